@@ -18,6 +18,8 @@ add_link_options(-pthread)
 add_compile_definitions(GLM_FORCE_CTOR_INIT)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+    # Clang 19 reports the deprecated helper inside libstdc++ 12's own std::stable_sort.
+    add_compile_options(-Wno-deprecated-declarations)
 endif()
 
 if(MORVANE_SANITIZE)
