@@ -1,0 +1,58 @@
+#include <gmock/gmock.h>
+
+#include "engine/text/csv.h"
+#include "engine/text/pattern.h"
+#include "engine/text/strings.h"
+#include "engine/text/url.h"
+
+namespace Engine {
+namespace {
+
+using namespace std::string_view_literals;
+using testing::ElementsAre;
+
+TEST(Strings, KnowUnicode) {
+    EXPECT_EQ(Trim("\u00A0\t é \u2003\n"), "é");
+    EXPECT_TRUE(EndsWithIgnoringCase("ÉTÉ.JPG", "té.jpg"));
+    EXPECT_EQ(ToUtf16("a😀"), u"a😀");
+    EXPECT_EQ(ToUtf8(ToUtf32("a😀\xFF")), "a😀\uFFFD");
+    EXPECT_EQ(DecodeText("\xFF\xFE\xE9\0"sv), "é");
+    EXPECT_THAT(Split("a,,b;", ",;"), ElementsAre("a", "", "b", ""));
+    EXPECT_EQ(ReplaceAll("aaa", "a", "aa"), "aaaaaa");
+}
+
+TEST(Patterns, MatchAndReplace) {
+    EXPECT_EQ(Pattern(R"((?<=@)\w+)").Find("léa@société.fr").value().Text(), "société");
+    EXPECT_TRUE(Pattern("^é$", LetterCase::Ignored).IsFoundIn("É"));
+    EXPECT_FALSE(Pattern("^é$").IsFoundIn("É"));
+    EXPECT_EQ(Pattern(R"((\d+)-(?<unit>\w+))").Replace("3-m 4-km", "${unit}$$$1$9"), "m$3$9 km$4$9");
+    EXPECT_EQ(Pattern("x*").Replace("éx", "-"), "-é--");
+
+    const Pattern quotedOrPlain(R"(^(?(")".+ "|\w+)$)");
+    EXPECT_TRUE(quotedOrPlain.IsFoundIn("\"a b\""));
+    EXPECT_FALSE(quotedOrPlain.IsFoundIn("a b"));
+}
+
+TEST(Patterns, BadAndRunawayOnesFail) {
+    EXPECT_THROW(Pattern("(a"), PatternError);
+    EXPECT_THROW(Pattern("^(a+)+$").IsFoundIn(std::string(60, 'a') + "!"), PatternError);
+}
+
+TEST(Csv, ReadsQuotedFieldsAndRefusesDamage) {
+    EXPECT_THAT(ReadCsv("\xEF\xBB\xBFname, b\r\n\r\n\"x,\n\"\"y\"\"\",\n,z"),
+                ElementsAre(CsvRow{"name", " b"}, CsvRow{"x,\n\"y\"", ""}, CsvRow{"", "z"}));
+    EXPECT_THAT([] { ReadCsv("a,b\nc,\"open"); },
+                testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr("row 2, field 2")));
+}
+
+TEST(Urls, AreEscapedOnceAndLoggedWithoutSecrets) {
+    EXPECT_EQ(EncodeForm({{"a", "1 2"}, {"b", "x&y"}}), "a=1%202&b=x%26y");
+    EXPECT_EQ(EscapeUrl("http://h/é 100%/a%20b?x=1&y"), "http://h/%C3%A9%20100%25/a%20b?x=1&y");
+    EXPECT_EQ(FileUrl("/a b/#1%20.pdf"), "file:///a%20b/%231%2520.pdf");
+    EXPECT_EQ(UrlWithoutSecrets("https://me:secret@host/a@b?password=1"), "https://host/a@b");
+    EXPECT_EQ(DomainToAscii("Société.fr"), "xn--socit-esab.fr");
+    EXPECT_FALSE(DomainToAscii("a..b"));
+}
+
+}  // namespace
+}  // namespace Engine
