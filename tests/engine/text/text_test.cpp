@@ -28,7 +28,7 @@ TEST(Patterns, MatchAndReplace) {
     EXPECT_EQ(Pattern(R"((\d+)-(?<unit>\w+))").Replace("3-m 4-km", "${unit}$$$1$9"), "m$3$9 km$4$9");
     EXPECT_EQ(Pattern("x*").Replace("éx", "-"), "-é--");
 
-    const Pattern quotedOrPlain(R"(^(?(")".+ "|\w+)$)");
+    const Pattern quotedOrPlain(R"re(^(?(")".+"|\w+)$)re");
     EXPECT_TRUE(quotedOrPlain.IsFoundIn("\"a b\""));
     EXPECT_FALSE(quotedOrPlain.IsFoundIn("a b"));
 }
