@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+/// The bytes of a file. Throws Error, naming the file and the reason.
+std::string ReadFile(const std::filesystem::path& file);
+
+/// Writes beside `file` and renames, making the folders above it. On failure it throws Error and an earlier
+/// file stays whole.
+void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+
+/// Whether a path from outside stays below the folder it is joined to: not empty, not absolute, no "..".
+bool StaysInside(std::string_view relativePath);
+
+}  // namespace Engine
