@@ -310,6 +310,18 @@ const TypeInfo& ReadTypeName(const ValueReader& name, const TypeInfo& base) {
     return *type;
 }
 
+// Defined with the registry that it looks in.
+const TypeInfo& Object::Type() const {
+    if (!describedType) {
+        describedType = FindType(typeid(*this));
+        if (!describedType) {
+            throw Error("{} has no description: register it with ENGINE_REGISTER beside its Describe.",
+                        ShortNameOf(typeid(*this)));
+        }
+    }
+    return *describedType;
+}
+
 Instance InstanceOf(const Object& object) {
     return {&object.Type(), dynamic_cast<void*>(const_cast<Object*>(&object))};
 }

@@ -17,7 +17,9 @@ Detail::ColorSourceReader colorSourceReader = nullptr;
 /// Reads a float and refuses a number that a float cannot hold.
 float ReadFloat(const ValueReader& in) {
     const double number = in.Number();
-    if (std::isfinite(number) && std::abs(number) > std::numeric_limits<float>::max()) {
+    // Halfway between the largest float and the next power of two, where rounding reaches infinity.
+    constexpr double kBeyondFloat = 3.4028235677973366e38;
+    if (std::isfinite(number) && std::abs(number) >= kBeyondFloat) {
         in.Fail(fmt::format("{} is too large for this value.", number));
     }
     return static_cast<float>(number);
@@ -180,7 +182,9 @@ void ReadValue(const ValueReader& in, Rect& value) {
 
 void ReadValue(const ValueReader& in, Bounds& value) {
     in.AllowOnly({"center", "size"});
-    value = {in.Get("center", Vec3(0)), in.Get("size", Vec3(0))};
+    value = {};
+    if (const auto center = in.Find("center")) ReadValue(*center, value.center);
+    if (const auto size = in.Find("size")) ReadValue(*size, value.size);
 }
 
 void ReadValue(const ValueReader& in, Curve& value) {
