@@ -44,6 +44,7 @@ World::World() {
 World::~World() {
     DestroyAll();
     FreeDestroyed();
+    for (Scene* scene : loaded) delete scene;
     delete kept;
 }
 

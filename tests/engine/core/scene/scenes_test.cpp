@@ -139,5 +139,21 @@ TEST_F(ScenesTest, TheBuildOrderComesFromTheManifests) {
     EXPECT_EQ(scenes.FindLoaded("Roof")->BuildIndex(), -1);
 }
 
+TEST_F(ScenesTest, AScenePackedWithItsTemplatesIsWiredByDataAlone) {
+    folder.Write("pack/templates/counter.json", R"({"name": "Counter", "parameters": {"start": "Probe.count"},
+        "components": [{"type": "Probe"}]})");
+    folder.Write("pack/scenes/Packed.json", R"({"objects": [
+        {"name": "Switch", "components": [{"type": "Probe", "onFired": {"target": "/Counter:Probe", "call": "Add"}}]},
+        {"template": "templates/counter", "with": {"start": 5}}]})");
+    WritePack(folder / "pack", folder / "presentation.bin");
+    Service<Content>().MountPack(folder / "presentation.bin");
+
+    ASSERT_TRUE(scenes.Load("Packed"));
+    RunFrames(2);
+    EXPECT_TRUE(ObjectAt("/Switch").Send("Fire", 3));
+    EXPECT_EQ(At<Probe>("/Counter").count, 8);
+    EXPECT_EQ(At<Probe>("/Counter").updates, 2);
+}
+
 }  // namespace
 }  // namespace Testing
