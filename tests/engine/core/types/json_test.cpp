@@ -46,7 +46,8 @@ TEST(Json, KeepsMemberOrderAndLaysOutWhatFitsOnOneLine) {
 
     Json wide = Json::object();
     wide["objects"] = Json::array();
-    for (int i = 0; i < 3; ++i) wide["objects"].push_back({{"name", "Object number " + std::to_string(i)}, {"position", {i, 0, 0}}});
+    for (int i = 0; i < 3; ++i)
+        wide["objects"].push_back({{"name", "Object number " + std::to_string(i)}, {"position", {i, 0, 0}}});
     const std::string laidOut = FormatJson(wide);
     EXPECT_EQ(laidOut,
               "{\n"
@@ -72,8 +73,13 @@ TEST(Json, FloatsAreWrittenWithTheFewestDigitsThatReadBackTheSame) {
     EXPECT_EQ(written(std::numeric_limits<float>::infinity()), "\"Infinity\"\n");
 
     std::mt19937 random(7);
-    std::vector<float> samples = {-0.0f, std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(),
-                                  std::numeric_limits<float>::min(), 16777217.0f, 0.3f, 1.0f / 3};
+    std::vector<float> samples = {-0.0f,
+                                  std::numeric_limits<float>::max(),
+                                  std::numeric_limits<float>::denorm_min(),
+                                  std::numeric_limits<float>::min(),
+                                  16777217.0f,
+                                  0.3f,
+                                  1.0f / 3};
     for (int i = 0; i < 20000; ++i) {
         const std::uint32_t bits = random();
         float value;
