@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -140,6 +141,31 @@ Nginx::Nginx(std::string_view servers, int count, const TestCertificates* certif
 
 std::string Nginx::Url(std::string_view path, int index) const {
     return "http://127.0.0.1:" + std::to_string(Port(index)) + std::string(path);
+}
+
+MailCatcher::MailCatcher(Options options) : port(FreePort()) {
+    fs::create_directories(folder / "kept");
+    std::vector<std::string> arguments{"/usr/bin/python3", (SourceDir() / "tests/support/mail_catcher.py").string(),
+                                       "--port",           std::to_string(port),
+                                       "--folder",         (folder / "kept").string()};
+    if (options.certificates) {
+        arguments.insert(arguments.end(), {"--certificate", options.certificates->certificate.string(), "--key",
+                                           options.certificates->key.string()});
+    }
+    if (!options.login.empty()) arguments.insert(arguments.end(), {"--login", options.login});
+    process = std::make_unique<ServerProcess>(arguments, folder / "output.log");
+    WaitForPort(port);
+}
+
+std::vector<std::string> MailCatcher::Messages() const {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder / "kept")) {
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    }
+    std::ranges::sort(files);
+    std::vector<std::string> texts;
+    for (const fs::path& file : files) texts.push_back(folder.Read(fs::relative(file, folder.Path())));
+    return texts;
 }
 
 ScriptedServer::ScriptedServer(std::function<void(int, const std::atomic<bool>&)> answer) {

@@ -63,6 +63,27 @@ private:
     std::unique_ptr<ServerProcess> process;
 };
 
+/// A mail server that keeps what it is given, one JSON file a message: the envelope ("from", "recipients"), and
+/// what an independent MIME parser reads: "headers", "bodyType", "body", "attachments" (each "name", "type" and
+/// base64 "bytes") and whether the session was "encrypted".
+class MailCatcher {
+public:
+    struct Options {
+        const TestCertificates* certificates = nullptr;  ///< Offers STARTTLS, and requires it, with these.
+        std::string login;                               ///< "user:password" that must authenticate, if any.
+    };
+    explicit MailCatcher(Options options);
+
+    int Port() const { return port; }
+    /// The texts of the kept messages, oldest first.
+    std::vector<std::string> Messages() const;
+
+private:
+    TempFolder folder;
+    int port = 0;
+    std::unique_ptr<ServerProcess> process;
+};
+
 /// A loopback server that hands each connection to `answer` on a thread of its own, for behaviour that real
 /// servers will not show, such as falling silent or hanging up halfway.
 class ScriptedServer {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/core/error.h"
+#include "engine/core/loop/scheduler.h"
 
 namespace Engine {
 
@@ -46,6 +47,10 @@ Object::~Object() {
 
 void Object::EndLife() {
     if (!life->object) return;
+    // Routines first: their scope guards may still reach the object through its handles.
+    if (strandCount > 0) {
+        if (Scheduler* scheduler = Scheduler::Find()) scheduler->EndAll(*this);
+    }
     life->object = nullptr;
 }
 

@@ -11,17 +11,13 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/io/curl_global.h"
 #include "engine/text/strings.h"
 
 namespace Engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-void InitialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool HasScheme(std::string_view url, std::string_view scheme) {
     return StartsWithIgnoringCase(url, scheme) && url.substr(scheme.size()).starts_with("://");
@@ -102,6 +98,11 @@ struct CurlHeaderList {
 };
 
 }  // namespace
+
+void Detail::InitialiseCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
 
 /// One exchange in flight. curl holds its address, so it never moves.
 struct Transfer {
@@ -345,7 +346,7 @@ struct Transfer {
 
 struct HttpTransfers::Worker {
     explicit Worker(HttpSettings chosen) : settings(std::move(chosen)) {
-        InitialiseCurlOnce();
+        Detail::InitialiseCurlOnce();
         multi = curl_multi_init();
         curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(settings.maxConnections));
         curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(settings.maxConnectionsPerHost));
