@@ -315,6 +315,9 @@ std::int64_t ValueReader::Integer(std::int64_t least, std::int64_t most) const {
 
 std::uint64_t ValueReader::Unsigned() const {
     if (node->is_number_unsigned()) return node->get<std::uint64_t>();
+    if (node->is_number_integer() && node->get<std::int64_t>() >= 0) {
+        return static_cast<std::uint64_t>(node->get<std::int64_t>());
+    }
     if (node->is_number_integer() || node->is_number_float()) {
         const double raw = node->get<double>();
         if (raw != std::floor(raw) || !std::isfinite(raw)) FailExpecting("a whole number");

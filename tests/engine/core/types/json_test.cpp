@@ -132,6 +132,9 @@ TEST(ValueReader, ReadsWholeNumbersExactlyAndRefusesFractions) {
     EXPECT_EQ(number("4.0").Integer(), 4);
     EXPECT_THROW(number("4.5").Integer(), Error);
     EXPECT_THROW(number("-1").Unsigned(), Error);
+    // Beyond what a double holds exactly, in either kind of integer.
+    EXPECT_EQ(ValueReader::Of(Json(std::int64_t{9007199254740993}), "x").Unsigned(), 9007199254740993u);
+    EXPECT_EQ(ValueReader::Of(Json(std::uint64_t{9007199254740993}), "x").Integer(), 9007199254740993);
     EXPECT_THROW(number("18446744073709551615").Integer(), Error);
     EXPECT_THROW(number("\"4\"").Integer(), Error);
 }
