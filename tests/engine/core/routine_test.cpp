@@ -158,7 +158,10 @@ TEST_F(Routines, AFailureIsLoggedAndTheFrameGoesOn) {
         co_await NextFrame();
         later = true;
     }));
-    StartGlobalRoutine(RoutineOf([&]() -> Routine { throw Error("failed at once"); }));
+    StartGlobalRoutine(RoutineOf([&]() -> Routine {
+        co_await Until([] { return true; });
+        throw Error("failed at once");
+    }));
     RunFrames(1);
     EXPECT_TRUE(later);
     const auto errors = log.Take(Log::Level::Error);
@@ -201,6 +204,23 @@ TEST_F(Routines, EndWithTheirOwnerByKind) {
     EXPECT_EQ(heard, (Strings{"routine ended", "call ended", "after the destruction", "self ended"}));
     EXPECT_FALSE(call.IsRunning());
     EXPECT_EQ(runtime->Counts().routines, 0);
+}
+
+TEST_F(Routines, DelayedAndRepeatedCallsKeepToTheirTimes) {
+    std::vector<std::int64_t> later;
+    std::vector<std::int64_t> repeated;
+    StartGlobalRoutine(Detail::CallLater(0, [&] { later.push_back(Time::Frame()); }));
+    StartGlobalRoutine(Detail::CallLater(3 * kFrameSeconds, [&] { later.push_back(Time::Frame()); }));
+    // Every 2.5 frames, first after 2: lateness does not add up.
+    auto repeating = StartGlobalRoutine(Detail::CallRepeatedly(2 * kFrameSeconds, 2.5 * kFrameSeconds, [&] {
+        repeated.push_back(Time::Frame());
+        if (repeated.size() == 2) throw Error("one call failed");
+    }));
+    RunFrames(10);
+    repeating.Stop();
+    EXPECT_EQ(later, (std::vector<std::int64_t>{1, 3}));
+    EXPECT_EQ(repeated, (std::vector<std::int64_t>{2, 5, 7, 10}));
+    EXPECT_EQ(log.Take(Log::Level::Error).size(), 1u);
 }
 
 TEST_F(Routines, TweensReachTheirEndExactlyInScaledOrUnscaledTime) {
