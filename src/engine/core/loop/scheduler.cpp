@@ -4,6 +4,7 @@
 
 #include "engine/core/error.h"
 #include "engine/core/loop/time_state.h"
+#include "engine/core/types/value_type.h"
 
 namespace Engine {
 
@@ -115,13 +116,17 @@ void Scheduler::Finish(Strand& strand) {
     strand.ended = true;
     strand.waiting = false;
     strand.wait = {};
+    const Object* owner = strand.owner;
     Disown(strand);
     --live;
     ++endings;
     if (strand.routine.frame) {
         const bool completed = strand.routine.frame.done();
         const Routine dying = std::move(strand.routine);  // destroying the frames runs their scope guards
-        if (completed && dying.frame.promise().failure) LogFailure("A routine failed", dying.frame.promise().failure);
+        if (const auto& failure = dying.frame.promise().failure; completed && failure) {
+            LogFailure(owner ? fmt::format("A routine of {} failed", ShortNameOf(typeid(*owner))) : "A routine failed",
+                       failure);
+        }
     } else if (strand.taskFrame) {
         std::exchange(strand.taskFrame, {}).destroy();
     }
