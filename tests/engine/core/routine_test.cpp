@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/loop/scheduler.h"
 #include "engine/core/runtime.h"
+#include "engine/core/types/type_builder.h"
 #include "loop_fixture.h"
 
 namespace Engine {
@@ -204,6 +205,29 @@ TEST_F(Routines, EndWithTheirOwnerByKind) {
     EXPECT_EQ(heard, (Strings{"routine ended", "call ended", "after the destruction", "self ended"}));
     EXPECT_FALSE(call.IsRunning());
     EXPECT_EQ(runtime->Counts().routines, 0);
+}
+
+const Object* refusedOwner = nullptr;
+
+TEST_F(Routines, ThoseOfOperationsCalledByNameStartOnTheirOwnerWhereItIsAdmitted) {
+    int steps = 0;
+    auto body = [&]() -> Routine {
+        ++steps;
+        while (true) co_await NextFrame();
+    };
+    auto admitted = std::make_unique<Owner>();
+    Owner refused;
+    refusedOwner = &refused;
+    Scheduler::mayStart = [](const Object& owner) { return &owner != refusedOwner; };
+    const ScopeGuard unset([] { Scheduler::mayStart = nullptr; });
+
+    Detail::StartOn(admitted.get(), RoutineOf(body));
+    Detail::StartOn(&refused, RoutineOf(body));
+    Detail::StartOn(nullptr, RoutineOf(body));
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(runtime->Counts().routines, 2);
+    admitted.reset();
+    EXPECT_EQ(runtime->Counts().routines, 1) << "the admitted owner's routine ended with it";
 }
 
 TEST_F(Routines, DelayedAndRepeatedCallsKeepToTheirTimes) {

@@ -5,6 +5,7 @@
 #include "engine/core/error.h"
 #include "engine/core/loop/scheduler.h"
 #include "engine/core/loop/time.h"
+#include "engine/core/types/type_builder.h"
 
 namespace Engine {
 
