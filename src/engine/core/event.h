@@ -11,6 +11,7 @@ namespace Detail {
 struct Listener {
     virtual ~Listener() = default;
     bool listening = true;
+    std::weak_ptr<void> list;  ///< The event's list, which keeps the listener once it is detached.
 };
 
 /// The part of an Event that does not depend on its arguments.
@@ -27,8 +28,9 @@ public:
     void CallEach(void (*call)(Listener&, void* context), void* context) const;
     bool NeverUsed() const { return !list; }
 
-private:
     struct List;
+
+private:
     std::shared_ptr<List> list;
 };
 

@@ -52,7 +52,10 @@ public:
 
     void RunFrame();
 
-    /// Adds a step to every frame. Steps of one phase run by rising `order`, then as they were added.
+    /// Adds a step to every frame. Steps of one phase run by rising `order`, then as they were added; one added
+    /// during its own phase runs from the next frame. The engine's own steps have order 0: posted work and the ends
+    /// of workers in Begin, and the routines of Routines and EndOfFrame. Routines that wait for a fixed step run
+    /// at order 1000, after physics.
     Subscription AddStep(Phase phase, std::function<void()> step, int order = 0);
 
     /// For worker threads that measure time.
@@ -68,6 +71,7 @@ public:
     /// The host reports that the application went to the background or came back.
     void SetPaused(bool paused);
 
+    /// Subscriptions and routines are counted here, the rest by the hooks of Detail::AddCountHook.
     LiveCounts Counts() const;
 
     Event<bool> onPaused;
@@ -79,6 +83,18 @@ private:
 };
 
 namespace Detail {
+
+/// The stages of ending a run. After onQuit: the Objects hooks destroy every object; then the routines that
+/// belong to none end and the workers are stopped and joined; then the Assets hooks run; then the services go,
+/// latest first.
+enum class EndStage { Objects, Assets };
+/// Has `hook` run at that stage of the end of every run. Call it while statics are initialised, like
+/// AtStartOfRun.
+bool AtEndOfRun(EndStage stage, void (*hook)());
+
+/// Lets `hook` fill in the counts that Runtime::Counts does not know of: objects, components, assets.
+bool AddCountHook(void (*hook)(LiveCounts&));
+
 std::size_t NewServiceSlot();
 void* FindService(std::size_t slot);
 void AddService(std::size_t slot, std::shared_ptr<void> service);

@@ -16,6 +16,11 @@ inline constexpr int kIgnoreRaycastLayer = 2;  ///< "IgnoreRaycast"
 inline constexpr int kUiLayer = 5;             ///< "UI"
 
 std::optional<int> FindLayer(std::string_view name);
+/// Gives a layer the name that a manifest has for it. Throws Error for a layer out of range, an empty name, a
+/// name that another layer has, or a new name for one of the three above.
+void NameLayer(int layer, std::string_view name);
+/// Forgets the names that manifests gave, as when their content is unmounted.
+void ForgetLayerNames();
 /// Empty for a layer without a name.
 std::string LayerName(int layer);
 /// From a number or a name.

@@ -113,6 +113,11 @@ void ApplyFields(Object& target, const ValueReader& in);
 namespace Detail {
 /// Names a new description, lets `describe` fill it in and registers it.
 const TypeInfo& RegisterType(const std::type_info& id, void (*describe)(TypeInfo&));
+
+/// Resolves the references that ApplyFields and CallByName have just read into a value of `type`, relative to
+/// `origin` where that is given. The scene world provides it; without it such references stay unresolved.
+using FollowReferences = void (*)(const ValueType& type, void* value, SceneObject* origin);
+bool SetReferenceFollower(FollowReferences follow);
 }  // namespace Detail
 
 }  // namespace Engine

@@ -25,6 +25,7 @@ public:
     /// Parses `text`. `source` names it in messages.
     static ValueReader Parse(std::string_view text, std::string source);
     static ValueReader Of(const Json& value, std::string source);
+    static ValueReader Of(Json&& value, std::string source);
 
     bool IsNull() const;
     bool IsBool() const;
@@ -112,6 +113,12 @@ private:
     Json* node;
     const SceneObject* origin;
 };
+
+namespace Detail {
+/// Finds the colour of the ColorSource asset at `path`, or throws Error. The asset store provides it.
+using ColorSourceReader = Color (*)(std::string_view path);
+bool SetColorSourceReader(ColorSourceReader reader);
+}  // namespace Detail
 
 /// " Did you mean "x"?" for the candidate that `word` is most likely a slip for, or nothing.
 std::string Suggest(std::string_view word, const std::vector<std::string_view>& candidates);
