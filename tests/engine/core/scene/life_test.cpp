@@ -61,7 +61,7 @@ TEST_F(Life, CallbacksMayDestroyDeactivateOrReparentWhatIsComingToLife) {
          [](Probe& probe, std::string_view callback) {
              if (probe.Name() == "A" && callback == "OnCreate") DestroyNow(probe.Owner().Find("B"));
          },
-         {"A.OnCreate", "A.OnEnable"}},
+         {"A.OnCreate", "A.OnChildrenChanged", "A.OnEnable"}},
         {"A deactivates B as it is enabled",
          [](Probe& probe, std::string_view callback) {
              if (probe.Name() == "A" && callback == "OnEnable") probe.Owner().Find("B")->SetActive(false);
@@ -76,7 +76,7 @@ TEST_F(Life, CallbacksMayDestroyDeactivateOrReparentWhatIsComingToLife) {
          [](Probe& probe, std::string_view callback) {
              if (probe.Name() == "B" && callback == "OnCreate") probe.Owner().SetParent(nullptr);
          },
-         {"A.OnCreate", "A.OnEnable", "B.OnCreate", "B.OnEnable"}},
+         {"A.OnCreate", "A.OnEnable", "B.OnCreate", "B.OnParentChanged", "A.OnChildrenChanged", "B.OnEnable"}},
         {"A disables itself as it is enabled",
          [](Probe& probe, std::string_view callback) {
              if (probe.Name() == "A" && callback == "OnEnable") probe.SetEnabled(false);

@@ -39,9 +39,13 @@ void Quiet::Describe(Engine::TypeBuilder<Quiet>& type) {
 }
 
 void Marker::Describe(Engine::TypeBuilder<Marker>& type) {
-    type.Field("text", &Marker::text).Field("other", &Marker::other);
+    type.Field("text", &Marker::text).Field("other", &Marker::other).ObjectKey("mark");
 }
 
-ENGINE_REGISTER(Probe, Quiet, Marker);
+void Tally::Describe(Engine::TypeBuilder<Tally>& type) {
+    type.Field("total", &Tally::total).Operation("Add", &Tally::Add);
+}
+
+ENGINE_REGISTER(Probe, Quiet, Marker, Tally);
 
 }  // namespace Testing

@@ -46,6 +46,8 @@ private:
     void OnStart() override { Note("OnStart"); }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
+    void OnParentChanged() override { Note("OnParentChanged"); }
+    void OnChildrenChanged() override { Note("OnChildrenChanged"); }
     void OnUpdate() override { ++updates; }
 };
 
@@ -56,7 +58,15 @@ public:
     int level = 0;
 };
 
-/// A plain component with a text.
+/// A data asset that adds up what it is given.
+class Tally : public Engine::DataAsset {
+public:
+    static void Describe(Engine::TypeBuilder<Tally>& type);
+    int total = 0;
+    void Add(int amount) { total += amount; }
+};
+
+/// A plain component with a text, which an object may also give as "mark": {...}.
 class Marker : public Engine::Component {
 public:
     static void Describe(Engine::TypeBuilder<Marker>& type);

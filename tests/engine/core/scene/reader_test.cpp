@@ -13,10 +13,11 @@ using testing::HasSubstr;
 using SceneFiles = SceneTest;
 
 TEST_F(SceneFiles, ReferencesOfEveryFormLeadToTheirTargets) {
+    WriteContent("templates/door.json", R"({"name": "Door", "components": [{"type": "Probe"}]})");
     LoadScene(R"([
         {"name": "Hall", "id": "hall", "components": [
-            {"type": "Probe", "target": "./Door", "partner": "/Yard:Probe", "targets": [".", "#gate", "./Door/.."]}],
-         "children": [{"name": "Door", "components": [{"type": "Marker", "other": "/Yard/Gate"}]}]},
+            {"type": "Probe", "target": "./Door", "partner": "/Yard:Probe", "targets": [".", "#gate", "./Door/..", "templates/door"]}],
+         "children": [{"name": "Door", "mark": {"other": "/Yard/Gate"}}]},
         {"name": "Yard", "components": [{"type": "Probe", "target": "#hall/Door"}],
          "children": [{"name": "Gate", "id": "gate", "components": [{"type": "Marker", "other": ".:Marker"}]}]}])");
     SceneObject& hall = ObjectAt("/Hall");
@@ -24,7 +25,9 @@ TEST_F(SceneFiles, ReferencesOfEveryFormLeadToTheirTargets) {
     const auto& probe = hall.Require<Probe>();
     EXPECT_EQ(probe.target.Get(), hall.Find("Door"));
     EXPECT_EQ(probe.partner.Get(), ObjectAt("/Yard").Get<Probe>());
-    EXPECT_THAT(probe.targets, ElementsAre(&hall, &gate, &hall));
+    ASSERT_EQ(probe.targets.size(), 4u);
+    EXPECT_THAT(std::vector(probe.targets.begin(), probe.targets.begin() + 3), ElementsAre(&hall, &gate, &hall));
+    EXPECT_EQ(probe.targets[3].Get(), &LoadAsset<Template>("templates/door")->Root());
     EXPECT_EQ(hall.Find("Door")->Require<Marker>().other.Get(), gate.Get<Marker>());
     EXPECT_EQ(At<Probe>("/Yard").target.Get(), hall.Find("Door"));
 }
@@ -92,19 +95,22 @@ TEST_F(SceneFiles, ATemplateBuiltOnAnotherKeepsItsParametersAndSlot) {
 }
 
 TEST_F(SceneFiles, DesignerEventsPassTheirArgumentOrAFixedOne) {
+    WriteContent("data/Visits.json", R"({"type": "Tally", "total": 1})");
     LoadScene(R"([
         {"name": "Switch", "components": [{"type": "Probe", "onFired": [
             {"target": "/Counter:Probe", "call": "Add"},
             {"target": "/Counter", "call": "Add", "with": 10},
             {"target": "/Counter:Probe", "set": "label", "with": "fired"},
             {"target": "/Counter:Probe", "set": "partner", "with": "/Switch"},
-            {"target": "/Lamp", "call": "SetActive", "with": false}],
+            {"target": "/Lamp", "call": "SetActive", "with": false},
+            {"target": "data/Visits", "call": "Add"}],
           "onPlain": {"call": "Fire", "with": 1}}]},
         {"name": "Counter", "components": [{"type": "Probe"}]},
         {"name": "Lamp"}])");
     auto& source = At<Probe>("/Switch");
-    EXPECT_EQ(source.onFired.CallCount(), 5u);
+    EXPECT_EQ(source.onFired.CallCount(), 6u);
     source.Fire(3);
+    EXPECT_EQ(LoadAsset<Tally>("data/Visits")->total, 4);
     const auto& counter = At<Probe>("/Counter");
     EXPECT_EQ(counter.count, 13);
     EXPECT_EQ(counter.label, "fired");
@@ -117,7 +123,7 @@ TEST_F(SceneFiles, DesignerEventsPassTheirArgumentOrAFixedOne) {
     EXPECT_EQ(counter.count, 24);
     EXPECT_EQ(heard, 1);
     source.onFired.ClearListeners();
-    EXPECT_EQ(source.onFired.CallCount(), 5u) << "Clearing the listeners of code keeps the designer's calls.";
+    EXPECT_EQ(source.onFired.CallCount(), 6u) << "Clearing the listeners of code keeps the designer's calls.";
 
     DestroyNow(ObjectAt("/Counter"));
     source.Fire(1);
