@@ -212,12 +212,19 @@ TEST_F(Life, EverythingIsCountedAndTheCountsReturn) {
     EXPECT_EQ(runtime->Counts(), before);
 }
 
-TEST_F(Life, QuittingTellsTheBehavioursAndDestroysEveryObject) {
+TEST_F(Life, PausingAndQuittingTellTheEnabledBehavioursAndQuittingDestroysEveryObject) {
     Handle<SceneObject> kept = Make(kTree);
     KeepAcrossScenes(*kept);
+    kept->Find("B")->Require<Probe>().SetEnabled(false);
+    Journal().clear();
+    runtime->SetPaused(true);
+    runtime->SetPaused(false);
+    EXPECT_THAT(Journal(), ElementsAre("A.OnPause", "A.OnResume"));
+
+    Journal().clear();
     runtime.reset();
     EXPECT_FALSE(kept);
-    EXPECT_THAT(Heard("OnDestroy"), ElementsAre("A.OnDestroy", "B.OnDestroy"));
+    EXPECT_THAT(Journal(), ElementsAre("A.OnQuit", "A.OnDisable", "A.OnDestroy", "B.OnDestroy"));
 }
 
 }  // namespace
