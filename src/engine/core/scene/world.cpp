@@ -464,6 +464,7 @@ void World::DestroyAll() {
         for (const auto& root : HandlesOf(scene->roots)) {
             if (root) DestroyObjectNow(*root);
         }
+        scene->held.clear();
     }
 }
 
