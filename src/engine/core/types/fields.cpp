@@ -50,24 +50,25 @@ void WriteInFull(Instance source, Json& out, const SceneObject* origin) {
     }
 }
 
-/// Moves into `out` the members of `full` that differ from `baseline`.
-void AddDifferences(const TypeInfo& type, Json& full, const Json& baseline, Json& out) {
-    for (const Field& field : type.fields) {
+/// Adds to `out` the fields that differ from `baseline`, which WriteInFull wrote for a new instance. A record held
+/// directly is compared member by member.
+void WriteDifferences(Instance source, const Json& baseline, Json& out, const SceneObject* origin) {
+    for (const Field& field : source.type->fields) {
         if (!field.IsStored()) continue;
-        const auto value = full.find(field.name);
+        void* value = field.locate(source.address);
         const auto fallback = baseline.find(field.name);
-        if (value == full.end()) continue;
-        if (fallback != baseline.end()) {
-            if (*value == *fallback) continue;
-            const RecordType* record = AsRecord(*field.type);
-            if (record && value->is_object() && fallback->is_object()) {
-                Json differences = Json::object();
-                AddDifferences(record->Record(), *value, *fallback, differences);
-                if (!differences.empty()) out[field.name] = std::move(differences);
-                continue;
-            }
+        const RecordType* record = AsRecord(*field.type);
+        Json written = Json::object();
+        if (fallback == baseline.end()) {
+            field.type->Write(ValueWriter(written, origin), value);
+        } else if (record && fallback->is_object()) {
+            WriteDifferences({&record->Record(), value}, *fallback, written, origin);
+            if (written.empty()) continue;
+        } else {
+            field.type->Write(ValueWriter(written, origin), value);
+            if (written == *fallback) continue;
         }
-        out[field.name] = std::move(*value);
+        out[field.name] = std::move(written);
     }
 }
 
@@ -212,16 +213,13 @@ void ReadFields(Instance target, const ValueReader& in, std::initializer_list<st
 }
 
 void WriteFields(Instance source, const ValueWriter& out, Defaults defaults) {
-    Json full = Json::object();
-    WriteInFull(source, full, out.Origin());
     Json& written = out.Raw();
     if (!written.is_object()) written = Json::object();
     const auto baseline = defaults == Defaults::Omit ? BaselineOf(*source.type) : nullptr;
     if (baseline) {
-        AddDifferences(*source.type, full, *baseline, written);
+        WriteDifferences(source, *baseline, written, out.Origin());
     } else {
-        for (auto member = full.begin(); member != full.end(); ++member)
-            written[member.key()] = std::move(member.value());
+        WriteInFull(source, written, out.Origin());
     }
 }
 
