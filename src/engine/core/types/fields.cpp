@@ -121,6 +121,12 @@ bool IsFloating(const ValueType& type) {
     return type.Is<float>() || type.Is<double>();
 }
 
+enum class Kind { Whole, Fraction, Other };
+
+Kind KindOf(const ValueType& type) {
+    return IsIntegral(type) ? Kind::Whole : IsFloating(type) ? Kind::Fraction : Kind::Other;
+}
+
 /// How well a JSON value suits an argument type: lower is better. Overloads are tried in this order.
 int Suitability(const ValueReader& in, const ValueType& type) {
     if (in.IsBool()) return type.Is<bool>() ? 0 : 1;
@@ -263,8 +269,13 @@ bool CallByName(Object& target, std::string_view name, const ValueType* argument
             operation->call(self.address, copy.get());
             return true;
         }
-        for (const Operation* operation : overloads) {
-            if (!operation->argument) continue;
+        // A conversion within one kind of number is tried before one across kinds.
+        auto candidates = overloads;
+        std::erase_if(candidates, [](const Operation* operation) { return !operation->argument; });
+        std::ranges::stable_sort(candidates, {}, [&](const Operation* operation) {
+            return KindOf(*operation->argument) == KindOf(*argumentType) ? 0 : 1;
+        });
+        for (const Operation* operation : candidates) {
             if (const auto converted = Converted(*argumentType, argument, *operation->argument)) {
                 operation->call(self.address, converted.get());
                 return true;
