@@ -209,8 +209,8 @@ std::vector<std::string> Check(const fs::path& folder, const std::vector<fs::pat
             CheckCatalog(problems, run, *source);
         } else if (IsSceneFile(file)) {
             Try(problems, run, [&] { Service<Scenes>().Load(SceneName(file)); });
-        } else {
-            // Other files load as text, which cannot be faulty; whatever has a loader is decoded.
+        } else if (file.ends_with(".json") || HasAssetLoader(file)) {
+            // Other files would load as text, which cannot be faulty.
             Try(problems, run, [&] { LoadAsset(AssetPathOf(file)); });
         }
     }

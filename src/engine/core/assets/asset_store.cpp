@@ -125,12 +125,17 @@ struct FoundFile {
     std::string file;  ///< The path with its extension.
     FileKind kind = FileKind::Text;
     std::shared_ptr<ContentSource> source;
+    AssetLoader loader = nullptr;
 };
 
 std::optional<FoundFile> FindFile(std::string_view path) {
     const Content& content = MountedContent();
     auto found = [&](std::string file, FileKind kind) -> std::optional<FoundFile> {
-        if (auto source = content.SourceOf(file)) return FoundFile{std::move(file), kind, std::move(source)};
+        if (auto source = content.SourceOf(file)) {
+            const auto loader = AllLoaders().find(ExtensionOf(file));
+            return FoundFile{std::move(file), kind, std::move(source),
+                             kind == FileKind::Loader ? loader->second : nullptr};
+        }
         return std::nullopt;
     };
     const std::string extension = ExtensionOf(path);
@@ -285,7 +290,7 @@ FinishAsset Decode(const FoundFile& found, const std::string& path, std::string 
             auto readSibling = [source, file = found.file](std::string_view relative) {
                 return source->Read(SiblingPath(file, relative));
             };
-            return AllLoaders().at(ExtensionOf(found.file))(AssetFile{found.file, std::move(bytes), readSibling});
+            return found.loader(AssetFile{found.file, std::move(bytes), readSibling});
         }
         case FileKind::Json: {
             const JsonOutline outline = OutlineOf(bytes);
@@ -298,9 +303,9 @@ FinishAsset Decode(const FoundFile& found, const std::string& path, std::string 
             }
             const ValueReader in = ValueReader::Parse(bytes, found.file);
             if (!in.IsRecord()) in.Fail("A data asset is a JSON object with a \"type\".");
-            const bool group = IsGroup(outline);
-            return [in, path, origin, group] {
-                return group ? MakeGroup(in, path, origin) : MakeDataAsset(in, path, origin);
+            // Types are looked up on the main thread.
+            return [in, path, origin, outline] {
+                return IsGroup(outline) ? MakeGroup(in, path, origin) : MakeDataAsset(in, path, origin);
             };
         }
     }
@@ -672,13 +677,14 @@ std::vector<Asset<DataAsset>> LoadAssetsIn(std::string_view folder, const Refere
                     if (type && !Wants(wanted, *type)) continue;
                 }
             }
+            // Only what is a T: a stand-in that Convert makes is no asset of the folder.
             const Asset<DataAsset> asset = Load(path);
             if (auto* group = dynamic_cast<AssetGroup*>(asset.Get())) {
                 for (const auto& [name, part] : group->parts) {
-                    if (auto fitted = Fit(part, wanted)) all.push_back(std::move(fitted));
+                    if (part && wanted.Accepts(*part)) all.push_back(part);
                 }
-            } else if (auto fitted = Fit(asset, wanted)) {
-                all.push_back(std::move(fitted));
+            } else if (asset && wanted.Accepts(*asset)) {
+                all.push_back(asset);
             }
         } catch (const Error&) {
             LogFailure();
@@ -714,6 +720,10 @@ bool AddAssetLoader(std::initializer_list<std::string_view> extensions, AssetLoa
         AllLoaders()[Lower(extension.starts_with('.') ? extension : fmt::format(".{}", extension))] = loader;
     }
     return true;
+}
+
+bool HasAssetLoader(std::string_view path) {
+    return AllLoaders().contains(ExtensionOf(path));
 }
 
 bool AddBuiltInAsset(std::string path, std::function<Asset<DataAsset>()> make) {

@@ -41,16 +41,32 @@ public:
     Engine::Color color;
 };
 
+/// What a photo stands in for where a field wants a frame, as a sprite does for its texture.
+class Frame : public DataAsset {};
+
+class Photo : public DataAsset {
+public:
+    Asset<DataAsset> Convert(const std::type_info& wanted) override {
+        if (wanted == typeid(Frame)) {
+            if (!frame) frame = Engine::MakeAsset<Frame>("Frame of " + Name());
+            return frame;
+        }
+        return {};
+    }
+    Asset<Frame> frame;
+};
+
 /// Holds references, as a component or another asset would.
 struct Holder {
     static void Describe(TypeBuilder<Holder>& type) {
-        type.Field("gauge", &Holder::gauge).Field("tint", &Holder::tint);
+        type.Field("gauge", &Holder::gauge).Field("tint", &Holder::tint).Field("frame", &Holder::frame);
     }
     Asset<Gauge> gauge;
     Engine::Color tint;
+    Asset<Frame> frame;
 };
 
-ENGINE_REGISTER(Gauge, Dial, Swatch, Holder);
+ENGINE_REGISTER(Gauge, Dial, Swatch, Frame, Photo, Holder);
 
 /// "level: N" files, decoded on any thread. A line "with: PATH" adds the level of a file beside it.
 Engine::FinishAsset DecodeGaugeFile(Engine::AssetFile file) {
@@ -251,6 +267,19 @@ TEST_F(AssetsTest, AFieldMayHoldAnAssetOfItsOwn) {
                 testing::ThrowsMessage<Error>(AllOf(HasSubstr("test.json"), HasSubstr("gauge"))));
     EXPECT_THAT([&] { Read(R"({"gauge": "data/Nothing"})"); },
                 testing::ThrowsMessage<Error>(AllOf(HasSubstr("test.json"), HasSubstr("data/Nothing"))));
+}
+
+TEST_F(AssetsTest, AnAssetCanStandInForAnotherType) {
+    WriteContent("pictures/Facade.json", R"({"type": "Photo"})");
+
+    const auto photo = Engine::LoadAsset<Photo>("pictures/Facade");
+    const Holder holder = Read(R"({"frame": "pictures/Facade"})");
+    ASSERT_TRUE(holder.frame);
+    EXPECT_EQ(holder.frame, photo->frame.Get());
+    EXPECT_EQ(Engine::LoadAsset<Frame>("pictures/Facade"), photo->frame.Get());
+    EXPECT_TRUE(Engine::LoadAssetsIn<Frame>("pictures").empty()) << "A stand-in is no frame of the folder.";
+    EXPECT_THAT([&] { Engine::LoadAsset<Gauge>("pictures/Facade"); },
+                testing::ThrowsMessage<Error>(HasSubstr("is a Photo, not a Gauge")));
 }
 
 TEST_F(AssetsTest, LoadsAsynchronouslyWithProgress) {
