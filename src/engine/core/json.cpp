@@ -22,7 +22,8 @@ constexpr int kMaxDepth = 256;
 /// The line that a byte offset falls on, counting from 1.
 std::size_t LineAt(std::string_view text, std::size_t offset) {
     offset = std::min(offset, text.size());
-    return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+    return 1 +
+           static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
 /// Refuses absurd nesting before the parser sees it.
@@ -187,7 +188,8 @@ std::string SpecialText(double value) {
 
 std::string Lowered(std::string_view text) {
     std::string lowered(text);
-    std::ranges::transform(lowered, lowered.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::ranges::transform(lowered, lowered.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lowered;
 }
 
@@ -313,6 +315,9 @@ std::int64_t ValueReader::Integer(std::int64_t least, std::int64_t most) const {
 
 std::uint64_t ValueReader::Unsigned() const {
     if (node->is_number_unsigned()) return node->get<std::uint64_t>();
+    if (node->is_number_integer() && node->get<std::int64_t>() >= 0) {
+        return static_cast<std::uint64_t>(node->get<std::int64_t>());
+    }
     if (node->is_number_integer() || node->is_number_float()) {
         const double raw = node->get<double>();
         if (raw != std::floor(raw) || !std::isfinite(raw)) FailExpecting("a whole number");

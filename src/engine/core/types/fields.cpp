@@ -110,9 +110,9 @@ std::shared_ptr<const Json> BaselineOf(const TypeInfo& type) {
 
 bool IsIntegral(const ValueType& type) {
     static const std::type_info* const integral[] = {
-        &typeid(char),      &typeid(signed char), &typeid(unsigned char), &typeid(short),
-        &typeid(unsigned short), &typeid(int),    &typeid(unsigned),      &typeid(long),
-        &typeid(unsigned long),  &typeid(long long), &typeid(unsigned long long)};
+        &typeid(char),           &typeid(signed char), &typeid(unsigned char),     &typeid(short),
+        &typeid(unsigned short), &typeid(int),         &typeid(unsigned),          &typeid(long),
+        &typeid(unsigned long),  &typeid(long long),   &typeid(unsigned long long)};
     return std::ranges::any_of(integral, [&](const std::type_info* id) { return *id == type.Id(); });
 }
 
@@ -148,7 +148,8 @@ std::shared_ptr<void> Converted(const ValueType& type, const void* value, const 
         return converted;
     }
     Json json;
-    if (const auto* enumeration = dynamic_cast<const EnumType*>(&type); enumeration && !dynamic_cast<const EnumType*>(&wanted)) {
+    if (const auto* enumeration = dynamic_cast<const EnumType*>(&type);
+        enumeration && !dynamic_cast<const EnumType*>(&wanted)) {
         json = enumeration->Get(value);
     } else {
         type.Write(ValueWriter(json), value);
@@ -200,8 +201,8 @@ void ReadFields(Instance target, const ValueReader& in, std::initializer_list<st
             // A path to a scene object is only followed once the object stands in a scene, after the setter ran.
             const auto* reference = dynamic_cast<const ReferenceType*>(field->type);
             if (reference && reference->Base(value.get()).WasSet() && !reference->Base(value.get())) {
-                member.Fail(fmt::format("\"{}\" of {} cannot refer to a scene object from a file.", key,
-                                        target.type->name));
+                member.Fail(
+                    fmt::format("\"{}\" of {} cannot refer to a scene object from a file.", key, target.type->name));
             }
             field->set(target.address, value.get());
         } else {
@@ -219,7 +220,8 @@ void WriteFields(Instance source, const ValueWriter& out, Defaults defaults) {
     if (baseline) {
         AddDifferences(*source.type, full, *baseline, written);
     } else {
-        for (auto member = full.begin(); member != full.end(); ++member) written[member.key()] = std::move(member.value());
+        for (auto member = full.begin(); member != full.end(); ++member)
+            written[member.key()] = std::move(member.value());
     }
 }
 
@@ -290,9 +292,8 @@ void CallByName(Object& target, std::string_view name, const ValueReader& argume
     SceneObject* origin = argument.Origin() ? argument.Origin() : OriginOf(target);
     auto overloads = OverloadsOf(*self.type, name);
     std::erase_if(overloads, [](const Operation* operation) { return !operation->argument; });
-    std::ranges::stable_sort(overloads, {}, [&](const Operation* operation) {
-        return Suitability(argument, *operation->argument);
-    });
+    std::ranges::stable_sort(overloads, {},
+                             [&](const Operation* operation) { return Suitability(argument, *operation->argument); });
     std::exception_ptr firstFailure;
     for (const Operation* operation : overloads) {
         const auto value = operation->argument->Make();
@@ -313,15 +314,19 @@ void CallByName(Object& target, std::string_view name, const ValueReader& argume
     if (overloads.size() == 1) std::rethrow_exception(firstFailure);
     if (!overloads.empty()) {
         std::string kinds;
-        for (const Operation* operation : overloads) kinds += (kinds.empty() ? "" : " or ") + operation->argument->Name();
-        argument.Fail(fmt::format("{} of {} takes a {}, which this is not.", name, self.type->name, kinds));
+        for (std::size_t i = 0; i < overloads.size(); ++i) {
+            kinds += (i == 0 ? "" : i + 1 == overloads.size() ? " or " : ", ") + overloads[i]->argument->Name();
+        }
+        argument.Fail(
+            fmt::format("{} of {} takes a value of {}, and this is none of them.", name, self.type->name, kinds));
     }
 
     const Field* field = self.type->FindField(name);
     if (!field || !field->IsWritable()) {
         std::vector<std::string_view> names = FieldNames(*self.type);
         for (const Operation& operation : self.type->operations) names.push_back(operation.name);
-        argument.Fail(fmt::format("{} has no operation or field \"{}\".{}", self.type->name, name, Suggest(name, names)));
+        argument.Fail(
+            fmt::format("{} has no operation or field \"{}\".{}", self.type->name, name, Suggest(name, names)));
     }
     const auto value = field->type->Make();
     field->type->Read(argument.From(origin), value.get());
@@ -335,7 +340,8 @@ void ApplyFields(Object& target, const ValueReader& in) {
     for (const auto& [key, member] : in.From(origin).Members()) {
         const Field* field = self.type->FindField(key);
         if (!field) {
-            member.Fail(fmt::format("{} has no field \"{}\".{}", self.type->name, key, Suggest(key, FieldNames(*self.type))));
+            member.Fail(
+                fmt::format("{} has no field \"{}\".{}", self.type->name, key, Suggest(key, FieldNames(*self.type))));
         }
         if (!field->IsWritable()) member.Fail(fmt::format("\"{}\" of {} can only be read.", key, self.type->name));
         // Starting from the current value keeps the members of a record that the JSON leaves out.
