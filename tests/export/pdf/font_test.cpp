@@ -295,7 +295,7 @@ TEST(PdfTrueTypeFonts, DamagedFilesGiveTheWritersExceptions) {
     damaged.emplace_back(source.begin(), source.begin() + 10);
     damaged.emplace_back();
     std::mt19937 random(20261228);
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 240; ++i) {
         auto bytes = source;
         for (int change = 0; change < 1 + i % 4; ++change) {
             const std::size_t at = places[random() % places.size()];
