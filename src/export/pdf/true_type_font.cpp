@@ -21,8 +21,11 @@ bool Contains(const Range& range, const Value& value) {
 
 ttfFontSubset::ttfFontSubset(std::filesystem::path baseFileName, const std::vector<int>& glyphs)
     : _baseFileName(std::move(baseFileName)) {
-    for (const int glyph : glyphs)
-        if (!Contains(_glyphKeys, glyph)) _glyphKeys.push_back(glyph);
+    for (const int glyph : glyphs) AddGlyph(glyph);
+}
+
+void ttfFontSubset::AddGlyph(int glyph) {
+    if (known.insert(glyph).second) _glyphKeys.push_back(glyph);
 }
 
 const DirectoryTable& ttfFontSubset::Table(const std::string& tag) const {
@@ -67,7 +70,7 @@ std::span<const std::uint8_t> ttfFontSubset::GlyphData(int glyph) const {
 
 void ttfFontSubset::CollectComponents() {
     Table("glyf");
-    if (!Contains(_glyphKeys, 0)) _glyphKeys.push_back(0);
+    AddGlyph(0);
     // The list grows while it is walked: components of components are examined in turn.
     for (std::size_t i = 0; i < _glyphKeys.size(); ++i) {
         const auto data = GlyphData(_glyphKeys[i]);
@@ -80,7 +83,7 @@ void ttfFontSubset::CollectComponents() {
         do {
             flags = glyph.readUShort_BE();
             const int component = glyph.readUShort_BE();
-            if (!Contains(_glyphKeys, component)) _glyphKeys.push_back(component);
+            AddGlyph(component);
             std::size_t skip = (flags & 0x1) ? 4 : 2;
             if (flags & 0x8)
                 skip += 2;

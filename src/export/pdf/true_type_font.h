@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 #include "export/pdf/font.h"
@@ -32,6 +33,7 @@ private:
     void WriteGlyphs();
     std::vector<std::uint8_t> WriteFont();
     std::span<const std::uint8_t> GlyphData(int glyph) const;
+    void AddGlyph(int glyph);
     const DirectoryTable& Table(const std::string& tag) const;
 
     std::filesystem::path _baseFileName;
@@ -40,7 +42,8 @@ private:
     bool _isShortLocaTable = false;
     std::vector<std::uint32_t> _locaTable;
     std::map<int, std::span<const std::uint8_t>> _usedGlyphs;
-    std::vector<int> _glyphKeys;  ///< In the order they were found.
+    std::vector<int> _glyphKeys;    ///< In the order they were found.
+    std::unordered_set<int> known;  ///< The same glyphs, to look them up.
     std::vector<std::uint8_t> _newLocaTableOut;
     std::vector<std::uint8_t> _newGlyfTable;
     std::size_t _realGlyfSize = 0;
