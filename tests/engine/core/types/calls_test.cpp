@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/error.h"
+#include "engine/core/runtime.h"
 #include "engine/core/types/type_builder.h"
 
 namespace Engine {
@@ -122,6 +123,7 @@ TEST(CallByName, SetsAFieldWhenNoOperationHasTheName) {
 }
 
 TEST(CallByName, PicksTheOverloadThatSuitsTheJson) {
+    const Runtime run;  // Reading JSON for a running object follows its references through the scenes.
     Dial dial;
     const auto call = [&](std::string_view name, std::string_view json) {
         CallByName(dial, name, ValueReader::Parse(json, "scenes/Main.json"));
@@ -143,6 +145,7 @@ TEST(CallByName, PicksTheOverloadThatSuitsTheJson) {
 }
 
 TEST(ApplyFields, SetsARunningObjectThroughItsSetters) {
+    const Runtime run;
     Dial dial;
     ApplyFields(dial, ValueReader::Parse(R"({"level": 4, "label": "Treble", "speed": "Slow"})", "x"));
     EXPECT_EQ(dial.calls, std::vector<std::string>{"SetLevel(4)"});
