@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/core/assets/asset_store.h"
 #include "engine/core/log.h"
 #include "engine/core/loop/scheduler.h"
 
@@ -377,6 +378,8 @@ void World::DestroyNow(Object& object) {
         DestroyComponentNow(*component);
     } else if (auto* scene = dynamic_cast<Scene*>(&object)) {
         if (World* world = Find()) world->RemoveScene(*scene);
+    } else if (auto* asset = dynamic_cast<DataAsset*>(&object)) {
+        AssetStore::Destroy(*asset);
     } else {
         delete &object;
     }

@@ -97,6 +97,16 @@ TEST_F(Life, CallbacksMayDestroyDeactivateOrReparentWhatIsComingToLife) {
     }
 }
 
+TEST_F(Life, AnAssetCanBeDestroyedByForce) {
+    WriteContent("data/Visits.json", R"({"type": "Tally"})");
+    Asset<Tally> visits = LoadAsset<Tally>("data/Visits");
+    Destroy(visits.Get());
+    EXPECT_TRUE(visits);
+    RunFrames();
+    EXPECT_FALSE(visits);
+    EXPECT_NE(LoadAsset<Tally>("data/Visits"), nullptr) << "The path loads anew.";
+}
+
 TEST_F(Life, DestructionWaitsForTheEndOfTheFrameOrTheDelayAndDisablesFirst) {
     Handle<SceneObject> later = Make(kTree);
     Handle<SceneObject> child = later->Find("B");
