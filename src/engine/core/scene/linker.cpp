@@ -284,6 +284,15 @@ void HandleType::Write(const ValueWriter& out, const void* value) const {
         return;
     }
     if (auto* sceneObject = dynamic_cast<SceneObject*>(object)) {
+        if (sceneObject->IsDormant() && !sceneObject->Parent()) {
+            // The root of a template is written as the template's path.
+            for (const Asset<Template>& made : LiveAssets<Template>()) {
+                if (&made->Root() == sceneObject && !made->Path().empty()) {
+                    out.Text(made->Path());
+                    return;
+                }
+            }
+        }
         out.Text(PathBetween(out.Origin(), *sceneObject));
         return;
     }

@@ -28,6 +28,11 @@ TEST_F(SceneFiles, ReferencesOfEveryFormLeadToTheirTargets) {
     ASSERT_EQ(probe.targets.size(), 4u);
     EXPECT_THAT(std::vector(probe.targets.begin(), probe.targets.begin() + 3), ElementsAre(&hall, &gate, &hall));
     EXPECT_EQ(probe.targets[3].Get(), &LoadAsset<Template>("templates/door")->Root());
+
+    Json written;
+    WriteObject(hall, ValueWriter(written));
+    EXPECT_EQ(written["components"][0]["targets"], Json::parse(R"([".", "#gate", ".", "templates/door"])"));
+    EXPECT_EQ(written["components"][0]["partner"], "/Yard");
     EXPECT_EQ(hall.Find("Door")->Require<Marker>().other.Get(), gate.Get<Marker>());
     EXPECT_EQ(At<Probe>("/Yard").target.Get(), hall.Find("Door"));
 }
