@@ -99,6 +99,24 @@ TEST_F(SceneFiles, ATemplateBuiltOnAnotherKeepsItsParametersAndSlot) {
     EXPECT_NE(FindObject("/Wide/Body/Inside"), nullptr);
 }
 
+TEST_F(SceneFiles, WhatLeadsOutOfATemplateIsFollowedWhereItsInstanceStands) {
+    WriteContent("templates/lamp.json", R"({"name": "Lamp", "id": "inner", "components": [
+        {"type": "Probe", "target": "/Switch", "partner": "#switch:Probe", "targets": ["#inner"],
+         "onPlain": {"target": "/Switch:Probe", "call": "Add", "with": 1}}]})");
+    LoadScene(R"([{"name": "Switch", "id": "switch", "components": [{"type": "Probe"}]},
+                  {"template": "templates/lamp"}])");
+    auto& inScene = At<Probe>("/Lamp");
+    EXPECT_EQ(inScene.target.Get(), &ObjectAt("/Switch"));
+    EXPECT_EQ(inScene.partner.Get(), &At<Probe>("/Switch"));
+    EXPECT_THAT(inScene.targets, ElementsAre(&inScene.Owner()));
+
+    auto& made = Instantiate(*LoadAsset<Template>("templates/lamp")).Require<Probe>();
+    EXPECT_EQ(made.partner.Get(), &At<Probe>("/Switch"));
+    EXPECT_THAT(made.targets, ElementsAre(&made.Owner()));
+    made.onPlain.Raise();
+    EXPECT_EQ(At<Probe>("/Switch").count, 1);
+}
+
 TEST_F(SceneFiles, DesignerEventsPassTheirArgumentOrAFixedOne) {
     WriteContent("data/Visits.json", R"({"type": "Tally", "total": 1})");
     LoadScene(R"([
