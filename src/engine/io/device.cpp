@@ -9,6 +9,7 @@
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/io/child_process.h"
+#include "engine/text/localisation.h"
 #include "engine/text/strings.h"
 #include "engine/text/url.h"
 
@@ -90,10 +91,7 @@ bool Device::IsNetworkReachable() const {
 }
 
 std::string Device::SystemLanguage() const {
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        if (const char* value = std::getenv(variable); value && *value) return LanguageOfLocale(value);
-    }
-    return "en";
+    return LanguageOfEnvironment();
 }
 
 void Device::OpenUrl(std::string_view url) {
@@ -102,15 +100,6 @@ void Device::OpenUrl(std::string_view url) {
         return;
     }
     urlOpener->Open(url);
-}
-
-std::string LanguageOfLocale(std::string_view locale) {
-    locale = locale.substr(0, locale.find_first_of(".@"));
-    if (locale.empty() || locale == "C" || locale == "POSIX") return "en";
-    const std::vector<std::string> parts = Split(locale, "_-");
-    std::string language = ToLower(parts[0]);
-    if (parts.size() > 1 && !parts[1].empty()) language += "-" + ToUpper(parts[1]);
-    return language;
 }
 
 }  // namespace Engine

@@ -103,7 +103,4 @@ private:
     std::shared_ptr<FileSaveDialog> saveDialog = std::make_shared<ZenitySaveDialog>();
 };
 
-/// "fr_FR.UTF-8@euro" gives "fr-FR"; "C", "POSIX" and nothing give "en".
-std::string LanguageOfLocale(std::string_view locale);
-
 }  // namespace Engine

@@ -97,16 +97,5 @@ TEST(Device, TestsCanPretendAnotherPlatformAndNetwork) {
     EXPECT_THAT(std::string(device.Version()), testing::MatchesRegex("[0-9]+\\.[0-9]+\\.[0-9]+"));
 }
 
-TEST(Device, TheLanguageComesFromTheLocale) {
-    const std::vector<std::pair<std::string_view, std::string_view>> cases{{"fr_FR.UTF-8", "fr-FR"},
-                                                                           {"de_DE@euro", "de-DE"},
-                                                                           {"pt_BR.utf8", "pt-BR"},
-                                                                           {"nl", "nl"},
-                                                                           {"C.UTF-8", "en"},
-                                                                           {"POSIX", "en"},
-                                                                           {"", "en"}};
-    for (const auto& [locale, language] : cases) EXPECT_EQ(LanguageOfLocale(locale), language) << locale;
-}
-
 }  // namespace
 }  // namespace Engine
