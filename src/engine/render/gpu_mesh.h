@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/render/mesh_data.h"
+
+namespace Engine {
+
+/// A mesh in video memory: one vertex buffer with every attribute that the data has, 32-bit indices and its
+/// sub-meshes. Made from MeshData and remade by Upload when that changes. Main thread only.
+class GpuMesh {
+public:
+    GpuMesh() = default;
+    explicit GpuMesh(const MeshData& data) { Upload(data); }
+    ~GpuMesh();
+    GpuMesh(const GpuMesh&) = delete;
+    GpuMesh& operator=(const GpuMesh&) = delete;
+
+    /// Throws Error for faulty data, and keeps what it had.
+    void Upload(const MeshData& data);
+    bool IsEmpty() const { return indexCount == 0; }
+
+    /// Binds the vertex array for drawing.
+    void Bind() const;
+    /// Draws one sub-mesh of the bound mesh; one out of range draws nothing.
+    void DrawSubMesh(int index) const;
+
+    int SubMeshCount() const { return static_cast<int>(subMeshes.size()); }
+    const Bounds& LocalBounds() const { return bounds; }
+    std::uint32_t VertexArray() const { return vertexArray; }
+
+private:
+    void Release();
+
+    std::uint32_t vertexArray = 0;
+    std::uint32_t vertexBuffer = 0;
+    std::uint32_t indexBuffer = 0;
+    std::uint32_t indexCount = 0;
+    std::uint32_t missing = 0;  ///< Bits of the attribute locations that the data lacks.
+    std::vector<SubMesh> subMeshes;
+    Bounds bounds;
+};
+
+}  // namespace Engine

@@ -1,0 +1,618 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <numbers>
+
+#include "engine/core/error.h"
+#include "engine/render/gl.h"
+#include "engine/render/gpu_counts.h"
+#include "engine/render/gpu_mesh.h"
+#include "engine/render/shader_variant.h"
+
+namespace Engine {
+
+struct Renderer::FrameBlock {
+    Mat4 worldToClip{1};
+    Mat4 worldToView{1};
+    Mat4 shadowMatrix{1};
+    Vec4 cameraPosition{0};
+    Vec4 ambient{0};
+    Vec4 fogColor{0};
+    Vec4 fogParams{0};
+    Vec4 skyTop{0};
+    Vec4 skyHorizon{0};
+    Vec4 skyGround{0};
+    Vec4 sun{0};
+    Vec4 sunColor{0};
+    Vec4 shadowParams{0};
+    Vec4 render{0};
+    Vec4 lightPosition[8];
+    Vec4 lightColor[8];
+    Vec4 lightDirection[8];
+    Vec4 lightSpot[8];
+};
+
+namespace {
+
+Vec3 Linear(Color seen) {
+    const auto decode = [](float c) {
+        c = std::max(c, 0.0f);
+        return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    };
+    return {decode(seen.r), decode(seen.g), decode(seen.b)};
+}
+
+GLenum Factor(BlendFactor factor) {
+    switch (factor) {
+        case BlendFactor::Zero: return GL_ZERO;
+        case BlendFactor::One: return GL_ONE;
+        case BlendFactor::DstColor: return GL_DST_COLOR;
+        case BlendFactor::SrcColor: return GL_SRC_COLOR;
+        case BlendFactor::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
+        case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::DstAlpha: return GL_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::SrcAlphaSaturate: return GL_SRC_ALPHA_SATURATE;
+        case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    }
+    return GL_ONE;
+}
+
+/// The six planes of a clip matrix, each as (normal, offset) with the inside positive.
+std::array<Vec4, 6> FrustumPlanes(const Mat4& m) {
+    const Vec4 row0{m[0][0], m[1][0], m[2][0], m[3][0]};
+    const Vec4 row1{m[0][1], m[1][1], m[2][1], m[3][1]};
+    const Vec4 row2{m[0][2], m[1][2], m[2][2], m[3][2]};
+    const Vec4 row3{m[0][3], m[1][3], m[2][3], m[3][3]};
+    return {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+}
+
+bool Outside(const std::array<Vec4, 6>& planes, const Bounds& bounds) {
+    const Vec3 half = bounds.HalfSize();
+    for (const Vec4& plane : planes) {
+        const Vec3 normal(plane);
+        const float reach = std::abs(normal.x) * half.x + std::abs(normal.y) * half.y + std::abs(normal.z) * half.z;
+        if (Dot(normal, bounds.center) + plane.w + reach < 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Harmonics UniformHarmonics(Color ambient, float intensity) {
+    // Only the constant band. The shaders turn it into 0.886227 c0 / pi, which is the colour for this c0.
+    Harmonics harmonics{};
+    const Vec3 linear = Linear(ambient) * intensity;
+    for (int channel = 0; channel < 3; ++channel)
+        harmonics[static_cast<std::size_t>(channel * 9)] = linear[channel] * std::numbers::pi_v<float> / 0.886227f;
+    return harmonics;
+}
+
+const std::array<QualityLevel, 6>& QualityLevels() {
+    static const std::array<QualityLevel, 6> levels{{
+        {"Very Low", ShadowKind::None, 512, 1, 1, 2, false, false},
+        {"Low", ShadowKind::Hard, 1024, 1, 2, 4, false, false},
+        {"Medium", ShadowKind::Hard, 2048, 2, 4, 4, true, false},
+        {"High", ShadowKind::Soft, 2048, 4, 8, 8, true, true},
+        {"Very High", ShadowKind::Soft, 4096, 4, 16, 8, true, true},
+        {"Ultra", ShadowKind::Soft, 4096, 8, 16, 8, true, true},
+    }};
+    return levels;
+}
+
+Mat4 ViewMatrixOf(const Mat4& cameraToWorld) {
+    // The left-handed world looks along +z; OpenGL's eye looks along -z.
+    const Mat4 flip = glm::scale(Mat4(1), Vec3(1, 1, -1));
+    return flip * glm::inverse(cameraToWorld);
+}
+
+Renderer::Renderer() {
+    fallbacks[static_cast<int>(DefaultTexture::White)] = GpuTexture::Solid({255, 255, 255, 255});
+    fallbacks[static_cast<int>(DefaultTexture::Black)] = GpuTexture::Solid({0, 0, 0, 255});
+    fallbacks[static_cast<int>(DefaultTexture::Gray)] = GpuTexture::Solid({128, 128, 128, 255});
+    fallbacks[static_cast<int>(DefaultTexture::Bump)] = GpuTexture::Solid({128, 128, 255, 255});
+    glGenBuffers(1, &frameBuffer);
+    glBindBuffer(GL_UNIFORM_BUFFER, frameBuffer);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
+    glGenVertexArrays(1, &emptyVertexArray);
+    Detail::CountGpuResource(2);
+    opaque.reserve(1024);
+    transparent.reserve(256);
+    highlighted.reserve(64);
+    casters.reserve(1024);
+}
+
+Renderer::~Renderer() {
+    glDeleteBuffers(1, &frameBuffer);
+    glDeleteVertexArrays(1, &emptyVertexArray);
+    Detail::CountGpuResource(-2);
+    if (shadowFramebuffer) {
+        glDeleteFramebuffers(1, &shadowFramebuffer);
+        Detail::CountGpuResource(-1);
+    }
+}
+
+const std::shared_ptr<GpuTexture>& Renderer::FallbackTexture(DefaultTexture kind) const {
+    return fallbacks[static_cast<std::size_t>(kind)];
+}
+
+void Renderer::SetQualityLevel(int level) {
+    qualityIndex = std::clamp(level, 0, static_cast<int>(QualityLevels().size()) - 1);
+}
+
+void Renderer::ResetState() {
+    currentProgram = 0;
+    currentMaterial = nullptr;
+    currentMesh = nullptr;
+    currentBlend.reset();
+    boundTextures.fill(0);
+    activeUnit = -1;
+    currentProbe = nullptr;
+    currentLightmap = -2;
+    currentReflection = nullptr;
+    glBindVertexArray(0);
+}
+
+void Renderer::BindTexture(int unit, std::uint32_t target, std::uint32_t texture) {
+    if (boundTextures[static_cast<std::size_t>(unit)] == texture) return;
+    if (activeUnit != unit) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        activeUnit = unit;
+    }
+    glBindTexture(target, texture);
+    boundTextures[static_cast<std::size_t>(unit)] = texture;
+    ++stats.stateChanges;
+}
+
+void Renderer::UseProgram(const ShaderVariant& variant) {
+    if (currentProgram == variant.program) return;
+    glUseProgram(variant.program);
+    currentProgram = variant.program;
+    currentMaterial = nullptr;
+    currentProbe = nullptr;
+    currentLightmap = -2;
+    currentReflection = nullptr;
+    ++stats.programChanges;
+}
+
+void Renderer::ApplyMaterial(const MaterialData& material, const ShaderVariant& variant) {
+    if (currentMaterial == &material && currentMaterialVersion == material.Version()) return;
+    currentMaterial = &material;
+    currentMaterialVersion = material.Version();
+    ++stats.materialChanges;
+    const Shader& shader = *material.GetShader();
+    const auto properties = shader.Properties();
+    for (std::size_t index = 0; index < properties.size(); ++index) {
+        const int location = variant.locations[index];
+        if (location < 0) continue;
+        const ShaderProperty& property = properties[index];
+        switch (property.kind) {
+            case PropertyKind::Float: glUniform1f(location, material.GetFloat(property.id)); break;
+            case PropertyKind::Color: {
+                const Color seen = material.GetColor(property.id);
+                const Vec3 linear = Linear(seen);
+                glUniform4f(location, linear.r, linear.g, linear.b, seen.a);
+                break;
+            }
+            case PropertyKind::Vector: {
+                const Vec4 value = material.GetVector(property.id);
+                glUniform4f(location, value.x, value.y, value.z, value.w);
+                break;
+            }
+            case PropertyKind::Texture:
+            case PropertyKind::Cube: {
+                const TextureSlot slot = material.GetTexture(property.id);
+                const int unit = variant.units[index];
+                if (unit >= 0) {
+                    const bool cube = property.kind == PropertyKind::Cube;
+                    const GpuTexture* texture = slot.texture ? slot.texture.get()
+                                                : cube       ? nullptr
+                                                             : FallbackTexture(property.defaultTexture).get();
+                    BindTexture(unit, cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, texture ? texture->Id() : 0);
+                }
+                if (variant.scaleOffsetLocations[index] >= 0) {
+                    const Vec4 st = slot.scaleOffset;
+                    glUniform4f(variant.scaleOffsetLocations[index], st.x, st.y, st.z, st.w);
+                }
+                break;
+            }
+        }
+    }
+}
+
+void Renderer::ApplyBlend(const BlendState& blend, bool depthTest) {
+    if (!currentBlend || currentBlend->Blends() != blend.Blends()) {
+        blend.Blends() ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+        ++stats.stateChanges;
+    }
+    if (blend.Blends() && (!currentBlend || currentBlend->source != blend.source ||
+                           currentBlend->destination != blend.destination)) {
+        // Alpha gathers as coverage, so that a transparent target keeps what was drawn over it.
+        glBlendFuncSeparate(Factor(blend.source), Factor(blend.destination), GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        ++stats.stateChanges;
+    }
+    if (!currentBlend || currentBlend->depthWrite != blend.depthWrite) {
+        glDepthMask(blend.depthWrite ? GL_TRUE : GL_FALSE);
+        ++stats.stateChanges;
+    }
+    if (!currentBlend || currentBlend->cull != blend.cull) {
+        if (blend.cull == CullFaces::None) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glCullFace(blend.cull == CullFaces::Front ? GL_FRONT : GL_BACK);
+        }
+        ++stats.stateChanges;
+    }
+    if (!currentBlend || currentDepthTest != depthTest) {
+        glDepthFunc(depthTest ? GL_LEQUAL : GL_ALWAYS);
+        currentDepthTest = depthTest;
+        ++stats.stateChanges;
+    }
+    currentBlend = blend;
+}
+
+void Renderer::Cull(const ViewInfo& view, std::span<const DrawItem> items, const Mat4& worldToClip) {
+    opaque.clear();
+    transparent.clear();
+    highlighted.clear();
+    const auto planes = FrustumPlanes(worldToClip);
+    for (const DrawItem& item : items) {
+        ++stats.considered;
+        if (!item.mesh || !item.material || !item.material->GetShader() || item.mesh->IsEmpty()) continue;
+        if ((view.cullingMask & (1u << (item.layer & 31))) == 0 || Outside(planes, item.worldBounds)) {
+            ++stats.culled;
+            continue;
+        }
+        const MaterialData& material = *item.material;
+        const ShaderVariant* variant;
+        try {
+            variant = &material.GetShader()->Variant(material.KeywordMask());
+        } catch (const Error&) {
+            // A faulty shader was reported when it was first compiled; its surfaces are not drawn.
+            continue;
+        }
+        const Visible visible{&item, variant, DistanceSquared(item.worldBounds.center, view.position),
+                              material.RenderQueue()};
+        (material.IsTransparent() ? transparent : opaque).push_back(visible);
+        if (item.drawThrough && item.highlight.a > 0) highlighted.push_back(visible);
+    }
+    std::sort(opaque.begin(), opaque.end(), [](const Visible& a, const Visible& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.item->order != b.item->order) return a.item->order < b.item->order;
+        if (a.variant != b.variant) return a.variant < b.variant;
+        if (a.item->material != b.item->material) return a.item->material < b.item->material;
+        if (a.item->mesh != b.item->mesh) return a.item->mesh < b.item->mesh;
+        return a.distance < b.distance;
+    });
+    std::sort(transparent.begin(), transparent.end(), [](const Visible& a, const Visible& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.item->order != b.item->order) return a.item->order < b.item->order;
+        return a.distance > b.distance;
+    });
+}
+
+void Renderer::RenderShadows(const ViewInfo& view, std::span<const DrawItem> items, const LightInfo& sun,
+                             const Environment& environment, FrameBlock& frame) {
+    const QualityLevel& quality = Quality();
+    const int resolution = quality.shadowResolution;
+    if (!shadowMap || shadowMap->Size().x != resolution) {
+        shadowMap = GpuTexture::Storage({resolution, resolution}, GpuTexture::Format::Depth);
+        if (!shadowFramebuffer) {
+            glGenFramebuffers(1, &shadowFramebuffer);
+            Detail::CountGpuResource(1);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap->Id(), 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        boundTextures.fill(0);
+    }
+    const ShadowKind kind = std::min(sun.shadows, quality.maxShadows);
+    shadowMap->SetSampling({.wrap = TextureWrap::Clamp,
+                            .filter = kind == ShadowKind::Soft ? TextureFilter::Bilinear : TextureFilter::Point,
+                            .anisotropy = 1});
+    boundTextures[Units::ShadowMap] = ~0u;
+
+    // The part of the view that shadows reach, in a sphere, so that the map does not swim as the camera turns.
+    const Mat4 clipToWorld = glm::inverse(view.projection * view.worldToView);
+    const float reach = std::clamp((environment.shadowDistance - view.nearPlane) /
+                                       std::max(view.farPlane - view.nearPlane, 0.001f),
+                                   0.0f, 1.0f);
+    std::array<Vec3, 8> corners;
+    Vec3 centre{0};
+    for (int index = 0; index < 4; ++index) {
+        const Vec2 xy{index & 1 ? 1.0f : -1.0f, index & 2 ? 1.0f : -1.0f};
+        const Vec4 nearPoint = clipToWorld * Vec4(xy, -1, 1);
+        const Vec4 farPoint = clipToWorld * Vec4(xy, 1, 1);
+        const Vec3 a = Vec3(nearPoint) / nearPoint.w, b = Vec3(farPoint) / farPoint.w;
+        corners[static_cast<std::size_t>(index)] = a;
+        corners[static_cast<std::size_t>(index + 4)] = view.orthographic ? a + (b - a) * reach : a + (b - a) * reach;
+    }
+    for (const Vec3& corner : corners) centre += corner / 8.0f;
+    float radius = 0;
+    for (const Vec3& corner : corners) radius = std::max(radius, Distance(corner, centre));
+    radius = std::max(radius, 1.0f);
+
+    const Vec3 direction = Normalized(sun.direction);
+    const Vec3 up = std::abs(direction.y) > 0.99f ? Axes::Forward : Axes::Up;
+    const float behind = radius + 200.0f;  // Casters up to that far towards the sun still cast.
+    Mat4 lightView = glm::lookAt(centre - direction * behind, centre, up);
+    // Whole texels only, so that edges stand still while the camera moves.
+    const float texel = 2 * radius / resolution;
+    Vec4 origin = lightView * Vec4(centre, 1);
+    const Vec2 snapped = glm::floor(Vec2(origin) / texel) * texel;
+    lightView = glm::translate(Mat4(1), Vec3(snapped - Vec2(origin), 0)) * lightView;
+    const Mat4 lightProjection = glm::ortho(-radius, radius, -radius, radius, 0.0f, behind + radius);
+    const Mat4 lightClip = lightProjection * lightView;
+    const Mat4 toTexture = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
+    frame.shadowMatrix = toTexture * lightClip;
+    frame.shadowParams = Vec4(sun.shadowStrength, sun.shadowBias, 1.0f / resolution,
+                              kind == ShadowKind::Soft ? 2.0f : 1.0f);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glViewport(0, 0, resolution, resolution);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    currentBlend.reset();
+
+    const ShaderVariant& depth = shaders.Get("Hidden/Depth").Variant(0);
+    UseProgram(depth);
+    glUniformMatrix4fv(glGetUniformLocation(depth.program, "uLightClip"), 1, GL_FALSE, &lightClip[0][0]);
+    const auto planes = FrustumPlanes(lightClip);
+    for (const DrawItem& item : items) {
+        if (!item.castShadows || !item.mesh || item.mesh->IsEmpty() || !item.material) continue;
+        if ((view.cullingMask & (1u << (item.layer & 31))) == 0 || item.material->IsTransparent()) continue;
+        if (Outside(planes, item.worldBounds)) continue;
+        ++stats.shadowCasters;
+        if (currentMesh != item.mesh) {
+            item.mesh->Bind();
+            currentMesh = item.mesh;
+            ++stats.meshChanges;
+        }
+        glUniformMatrix4fv(depth.objectToWorld, 1, GL_FALSE, &item.objectToWorld[0][0]);
+        item.mesh->DrawSubMesh(item.subMesh);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::DrawList(std::span<const Visible> list, const Environment& environment) {
+    for (const Visible& visible : list) {
+        const DrawItem& item = *visible.item;
+        const ShaderVariant& variant = *visible.variant;
+        UseProgram(variant);
+        ApplyMaterial(*item.material, variant);
+        ApplyBlend(item.material->Blend(), true);
+        if (currentMesh != item.mesh) {
+            item.mesh->Bind();
+            currentMesh = item.mesh;
+            ++stats.meshChanges;
+        }
+        if (variant.objectToWorld >= 0)
+            glUniformMatrix4fv(variant.objectToWorld, 1, GL_FALSE, &item.objectToWorld[0][0]);
+        if (variant.normalToWorld >= 0) {
+            const Mat3 normal = glm::transpose(glm::inverse(Mat3(item.objectToWorld)));
+            glUniformMatrix3fv(variant.normalToWorld, 1, GL_FALSE, &normal[0][0]);
+        }
+        const bool lightmapped = item.lightmapIndex >= 0 &&
+                                 item.lightmapIndex < static_cast<int>(environment.lightmaps.size()) &&
+                                 environment.lightmaps[static_cast<std::size_t>(item.lightmapIndex)];
+        const int lightmap = lightmapped ? item.lightmapIndex : -1;
+        if (variant.lightmapOn >= 0) {
+            if (lightmap != currentLightmap) {
+                glUniform1i(variant.lightmapOn, lightmapped ? 1 : 0);
+                if (lightmapped)
+                    BindTexture(Units::Lightmap, GL_TEXTURE_2D,
+                                environment.lightmaps[static_cast<std::size_t>(lightmap)]->Id());
+                currentLightmap = lightmap;
+            }
+            if (lightmapped) {
+                const Vec4 st = item.lightmapScaleOffset;
+                glUniform4f(variant.lightmapScaleOffset, st.x, st.y, st.z, st.w);
+            }
+        }
+        if (variant.probe >= 0) {
+            const Harmonics* probe = item.probe ? item.probe : &ambientHarmonics;
+            if (probe != currentProbe || probe == &ambientHarmonics) {
+                Vec3 coefficients[9];
+                for (int k = 0; k < 9; ++k)
+                    coefficients[k] = {(*probe)[k], (*probe)[9 + k], (*probe)[18 + k]};
+                glUniform3fv(variant.probe, 9, &coefficients[0].x);
+                currentProbe = probe;
+            }
+        }
+        if (variant.reflectionOn >= 0) {
+            const GpuTexture* reflection = item.reflection ? item.reflection : environment.reflection.get();
+            if (!Quality().reflections) reflection = nullptr;
+            if (reflection != currentReflection) {
+                glUniform1i(variant.reflectionOn, reflection ? 1 : 0);
+                if (reflection) BindTexture(Units::Reflection, GL_TEXTURE_CUBE_MAP, reflection->Id());
+                currentReflection = reflection;
+            }
+        }
+        if (variant.receiveShadows >= 0) glUniform1i(variant.receiveShadows, item.receiveShadows ? 1 : 0);
+        if (variant.highlight >= 0)
+            glUniform4f(variant.highlight, item.highlight.x, item.highlight.y, item.highlight.z, item.highlight.w);
+        item.mesh->DrawSubMesh(item.subMesh);
+        ++stats.drawn;
+    }
+}
+
+void Renderer::DrawSky(const ViewInfo& view, const Environment& environment) {
+    const ShaderVariant& sky = shaders.Get("Hidden/Sky").Variant(0);
+    UseProgram(sky);
+    ApplyBlend({.depthWrite = false, .cull = CullFaces::None}, true);
+    Mat4 rotation = view.worldToView;
+    rotation[3] = Vec4(0, 0, 0, 1);
+    const Mat4 clipToDirection = glm::inverse(view.projection * rotation);
+    glUniformMatrix4fv(glGetUniformLocation(sky.program, "uClipToDirection"), 1, GL_FALSE, &clipToDirection[0][0]);
+    const GpuTexture* cube = environment.sky.cube.get();
+    glUniform1i(sky.reflectionOn, cube ? 1 : 0);
+    if (cube) BindTexture(Units::Reflection, GL_TEXTURE_CUBE_MAP, cube->Id());
+    currentReflection = nullptr;
+    glBindVertexArray(emptyVertexArray);
+    currentMesh = nullptr;
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawn;
+}
+
+void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std::span<const LightInfo> lights,
+                      const Environment& environment, RenderTarget* target, IVec2 windowSize, int face) {
+    stats = {};
+    // A render inside another (a camera drawn for a material of this frame) leaves nothing to trust.
+    ResetState();
+    const QualityLevel& quality = Quality();
+    const Mat4 worldToClip = view.projection * view.worldToView;
+    Cull(view, items, worldToClip);
+    ambientHarmonics = UniformHarmonics(environment.ambient, environment.ambientIntensity);
+
+    FrameBlock frame;
+    frame.worldToClip = worldToClip;
+    frame.worldToView = view.worldToView;
+    frame.cameraPosition = Vec4(view.position, view.orthographic ? 1.0f : 0.0f);
+    frame.ambient = Vec4(Linear(environment.ambient) * environment.ambientIntensity, 1);
+    const FogSettings& fog = environment.fog;
+    frame.fogColor = Vec4(Linear(fog.color), fog.enabled ? 1.0f + static_cast<float>(fog.mode) : 0.0f);
+    frame.fogParams = Vec4(fog.density, fog.start, fog.end, 0);
+    const SkySettings& sky = environment.sky;
+    frame.skyTop = Vec4(Linear(sky.top), sky.exposure);
+    frame.skyHorizon = Vec4(Linear(sky.horizon), 0);
+    frame.skyGround = Vec4(Linear(sky.ground), 0);
+    frame.render = Vec4(environment.exposure, environment.toneMapping ? 1.0f : 0.0f,
+                        environment.reflectionIntensity, 0);
+
+    const LightInfo* shadowed = nullptr;
+    int count = 0;
+    const int most = std::min(quality.maxLights, 8);
+    for (const LightInfo& light : lights) {
+        if (count >= most) break;
+        const auto slot = static_cast<std::size_t>(count++);
+        const Vec3 color = Linear(light.color) * light.intensity;
+        const float outer = std::cos(glm::radians(std::clamp(light.spotAngle, 1.0f, 179.0f) / 2));
+        const float inner = std::cos(glm::radians(std::clamp(light.spotAngle, 1.0f, 179.0f) / 2 * 0.8f));
+        frame.lightPosition[slot] = Vec4(light.position, static_cast<float>(light.kind));
+        frame.lightColor[slot] = Vec4(color, std::max(light.range, 0.01f));
+        frame.lightDirection[slot] = Vec4(Normalized(light.direction), outer);
+        const bool castsMap = !shadowed && light.kind == LightKind::Directional &&
+                              light.shadows != ShadowKind::None && quality.maxShadows != ShadowKind::None &&
+                              environment.shadowDistance > 0;
+        if (castsMap) shadowed = &light;
+        frame.lightSpot[slot] = Vec4(inner, castsMap ? 1.0f : 0.0f, 0, 0);
+        if (light.kind == LightKind::Directional && frame.sun.w == 0) {
+            frame.sun = Vec4(-Normalized(light.direction), sky.sunSize);
+            frame.sunColor = Vec4(color, 0);
+        }
+    }
+    frame.render.w = static_cast<float>(count);
+    if (shadowed) RenderShadows(view, items, *shadowed, environment, frame);
+
+    glBindBuffer(GL_UNIFORM_BUFFER, frameBuffer);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &frame);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameBuffer);
+    if (shadowMap) BindTexture(Units::ShadowMap, GL_TEXTURE_2D, shadowMap->Id());
+
+    IVec2 size = windowSize;
+    if (target) {
+        target->Bind(face);
+        size = target->Size();
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    const IVec2 origin = view.viewportOrigin;
+    const IVec2 extent = view.viewportSize.x > 0 && view.viewportSize.y > 0 ? view.viewportSize : size - origin;
+    glViewport(origin.x, origin.y, extent.x, extent.y);
+    const bool partial = origin != IVec2(0) || extent != size;
+    if (partial) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(origin.x, origin.y, extent.x, extent.y);
+    }
+    GLbitfield clear = 0;
+    if (view.clear == ClearFlags::Sky || view.clear == ClearFlags::Color) {
+        const Color background = view.background;
+        glClearColor(background.r, background.g, background.b, background.a);
+        clear |= GL_COLOR_BUFFER_BIT;
+    }
+    if (view.clear != ClearFlags::Nothing) clear |= GL_DEPTH_BUFFER_BIT;
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (clear) glClear(clear);
+    if (partial) glDisable(GL_SCISSOR_TEST);
+
+    glEnable(GL_DEPTH_TEST);
+    glFrontFace(GL_CW);
+    currentBlend.reset();
+    DrawList(opaque, environment);
+    if (view.clear == ClearFlags::Sky && sky.enabled) DrawSky(view, environment);
+    DrawList(transparent, environment);
+    if (!highlighted.empty()) DrawThrough(environment);
+    glBindVertexArray(0);
+    currentMesh = nullptr;
+}
+
+void Renderer::DrawThrough(const Environment& environment) {
+    // What a wall hides shows as a veil of the highlight colour: drawn only where something stands in front.
+    const Shader& unlit = shaders.Get("Unlit");
+    const std::uint64_t blend = unlit.KeywordBit("_ALPHABLEND_ON");
+    for (const Visible& visible : highlighted) {
+        const DrawItem& item = *visible.item;
+        throughMaterial.SetShader(&unlit);
+        throughMaterial.SetColor(Properties::Color(), {item.highlight.x, item.highlight.y, item.highlight.z, 0.5f});
+        const ShaderVariant& variant = unlit.Variant(blend);
+        UseProgram(variant);
+        ApplyMaterial(throughMaterial, variant);
+        ApplyBlend({BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha, false, CullFaces::Back}, true);
+        glDepthFunc(GL_GREATER);
+        currentDepthTest = false;
+        if (currentMesh != item.mesh) {
+            item.mesh->Bind();
+            currentMesh = item.mesh;
+        }
+        glUniformMatrix4fv(variant.objectToWorld, 1, GL_FALSE, &item.objectToWorld[0][0]);
+        if (variant.highlight >= 0) glUniform4f(variant.highlight, 0, 0, 0, 0);
+        item.mesh->DrawSubMesh(item.subMesh);
+        ++stats.drawn;
+    }
+    glDepthFunc(GL_LEQUAL);
+    currentDepthTest = true;
+    static_cast<void>(environment);
+}
+
+void Renderer::Blit(const std::shared_ptr<GpuTexture>& source, RenderTarget* target, const MaterialData* material,
+                    IVec2 windowSize) {
+    ResetState();
+    if (target) {
+        target->Bind();
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, windowSize.x, windowSize.y);
+    }
+    const Shader& shader = material && material->GetShader() ? *material->GetShader() : shaders.Get("Hidden/Blit");
+    const ShaderVariant& variant = shader.Variant(material ? material->KeywordMask() : 0);
+    UseProgram(variant);
+    blitMaterial.SetShader(&shader);
+    ApplyMaterial(material ? *material : blitMaterial, variant);
+    ApplyBlend({.depthWrite = false, .cull = CullFaces::None}, false);
+    glDisable(GL_DEPTH_TEST);
+    // The source takes the place of the material's main texture.
+    const auto properties = shader.Properties();
+    for (std::size_t index = 0; index < properties.size(); ++index) {
+        if (properties[index].id == Properties::MainTex() && variant.units[index] >= 0 && source)
+            BindTexture(variant.units[index], GL_TEXTURE_2D, source->Id());
+    }
+    if (source) BindTexture(Units::Source, GL_TEXTURE_2D, source->Id());
+    glBindVertexArray(emptyVertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
+    currentMesh = nullptr;
+}
+
+}  // namespace Engine

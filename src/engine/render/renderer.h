@@ -1,0 +1,107 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "engine/render/frame_data.h"
+#include "engine/render/material_data.h"
+#include "engine/render/render_target.h"
+#include "engine/render/shader.h"
+
+namespace Engine {
+
+class GpuMesh;
+struct ShaderVariant;
+
+/// The forward renderer: it draws a view of plain draw items into a render target or the window. Opaque queues
+/// go front to back grouped by program, material and mesh, then the sky, then the transparent queues back to
+/// front; draw items outside the view or its culling mask are skipped, and state that is already set is not set
+/// again. Lighting is linear, with tone mapping, soft or hard sun shadows, fog, lightmaps and probes.
+///
+/// One per OpenGL context: made after it, ended before it. Main thread only; a steady frame allocates nothing.
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    ShaderLibrary& Shaders() { return shaders; }
+    const std::shared_ptr<GpuTexture>& FallbackTexture(DefaultTexture kind) const;
+
+    /// 0 (very low) to 5 (ultra); values out of range are clamped.
+    void SetQualityLevel(int level);
+    int QualityLevelIndex() const { return qualityIndex; }
+    const QualityLevel& Quality() const { return QualityLevels()[static_cast<std::size_t>(qualityIndex)]; }
+
+    /// Draws `items` as seen by `view` into `target`, or into the window's framebuffer of `windowSize` when the
+    /// target is null. Cube targets take the face as well. Re-entrant: a draw item's material may be a texture
+    /// that an earlier render of the same frame made.
+    void Render(const ViewInfo& view, std::span<const DrawItem> items, std::span<const LightInfo> lights,
+                const Environment& environment, RenderTarget* target, IVec2 windowSize = {}, int face = 0);
+
+    /// Draws `source` over all of `target` (or the window) through `material`, which reads it as "_MainTex"; a
+    /// plain copy without one.
+    void Blit(const std::shared_ptr<GpuTexture>& source, RenderTarget* target, const MaterialData* material = nullptr,
+              IVec2 windowSize = {});
+
+    const RenderStats& Stats() const { return stats; }
+
+    /// Forgets what state it believes OpenGL to be in, after other code drew.
+    void ResetState();
+
+private:
+    struct Visible {
+        const DrawItem* item;
+        const ShaderVariant* variant;
+        float distance;
+        int queue;
+    };
+    struct FrameBlock;
+
+    void Cull(const ViewInfo& view, std::span<const DrawItem> items, const Mat4& worldToClip);
+    void RenderShadows(const ViewInfo& view, std::span<const DrawItem> items, const LightInfo& sun,
+                       const Environment& environment, FrameBlock& frame);
+    void DrawList(std::span<const Visible> list, const Environment& environment);
+    void DrawSky(const ViewInfo& view, const Environment& environment);
+    void DrawThrough(const Environment& environment);
+    void UseProgram(const ShaderVariant& variant);
+    void ApplyMaterial(const MaterialData& material, const ShaderVariant& variant);
+    void ApplyBlend(const BlendState& blend, bool depthTest);
+    void BindTexture(int unit, std::uint32_t target, std::uint32_t texture);
+
+    ShaderLibrary shaders;
+    std::array<std::shared_ptr<GpuTexture>, 4> fallbacks;
+    std::shared_ptr<GpuTexture> shadowMap;
+    std::uint32_t shadowFramebuffer = 0;
+    std::uint32_t frameBuffer = 0;  ///< The uniform buffer of FrameBlock.
+    std::uint32_t emptyVertexArray = 0;
+    int qualityIndex = 3;
+    RenderStats stats;
+
+    std::vector<Visible> opaque;
+    std::vector<Visible> transparent;
+    std::vector<Visible> highlighted;
+    std::vector<const DrawItem*> casters;
+
+    // What OpenGL is believed to hold.
+    std::uint32_t currentProgram = 0;
+    const MaterialData* currentMaterial = nullptr;
+    std::uint64_t currentMaterialVersion = 0;
+    const GpuMesh* currentMesh = nullptr;
+    std::optional<BlendState> currentBlend;
+    bool currentDepthTest = true;
+    std::array<std::uint32_t, 16> boundTextures{};
+    int activeUnit = -1;
+    const Harmonics* currentProbe = nullptr;
+    int currentLightmap = -2;
+    const GpuTexture* currentReflection = nullptr;
+    Harmonics ambientHarmonics{};
+    MaterialData throughMaterial;
+    MaterialData blitMaterial;
+};
+
+}  // namespace Engine

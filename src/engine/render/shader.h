@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/maths/color.h"
+#include "engine/core/maths/vectors.h"
+
+namespace Engine {
+
+/// A shader property's name as a small number: "_Color" is looked up once and compared as an integer from then on.
+/// The numbers are the same for the whole run and shared by every shader.
+using PropertyId = std::uint32_t;
+PropertyId PropertyToId(std::string_view name);
+const std::string& PropertyName(PropertyId id);
+
+/// What a shader property holds.
+enum class PropertyKind {
+    Float,    ///< Also integers and switches, as "_ZWrite".
+    Color,    ///< Given as seen (sRGB); the shader receives it linear.
+    Vector,   ///< Four floats, passed as they are.
+    Texture,  ///< With "<name>_ST", its scale and offset.
+    Cube,
+};
+
+/// A texture that a shader falls back on when a material gives none.
+enum class DefaultTexture { White, Black, Gray, Bump };
+
+/// A property that a shader offers, with its value when a material leaves it unset.
+struct ShaderProperty {
+    PropertyId id = 0;
+    std::string name;
+    PropertyKind kind = PropertyKind::Float;
+    Vec4 defaultValue{0};  ///< Float: x. Colour: straight RGBA.
+    DefaultTexture defaultTexture = DefaultTexture::White;
+};
+
+/// Render queues, as materials and shaders give them: lower numbers draw first, and above kAlphaTestQueue they
+/// draw back to front with depth writes as the material says.
+namespace Queues {
+inline constexpr int Background = 1000;
+inline constexpr int Geometry = 2000;
+inline constexpr int AlphaTest = 2450;
+inline constexpr int LastOpaque = 2500;
+inline constexpr int Transparent = 3000;
+inline constexpr int Overlay = 4000;
+}  // namespace Queues
+
+class ShaderLibrary;
+struct ShaderVariant;
+
+/// A named GLSL program in any of its keyword variants: "Standard", "Unlit", "Section", "Outline",
+/// "HdPipeline/Lit", "HdPipeline/Unlit". Its file starts with lines that declare it:
+///
+///     //! shader Standard
+///     //! queue 2000
+///     //! keyword _ALPHATEST_ON
+///     //! property _Color color 1 1 1 1
+///     //! property _MainTex texture white
+///
+/// and is compiled twice, with VERTEX and with FRAGMENT defined, and with a define for each keyword that is on.
+/// The library owns shaders; materials refer to them by pointer, which stays valid for the run.
+class Shader {
+public:
+    const std::string& Name() const { return name; }
+    /// The queue that a material with queue -1 draws in.
+    int Queue() const { return queue; }
+
+    std::span<const ShaderProperty> Properties() const { return properties; }
+    const ShaderProperty* FindProperty(PropertyId id) const;
+    bool HasProperty(PropertyId id) const { return FindProperty(id) != nullptr; }
+
+    /// The keywords that change its code; others that a material names are kept but change nothing.
+    std::span<const std::string> Keywords() const { return keywords; }
+    /// The bit of a keyword in a variant mask, or 0 for one that the shader does not know.
+    std::uint64_t KeywordBit(std::string_view keyword) const;
+
+    /// The program for a set of keyword bits, compiled and linked on first use and then kept. Throws Error, with the
+    /// compiler's message, if the code is faulty. Needs the OpenGL context.
+    const ShaderVariant& Variant(std::uint64_t keywordMask) const;
+    /// How many variants have been compiled so far.
+    int CompiledVariants() const { return static_cast<int>(variants.size()); }
+
+private:
+    friend class ShaderLibrary;
+
+    std::string name;
+    std::string file;
+    std::string source;  ///< With its includes resolved.
+    int queue = Queues::Geometry;
+    std::vector<ShaderProperty> properties;
+    std::vector<std::string> keywords;
+    mutable std::unordered_map<std::uint64_t, std::unique_ptr<ShaderVariant>> variants;
+};
+
+/// Every shader, by name. There is one for each OpenGL context; it is made with the context and ends before it.
+class ShaderLibrary {
+public:
+    /// Reads the shaders that come with the engine.
+    ShaderLibrary();
+    ~ShaderLibrary();
+    ShaderLibrary(const ShaderLibrary&) = delete;
+    ShaderLibrary& operator=(const ShaderLibrary&) = delete;
+
+    /// Null for an unknown name.
+    const Shader* Find(std::string_view shaderName) const;
+    /// Throws Error naming the shaders there are.
+    const Shader& Get(std::string_view shaderName) const;
+    std::vector<std::string> Names() const;
+
+    /// Adds a shader from the text of its file, replacing one of the same name. `files` resolves its #include lines.
+    /// Throws Error for a faulty declaration.
+    const Shader& Add(std::string_view fileName, std::string_view text,
+                      const std::map<std::string, std::string>& files);
+
+    /// Drops every compiled variant, which are made again when next used.
+    void ReleasePrograms();
+
+private:
+    std::map<std::string, std::unique_ptr<Shader>, std::less<>> shaders;
+};
+
+}  // namespace Engine

@@ -1,0 +1,132 @@
+// Physically based shading of a surface by the frame's lights, its ambient light and its reflection.
+#include "common.glsl"
+
+uniform highp sampler2DShadow uShadowMap;
+uniform highp samplerCube uReflection;
+uniform sampler2D uLightmap;
+uniform vec3 uProbe[9];
+uniform bool uLightmapOn;
+uniform bool uReceiveShadows;
+uniform bool uReflectionOn;
+
+const float PI = 3.14159265;
+
+struct Surface {
+    vec3 position;
+    vec3 normal;
+    vec3 albedo;     // linear
+    float metallic;
+    float roughness; // perceptual, 0 to 1
+    float occlusion;
+    vec3 emission;   // linear
+    vec2 lightmapUv;
+};
+
+// Irradiance divided by pi from third-order spherical harmonics.
+vec3 ProbeLight(vec3 n) {
+    const float c1 = 0.429043, c2 = 0.511664, c3 = 0.743125, c4 = 0.886227, c5 = 0.247708;
+    vec3 L00 = uProbe[0], L1m1 = uProbe[1], L10 = uProbe[2], L11 = uProbe[3];
+    vec3 L2m2 = uProbe[4], L2m1 = uProbe[5], L20 = uProbe[6], L21 = uProbe[7], L22 = uProbe[8];
+    vec3 e = c1 * L22 * (n.x * n.x - n.y * n.y) + c3 * L20 * n.z * n.z + c4 * L00 - c5 * L20 +
+             2.0 * c1 * (L2m2 * n.x * n.y + L21 * n.x * n.z + L2m1 * n.y * n.z) +
+             2.0 * c2 * (L11 * n.x + L1m1 * n.y + L10 * n.z);
+    return max(e / PI, vec3(0.0));
+}
+
+const vec2 kPoisson[12] = vec2[](vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457),
+                                 vec2(-0.203, 0.621), vec2(0.962, -0.195), vec2(0.473, -0.480),
+                                 vec2(0.519, 0.767), vec2(0.185, -0.893), vec2(0.507, 0.064),
+                                 vec2(0.896, 0.412), vec2(-0.322, -0.933), vec2(-0.792, -0.598));
+
+float SunShadow(vec3 position, vec3 normal) {
+    float kind = uShadowParams.w;
+    if (kind < 0.5 || !uReceiveShadows) return 1.0;
+    vec4 shadow = uShadowMatrix * vec4(position + normal * uShadowParams.y, 1.0);
+    vec3 at = shadow.xyz / shadow.w;
+    if (at.x <= 0.0 || at.x >= 1.0 || at.y <= 0.0 || at.y >= 1.0 || at.z >= 1.0) return 1.0;
+    float lit;
+    if (kind < 1.5) {
+        lit = texture(uShadowMap, at);
+    } else {
+        // Twelve filtered taps over a few texels give a soft edge without banding.
+        float radius = uShadowParams.z * 2.5;
+        lit = 0.0;
+        for (int i = 0; i < 12; ++i) lit += texture(uShadowMap, vec3(at.xy + kPoisson[i] * radius, at.z));
+        lit /= 12.0;
+    }
+    // Fade out towards the shadow distance rather than end at a line.
+    vec2 edge = min(at.xy, 1.0 - at.xy);
+    float fade = clamp(min(edge.x, edge.y) * 20.0, 0.0, 1.0);
+    return mix(1.0, lit, uShadowParams.x * fade);
+}
+
+float DistributionGgx(float nh, float a) {
+    float a2 = a * a;
+    float d = nh * nh * (a2 - 1.0) + 1.0;
+    return a2 / (PI * d * d);
+}
+
+float VisibilitySmith(float nv, float nl, float a) {
+    float k = a * 0.5;
+    return 0.25 / ((nv * (1.0 - k) + k) * (nl * (1.0 - k) + k));
+}
+
+vec3 Reflection(vec3 direction, float roughness) {
+    if (uReflectionOn) {
+        float levels = log2(float(textureSize(uReflection, 0).x));
+        return DecodeColor(textureLod(uReflection, direction, roughness * levels).rgb);
+    }
+    return SkyColor(direction, roughness * roughness);
+}
+
+vec3 Shade(Surface s) {
+    vec3 n = normalize(s.normal);
+    // Towards the eye; for an orthographic camera the same everywhere, the eye's backward axis.
+    vec3 v = uCameraPosition.w > 0.5 ? normalize(vec3(uWorldToView[0][2], uWorldToView[1][2], uWorldToView[2][2]))
+                                     : normalize(uCameraPosition.xyz - s.position);
+    float nv = max(dot(n, v), 1e-4);
+    float roughness = clamp(s.roughness, 0.03, 1.0);
+    float a = roughness * roughness;
+    vec3 f0 = mix(vec3(0.04), s.albedo, s.metallic);
+    vec3 diffuseColor = s.albedo * (1.0 - s.metallic);
+
+    vec3 color = vec3(0.0);
+    int count = int(uRender.w);
+    for (int i = 0; i < 8; ++i) {
+        if (i >= count) break;
+        vec4 position = uLightPosition[i];
+        vec3 l;
+        float attenuation = 1.0;
+        if (position.w < 0.5) {
+            l = -uLightDirection[i].xyz;
+        } else {
+            vec3 toLight = position.xyz - s.position;
+            float d2 = max(dot(toLight, toLight), 1e-4);
+            l = toLight * inversesqrt(d2);
+            float range = uLightColor[i].w;
+            float falloff = clamp(1.0 - d2 * d2 / (range * range * range * range), 0.0, 1.0);
+            attenuation = falloff * falloff / (1.0 + d2);
+            if (position.w > 1.5) {
+                float cosine = dot(-l, uLightDirection[i].xyz);
+                attenuation *= smoothstep(uLightDirection[i].w, uLightSpot[i].x, cosine);
+            }
+        }
+        if (uLightSpot[i].y > 0.5) attenuation *= SunShadow(s.position, n);
+        float nl = dot(n, l);
+        if (nl <= 0.0 || attenuation <= 0.0) continue;
+        vec3 h = normalize(l + v);
+        float nh = max(dot(n, h), 0.0);
+        float vh = max(dot(v, h), 0.0);
+        vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - vh, 5.0);
+        vec3 specular = fresnel * DistributionGgx(nh, a) * VisibilitySmith(nv, nl, a);
+        color += (diffuseColor * (1.0 - fresnel) + specular * PI) * uLightColor[i].rgb * nl * attenuation;
+    }
+
+    // Baked light replaces the ambient light; the lights still add their direct part.
+    vec3 ambient = uLightmapOn ? DecodeColor(texture(uLightmap, s.lightmapUv).rgb) : ProbeLight(n);
+    color += diffuseColor * ambient * s.occlusion;
+    vec3 r = reflect(-v, n);
+    vec3 envFresnel = f0 + (max(vec3(1.0 - roughness), f0) - f0) * pow(1.0 - nv, 5.0);
+    color += Reflection(r, roughness) * envFresnel * uRender.z * s.occlusion * (1.0 - roughness * 0.7);
+    return color + s.emission;
+}
