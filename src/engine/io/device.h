@@ -78,6 +78,9 @@ public:
     /// The application's version, such as "1.0.0".
     std::string_view Version() const;
 
+    /// Ends the run after this frame: the host leaves its loop and the program exits with `exitStatus`.
+    void Quit(int exitStatus = 0);
+
     /// Running without a person: no dialog waits for an answer and nothing opens outside the program.
     bool IsBatchMode() const { return batchMode; }
     void SetBatchMode(bool batch) { batchMode = batch; }
