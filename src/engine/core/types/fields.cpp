@@ -50,24 +50,25 @@ void WriteInFull(Instance source, Json& out, const SceneObject* origin) {
     }
 }
 
-/// Moves into `out` the members of `full` that differ from `baseline`.
-void AddDifferences(const TypeInfo& type, Json& full, const Json& baseline, Json& out) {
-    for (const Field& field : type.fields) {
+/// Adds to `out` the fields that differ from `baseline`, which WriteInFull wrote for a new instance. A record held
+/// directly is compared member by member.
+void WriteDifferences(Instance source, const Json& baseline, Json& out, const SceneObject* origin) {
+    for (const Field& field : source.type->fields) {
         if (!field.IsStored()) continue;
-        const auto value = full.find(field.name);
+        void* value = field.locate(source.address);
         const auto fallback = baseline.find(field.name);
-        if (value == full.end()) continue;
-        if (fallback != baseline.end()) {
-            if (*value == *fallback) continue;
-            const RecordType* record = AsRecord(*field.type);
-            if (record && value->is_object() && fallback->is_object()) {
-                Json differences = Json::object();
-                AddDifferences(record->Record(), *value, *fallback, differences);
-                if (!differences.empty()) out[field.name] = std::move(differences);
-                continue;
-            }
+        const RecordType* record = AsRecord(*field.type);
+        Json written = Json::object();
+        if (fallback == baseline.end()) {
+            field.type->Write(ValueWriter(written, origin), value);
+        } else if (record && fallback->is_object()) {
+            WriteDifferences({&record->Record(), value}, *fallback, written, origin);
+            if (written.empty()) continue;
+        } else {
+            field.type->Write(ValueWriter(written, origin), value);
+            if (written == *fallback) continue;
         }
-        out[field.name] = std::move(*value);
+        out[field.name] = std::move(written);
     }
 }
 
@@ -118,6 +119,12 @@ bool IsIntegral(const ValueType& type) {
 
 bool IsFloating(const ValueType& type) {
     return type.Is<float>() || type.Is<double>();
+}
+
+enum class Kind { Whole, Fraction, Other };
+
+Kind KindOf(const ValueType& type) {
+    return IsIntegral(type) ? Kind::Whole : IsFloating(type) ? Kind::Fraction : Kind::Other;
 }
 
 /// How well a JSON value suits an argument type: lower is better. Overloads are tried in this order.
@@ -212,16 +219,13 @@ void ReadFields(Instance target, const ValueReader& in, std::initializer_list<st
 }
 
 void WriteFields(Instance source, const ValueWriter& out, Defaults defaults) {
-    Json full = Json::object();
-    WriteInFull(source, full, out.Origin());
     Json& written = out.Raw();
     if (!written.is_object()) written = Json::object();
     const auto baseline = defaults == Defaults::Omit ? BaselineOf(*source.type) : nullptr;
     if (baseline) {
-        AddDifferences(*source.type, full, *baseline, written);
+        WriteDifferences(source, *baseline, written, out.Origin());
     } else {
-        for (auto member = full.begin(); member != full.end(); ++member)
-            written[member.key()] = std::move(member.value());
+        WriteInFull(source, written, out.Origin());
     }
 }
 
@@ -265,8 +269,13 @@ bool CallByName(Object& target, std::string_view name, const ValueType* argument
             operation->call(self.address, copy.get());
             return true;
         }
-        for (const Operation* operation : overloads) {
-            if (!operation->argument) continue;
+        // A conversion within one kind of number is tried before one across kinds.
+        auto candidates = overloads;
+        std::erase_if(candidates, [](const Operation* operation) { return !operation->argument; });
+        std::ranges::stable_sort(candidates, {}, [&](const Operation* operation) {
+            return KindOf(*operation->argument) == KindOf(*argumentType) ? 0 : 1;
+        });
+        for (const Operation* operation : candidates) {
             if (const auto converted = Converted(*argumentType, argument, *operation->argument)) {
                 operation->call(self.address, converted.get());
                 return true;

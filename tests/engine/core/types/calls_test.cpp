@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/error.h"
+#include "engine/core/runtime.h"
 #include "engine/core/types/type_builder.h"
 
 namespace Engine {
@@ -82,13 +83,16 @@ TEST(CallByName, PrefersTheExactOverloadThenAConversionThenNoArgument) {
     EXPECT_TRUE(Call(dial, "Put", 3));
     EXPECT_TRUE(Call(dial, "Put", 2.5));
     EXPECT_TRUE(Call(dial, "Put", std::string("x")));
+    EXPECT_TRUE(Call(dial, "Put", 2.0f));  // A float goes to the double, though it is whole.
+    EXPECT_TRUE(Call(dial, "Put", std::int64_t{4}));
     EXPECT_TRUE(Call(dial, "Nudge", 4.0f));  // A whole float fits an int.
     EXPECT_TRUE(Call(dial, "Nudge", 4.5f));  // No fraction is dropped: the overload without an argument runs.
     EXPECT_TRUE(Call(dial, "Nudge", true));
     EXPECT_TRUE(CallByName(dial, "Nudge"));
     EXPECT_TRUE(CallByName(dial, "Reset"));
-    EXPECT_EQ(dial.calls, (std::vector<std::string>{"Put(int 3)", "Put(double 2.5)", "Put(text x)", "Nudge(4)",
-                                                    "Nudge()", "Nudge()", "Nudge()", "Reset()"}));
+    EXPECT_EQ(dial.calls,
+              (std::vector<std::string>{"Put(int 3)", "Put(double 2.5)", "Put(text x)", "Put(double 2)", "Put(int 4)",
+                                        "Nudge(4)", "Nudge()", "Nudge()", "Nudge()", "Reset()"}));
 
     EXPECT_TRUE(Call(dial, "SetSpeed", std::string("Fast")));
     EXPECT_EQ(dial.speed, Speed::Fast);
@@ -119,6 +123,7 @@ TEST(CallByName, SetsAFieldWhenNoOperationHasTheName) {
 }
 
 TEST(CallByName, PicksTheOverloadThatSuitsTheJson) {
+    const Runtime run;  // Reading JSON for a running object follows its references through the scenes.
     Dial dial;
     const auto call = [&](std::string_view name, std::string_view json) {
         CallByName(dial, name, ValueReader::Parse(json, "scenes/Main.json"));
@@ -140,6 +145,7 @@ TEST(CallByName, PicksTheOverloadThatSuitsTheJson) {
 }
 
 TEST(ApplyFields, SetsARunningObjectThroughItsSetters) {
+    const Runtime run;
     Dial dial;
     ApplyFields(dial, ValueReader::Parse(R"({"level": 4, "label": "Treble", "speed": "Slow"})", "x"));
     EXPECT_EQ(dial.calls, std::vector<std::string>{"SetLevel(4)"});

@@ -30,6 +30,11 @@ TEST(Json, FaultyTextNamesTheSourceAndTheLine) {
         {"{\"a\": 1,\n\"b\": 2\n\"c\": 3}", "scenes/Main.json, line 3"},
         {"", "scenes/Main.json, line 1"},
         {deep, "scenes/Main.json, line 2: the JSON is nested more than 256 levels deep"},
+        {"{\"a\": 1, \"a\": 2}", "scenes/Main.json: \"a\" is given twice."},
+        {"{\"objects\": [{\"name\": \"Hud\", \"position\": 1, \"position\": 2}]}",
+         "scenes/Main.json: objects > Hud: \"position\" is given twice."},
+        {"[1, 2] 3",
+         "scenes/Main.json, line 1: this is not valid JSON: unexpected number literal; expected end of input."},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(ParseFailure(c.text).starts_with(c.expected)) << ParseFailure(c.text);

@@ -1,0 +1,56 @@
+// The work the renderer saves: culled items, grouped state.
+
+#include "gpu_fixture.h"
+
+namespace Testing {
+namespace {
+
+using namespace Engine;
+
+class DrawOrder : public GpuTest {};
+
+TEST_F(DrawOrder, OnlyWhatTheCameraSeesIsDrawnAndStateIsSetOncePerGroup) {
+    const GpuMesh cube(Shapes::Cube()), sphere(Shapes::Sphere(8, 4));
+    MaterialData a(&ShaderNamed("Standard")), b(&ShaderNamed("Standard"));
+    b.SetColor(Properties::Color(), Colors::Red);
+    MaterialData cutout(&ShaderNamed("Standard"));
+    cutout.EnableKeyword("_ALPHATEST_ON");
+
+    std::vector<DrawItem> items;
+    for (int index = 0; index < 60; ++index) {
+        const float x = static_cast<float>(index % 10) - 4.5f, y = static_cast<float>(index / 10) - 2.5f;
+        // Interleaved meshes and materials; every fifth behind the camera, every seventh on a hidden layer.
+        const float z = index % 5 == 4 ? -30.0f : 10.0f;
+        const MaterialData& material = index % 3 == 0 ? a : index % 3 == 1 ? b : cutout;
+        DrawItem item = Item(index % 2 ? cube : sphere, material, glm::translate(Mat4(1), Vec3(x, y, z)));
+        item.layer = index % 7 == 6 ? 9 : 0;
+        items.push_back(item);
+    }
+    ViewInfo view = LookAt({0, 0, -5}, {0, 0, 10}, {64, 64});
+    view.cullingMask = ~(1u << 9);
+    RenderTarget target({.size = {64, 64}});
+    Renderer().Render(view, items, {}, Plain(), &target);
+
+    const RenderStats& stats = Renderer().Stats();
+    int expected = 0;
+    for (int index = 0; index < 60; ++index) expected += index % 5 != 4 && index % 7 != 6;
+    EXPECT_EQ(stats.drawn, expected);
+    EXPECT_EQ(stats.culled, 60 - expected);
+    EXPECT_EQ(stats.programChanges, 2) << "the plain and the cutout variant";
+    EXPECT_EQ(stats.materialChanges, 3);
+    EXPECT_EQ(stats.meshChanges, 6) << "two meshes within each of three materials";
+}
+
+TEST_F(DrawOrder, AMaterialChangedBetweenRendersIsSentAgain) {
+    const GpuMesh quad(Shapes::Quad());
+    MaterialData material(&ShaderNamed("Unlit"));
+    material.SetColor(Properties::Color(), Colors::Red);
+    const DrawItem item = Item(quad, material, glm::scale(Mat4(1), Vec3(4)));
+    const ViewInfo view = LookAt({0, 0, -2}, {0, 0, 0}, {16, 16});
+    EXPECT_THAT(Mean(Draw(view, {&item, 1}, {}, Plain(), {16, 16}), 4, 4, 8, 8), NearColor(Vec4(255, 0, 0, 255), 1));
+    material.SetColor(Properties::Color(), Colors::Green);
+    EXPECT_THAT(Mean(Draw(view, {&item, 1}, {}, Plain(), {16, 16}), 4, 4, 8, 8), NearColor(Vec4(0, 255, 0, 255), 1));
+}
+
+}  // namespace
+}  // namespace Testing

@@ -1,0 +1,210 @@
+// Light that can be wrong without a failure: where shadows fall, what a lightmap gives, what a section removes.
+
+#include "gpu_fixture.h"
+
+namespace Testing {
+namespace {
+
+using namespace Engine;
+
+constexpr IVec2 kSize{96, 96};
+
+class Lighting : public GpuTest {
+protected:
+    MaterialData Standard(Color color) {
+        MaterialData material(&ShaderNamed("Standard"));
+        material.SetColor(Properties::Color(), color);
+        material.SetFloat(PropertyToId("_Glossiness"), 0);
+        return material;
+    }
+};
+
+float Brightness(Vec4 color) {
+    return (color.x + color.y + color.z) / 3;
+}
+
+TEST_F(Lighting, TheSunCastsShadowsAwayFromItselfAtQualitiesThatHaveThem) {
+    const GpuMesh plane(Shapes::Plane()), cube(Shapes::Cube());
+    const MaterialData white = Standard(Colors::White);
+    const DrawItem items[] = {Item(plane, white),
+                              Item(cube, white, glm::translate(Mat4(1), Vec3(0, 0.5f, 0)))};
+    // From the upper right (+x), so the shadow lies on the left of the cube, along -x.
+    const LightInfo sun{.kind = LightKind::Directional,
+                        .direction = Normalized(Vec3(-1, -1, 0)),
+                        .intensity = 1.5f,
+                        .shadows = ShadowKind::Soft};
+    Environment environment = Plain();
+    environment.ambient = Color{0.2f, 0.2f, 0.2f};
+    const ViewInfo view = LookAt({0, 6, -4}, {0, 0, 0}, kSize);
+
+    struct Case {
+        int quality;
+        bool shadowed;
+    };
+    for (const Case test : {Case{3, true}, Case{1, true}, Case{0, false}}) {
+        SCOPED_TRACE(test.quality);
+        Renderer().SetQualityLevel(test.quality);
+        const Picture picture = Draw(view, items, {&sun, 1}, environment, kSize);
+        Keep(picture, fmt::format("sun_shadow_quality_{}", test.quality));
+        const float left = Brightness(Mean(picture, 28, 40, 8, 6));
+        const float right = Brightness(Mean(picture, 60, 40, 8, 6));
+        if (test.shadowed) {
+            EXPECT_LT(left, right * 0.6f) << "left " << left << ", right " << right;
+        } else {
+            EXPECT_NEAR(left, right, 6);
+        }
+    }
+}
+
+TEST_F(Lighting, SoftShadowsHaveAWiderEdgeThanHardOnes) {
+    const GpuMesh plane(Shapes::Plane()), cube(Shapes::Cube());
+    const MaterialData white = Standard(Colors::White);
+    const DrawItem items[] = {Item(plane, white), Item(cube, white, glm::translate(Mat4(1), Vec3(0, 1.5f, 0)))};
+    const ViewInfo view = LookAt({0, 8, -0.01f}, {0, 0, 0}, kSize);
+    Environment environment = Plain();
+    environment.ambient = Color{0.2f, 0.2f, 0.2f};
+    const auto graySteps = [&](ShadowKind kind) {
+        const LightInfo sun{.direction = Normalized(Vec3(-0.3f, -1, 0.1f)), .shadows = kind};
+        const Picture picture = Draw(view, items, {&sun, 1}, environment, kSize);
+        Keep(picture, kind == ShadowKind::Soft ? "soft_edge" : "hard_edge");
+        // Pixels of the floor that are neither fully lit nor fully shadowed.
+        const float lit = Brightness(Mean(picture, 2, 2, 4, 4));
+        int between = 0;
+        for (const Pixel pixel : picture.Pixels()) {
+            const float value = (pixel.r + pixel.g + pixel.b) / 3.0f;
+            if (value > 0.45f * lit && value < 0.9f * lit) ++between;
+        }
+        return between;
+    };
+    Renderer().SetQualityLevel(5);
+    EXPECT_GT(graySteps(ShadowKind::Soft), graySteps(ShadowKind::Hard) + 10);
+}
+
+TEST_F(Lighting, LightmapsLightWhatNamesThemAndABadIndexMeansNone) {
+    const GpuMesh quad(Shapes::Quad());
+    const MaterialData white = Standard(Colors::White);
+    Picture halves(2, 1);
+    halves.At(0, 0) = {255, 0, 0, 255};
+    halves.At(1, 0) = {0, 255, 0, 255};
+    Environment environment = Plain();
+    environment.lightmaps = {GpuTexture::FromPicture(halves, false, GpuTexture::Format::Rgba8,
+                                                     {.wrap = TextureWrap::Clamp, .filter = TextureFilter::Point})};
+    const ViewInfo view = LookAt({0, 0, -2}, {0, 0, 0}, kSize);
+    struct Case {
+        int index;
+        Vec4 scaleOffset;
+        Vec4 expected;
+    };
+    const Case cases[] = {
+        {0, {0.5f, 1, 0, 0}, {255, 0, 0, 255}},    // the left half of the lightmap
+        {0, {0.5f, 1, 0.5f, 0}, {0, 255, 0, 255}},  // the right half
+        {1, {1, 1, 0, 0}, {0, 0, 0, 255}},          // no such lightmap: ambient light, which is black here
+        {-1, {1, 1, 0, 0}, {0, 0, 0, 255}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.index);
+        DrawItem item = Item(quad, white, glm::scale(Mat4(1), Vec3(3)));
+        item.lightmapIndex = test.index;
+        item.lightmapScaleOffset = test.scaleOffset;
+        const Picture picture = Draw(view, {&item, 1}, {}, environment, kSize);
+        EXPECT_THAT(Mean(picture, 40, 40, 16, 16), NearColor(test.expected, 3));
+    }
+}
+
+TEST_F(Lighting, ASectionPlaneCutsAwayWhatLiesAheadOfIt) {
+    const GpuMesh sphere(Shapes::Sphere());
+    MaterialData cut(&ShaderNamed("Section"));
+    cut.SetColor(Properties::Color(), {0.8f, 0.8f, 0.8f});
+    cut.SetColor(PropertyToId("_SectionColor"), Colors::Red);
+    // Everything at x > 0 goes.
+    cut.SetVector(PropertyToId("_CrossSection"), {1, 0, 0, 0});
+    const LightInfo sun{.direction = Normalized(Vec3(0.2f, -0.5f, 1))};
+    Environment environment = Plain();
+    environment.ambient = Color{0.3f, 0.3f, 0.3f};
+    const DrawItem item = Item(sphere, cut, glm::scale(Mat4(1), Vec3(2)));
+
+    const Picture front = Draw(LookAt({0, 0, -4}, {0, 0, 0}, kSize), {&item, 1}, {&sun, 1}, environment, kSize);
+    Keep(front, "section_front");
+    EXPECT_GT(Brightness(Mean(front, 30, 44, 8, 8)), 60) << "the left half stays";
+    EXPECT_THAT(Mean(front, 58, 44, 8, 8), NearColor(Vec4(0, 0, 0, 255), 0)) << "the right half is gone";
+
+    // From the cut side, the inside shows in the section colour.
+    const Picture side = Draw(LookAt({4, 0, -1}, {0, 0, 0}, kSize), {&item, 1}, {&sun, 1}, environment, kSize);
+    Keep(side, "section_side");
+    const Vec4 inside = Mean(side, 44, 44, 8, 8);
+    EXPECT_GT(inside.x, 150);
+    EXPECT_LT(inside.y, 60);
+}
+
+TEST_F(Lighting, OpaqueSurfacesAndTheSkyWriteFullAlpha) {
+    const GpuMesh quad(Shapes::Quad());
+    const MaterialData white = Standard(Colors::White);
+    const DrawItem item = Item(quad, white);
+    Environment environment = Plain();
+    environment.sky.enabled = true;
+    ViewInfo view = LookAt({0, 0, -2}, {0, 0, 0}, kSize, Colors::Clear);
+    view.clear = ClearFlags::Sky;
+    const Picture picture = Draw(view, {&item, 1}, {}, environment, kSize);
+    Keep(picture, "sky_alpha");
+    for (const Pixel pixel : picture.Pixels()) ASSERT_EQ(pixel.a, 255);
+    // The sky is lighter above than towards the horizon's ground.
+    EXPECT_GT(Mean(picture, 0, 88, 96, 8).z, Mean(picture, 0, 0, 96, 8).z);
+}
+
+}  // namespace
+}  // namespace Testing
+
+namespace Testing {
+namespace {
+
+using namespace Engine;
+
+class Scene : public GpuTest {};
+
+TEST_F(Scene, GlassShowsWhatIsBehindItAndReflectsTheSky) {
+    const GpuMesh plane(Shapes::Plane()), cube(Shapes::Cube()), sphere(Shapes::Sphere()), quad(Shapes::Quad()),
+        cylinder(Shapes::Cylinder());
+    MaterialData floor(&ShaderNamed("Standard")), red(&ShaderNamed("Standard")), metal(&ShaderNamed("Standard")),
+        glass(&ShaderNamed("Standard")), column(&ShaderNamed("Standard"));
+    floor.SetColor(Properties::Color(), {0.75f, 0.73f, 0.7f});
+    red.SetColor(Properties::Color(), {0.8f, 0.15f, 0.1f});
+    metal.SetColor(Properties::Color(), {0.9f, 0.9f, 0.92f});
+    metal.SetFloat(PropertyToId("_Metallic"), 1);
+    metal.SetFloat(PropertyToId("_Glossiness"), 0.9f);
+    column.SetColor(Properties::Color(), {0.35f, 0.5f, 0.7f});
+    glass.SetColor(Properties::Color(), {0.6f, 0.8f, 0.85f, 0.25f});
+    glass.SetFloat(PropertyToId("_Glossiness"), 0.95f);
+    glass.SetFloat(PropertyToId("_SrcBlend"), 1);
+    glass.SetFloat(PropertyToId("_DstBlend"), 10);
+    glass.SetFloat(PropertyToId("_ZWrite"), 0);
+    glass.EnableKeyword("_ALPHAPREMULTIPLY_ON");
+    glass.SetQueue(Queues::Transparent);
+
+    const DrawItem items[] = {
+        Item(plane, floor, glm::scale(Mat4(1), Vec3(2))),
+        Item(cube, red, glm::translate(Mat4(1), Vec3(0, 0.75f, 2)) * glm::scale(Mat4(1), Vec3(1.5f))),
+        Item(sphere, metal, glm::translate(Mat4(1), Vec3(-2.2f, 0.6f, 1)) * glm::scale(Mat4(1), Vec3(1.2f))),
+        Item(cylinder, column, glm::translate(Mat4(1), Vec3(2.4f, 1, 2.5f)) * glm::scale(Mat4(1), Vec3(0.6f, 1, 0.6f))),
+        // A pane before the red cube.
+        Item(quad, glass, glm::translate(Mat4(1), Vec3(0, 1, 0.6f)) * glm::scale(Mat4(1), Vec3(2.5f, 2, 1))),
+    };
+    const LightInfo sun{.direction = Normalized(Vec3(0.5f, -0.8f, 0.6f)),
+                        .color = {1, 0.96f, 0.9f},
+                        .intensity = 2.2f,
+                        .shadows = ShadowKind::Soft};
+    Environment environment;
+    ViewInfo view = LookAt({0.5f, 2.2f, -4.5f}, {0, 0.8f, 1.5f}, {640, 360});
+    view.clear = ClearFlags::Sky;
+    Renderer().SetQualityLevel(4);
+    const Picture picture = Draw(view, items, {&sun, 1}, environment, {640, 360}, 4);
+    Keep(picture, "scene");
+
+    // The cube is seen through the pane, redder than the pane's own tint.
+    const Vec4 throughGlass = Mean(picture, 330, 170, 20, 20);
+    EXPECT_GT(throughGlass.x, throughGlass.z + 30);
+    // The sky is above the horizon and bluer than it.
+    EXPECT_GT(Mean(picture, 0, 340, 640, 20).z, Mean(picture, 0, 340, 640, 20).x);
+}
+
+}  // namespace
+}  // namespace Testing
