@@ -344,7 +344,8 @@ TEST_F(HttpTransfersTest, EachBrokenServerGivesItsOwnFailure) {
     EXPECT_FALSE(std::filesystem::exists(folder / "plan.xml"));
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path())) << "no part file left";
 
-    const std::string nobody = "http://127.0.0.1:" + std::to_string(Testing::FreePort()) + "/x?token=s3cret";
+    const Testing::RefusingPort refusing;
+    const std::string nobody = "http://127.0.0.1:" + std::to_string(refusing.Port()) + "/x?token=s3cret";
     const Outcome unreachable = Exchange(transfers, HttpGet(nobody));
     EXPECT_EQ(unreachable.response.end, HttpEnd::Unreachable);
     EXPECT_EQ(unreachable.response.status, -1);
