@@ -163,7 +163,7 @@ void ttfFontReader::ReadMetricsOfOs2(AdvancedFileStream& file) {
         file.SkipBytes(2);  // the x-height
         sCapHeight = file.readShort_BE();
     } else {
-        sCapHeight = static_cast<std::int16_t>(0.7 * unitsPerEm);
+        sCapHeight = static_cast<int>(0.7 * unitsPerEm);
     }
 }
 

@@ -78,7 +78,7 @@ public:
     std::int16_t sTypoAscender = 0, sTypoDescender = 0, sTypoLineGap = 0;
     std::uint16_t usWinAscent = 0, usWinDescent = 0;
     std::uint32_t ulCodePageRange1 = 0, ulCodePageRange2 = 0;
-    std::int16_t sCapHeight = 0;
+    int sCapHeight = 0;
 
     // From "post".
     double ItalicAngle = 0;  ///< Degrees.

@@ -106,6 +106,7 @@ TEST(PdfDocument, RegistersImagesWithTheirMasks) {
     auto page = document.addPage();
     for (const char* name : {"opaque", "faded", "sign"}) page->addImage(document.getImageReference(name), 0, 0, 10, 20);
     page->addImage(document.getImageReference("sign"), 5, 5);
+    EXPECT_THROW(page->addImage(nullptr, 0, 0), pdfImageNotLoadedException);
     const std::string file = Testing::Written(document);
 
     const auto opaque = document.getImageReference("opaque");
