@@ -155,21 +155,21 @@ std::shared_ptr<pdfPage> pdfDocument::addPage(int height, int width) {
     return page;
 }
 
-std::shared_ptr<pdfPage> pdfDocument::addPage(int predefinedSize) {
+std::shared_ptr<pdfPage> pdfDocument::addPage(predefinedPageSize predefinedSize) {
+    using enum predefinedPageSize;
     switch (predefinedSize) {
-        case 0:
+        case csDefaultPage:
             return addPage(792, 612);
-        case 1:
+        case csA1Page:
             return addPage(2384, 1684);
-        case 2:
+        case csA2Page:
             return addPage(1684, 1191);
-        case 3:
+        case csA3Page:
             return addPage(1191, 842);
-        case 4:
+        case csA4Page:
             return addPage(842, 595);
-        default:
-            return addPage(0, 0);
     }
+    return addPage(0, 0);
 }
 
 int pdfDocument::NumberObjects() {

@@ -36,7 +36,7 @@ void DrawSampler(pdfDocument& document) {
     page->addParagraph(kStandard, 50, 700, helvetica, 12, 14, 500, 40, pdfColor::Black, predefinedAlignment::csRight);
     page->addText("Texte seul", 50, 600, body, 10);
 
-    auto second = document.addPage(4);
+    auto second = document.addPage(predefinedPageSize::csA4Page);
     second->addParagraph("Deuxième page\n\nchâteau d'eau", 72, 770, body, 12, 16, 300, 200);
     second->addImage(document.getImageReference("blue"), 72, 72);
 }
