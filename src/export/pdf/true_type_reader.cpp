@@ -39,7 +39,7 @@ ttfFontReader::ttfFontReader(const std::filesystem::path& fontReference) {
     }
 }
 
-const DirectoryTable& ttfFontReader::Table(const std::string& tag) const {
+const DirectoryTable& RequireTable(const std::map<std::string, DirectoryTable>& tables, const std::string& tag) {
     const auto found = tables.find(tag);
     if (found == tables.end()) throw Exceptions::pdfBadFontFileException();
     return found->second;

@@ -24,6 +24,8 @@ struct DirectoryTable {
 
 /// The tables of a font file by lower-case tag. Throws TruncatedFontError when the directory is cut short.
 std::map<std::string, DirectoryTable> ReadTableDirectory(AdvancedFileStream& file);
+/// The table of that lower-case tag. Throws pdfBadFontFileException when the font has none.
+const DirectoryTable& RequireTable(const std::map<std::string, DirectoryTable>& tables, const std::string& tag);
 
 /// One character map of a font file: codes to glyphs and their widths (thousandths). Only the kinds that the writer
 /// reads are filled; the others stay empty.
@@ -90,7 +92,7 @@ public:
 
 private:
     void Read(AdvancedFileStream& file);
-    const DirectoryTable& Table(const std::string& tag) const;
+    const DirectoryTable& Table(const std::string& tag) const { return RequireTable(tables, tag); }
     void ReadNames(AdvancedFileStream& file);
     void ReadHeader(AdvancedFileStream& file);
     void ReadHorizontalHeader(AdvancedFileStream& file);
