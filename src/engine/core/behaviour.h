@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 // All that a component is usually written with.
 #include "engine/core/data_asset.h"
 #include "engine/core/scene/scenes.h"
@@ -57,11 +59,11 @@ private:
     virtual void OnAfterUpdate();
 
     std::vector<Subscription> heldWhileEnabled;
+    std::array<int, 3> passSlots{-1, -1, -1};
     bool enabledFlag = true;
     bool enableCalled = false;
     bool startCalled = false;
     std::uint8_t unusedPasses = 0;
-    std::uint8_t listedPasses = 0;
 };
 
 }  // namespace Engine

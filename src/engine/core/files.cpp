@@ -7,6 +7,7 @@
 #include <fstream>
 #include <system_error>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "engine/core/error.h"
@@ -45,15 +46,21 @@ std::string ReadFile(const std::filesystem::path& file) {
     return bytes;
 }
 
-void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
+void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, FileAccess access) {
     std::error_code code;
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path(), code);
         if (code) throw Error("Cannot write {}: cannot make its folder: {}.", file.string(), code.message());
     }
     const auto part = PartName(file);
-    std::FILE* stream = std::fopen(part.c_str(), "wb");
-    if (!stream) throw Error("Cannot write {}: {}.", file.string(), Reason(errno));
+    const int descriptor =
+        ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, access == FileAccess::OwnerOnly ? 0600 : 0666);
+    std::FILE* stream = descriptor < 0 ? nullptr : ::fdopen(descriptor, "wb");
+    if (!stream) {
+        const int error = errno;
+        if (descriptor >= 0) ::close(descriptor);
+        throw Error("Cannot write {}: {}.", file.string(), Reason(error));
+    }
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
     written = std::fflush(stream) == 0 && written;
     written = ::fsync(::fileno(stream)) == 0 && written;

@@ -22,7 +22,8 @@ constexpr int kMaxDepth = 256;
 /// The line that a byte offset falls on, counting from 1.
 std::size_t LineAt(std::string_view text, std::size_t offset) {
     offset = std::min(offset, text.size());
-    return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+    return 1 +
+           static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
 /// Refuses absurd nesting before the parser sees it.
@@ -54,8 +55,7 @@ void CheckDepth(std::string_view text, std::string_view source) {
 }
 
 /// The parser's own words, without its prefix and without the name of the rule it was in.
-std::string ParseProblem(const nlohmann::json::parse_error& error) {
-    std::string_view what = error.what();
+std::string ParseProblem(std::string_view what) {
     if (const auto column = what.find("column "); column != std::string_view::npos) {
         if (const auto colon = what.find(": ", column); colon != std::string_view::npos) what.remove_prefix(colon + 2);
     }
@@ -63,6 +63,96 @@ std::string ParseProblem(const nlohmann::json::parse_error& error) {
         if (const auto dash = what.find(" - "); dash != std::string_view::npos) what.remove_prefix(dash + 3);
     }
     return std::string(what);
+}
+
+/// Builds the document as the parser's own builder does, and stops at a key that an object already has: the
+/// parser would keep the later value and silently drop the earlier one.
+class DocumentBuilder {
+public:
+    using Number = Json::number_float_t;
+    using Text = Json::string_t;
+
+    explicit DocumentBuilder(Json& target) : root(target) {}
+
+    bool null() { return Put(nullptr); }
+    bool boolean(bool value) { return Put(value); }
+    bool number_integer(Json::number_integer_t value) { return Put(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return Put(value); }
+    bool number_float(Number value, const Text&) { return Put(value); }
+    bool string(Text& value) { return Put(std::move(value)); }
+    bool binary(Json::binary_t& value) { return Put(Json::binary(std::move(value))); }
+
+    bool start_object(std::size_t) { return Open(Json::object()); }
+    bool start_array(std::size_t) { return Open(Json::array()); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+
+    bool key(Text& name) {
+        Json& object = *open.back();
+        const auto [place, added] = object.get_ref<Json::object_t&>().emplace(std::move(name), nullptr);
+        if (!added) {
+            repeatedKey = place->first;
+            repeatedIn = &object;
+            return false;
+        }
+        member = &place->second;
+        return true;
+    }
+
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) {
+        failedAt = position;
+        problem = ParseProblem(error.what());
+        return false;
+    }
+
+    std::string repeatedKey;
+    const Json* repeatedIn = nullptr;
+    std::size_t failedAt = 0;
+    std::string problem;
+
+private:
+    template <class V>
+    Json* Place(V&& value) {
+        if (open.empty()) {
+            root = Json(std::forward<V>(value));
+            return &root;
+        }
+        Json& parent = *open.back();
+        if (parent.is_array()) {
+            parent.emplace_back(std::forward<V>(value));
+            return &parent.back();
+        }
+        *member = Json(std::forward<V>(value));
+        return member;
+    }
+
+    template <class V>
+    bool Put(V&& value) {
+        Place(std::forward<V>(value));
+        return true;
+    }
+
+    bool Open(Json&& value) {
+        open.push_back(Place(std::move(value)));
+        return true;
+    }
+
+    bool Close() {
+        open.pop_back();
+        return true;
+    }
+
+    Json& root;
+    std::vector<Json*> open;
+    Json* member = nullptr;
+};
+
+bool FindPath(const Json& at, const Json* wanted, std::vector<std::string>& path);
+
+std::string JoinedPath(const std::vector<std::string>& path) {
+    std::string joined;
+    for (const std::string& step : path) joined += (joined.empty() ? "" : " > ") + step;
+    return joined;
 }
 
 // Layout
@@ -187,7 +277,8 @@ std::string SpecialText(double value) {
 
 std::string Lowered(std::string_view text) {
     std::string lowered(text);
-    std::ranges::transform(lowered, lowered.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::ranges::transform(lowered, lowered.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lowered;
 }
 
@@ -212,12 +303,17 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 
 Json ParseJson(std::string_view text, std::string_view source) {
     CheckDepth(text, source);
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& error) {
-        const std::size_t offset = error.byte == 0 ? 0 : error.byte - 1;
-        throw Error("{}, line {}: this is not valid JSON: {}.", source, LineAt(text, offset), ParseProblem(error));
+    Json document;
+    DocumentBuilder builder(document);
+    if (Json::sax_parse(text.begin(), text.end(), &builder)) return document;
+    if (builder.repeatedIn) {
+        std::vector<std::string> path;
+        FindPath(document, builder.repeatedIn, path);
+        const std::string place = path.empty() ? std::string(source) : fmt::format("{}: {}", source, JoinedPath(path));
+        throw Error("{}: \"{}\" is given twice.", place, builder.repeatedKey);
     }
+    const std::size_t offset = builder.failedAt == 0 ? 0 : builder.failedAt - 1;
+    throw Error("{}, line {}: this is not valid JSON: {}.", source, LineAt(text, offset), builder.problem);
 }
 
 std::string FormatJson(const Json& value) {
@@ -313,6 +409,9 @@ std::int64_t ValueReader::Integer(std::int64_t least, std::int64_t most) const {
 
 std::uint64_t ValueReader::Unsigned() const {
     if (node->is_number_unsigned()) return node->get<std::uint64_t>();
+    if (node->is_number_integer() && node->get<std::int64_t>() >= 0) {
+        return static_cast<std::uint64_t>(node->get<std::int64_t>());
+    }
     if (node->is_number_integer() || node->is_number_float()) {
         const double raw = node->get<double>();
         if (raw != std::floor(raw) || !std::isfinite(raw)) FailExpecting("a whole number");
@@ -369,12 +468,7 @@ void ValueReader::AllowOnly(std::initializer_list<std::string_view> keys) const 
 std::string ValueReader::Place() const {
     std::vector<std::string> path;
     if (node == &document->root || !FindPath(document->root, node, path)) return document->source;
-    std::string place = document->source + ": ";
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (i > 0) place += " > ";
-        place += path[i];
-    }
-    return place;
+    return document->source + ": " + JoinedPath(path);
 }
 
 void ValueReader::Fail(std::string_view problem) const {

@@ -1,25 +1,16 @@
 #include "engine/core/object.h"
 
-#include <cxxabi.h>
-
 #include <atomic>
-#include <cstdlib>
 
 #include "engine/core/error.h"
 #include "engine/core/loop/scheduler.h"
+#include "engine/core/types/value_type.h"
 
 namespace Engine {
 
 namespace {
 
 std::atomic<std::uint64_t> lastSerial = 0;
-
-std::string ReadableName(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                std::free);
-    return status == 0 && name ? name.get() : type.name();
-}
 
 }  // namespace
 
@@ -30,9 +21,8 @@ void Free(Life* life) {
 }
 
 void ThrowMissing(const std::type_info& type) {
-    std::string name = ReadableName(type);
-    if (name.ends_with('*')) name.pop_back();
-    if (const auto colons = name.rfind("::"); colons != std::string::npos) name.erase(0, colons + 2);
+    std::string name = ShortNameOf(type);
+    while (name.ends_with('*') || name.ends_with(' ')) name.pop_back();
     throw Error("A reference to a {} is empty: it was never set, or what it referred to was destroyed.", name);
 }
 

@@ -1,16 +1,14 @@
 #include "engine/core/runtime.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cstdlib>
 
 #include "engine/core/error.h"
 #include "engine/core/loop/scheduler.h"
 #include "engine/core/loop/time_state.h"
 #include "engine/core/loop/worker_pool.h"
+#include "engine/core/types/value_type.h"
 
 namespace Engine {
 
@@ -290,11 +288,7 @@ void AddService(std::size_t slot, std::shared_ptr<void> service) {
 }
 
 void ThrowNoService(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                std::free);
-    throw Error("The run has no {}: it must be provided with ProvideService before it is used.",
-                status == 0 && name ? name.get() : type.name());
+    throw Error("The run has no {}: it must be provided with ProvideService before it is used.", ShortNameOf(type));
 }
 
 }  // namespace Detail

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/files.h"
 #include "engine/text/strings.h"
 
 namespace Engine {
@@ -36,9 +37,8 @@ void Folders::KeepDataIn(const fs::path& root) {
 
 std::optional<fs::path> JoinInside(const fs::path& folder, std::string_view name) {
     const std::vector<std::string> segments = Split(name, "/\\", EmptyPieces::Drop);
-    const bool leaves = name.find_first_of("/\\") == 0 || std::ranges::count(segments, "..") > 0;
     const bool namesNothing = std::ranges::count(segments, ".") == std::ssize(segments);
-    if (leaves || namesNothing || name.find('\0') != name.npos) return std::nullopt;
+    if (!StaysInside(name) || namesNothing) return std::nullopt;
     return folder / name;
 }
 

@@ -21,7 +21,8 @@ struct Folders {
 };
 
 /// Joins a name from outside, such as a server's or a user's, to a folder. The name may hold sub-folders. Gives nothing
-/// when it is empty or absolute, holds a NUL or a ".." segment (with either kind of slash), or names the folder itself.
+/// when it is empty or absolute (a drive letter included), holds a NUL or a ".." segment (with either kind of slash),
+/// or names the folder itself.
 std::optional<std::filesystem::path> JoinInside(const std::filesystem::path& folder, std::string_view name);
 
 }  // namespace Engine

@@ -10,6 +10,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "engine/core/loop/workers.h"
 #include "engine/io/curl_global.h"
 #include "engine/text/strings.h"
 #include "engine/text/url.h"
@@ -196,6 +197,11 @@ MailResult SendMail(const MailServer& server, const MailMessage& message) {
     if (code == CURLE_OPERATION_TIMEDOUT) reason = "The mail server did not answer in time.";
     if (!server.password.empty()) reason = ReplaceAll(reason, server.password, "***");
     return {.error = fmt::format("Cannot send the mail through {}:{}: {}", server.host, server.port, reason)};
+}
+
+Task<MailResult> SendMailOnWorker(MailServer server, MailMessage message) {
+    return RunOnWorker(
+        [server = std::move(server), message = std::move(message)] { return SendMail(server, message); });
 }
 
 }  // namespace Engine

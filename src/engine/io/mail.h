@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-/// Sending mail over SMTP. Plain values and one blocking call, for a worker thread; MailClient is the main
-/// thread's face.
+#include "engine/core/loop/task.h"
+
+/// Sending mail over SMTP: plain values, one blocking call for any thread, and its task for the main thread.
 namespace Engine {
 
 enum class MailSecurity {
@@ -56,5 +57,8 @@ std::string ComposeMail(const MailMessage& message);
 
 /// Blocks until the server has taken the message or refused it, at the latest after the server's time-out.
 MailResult SendMail(const MailServer& server, const MailMessage& message);
+
+/// Sends on a worker; the task completes on the main thread, at a frame after this call, whatever the outcome.
+Task<MailResult> SendMailOnWorker(MailServer server, MailMessage message);
 
 }  // namespace Engine

@@ -7,12 +7,23 @@
 
 #include "engine/core/log.h"
 
-// Counts the allocations of the thread that asks for it, to show that raising allocates nothing.
+// Counts the allocations of the thread that asks for it, to show that raising allocates nothing. The thread
+// sanitizer brings its own operator new, which cannot be replaced.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define MORVANE_OWN_NEW 0
+#endif
+#endif
+#ifndef MORVANE_OWN_NEW
+#define MORVANE_OWN_NEW 1
+#endif
+
 namespace {
 thread_local bool countingAllocations = false;
 thread_local int allocations = 0;
 }  // namespace
 
+#if MORVANE_OWN_NEW
 void* operator new(std::size_t size) {
     if (countingAllocations) ++allocations;
     if (void* memory = std::malloc(size ? size : 1)) return memory;
@@ -24,6 +35,7 @@ void operator delete(void* memory) noexcept {
 void operator delete(void* memory, std::size_t) noexcept {
     std::free(memory);
 }
+#endif
 
 namespace Engine {
 namespace {
@@ -117,6 +129,7 @@ TEST(Events, LeavingFreesTheListenerAndDetachingKeepsItWithTheEvent) {
 }
 
 TEST(Events, RaisingAllocatesNothing) {
+    if (!MORVANE_OWN_NEW) GTEST_SKIP() << "allocations cannot be counted under the thread sanitizer";
     Event<const std::string&, int> event;
     int total = 0;
     std::vector<Subscription> subscriptions;

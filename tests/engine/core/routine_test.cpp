@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/loop/scheduler.h"
 #include "engine/core/runtime.h"
+#include "engine/core/types/type_builder.h"
 #include "loop_fixture.h"
 
 namespace Engine {
@@ -158,7 +159,10 @@ TEST_F(Routines, AFailureIsLoggedAndTheFrameGoesOn) {
         co_await NextFrame();
         later = true;
     }));
-    StartGlobalRoutine(RoutineOf([&]() -> Routine { throw Error("failed at once"); }));
+    StartGlobalRoutine(RoutineOf([&]() -> Routine {
+        co_await Until([] { return true; });
+        throw Error("failed at once");
+    }));
     RunFrames(1);
     EXPECT_TRUE(later);
     const auto errors = log.Take(Log::Level::Error);
@@ -201,6 +205,46 @@ TEST_F(Routines, EndWithTheirOwnerByKind) {
     EXPECT_EQ(heard, (Strings{"routine ended", "call ended", "after the destruction", "self ended"}));
     EXPECT_FALSE(call.IsRunning());
     EXPECT_EQ(runtime->Counts().routines, 0);
+}
+
+const Object* refusedOwner = nullptr;
+
+TEST_F(Routines, ThoseOfOperationsCalledByNameStartOnTheirOwnerWhereItIsAdmitted) {
+    int steps = 0;
+    auto body = [&]() -> Routine {
+        ++steps;
+        while (true) co_await NextFrame();
+    };
+    auto admitted = std::make_unique<Owner>();
+    Owner refused;
+    refusedOwner = &refused;
+    Scheduler::mayStart = [](const Object& owner) { return &owner != refusedOwner; };
+    const ScopeGuard unset([] { Scheduler::mayStart = nullptr; });
+
+    Detail::StartOn(admitted.get(), RoutineOf(body));
+    Detail::StartOn(&refused, RoutineOf(body));
+    Detail::StartOn(nullptr, RoutineOf(body));
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(runtime->Counts().routines, 2);
+    admitted.reset();
+    EXPECT_EQ(runtime->Counts().routines, 1) << "the admitted owner's routine ended with it";
+}
+
+TEST_F(Routines, DelayedAndRepeatedCallsKeepToTheirTimes) {
+    std::vector<std::int64_t> later;
+    std::vector<std::int64_t> repeated;
+    StartGlobalRoutine(Detail::CallLater(0, [&] { later.push_back(Time::Frame()); }));
+    StartGlobalRoutine(Detail::CallLater(3 * kFrameSeconds, [&] { later.push_back(Time::Frame()); }));
+    // Every 2.5 frames, first after 2: lateness does not add up.
+    auto repeating = StartGlobalRoutine(Detail::CallRepeatedly(2 * kFrameSeconds, 2.5 * kFrameSeconds, [&] {
+        repeated.push_back(Time::Frame());
+        if (repeated.size() == 2) throw Error("one call failed");
+    }));
+    RunFrames(10);
+    repeating.Stop();
+    EXPECT_EQ(later, (std::vector<std::int64_t>{1, 3}));
+    EXPECT_EQ(repeated, (std::vector<std::int64_t>{2, 5, 7, 10}));
+    EXPECT_EQ(log.Take(Log::Level::Error).size(), 1u);
 }
 
 TEST_F(Routines, TweensReachTheirEndExactlyInScaledOrUnscaledTime) {

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/runtime.h"
 #include "engine/io/mail.h"
 #include "support/servers.h"
 
@@ -120,6 +121,21 @@ TEST(Mail, SilentServersTimeOutAndBadAddressesAreRefused) {
         EXPECT_FALSE(result.sent);
         EXPECT_THAT(result.error, Not(IsEmpty()));
     }
+}
+
+TEST(Mail, SendingFromTheMainThreadCompletesAtALaterFrame) {
+    Testing::MailCatcher catcher({});
+    Runtime runtime;
+    const Task<MailResult> sending =
+        SendMailOnWorker({.host = "127.0.0.1", .port = catcher.Port(), .security = MailSecurity::Plain}, Visit());
+    EXPECT_FALSE(sending.IsDone());
+    for (int frame = 0; frame < 100'000 && !sending.IsDone(); ++frame) {
+        runtime.RunFrame();
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(sending.Succeeded());
+    EXPECT_TRUE(sending.Result().sent) << sending.Result().error;
+    EXPECT_EQ(catcher.Messages().size(), 1u);
 }
 
 }  // namespace

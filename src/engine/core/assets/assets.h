@@ -111,6 +111,8 @@ using AssetLoader = FinishAsset (*)(AssetFile file);
 
 /// Call it while statics are initialised: `static const bool added = AddAssetLoader({".png", ".jpg"}, &Decode);`
 bool AddAssetLoader(std::initializer_list<std::string_view> extensions, AssetLoader loader);
+/// Whether a file of that path, such as "pictures/logo.png", has a loader; the letter case does not matter.
+bool HasAssetLoader(std::string_view path);
 
 /// Gives a path to an asset that code makes, such as "shapes/Cube". It is loaded like any other and hides a file of
 /// that path. Call it while statics are initialised.

@@ -65,6 +65,8 @@ public:
     void Unmount(const ContentSource& source, LoadedAssets assets);
 
     const std::vector<Mounted>& All() const { return mounted; }
+    /// How many packs MountPackAsync is still opening.
+    int MountsInProgress() const { return mountsInProgress; }
 
     /// Null if no source has the file.
     std::shared_ptr<ContentSource> SourceOf(std::string_view path) const;
@@ -79,6 +81,7 @@ public:
 
 private:
     std::vector<Mounted> mounted;
+    int mountsInProgress = 0;
 };
 
 }  // namespace Engine

@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/error.h"
-#include "engine/core/log.h"
 #include "engine/core/loop/scheduler.h"
 #include "engine/core/loop/time.h"
-#include "engine/core/scene/component.h"
+#include "engine/core/types/type_builder.h"
 
 namespace Engine {
 
@@ -24,13 +23,41 @@ void StartOn(Object* owner, Routine routine) {
         StartGlobalRoutine(std::move(routine));
         return;
     }
-    if (const auto* component = dynamic_cast<const Component*>(owner)) {
-        if (!component->Owner().IsActiveInHierarchy()) {
-            Log::Warning("A routine was not started on {}: the object is inactive.", component->Name());
-            return;
-        }
-    }
+    if (Scheduler::mayStart && !Scheduler::mayStart(*owner)) return;
     Scheduler::Current().Start(std::move(routine), owner);
+}
+
+namespace {
+
+Routine WaitUntil(double time) {
+    do {
+        co_await NextFrame();
+    } while (Time::Now() < time);
+}
+
+void CallLogged(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (...) {
+        LogFailure("A delayed call failed");
+    }
+}
+
+}  // namespace
+
+Routine CallLater(double seconds, std::function<void()> call) {
+    co_await WaitUntil(Time::Now() + seconds);
+    CallLogged(call);
+}
+
+Routine CallRepeatedly(double firstDelay, double interval, std::function<void()> call) {
+    // Times are counted from the start, so that lateness does not add up.
+    double next = Time::Now() + firstDelay;
+    while (true) {
+        co_await WaitUntil(next);
+        CallLogged(call);
+        next = std::max(next + interval, Time::Now());
+    }
 }
 
 }  // namespace Detail

@@ -4,6 +4,7 @@
 
 #include "engine/core/error.h"
 #include "engine/core/loop/time_state.h"
+#include "engine/core/types/value_type.h"
 
 namespace Engine {
 
@@ -62,6 +63,7 @@ void Scheduler::EndTask(Strand& strand) {
     strand.running = strand.waiting = false;
     Disown(strand);
     --live;
+    ++endings;
 }
 
 void Scheduler::Suspend(Strand& strand, std::coroutine_handle<> waiter, Detail::Wait wait) {
@@ -114,12 +116,17 @@ void Scheduler::Finish(Strand& strand) {
     strand.ended = true;
     strand.waiting = false;
     strand.wait = {};
+    const Object* owner = strand.owner;
     Disown(strand);
     --live;
+    ++endings;
     if (strand.routine.frame) {
         const bool completed = strand.routine.frame.done();
         const Routine dying = std::move(strand.routine);  // destroying the frames runs their scope guards
-        if (completed && dying.frame.promise().failure) LogFailure("A routine failed", dying.frame.promise().failure);
+        if (const auto& failure = dying.frame.promise().failure; completed && failure) {
+            LogFailure(owner ? fmt::format("A routine of {} failed", ShortNameOf(typeid(*owner))) : "A routine failed",
+                       failure);
+        }
     } else if (strand.taskFrame) {
         std::exchange(strand.taskFrame, {}).destroy();
     }
@@ -207,19 +214,27 @@ void Scheduler::RunPass(Pass pass) {
     FinishStopped();
     ++passes[static_cast<int>(pass)];
     ++iterating;
-    const std::size_t count = strands.size();
-    for (std::size_t i = 0; i < count && i < strands.size(); ++i) {
-        const std::shared_ptr<Strand> strand = strands[i];
-        if (!strand->waiting || strand->ended || strand->stopRequested) continue;
-        bool over = false;
-        try {
-            over = IsOver(*strand, pass);
-        } catch (...) {
-            LogFailure("A routine's wait failed");
-            End(strand);
-            continue;
+    // Strands that wait for another one to end look again when one has ended in this pass, so that awaiting a
+    // routine or task loses no frame, whichever was started first.
+    bool firstRound = true;
+    for (std::uint64_t endedBefore = endings; firstRound || endings != endedBefore; firstRound = false) {
+        endedBefore = endings;
+        const std::size_t count = strands.size();
+        for (std::size_t i = 0; i < count && i < strands.size(); ++i) {
+            const std::shared_ptr<Strand> strand = strands[i];
+            if (!strand->waiting || strand->ended || strand->stopRequested) continue;
+            if (!firstRound && strand->wait.kind != WaitKind::Operation) continue;
+            bool over = false;
+            try {
+                over = IsOver(*strand, pass);
+            } catch (...) {
+                LogFailure("A routine's wait failed");
+                End(strand);
+                continue;
+            }
+            if (over) Resume(strand);
         }
-        if (over) Resume(strand);
+        if (pass != Pass::AfterUpdates) break;
     }
     if (--iterating == 0) Sweep();
 }

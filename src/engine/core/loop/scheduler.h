@@ -20,6 +20,11 @@ enum class StrandKind : std::uint8_t {
     Task,     ///< Goes on while its owner is inactive; ending it early counts as a cancellation.
 };
 
+/// The routines behind delayed and repeated calls, in scaled time and one frame at the least. A call that throws
+/// is logged, and a repeated one goes on.
+Routine CallLater(double seconds, std::function<void()> call);
+Routine CallRepeatedly(double firstDelay, double interval, std::function<void()> call);
+
 struct Strand {
     std::uint64_t order = 0;  ///< Start order, which is the order that waits end in.
     StrandKind kind = StrandKind::Routine;
@@ -51,10 +56,11 @@ struct Strand {
 ///
 /// What the scene world builds on it:
 /// - `Start(routine, &behaviour)` for a behaviour's routine, after checking that its object is active;
-///   `Start(routine, &behaviour, StrandKind::Call)` for delayed and repeated calls.
+///   `Start(Detail::CallLater(...), &behaviour, StrandKind::Call)` for delayed and repeated calls.
 /// - `End(behaviour, StrandKind::Routine)` when its object stops being active in the hierarchy, and to stop all
 ///   of its routines; `End(behaviour, StrandKind::Call)` to cancel its calls.
 /// - Object::EndLife ends every strand of the object, tasks included.
+/// - `mayStart`, for routines that operations return when called by name.
 /// None of these cost more than a test when the object has never had a strand.
 class Scheduler {
 public:
@@ -88,6 +94,10 @@ public:
     void ResumeAtEndOfFrame();
     void ResumeAfterFixedStep();
 
+    /// Whether `owner` may start a routine that an operation called by name returned (Detail::StartOn). The scene
+    /// world sets it, so that none starts on an inactive object; it logs why it refuses. Unset, all may.
+    static inline bool (*mayStart)(const Object& owner) = nullptr;
+
     /// Strands that have not ended.
     int LiveCount() const { return live; }
 
@@ -114,6 +124,7 @@ private:
     std::unordered_multimap<const Object*, std::shared_ptr<Detail::Strand>> byOwner;
     std::vector<std::shared_ptr<Detail::Strand>> stopped;  ///< Ended while running, not yet unwound.
     std::uint64_t lastOrder = 0;
+    std::uint64_t endings = 0;  ///< Strands ended so far.
     std::uint64_t passes[3] = {};
     int iterating = 0;
     int live = 0;

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "engine/core/error.h"
+#include "engine/core/runtime.h"
 
 namespace Engine {
 
@@ -28,6 +29,9 @@ LayerNames& TheNames() {
     static LayerNames* names = new LayerNames();
     return *names;
 }
+
+/// Every run starts from the three layers that need no manifest.
+[[maybe_unused]] const bool forgottenAtStart = AtStartOfRun(&ForgetLayerNames);
 
 bool IsBuiltIn(int layer) {
     return layer == kDefaultLayer || layer == kIgnoreRaycastLayer || layer == kUiLayer;

@@ -19,7 +19,7 @@ std::optional<int> FindLayer(std::string_view name);
 /// Gives a layer the name that a manifest has for it. Throws Error for a layer out of range, an empty name, a
 /// name that another layer has, or a new name for one of the three above.
 void NameLayer(int layer, std::string_view name);
-/// Forgets the names that manifests gave, as when their content is unmounted.
+/// Forgets the names that manifests gave, as when their content is unmounted. Every run starts so.
 void ForgetLayerNames();
 /// Empty for a layer without a name.
 std::string LayerName(int layer);

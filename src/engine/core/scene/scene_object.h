@@ -222,6 +222,7 @@ public:
 
 private:
     friend class World;
+    friend class SceneReader;
 
     SceneObject() = default;
     ~SceneObject() override;

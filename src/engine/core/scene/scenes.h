@@ -23,6 +23,7 @@ private:
 
     std::string name;
     std::vector<SceneObject*> roots;
+    std::vector<Asset<DataAsset>> held;  ///< Assets that the scene's handles refer to.
 };
 
 enum class LoadMode {

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/core/assets/assets.h"
 #include "engine/core/scene/component.h"
 
 namespace Engine {
@@ -30,6 +31,7 @@ private:
     std::map<std::string, Asset<DataAsset>, std::less<>> parts;
     std::map<std::string, std::vector<std::string>, std::less<>> parameters;
     std::string slot;
+    std::vector<Asset<DataAsset>> held;  ///< Assets that the template's handles refer to.
     bool beingRead = false;
 };
 
@@ -43,6 +45,9 @@ SceneObject& Instantiate(const SceneObject& original, SceneObject* parent = null
 SceneObject& Instantiate(const Template& original, SceneObject* parent = nullptr, const SetUpInstance& setUp = {});
 
 namespace Detail {
+/// Loads a template file: it parses on any thread, and the step that it returns builds on the main one.
+FinishAsset ReadTemplateFile(AssetFile file);
+
 Component& InstantiateOwnerOf(const Component& original, SceneObject* parent, const SetUpInstance& setUp);
 }
 

@@ -50,24 +50,25 @@ void WriteInFull(Instance source, Json& out, const SceneObject* origin) {
     }
 }
 
-/// Moves into `out` the members of `full` that differ from `baseline`.
-void AddDifferences(const TypeInfo& type, Json& full, const Json& baseline, Json& out) {
-    for (const Field& field : type.fields) {
+/// Adds to `out` the fields that differ from `baseline`, which WriteInFull wrote for a new instance. A record held
+/// directly is compared member by member.
+void WriteDifferences(Instance source, const Json& baseline, Json& out, const SceneObject* origin) {
+    for (const Field& field : source.type->fields) {
         if (!field.IsStored()) continue;
-        const auto value = full.find(field.name);
+        void* value = field.locate(source.address);
         const auto fallback = baseline.find(field.name);
-        if (value == full.end()) continue;
-        if (fallback != baseline.end()) {
-            if (*value == *fallback) continue;
-            const RecordType* record = AsRecord(*field.type);
-            if (record && value->is_object() && fallback->is_object()) {
-                Json differences = Json::object();
-                AddDifferences(record->Record(), *value, *fallback, differences);
-                if (!differences.empty()) out[field.name] = std::move(differences);
-                continue;
-            }
+        const RecordType* record = AsRecord(*field.type);
+        Json written = Json::object();
+        if (fallback == baseline.end()) {
+            field.type->Write(ValueWriter(written, origin), value);
+        } else if (record && fallback->is_object()) {
+            WriteDifferences({&record->Record(), value}, *fallback, written, origin);
+            if (written.empty()) continue;
+        } else {
+            field.type->Write(ValueWriter(written, origin), value);
+            if (written == *fallback) continue;
         }
-        out[field.name] = std::move(*value);
+        out[field.name] = std::move(written);
     }
 }
 
@@ -110,14 +111,20 @@ std::shared_ptr<const Json> BaselineOf(const TypeInfo& type) {
 
 bool IsIntegral(const ValueType& type) {
     static const std::type_info* const integral[] = {
-        &typeid(char),      &typeid(signed char), &typeid(unsigned char), &typeid(short),
-        &typeid(unsigned short), &typeid(int),    &typeid(unsigned),      &typeid(long),
-        &typeid(unsigned long),  &typeid(long long), &typeid(unsigned long long)};
+        &typeid(char),           &typeid(signed char), &typeid(unsigned char),     &typeid(short),
+        &typeid(unsigned short), &typeid(int),         &typeid(unsigned),          &typeid(long),
+        &typeid(unsigned long),  &typeid(long long),   &typeid(unsigned long long)};
     return std::ranges::any_of(integral, [&](const std::type_info* id) { return *id == type.Id(); });
 }
 
 bool IsFloating(const ValueType& type) {
     return type.Is<float>() || type.Is<double>();
+}
+
+enum class Kind { Whole, Fraction, Other };
+
+Kind KindOf(const ValueType& type) {
+    return IsIntegral(type) ? Kind::Whole : IsFloating(type) ? Kind::Fraction : Kind::Other;
 }
 
 /// How well a JSON value suits an argument type: lower is better. Overloads are tried in this order.
@@ -148,7 +155,8 @@ std::shared_ptr<void> Converted(const ValueType& type, const void* value, const 
         return converted;
     }
     Json json;
-    if (const auto* enumeration = dynamic_cast<const EnumType*>(&type); enumeration && !dynamic_cast<const EnumType*>(&wanted)) {
+    if (const auto* enumeration = dynamic_cast<const EnumType*>(&type);
+        enumeration && !dynamic_cast<const EnumType*>(&wanted)) {
         json = enumeration->Get(value);
     } else {
         type.Write(ValueWriter(json), value);
@@ -200,8 +208,8 @@ void ReadFields(Instance target, const ValueReader& in, std::initializer_list<st
             // A path to a scene object is only followed once the object stands in a scene, after the setter ran.
             const auto* reference = dynamic_cast<const ReferenceType*>(field->type);
             if (reference && reference->Base(value.get()).WasSet() && !reference->Base(value.get())) {
-                member.Fail(fmt::format("\"{}\" of {} cannot refer to a scene object from a file.", key,
-                                        target.type->name));
+                member.Fail(
+                    fmt::format("\"{}\" of {} cannot refer to a scene object from a file.", key, target.type->name));
             }
             field->set(target.address, value.get());
         } else {
@@ -211,15 +219,13 @@ void ReadFields(Instance target, const ValueReader& in, std::initializer_list<st
 }
 
 void WriteFields(Instance source, const ValueWriter& out, Defaults defaults) {
-    Json full = Json::object();
-    WriteInFull(source, full, out.Origin());
     Json& written = out.Raw();
     if (!written.is_object()) written = Json::object();
     const auto baseline = defaults == Defaults::Omit ? BaselineOf(*source.type) : nullptr;
     if (baseline) {
-        AddDifferences(*source.type, full, *baseline, written);
+        WriteDifferences(source, *baseline, written, out.Origin());
     } else {
-        for (auto member = full.begin(); member != full.end(); ++member) written[member.key()] = std::move(member.value());
+        WriteInFull(source, written, out.Origin());
     }
 }
 
@@ -263,8 +269,13 @@ bool CallByName(Object& target, std::string_view name, const ValueType* argument
             operation->call(self.address, copy.get());
             return true;
         }
-        for (const Operation* operation : overloads) {
-            if (!operation->argument) continue;
+        // A conversion within one kind of number is tried before one across kinds.
+        auto candidates = overloads;
+        std::erase_if(candidates, [](const Operation* operation) { return !operation->argument; });
+        std::ranges::stable_sort(candidates, {}, [&](const Operation* operation) {
+            return KindOf(*operation->argument) == KindOf(*argumentType) ? 0 : 1;
+        });
+        for (const Operation* operation : candidates) {
             if (const auto converted = Converted(*argumentType, argument, *operation->argument)) {
                 operation->call(self.address, converted.get());
                 return true;
@@ -290,9 +301,8 @@ void CallByName(Object& target, std::string_view name, const ValueReader& argume
     SceneObject* origin = argument.Origin() ? argument.Origin() : OriginOf(target);
     auto overloads = OverloadsOf(*self.type, name);
     std::erase_if(overloads, [](const Operation* operation) { return !operation->argument; });
-    std::ranges::stable_sort(overloads, {}, [&](const Operation* operation) {
-        return Suitability(argument, *operation->argument);
-    });
+    std::ranges::stable_sort(overloads, {},
+                             [&](const Operation* operation) { return Suitability(argument, *operation->argument); });
     std::exception_ptr firstFailure;
     for (const Operation* operation : overloads) {
         const auto value = operation->argument->Make();
@@ -313,15 +323,19 @@ void CallByName(Object& target, std::string_view name, const ValueReader& argume
     if (overloads.size() == 1) std::rethrow_exception(firstFailure);
     if (!overloads.empty()) {
         std::string kinds;
-        for (const Operation* operation : overloads) kinds += (kinds.empty() ? "" : " or ") + operation->argument->Name();
-        argument.Fail(fmt::format("{} of {} takes a {}, which this is not.", name, self.type->name, kinds));
+        for (std::size_t i = 0; i < overloads.size(); ++i) {
+            kinds += (i == 0 ? "" : i + 1 == overloads.size() ? " or " : ", ") + overloads[i]->argument->Name();
+        }
+        argument.Fail(
+            fmt::format("{} of {} takes a value of {}, and this is none of them.", name, self.type->name, kinds));
     }
 
     const Field* field = self.type->FindField(name);
     if (!field || !field->IsWritable()) {
         std::vector<std::string_view> names = FieldNames(*self.type);
         for (const Operation& operation : self.type->operations) names.push_back(operation.name);
-        argument.Fail(fmt::format("{} has no operation or field \"{}\".{}", self.type->name, name, Suggest(name, names)));
+        argument.Fail(
+            fmt::format("{} has no operation or field \"{}\".{}", self.type->name, name, Suggest(name, names)));
     }
     const auto value = field->type->Make();
     field->type->Read(argument.From(origin), value.get());
@@ -335,7 +349,8 @@ void ApplyFields(Object& target, const ValueReader& in) {
     for (const auto& [key, member] : in.From(origin).Members()) {
         const Field* field = self.type->FindField(key);
         if (!field) {
-            member.Fail(fmt::format("{} has no field \"{}\".{}", self.type->name, key, Suggest(key, FieldNames(*self.type))));
+            member.Fail(
+                fmt::format("{} has no field \"{}\".{}", self.type->name, key, Suggest(key, FieldNames(*self.type))));
         }
         if (!field->IsWritable()) member.Fail(fmt::format("\"{}\" of {} can only be read.", key, self.type->name));
         // Starting from the current value keeps the members of a record that the JSON leaves out.

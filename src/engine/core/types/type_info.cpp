@@ -24,8 +24,7 @@ namespace {
 
 std::string Demangled(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                std::free);
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
@@ -119,13 +118,26 @@ std::string ShortNameOf(const std::type_info& type) {
 
 std::string ValueType::Name() const {
     static const std::pair<const std::type_info*, const char*> plain[] = {
-        {&typeid(bool), "bool"},          {&typeid(char), "char"},           {&typeid(float), "float"},
-        {&typeid(double), "double"},      {&typeid(std::string), "text"},    {&typeid(std::int8_t), "int8"},
-        {&typeid(std::uint8_t), "uint8"}, {&typeid(std::int16_t), "int16"},  {&typeid(std::uint16_t), "uint16"},
-        {&typeid(int), "int"},            {&typeid(unsigned), "uint"},       {&typeid(long), "int64"},
-        {&typeid(unsigned long), "uint64"}, {&typeid(long long), "int64"}, {&typeid(unsigned long long), "uint64"},
-        {&typeid(Vec2), "Vec2"},          {&typeid(Vec3), "Vec3"},           {&typeid(Vec4), "Vec4"},
-        {&typeid(IVec2), "IVec2"},        {&typeid(Quat), "Quat"},
+        {&typeid(bool), "bool"},
+        {&typeid(char), "char"},
+        {&typeid(float), "float"},
+        {&typeid(double), "double"},
+        {&typeid(std::string), "text"},
+        {&typeid(std::int8_t), "int8"},
+        {&typeid(std::uint8_t), "uint8"},
+        {&typeid(std::int16_t), "int16"},
+        {&typeid(std::uint16_t), "uint16"},
+        {&typeid(int), "int"},
+        {&typeid(unsigned), "uint"},
+        {&typeid(long), "int64"},
+        {&typeid(unsigned long), "uint64"},
+        {&typeid(long long), "int64"},
+        {&typeid(unsigned long long), "uint64"},
+        {&typeid(Vec2), "Vec2"},
+        {&typeid(Vec3), "Vec3"},
+        {&typeid(Vec4), "Vec4"},
+        {&typeid(IVec2), "IVec2"},
+        {&typeid(Quat), "Quat"},
     };
     for (const auto& [id, name] : plain) {
         if (*id == Id()) return name;

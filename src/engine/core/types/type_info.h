@@ -88,11 +88,13 @@ std::vector<const TypeInfo*> AllTypes();
 
 Instance InstanceOf(const Object& object);
 
-/// Sets the fields that a JSON object names. Any other member fails, except those in `ignored`.
+/// Sets the fields that a JSON object names. Any other member fails with a suggestion, except those in `ignored`
+/// and a "note", which is for the reader.
 void ReadFields(Instance target, const ValueReader& in, std::initializer_list<std::string_view> ignored = {});
 
 enum class Defaults { Omit, Include };
-/// Adds the stored fields to a JSON object.
+/// Adds the stored fields to a JSON object. Omitted are those that equal the field in a new instance, which is made
+/// once for each type; a record held directly is compared field by field.
 void WriteFields(Instance source, const ValueWriter& out, Defaults defaults = Defaults::Omit);
 
 /// Copies the stored fields between two instances of one type. References keep their targets.

@@ -136,7 +136,8 @@ void ReadValue(const ValueReader& in, Vec4& value) {
 }
 
 void ReadValue(const ValueReader& in, IVec2& value) {
-    value = ReadVector<IVec2>(in, [](const ValueReader& item) { return static_cast<int>(item.Integer(INT32_MIN, INT32_MAX)); });
+    value = ReadVector<IVec2>(
+        in, [](const ValueReader& item) { return static_cast<int>(item.Integer(INT32_MIN, INT32_MAX)); });
 }
 
 void ReadValue(const ValueReader& in, Quat& value) {
@@ -156,9 +157,10 @@ void ReadValue(const ValueReader& in, Color& value) {
     if (const auto parsed = ParseHtmlColor(text)) {
         value = *parsed;
     } else if (text.starts_with('#') || !colorSourceReader) {
-        in.Fail(fmt::format("\"{}\" is no colour: write \"#RRGGBB\", \"#RRGGBBAA\", a colour name or the path of a "
-                            "colour asset.",
-                            text));
+        in.Fail(
+            fmt::format("\"{}\" is no colour: write \"#RRGGBB\", \"#RRGGBBAA\", a colour name or the path of a "
+                        "colour asset.",
+                        text));
     } else {
         try {
             value = colorSourceReader(text);
@@ -214,8 +216,8 @@ void ReadValue(const ValueReader& in, Gradient& value) {
         Gradient::Stop stop{ReadFloat(parts[0]), {}};
         ReadValue(parts[1], stop.color);
         if (!value.stops.empty() && stop.time < value.stops.back().time) {
-            item.Fail(fmt::format("the stop at {} must not come before the one at {}.", stop.time,
-                                  value.stops.back().time));
+            item.Fail(
+                fmt::format("the stop at {} must not come before the one at {}.", stop.time, value.stops.back().time));
         }
         value.stops.push_back(stop);
     }

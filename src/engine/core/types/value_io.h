@@ -24,6 +24,7 @@ class ValueReader {
 public:
     /// Parses `text`. `source` names it in messages.
     static ValueReader Parse(std::string_view text, std::string source);
+    /// Keeps a copy of `value`, or takes it over when it is moved in.
     static ValueReader Of(const Json& value, std::string source);
     static ValueReader Of(Json&& value, std::string source);
 
@@ -125,6 +126,8 @@ std::string Suggest(std::string_view word, const std::vector<std::string_view>& 
 
 // The plain values. A copyable type of your own becomes one by a ReadValue and a WriteValue beside it.
 //
+//   float, double             a number, or "Infinity", "-Infinity" or "NaN"
+//   char                      a text of one character, or its number
 //   Vec2, Vec3, Vec4, IVec2   [x, y, ...], or one number for all
 //   Quat                      Euler degrees [x, y, z], or [x, y, z, w]
 //   Color, Color32            "#RRGGBB[AA]", a colour name, [r, g, b(, a)] in 0..1, or the path of a ColorSource

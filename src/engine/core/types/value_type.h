@@ -156,6 +156,8 @@ public:
 
     /// The path that the handle was read with, until it is followed.
     const Detail::Link* PendingLink(const void* handle) const;
+    /// Makes the handle hold a path, which a Linker follows later.
+    void SetPendingLink(void* handle, Detail::Link link) const;
 };
 
 class AssetType : public ReferenceType {

@@ -33,7 +33,8 @@ void EnumType::Read(const ValueReader& in, void* value) const {
         std::string hint = Suggest(name, names);
         if (hint.empty() && !names.empty() && names.size() <= 12) {
             hint = " It is one of";
-            for (std::size_t i = 0; i < names.size(); ++i) hint += fmt::format("{} \"{}\"", i == 0 ? ":" : ",", names[i]);
+            for (std::size_t i = 0; i < names.size(); ++i)
+                hint += fmt::format("{} \"{}\"", i == 0 ? ":" : ",", names[i]);
             hint += '.';
         }
         item.Fail(fmt::format("{} has no value \"{}\".{}", Name(), name, hint));
@@ -197,7 +198,8 @@ void PointerType::Read(const ValueReader& in, void* value) const {
     }
     const TypeInfo& declared = Declared();
     if (!in.IsRecord()) {
-        if (!declared.readShorthand || !declared.create) in.Fail(fmt::format("expected a {} as an object {{...}}.", declared.name));
+        if (!declared.readShorthand || !declared.create)
+            in.Fail(fmt::format("expected a {} as an object {{...}}.", declared.name));
         const Instance made = Emplace(value, &declared);
         return declared.readShorthand(made.address, in);
     }

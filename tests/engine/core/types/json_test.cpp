@@ -30,6 +30,11 @@ TEST(Json, FaultyTextNamesTheSourceAndTheLine) {
         {"{\"a\": 1,\n\"b\": 2\n\"c\": 3}", "scenes/Main.json, line 3"},
         {"", "scenes/Main.json, line 1"},
         {deep, "scenes/Main.json, line 2: the JSON is nested more than 256 levels deep"},
+        {"{\"a\": 1, \"a\": 2}", "scenes/Main.json: \"a\" is given twice."},
+        {"{\"objects\": [{\"name\": \"Hud\", \"position\": 1, \"position\": 2}]}",
+         "scenes/Main.json: objects > Hud: \"position\" is given twice."},
+        {"[1, 2] 3",
+         "scenes/Main.json, line 1: this is not valid JSON: unexpected number literal; expected end of input."},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(ParseFailure(c.text).starts_with(c.expected)) << ParseFailure(c.text);
@@ -46,7 +51,8 @@ TEST(Json, KeepsMemberOrderAndLaysOutWhatFitsOnOneLine) {
 
     Json wide = Json::object();
     wide["objects"] = Json::array();
-    for (int i = 0; i < 3; ++i) wide["objects"].push_back({{"name", "Object number " + std::to_string(i)}, {"position", {i, 0, 0}}});
+    for (int i = 0; i < 3; ++i)
+        wide["objects"].push_back({{"name", "Object number " + std::to_string(i)}, {"position", {i, 0, 0}}});
     const std::string laidOut = FormatJson(wide);
     EXPECT_EQ(laidOut,
               "{\n"
@@ -72,8 +78,13 @@ TEST(Json, FloatsAreWrittenWithTheFewestDigitsThatReadBackTheSame) {
     EXPECT_EQ(written(std::numeric_limits<float>::infinity()), "\"Infinity\"\n");
 
     std::mt19937 random(7);
-    std::vector<float> samples = {-0.0f, std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(),
-                                  std::numeric_limits<float>::min(), 16777217.0f, 0.3f, 1.0f / 3};
+    std::vector<float> samples = {-0.0f,
+                                  std::numeric_limits<float>::max(),
+                                  std::numeric_limits<float>::denorm_min(),
+                                  std::numeric_limits<float>::min(),
+                                  16777217.0f,
+                                  0.3f,
+                                  1.0f / 3};
     for (int i = 0; i < 20000; ++i) {
         const std::uint32_t bits = random();
         float value;
@@ -126,6 +137,9 @@ TEST(ValueReader, ReadsWholeNumbersExactlyAndRefusesFractions) {
     EXPECT_EQ(number("4.0").Integer(), 4);
     EXPECT_THROW(number("4.5").Integer(), Error);
     EXPECT_THROW(number("-1").Unsigned(), Error);
+    // Beyond what a double holds exactly, in either kind of integer.
+    EXPECT_EQ(ValueReader::Of(Json(std::int64_t{9007199254740993}), "x").Unsigned(), 9007199254740993u);
+    EXPECT_EQ(ValueReader::Of(Json(std::uint64_t{9007199254740993}), "x").Integer(), 9007199254740993);
     EXPECT_THROW(number("18446744073709551615").Integer(), Error);
     EXPECT_THROW(number("\"4\"").Integer(), Error);
 }

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/error.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene/layers.h"
 #include "engine/core/types/value_types.h"
 
@@ -149,8 +150,10 @@ TEST(Layers, AreNamedOrNumberedAndMasksTakeTheShorterForm) {
               "data/Test.json: [0]: there is no layer \"Wals\". Did you mean \"Walls\"? A manifest names layers in "
               "\"layers\".");
 
-    ForgetLayerNames();
-    EXPECT_EQ(FindLayer("Walls"), std::nullopt);
+    {
+        const Runtime run;
+        EXPECT_EQ(FindLayer("Walls"), std::nullopt) << "each run starts from the layers that need no manifest";
+    }
     EXPECT_EQ(FindLayer("UI"), kUiLayer);
 }
 

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <list>
+#include <stdexcept>
+#include <utility>
+
+namespace VornTools {
+
+/// What Pop and Peek throw on an empty stack.
+class EmptyStackError : public std::logic_error {
+public:
+    EmptyStackError() : std::logic_error("The Stack is empty") {}
+};
+
+/// A stack of a fixed depth that forgets its oldest entry when a push would go past the depth: the scene history
+/// and the undo history keep the latest steps this way. A plain value; it is not a designer field.
+template <class T>
+class FixStack {
+public:
+    using value_type = T;
+    using const_iterator = typename std::list<T>::const_iterator;
+
+    /// `maxSize` is at least 1.
+    explicit FixStack(int maxSize) : _limit(maxSize) {
+        if (maxSize < 1) throw std::invalid_argument("A FixStack needs room for one entry at least.");
+    }
+
+    void Push(T value) {
+        if (Count() == _limit) _list.pop_back();
+        _list.push_front(std::move(value));
+    }
+
+    /// Throws EmptyStackError; callers test Count first.
+    T Pop() {
+        if (_list.empty()) throw EmptyStackError();
+        T top = std::move(_list.front());
+        _list.pop_front();
+        return top;
+    }
+
+    /// Throws EmptyStackError.
+    const T& Peek() const {
+        if (_list.empty()) throw EmptyStackError();
+        return _list.front();
+    }
+
+    void Clear() { _list.clear(); }
+    int Count() const { return static_cast<int>(_list.size()); }
+    int Limit() const { return _limit; }
+
+    bool IsTop(const T& value) const { return !_list.empty() && _list.front() == value; }
+    bool Contains(const T& value) const {
+        for (const T& entry : _list) {
+            if (entry == value) return true;
+        }
+        return false;
+    }
+
+    /// From the top down.
+    const_iterator begin() const { return _list.begin(); }
+    const_iterator end() const { return _list.end(); }
+
+private:
+    int _limit;
+    std::list<T> _list;  ///< Newest first.
+};
+
+}  // namespace VornTools

@@ -1,0 +1,149 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/author/author.h"
+#include "engine/core/assets/content.h"
+#include "engine/core/behaviour.h"
+#include "support/paths.h"
+
+namespace {
+
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+/// A survey that an authoring-time operation fills in, at once or over a few seconds.
+class Survey : public Engine::DataAsset {
+public:
+    static void Describe(Engine::TypeBuilder<Survey>& type) {
+        type.Field("rooms", &Survey::rooms)
+            .Field("area", &Survey::area)
+            .Operation("Count", &Survey::Count)
+            .Operation("AddRooms", &Survey::AddRooms)
+            .Operation("Measure", &Survey::Measure);
+    }
+
+    void Count() { rooms = 3; }
+    void AddRooms(int more) { rooms += more; }
+    Engine::Routine Measure() {
+        co_await Engine::Seconds(2);
+        area = 120.5f;
+    }
+
+    int rooms = 0;
+    float area = 0;
+};
+
+ENGINE_REGISTER(Survey);
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string errors;
+};
+
+Outcome Author(std::vector<std::string> arguments) {
+    std::ostringstream out;
+    std::ostringstream errors;
+    const int status = Engine::Author::Run(arguments, out, errors);
+    return {status, out.str(), errors.str()};
+}
+
+class AuthorTest : public testing::Test {
+protected:
+    std::string Content() const { return (folder / "content").string(); }
+
+    Testing::TempFolder folder;
+};
+
+TEST_F(AuthorTest, CheckListsEveryProblemWithItsFile) {
+    folder.Write("content/data/Sound.json", R"({"type": "Survey", "rooms": 2})");
+    folder.Write("content/data/Typo.json", R"({"type": "Survey", "roms": 2})");
+    folder.Write("content/data/Unknown.json", R"({"type": "Surevy"})");
+    folder.Write("content/texts/notes.txt", "anything");
+    folder.Write("content/catalog.json", R"({"entries": [{"address": "surveys/main", "asset": "data/Gone"}]})");
+
+    const Outcome checked = Author({"check", Content()});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_THAT(checked.errors,
+                AllOf(HasSubstr("data/Typo.json"), HasSubstr("roms"), HasSubstr("data/Unknown.json"),
+                      HasSubstr("Surevy"), HasSubstr("surveys/main"), HasSubstr("data/Gone"), HasSubstr("3 problems")));
+    EXPECT_THAT(checked.errors, testing::Not(HasSubstr("Sound.json")));
+
+    std::filesystem::remove(folder / "content/data/Typo.json");
+    std::filesystem::remove(folder / "content/data/Unknown.json");
+    folder.Write("content/data/Gone.json", R"({"type": "Survey"})");
+    const Outcome sound = Author({"check", Content()});
+    EXPECT_EQ(sound.status, 0) << sound.errors;
+    EXPECT_EQ(sound.errors, "");
+}
+
+TEST_F(AuthorTest, CheckFollowsReferencesIntoOtherContent) {
+    folder.Write("content/data/Local.json", R"({"type": "Survey"})");
+    folder.Write("content/catalog.json", R"({"entries": [{"address": "shared", "asset": "data/Shared"}]})");
+    folder.Write("application/data/Shared.json", R"({"type": "Survey"})");
+
+    EXPECT_EQ(Author({"check", Content()}).status, 1);
+    const Outcome checked = Author({"check", Content(), "--using", (folder / "application").string()});
+    EXPECT_EQ(checked.status, 0) << checked.errors;
+}
+
+TEST_F(AuthorTest, TypesShowsFieldsAndOperations) {
+    const Outcome listed = Author({"types"});
+    EXPECT_EQ(listed.status, 0);
+    const std::size_t survey = listed.out.find("Survey  (");
+    ASSERT_NE(survey, std::string::npos) << listed.out;
+    const std::string entry =
+        listed.out.substr(survey, listed.out.find("\n", listed.out.find("Measure", survey)) - survey);
+    EXPECT_THAT(entry, AllOf(HasSubstr(": DataAsset"), HasSubstr("rooms: int"), HasSubstr("area: float"),
+                             HasSubstr("AddRooms(int)"), HasSubstr("Count()")));
+    EXPECT_THAT(listed.out, HasSubstr("TextAsset"));
+}
+
+TEST_F(AuthorTest, PackWritesAPackOfTheFolder) {
+    folder.Write("content/data/Main.json", R"({"type": "Survey"})");
+    const Outcome packed = Author({"pack", Content(), (folder / "out/main.pack").string()});
+    EXPECT_EQ(packed.status, 0) << packed.errors;
+    EXPECT_THAT(Engine::OpenPack(folder / "out/main.pack")->List(""), ElementsAre("data/Main.json"));
+    EXPECT_EQ(Author({"pack", (folder / "missing").string(), (folder / "x.pack").string()}).status, 1);
+}
+
+TEST_F(AuthorTest, ApplyCallsAnOperationWaitsForItAndSaves) {
+    folder.Write("content/data/Survey.json", R"({"type": "Survey", "note": "Made by hand."})");
+    folder.Write("content/data/many.json", R"({"type": "Survey", "assets": {"North": {}, "South": {"rooms": 1}}})");
+
+    EXPECT_EQ(Author({"apply", Content(), "data/Survey", "Count"}).status, 0);
+    EXPECT_EQ(Engine::ParseJson(folder.Read("content/data/Survey.json"), "saved"),
+              Engine::ParseJson(R"({"type": "Survey", "rooms": 3, "note": "Made by hand."})", "expected"));
+
+    const Outcome measured = Author({"apply", Content(), "data/Survey", "Measure"});
+    EXPECT_EQ(measured.status, 0) << measured.errors;
+    EXPECT_THAT(folder.Read("content/data/Survey.json"), HasSubstr("120.5")) << "It waited for the routine.";
+
+    EXPECT_EQ(Author({"apply", Content(), "data/many#South", "AddRooms", "--with", "4"}).status, 0);
+    EXPECT_EQ(Engine::ParseJson(folder.Read("content/data/many.json"), "saved"),
+              Engine::ParseJson(R"({"type": "Survey", "assets": {"North": {}, "South": {"rooms": 5}}})", "expected"));
+}
+
+TEST_F(AuthorTest, ApplySavesNothingWhenItFails) {
+    const std::string original = R"({"type": "Survey", "rooms": 2})";
+    folder.Write("content/data/Survey.json", original);
+
+    const std::pair<std::vector<std::string>, std::string> failures[] = {
+        {{"apply", Content(), "data/Survey", "Cuont"}, "Count"},
+        {{"apply", Content(), "data/Survey", "AddRooms", "--with", "\"many\""}, "AddRooms"},
+        {{"apply", Content(), "data/Nothing", "Count"}, "data/Nothing"},
+        {{"apply", Content(), "data/Survey", "Measure", "--timeout", "1"}, "1 seconds"},
+    };
+    for (const auto& [arguments, part] : failures) {
+        const Outcome failed = Author(arguments);
+        EXPECT_EQ(failed.status, 1) << arguments[3];
+        EXPECT_THAT(failed.errors, HasSubstr(part)) << arguments[3];
+        EXPECT_EQ(folder.Read("content/data/Survey.json"), original) << arguments[3];
+    }
+    EXPECT_NE(Author({"apply", Content()}).status, 0) << "Arguments are missing.";
+}
+
+}  // namespace
