@@ -94,12 +94,13 @@ Routine LoadInSteps(TaskSource<Handle<Scene>> done, std::string name, LoadMode m
     done.SetProgress(kParsedProgress / 2);
 
     // Templates are read ahead on workers too; one that fails is reported where the scene names it.
+    std::vector<Task<Asset<Template>>> loading;
+    for (const std::string& used : parsed.templates) loading.push_back(LoadAssetAsync<Template>(used));
     std::vector<Asset<Template>> templates;
-    for (const std::string& used : parsed.templates) {
-        auto loading = LoadAssetAsync<Template>(used);
-        co_await loading.Finished();
-        if (loading.Succeeded()) templates.push_back(loading.Result());
-        static_cast<void>(loading.Failure());
+    for (const auto& each : loading) {
+        co_await each.Finished();
+        if (each.Succeeded()) templates.push_back(each.Result());
+        static_cast<void>(each.Failure());
     }
     done.SetProgress(kParsedProgress);
 
