@@ -108,6 +108,10 @@ TEST_F(ScenesTest, UnknownOrFaultyScenesAreLoggedAndFail) {
     WriteContent("scenes/Broken.json", R"({"objects": [{"name": "X", "components": [{"type": "Nothing"}]}]})");
     EXPECT_FALSE(Await(scenes.LoadAsync("Broken")));
     EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("scenes/Broken.json")));
+    WriteContent("templates/loop.json", R"({"name": "Loop", "children": [{"template": "templates/loop"}]})");
+    WriteContent("scenes/Looping.json", R"({"objects": [{"template": "templates/loop"}]})");
+    EXPECT_FALSE(Await(scenes.LoadAsync("Looping")));
+    EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("itself")));
     EXPECT_THAT(LoadedNames(), ElementsAre("Hall"));
     EXPECT_FALSE(scenes.Exists("../Hall"));
 }
