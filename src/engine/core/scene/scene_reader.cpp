@@ -240,7 +240,12 @@ void SceneReader::ReadComponent(SceneObject& object, const ValueReader& in, std:
         component = *given;
         inherited.erase(given);
     } else {
+        const std::size_t before = object.components.size();
         component = &object.Add(type);
+        // Components added because this one requires them can still be given their fields further on.
+        for (std::size_t i = before; i < object.components.size(); ++i) {
+            if (object.components[i] != component) inherited.push_back(object.components[i]);
+        }
     }
     if (in.IsRecord()) {
         ReadFields(InstanceOf(*component), in, {"type", "add", "remove", "note"});

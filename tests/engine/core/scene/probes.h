@@ -57,6 +57,12 @@ private:
     void OnAfterUpdate() override { ++lateUpdates; }
 };
 
+/// Needs a Marker beside it.
+class Labelled : public Engine::Component {
+public:
+    static void Describe(Engine::TypeBuilder<Labelled>& type);
+};
+
 /// Overrides no frame callback, so it never takes part in a pass.
 class Quiet : public Engine::Behaviour {
 public:

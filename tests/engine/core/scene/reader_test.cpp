@@ -17,7 +17,7 @@ TEST_F(SceneFiles, ReferencesOfEveryFormLeadToTheirTargets) {
     LoadScene(R"([
         {"name": "Hall", "id": "hall", "components": [
             {"type": "Probe", "target": "./Door", "partner": "/Yard:Probe", "targets": [".", "#gate", "./Door/..", "templates/door"]}],
-         "children": [{"name": "Door", "mark": {"other": "/Yard/Gate"}}]},
+         "children": [{"name": "Door", "components": [{"type": "Labelled"}], "mark": {"other": "/Yard/Gate"}}]},
         {"name": "Yard", "components": [{"type": "Probe", "target": "#hall/Door"}],
          "children": [{"name": "Gate", "id": "gate", "components": [{"type": "Marker", "other": ".:Marker"}]}]}])");
     SceneObject& hall = ObjectAt("/Hall");
@@ -34,6 +34,7 @@ TEST_F(SceneFiles, ReferencesOfEveryFormLeadToTheirTargets) {
     EXPECT_EQ(written["components"][0]["targets"], Json::parse(R"([".", "#gate", ".", "templates/door"])"));
     EXPECT_EQ(written["components"][0]["partner"], "/Yard");
     EXPECT_EQ(hall.Find("Door")->Require<Marker>().other.Get(), gate.Get<Marker>());
+    EXPECT_EQ(hall.Find("Door")->GetAll<Marker>().size(), 1u) << "A required component takes the fields given for it.";
     EXPECT_EQ(At<Probe>("/Yard").target.Get(), hall.Find("Door"));
 }
 
