@@ -70,7 +70,11 @@ Scene& Bring(const std::string& name, LoadMode mode, SceneReader& reader) {
     Handle<Scene> brought(scene);
     world.RetryDeferred();
     Service<Scenes>().onLoaded.Raise(scene, mode);
-    if (mode == LoadMode::Single) ReleaseUnusedAssets();
+    if (mode == LoadMode::Single) {
+        // What the old scenes' objects refer to goes once their memory is freed.
+        ReleaseUnusedAssets();
+        world.ReleaseUnusedAssetsSoon();
+    }
     if (!brought) throw Error("The scene \"{}\" was unloaded while it was being loaded.", name);
     return scene;
 }

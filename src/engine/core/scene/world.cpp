@@ -358,6 +358,7 @@ void World::RunEndOfFrame() {
         for (auto& step : work) Guarded("a scene change", step);
     }
     FreeDestroyed();
+    if (std::exchange(releaseUnused, false)) ReleaseUnusedAssets();
     inFrame = false;
 }
 

@@ -52,6 +52,25 @@ TEST_F(ScenesTest, SingleLoadsReplaceAndAdditiveLoadsJoin) {
         << "The old scene is torn down before the new one comes to life.";
 }
 
+TEST_F(ScenesTest, ASceneThatGoesLeavesNothingBehind) {
+    WriteContent("templates/door.json", R"({"name": "Door"})");
+    WriteContent("templates/counter.json", R"({"name": "Counter", "components": [{"type": "Probe", "target": "templates/door"}]})");
+    WriteContent("data/Visits.json", R"({"type": "Tally"})");
+    WriteContent("scenes/Shop.json", R"({"objects": [{"template": "templates/counter"},
+        {"name": "Till", "components": [{"type": "Probe", "onPlain": {"target": "data/Visits", "call": "Add", "with": 1}}]}]})");
+    ASSERT_TRUE(scenes.Load("Hall"));
+    RunFrames();
+    const LiveCounts before = runtime->Counts();
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(scenes.Load("Shop"));
+        At<Probe>("/Till").onPlain.Raise();
+        RunFrames(2);
+        ASSERT_TRUE(scenes.Load("Hall"));
+        RunFrames();
+        EXPECT_EQ(runtime->Counts(), before) << "round " << round;
+    }
+}
+
 TEST_F(ScenesTest, ARoutineOfTheOldSceneMayAskForASingleLoad) {
     ASSERT_TRUE(scenes.Load("Hall"));
     bool resumed = false;
