@@ -165,6 +165,8 @@ std::string DeeplyNested(int depth) {
 TEST_F(SceneFiles, FaultsNameTheFileAndThePlaceAndLeaveTheLoadedScenesAlone) {
     WriteContent("templates/loop.json", R"({"name": "Loop", "children": [{"template": "templates/loop"}]})");
     WriteContent("templates/card.json", kCard);
+    for (int i = 0; i < 40; ++i) WriteContent(fmt::format("templates/chain{}.json", i), fmt::format(R"({{"template": "templates/chain{}"}})", i + 1));
+    WriteContent("templates/chain40.json", "{}");
     LoadScene(R"([{"name": "Keeper", "components": [{"type": "Probe"}]}])");
     Scene& loaded = Service<Scenes>().Active();
 
@@ -183,6 +185,7 @@ TEST_F(SceneFiles, FaultsNameTheFileAndThePlaceAndLeaveTheLoadedScenesAlone) {
         {R"([{"name": "X", "components": [{"type": "Probe", "speed": "fast"}]}])", {"speed"}},
         {R"([{"template": "templates/loop"}])", {"templates/loop", "itself"}},
         {R"([{"template": "templates/none"}])", {"templates/none"}},
+        {R"([{"template": "templates/chain0"}])", {"templates/chain0", "deep"}},
         {R"([{"template": "templates/card", "with": {"titel": 1}}])", {"titel", "title"}},
         {R"([{"name": "X", "id": "a"}, {"name": "Y", "id": "a"}])", {"\"a\""}},
         {R"([{"name": "X", )", {}},
