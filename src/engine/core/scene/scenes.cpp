@@ -299,7 +299,9 @@ SceneObject* FindById(std::string_view id) {
 
 SceneObject* FindObject(std::string_view path, Inactive inactive) {
     if (path.empty()) return nullptr;
-    auto visible = [inactive](SceneObject* object) { return object && IsVisible(*object, inactive) ? object : nullptr; };
+    auto visible = [inactive](SceneObject* object) {
+        return object && IsVisible(*object, inactive) ? object : nullptr;
+    };
     if (path.starts_with('/') || path.starts_with('#')) {
         const auto [first, rest] = SplitFirst(path.substr(1));
         if (path.starts_with('#')) {

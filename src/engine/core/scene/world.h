@@ -112,7 +112,6 @@ public:
     /// Destroys every object of the run.
     void DestroyAll();
 
-
 private:
     enum Pass { FixedStepPass, UpdatePass, AfterUpdatePass };
     static constexpr std::uint8_t Bit(Pass pass) { return static_cast<std::uint8_t>(1u << pass); }

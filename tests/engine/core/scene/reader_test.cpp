@@ -39,7 +39,8 @@ TEST_F(SceneFiles, ReferencesOfEveryFormLeadToTheirTargets) {
 }
 
 TEST_F(SceneFiles, AnAtIdWaitsForTheSceneThatBringsIt) {
-    WriteContent("scenes/First.json", R"({"objects": [{"name": "Seeker", "components": [{"type": "Probe", "target": "@later"}]}]})");
+    WriteContent("scenes/First.json",
+                 R"({"objects": [{"name": "Seeker", "components": [{"type": "Probe", "target": "@later"}]}]})");
     WriteContent("scenes/Second.json", R"({"objects": [{"name": "Found", "id": "later"}]})");
     auto& scenes = Service<Scenes>();
     ASSERT_TRUE(scenes.Load("First", LoadMode::Additive));
@@ -165,7 +166,9 @@ std::string DeeplyNested(int depth) {
 TEST_F(SceneFiles, FaultsNameTheFileAndThePlaceAndLeaveTheLoadedScenesAlone) {
     WriteContent("templates/loop.json", R"({"name": "Loop", "children": [{"template": "templates/loop"}]})");
     WriteContent("templates/card.json", kCard);
-    for (int i = 0; i < 40; ++i) WriteContent(fmt::format("templates/chain{}.json", i), fmt::format(R"({{"template": "templates/chain{}"}})", i + 1));
+    for (int i = 0; i < 40; ++i)
+        WriteContent(fmt::format("templates/chain{}.json", i),
+                     fmt::format(R"({{"template": "templates/chain{}"}})", i + 1));
     WriteContent("templates/chain40.json", "{}");
     LoadScene(R"([{"name": "Keeper", "components": [{"type": "Probe"}]}])");
     Scene& loaded = Service<Scenes>().Active();
@@ -261,8 +264,9 @@ TEST_F(Instantiation, AWrittenObjectReadsBackAsItWas) {
 
 TEST_F(Instantiation, AFaultyDescriptionMakesNothing) {
     const LiveCounts before = runtime->Counts();
-    EXPECT_THROW(Make(R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "target": "./C"}]}]})"),
-                 Error);
+    EXPECT_THROW(
+        Make(R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "target": "./C"}]}]})"),
+        Error);
     EXPECT_EQ(runtime->Counts(), before);
     EXPECT_TRUE(Journal().empty());
 }

@@ -11,8 +11,9 @@ class ScenesTest : public SceneTest {
 protected:
     ScenesTest() {
         for (const char* name : {"Hall", "Yard", "Roof"}) {
-            WriteContent(fmt::format("scenes/{}.json", name),
-                         fmt::format(R"({{"objects": [{{"name": "{}Root", "components": [{{"type": "Probe"}}]}}]}})", name));
+            WriteContent(
+                fmt::format("scenes/{}.json", name),
+                fmt::format(R"({{"objects": [{{"name": "{}Root", "components": [{{"type": "Probe"}}]}}]}})", name));
         }
     }
 
@@ -27,11 +28,11 @@ protected:
 
 TEST_F(ScenesTest, SingleLoadsReplaceAndAdditiveLoadsJoin) {
     std::vector<std::string> events;
-    const auto loaded = scenes.onLoaded.Subscribe([&](Scene& scene, LoadMode) { events.push_back("+" + scene.Name()); });
+    const auto loaded =
+        scenes.onLoaded.Subscribe([&](Scene& scene, LoadMode) { events.push_back("+" + scene.Name()); });
     const auto unloaded = scenes.onUnloaded.Subscribe([&](Scene& scene) { events.push_back("-" + scene.Name()); });
-    const auto activated = scenes.onActiveChanged.Subscribe([&](Scene* earlier, Scene& now) {
-        events.push_back((earlier ? earlier->Name() : "none") + ">" + now.Name());
-    });
+    const auto activated = scenes.onActiveChanged.Subscribe(
+        [&](Scene* earlier, Scene& now) { events.push_back((earlier ? earlier->Name() : "none") + ">" + now.Name()); });
     Handle<SceneObject> kept = SceneObject::Create("Kept").AddChild("Inside");
     KeepAcrossScenes(*kept);
 
@@ -54,7 +55,8 @@ TEST_F(ScenesTest, SingleLoadsReplaceAndAdditiveLoadsJoin) {
 
 TEST_F(ScenesTest, ASceneThatGoesLeavesNothingBehind) {
     WriteContent("templates/door.json", R"({"name": "Door"})");
-    WriteContent("templates/counter.json", R"({"name": "Counter", "components": [{"type": "Probe", "target": "templates/door"}]})");
+    WriteContent("templates/counter.json",
+                 R"({"name": "Counter", "components": [{"type": "Probe", "target": "templates/door"}]})");
     WriteContent("data/Visits.json", R"({"type": "Tally"})");
     WriteContent("scenes/Shop.json", R"({"objects": [{"template": "templates/counter"},
         {"name": "Till", "components": [{"type": "Probe", "onPlain": {"target": "data/Visits", "call": "Add", "with": 1}}]}]})");
