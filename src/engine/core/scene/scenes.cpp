@@ -94,7 +94,7 @@ Routine LoadInSteps(TaskSource<Handle<Scene>> done, std::string name, LoadMode m
         done.Complete(Handle<Scene>());
         co_return;
     }
-    const ParsedScene parsed = parsing.Result();
+    const ParsedScene& parsed = parsing.Result();
     done.SetProgress(kParsedProgress / 2);
 
     // Templates are read ahead on workers too; one that fails is reported where the scene names it.
