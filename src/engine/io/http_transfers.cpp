@@ -82,6 +82,7 @@ HttpEnd EndOf(CURLcode code, CURL* easy, std::chrono::milliseconds totalTimeout)
         case CURLE_COULDNT_CONNECT:
             return HttpEnd::Unreachable;
         case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:  // no store to check it against
             return HttpEnd::CertificateRefused;
         case CURLE_PARTIAL_FILE:
         case CURLE_GOT_NOTHING:
