@@ -8,6 +8,7 @@
 
 #include "engine/core/error.h"
 #include "engine/core/log.h"
+#include "engine/core/loop/workers.h"
 #include "engine/core/runtime.h"
 #include "engine/io/child_process.h"
 #include "engine/text/localisation.h"
@@ -78,6 +79,15 @@ Device::Device() : platform(PlatformKind::Linux) {}
 
 std::string_view Device::Version() const {
     return MORVANE_VERSION;
+}
+
+Task<std::optional<std::filesystem::path>> Device::AskWhereToSave(SaveQuestion question) {
+    if (batchMode) {
+        TaskSource<std::optional<std::filesystem::path>> answered;
+        answered.Complete(std::nullopt);
+        return answered.GetTask();
+    }
+    return RunOnWorker([dialog = saveDialog, question = std::move(question)] { return dialog->Ask(question); });
 }
 
 void Device::Quit(int exitStatus) {
