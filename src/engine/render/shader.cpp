@@ -280,6 +280,11 @@ const Shader& ShaderLibrary::Add(std::string_view fileName, std::string_view tex
     return *slot;
 }
 
+ShaderLibrary& Shaders() {
+    static ShaderLibrary library;
+    return library;
+}
+
 void ShaderLibrary::ReleasePrograms() {
     for (auto& [name, shader] : shaders) shader->variants.clear();
 }
