@@ -3,7 +3,10 @@
 #include <curl/curl.h>
 #include <fmt/core.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -107,13 +110,6 @@ struct CurlHeaderList {
     curl_slist* list = nullptr;
 };
 
-}  // namespace
-
-void Detail::InitialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 /// One exchange in flight. curl holds its address, so it never moves.
 struct Transfer {
     HttpTransfers::Id id = 0;
@@ -207,8 +203,9 @@ struct Transfer {
         const fs::path& target = *request.bodyFile;
         std::error_code error;
         if (target.has_parent_path()) fs::create_directories(target.parent_path(), error);
+        static std::atomic<unsigned> parts = 0;
         partFile = target;
-        partFile += fmt::format(".part{}", id);
+        partFile += fmt::format(".part-{}-{}", getpid(), parts++);
         file.open(partFile, std::ios::binary | std::ios::trunc);
         if (!file) {
             writeFailure = fmt::format("Cannot write {}.", partFile.string());
@@ -353,6 +350,13 @@ struct Transfer {
         }
     }
 };
+
+}  // namespace
+
+void Detail::InitialiseCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
 
 struct HttpTransfers::Worker {
     explicit Worker(HttpSettings chosen) : settings(std::move(chosen)) {
