@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <thread>
+
 #include "engine/core/error.h"
 #include "engine/core/types/type_builder.h"
 
@@ -290,6 +292,30 @@ TEST(Fields, CopiesAreDeep) {
 
     Style style;
     EXPECT_THROW(CopyFields({&TypeOf<Style>(), &style}, {&TypeOf<Shelf>(), &copy}), Error);
+}
+
+TEST(Fields, AreReadAndWrittenOnSeveralThreadsAtOnce) {
+    // Scenes are parsed on workers: the registry and the defaults of each type are shared between them.
+    struct Tray {
+        std::vector<Style> items;
+        static void Describe(TypeBuilder<Tray>& type) { type.Field("items", &Tray::items); }
+    };
+    const std::string json = R"({"name": "Tray", "outline": {"type": "Square", "side": 3}, "labels": [4, 5]})";
+    const std::string expected = WrittenShelf(*ReadShelf(json));
+    std::vector<std::string> results(4);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 50; ++round) {
+                const auto shelf = ReadShelf(json);
+                Tray tray;
+                ReadFields({&TypeOf<Tray>(), &tray}, ValueReader::Parse(R"({"items": [1]})", "x"));
+                results[i] = WrittenShelf(*shelf) + (FindType("Tray") ? "" : " without Tray");
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const std::string& result : results) EXPECT_EQ(result, expected);
 }
 
 }  // namespace
