@@ -33,6 +33,8 @@ TEST(Json, FaultyTextNamesTheSourceAndTheLine) {
         {"{\"a\": 1, \"a\": 2}", "scenes/Main.json: \"a\" is given twice."},
         {"{\"objects\": [{\"name\": \"Hud\", \"position\": 1, \"position\": 2}]}",
          "scenes/Main.json: objects > Hud: \"position\" is given twice."},
+        {"{\"size\": [1,\n -1e999]}",
+         "scenes/Main.json, line 2: this is not valid JSON: number overflow parsing '-1e999'."},
         {"[1, 2] 3",
          "scenes/Main.json, line 1: this is not valid JSON: unexpected number literal; expected end of input."},
     };
