@@ -6,17 +6,13 @@
 
 #include "engine/core/error.h"
 #include "engine/core/types/value_types.h"
+#include "failure.h"
 
 namespace Engine {
 namespace {
 
 std::string ParseFailure(std::string_view text) {
-    try {
-        ParseJson(text, "scenes/Main.json");
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "(no error)";
+    return Testing::FailureOf([&] { ParseJson(text, "scenes/Main.json"); });
 }
 
 TEST(Json, FaultyTextNamesTheSourceAndTheLine) {
@@ -121,14 +117,7 @@ TEST(ValueReader, NamesThePlaceOfAFaultAsTheWayThroughTheDocument) {
         {"name": "Hud", "components": [{"type": "Label", "text": 12, "size": [1, 2]}]}]})",
                                           "scenes/Main.json");
     const ValueReader label = scene["objects"].Items()[1]["components"].Items()[0];
-    const auto failure = [](auto read) -> std::string {
-        try {
-            read();
-        } catch (const Error& error) {
-            return error.what();
-        }
-        return "(no error)";
-    };
+    const auto failure = [](const auto& read) { return Testing::FailureOf(read); };
     EXPECT_EQ(failure([&] { label["text"].Text(); }),
               "scenes/Main.json: objects > Hud > components > Label > text: expected a text in quotes, not 12.");
     EXPECT_EQ(failure([&] { label["size"].Items()[1].Integer(0, 1); }),
