@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <sstream>
 
 #include "engine/author/author.h"
@@ -36,7 +38,17 @@ public:
     float area = 0;
 };
 
-ENGINE_REGISTER(Survey);
+/// A component with an operation for authoring time.
+class Tally : public Engine::Behaviour {
+public:
+    static void Describe(Engine::TypeBuilder<Tally>& type) {
+        type.Field("count", &Tally::count).Operation("Bump", &Tally::Bump);
+    }
+    void Bump() { ++count; }
+    int count = 0;
+};
+
+ENGINE_REGISTER(Survey, Tally);
 
 struct Outcome {
     int status;
@@ -78,6 +90,29 @@ TEST_F(AuthorTest, CheckListsEveryProblemWithItsFile) {
     const Outcome sound = Author({"check", Content()});
     EXPECT_EQ(sound.status, 0) << sound.errors;
     EXPECT_EQ(sound.errors, "");
+}
+
+TEST_F(AuthorTest, CheckLoadsEveryScene) {
+    folder.Write("content/scenes/Sound.json", R"({"objects": [{"name": "Desk", "components": [{"type": "Tally"}]}]})");
+    folder.Write("content/scenes/Broken.json", R"({"objects": [{"name": "Desk", "components": [{"type": "Taly"}]}]})");
+
+    const Outcome checked = Author({"check", Content()});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_THAT(checked.errors, AllOf(HasSubstr("scenes/Broken.json"), HasSubstr("Taly")));
+    EXPECT_THAT(checked.errors, testing::Not(HasSubstr("Sound.json")));
+}
+
+TEST_F(AuthorTest, ApplyWorksOnAnObjectOfAScene) {
+    folder.Write("content/scenes/Office.json",
+                 R"({"objects": [{"name": "Desk", "components": [{"type": "Tally", "count": 2}]}]})");
+
+    const Outcome applied = Author({"apply", Content(), "scenes/Office", "Bump", "--object", "/Desk"});
+    EXPECT_EQ(applied.status, 0) << applied.errors;
+    const Engine::Json saved = Engine::ParseJson(folder.Read("content/scenes/Office.json"), "saved");
+    EXPECT_EQ(saved["objects"][0]["name"], "Desk");
+    EXPECT_EQ(saved["objects"][0]["components"][0]["count"], 3);
+
+    EXPECT_EQ(Author({"apply", Content(), "scenes/Office", "Bump", "--object", "/Chair"}).status, 1);
 }
 
 TEST_F(AuthorTest, CheckFollowsReferencesIntoOtherContent) {

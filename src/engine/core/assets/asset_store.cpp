@@ -13,10 +13,6 @@
 
 namespace Engine {
 
-namespace Detail {
-FinishAsset ReadTemplateFile(AssetFile file);
-}
-
 namespace {
 
 /// The assets of a file that holds several: {"type": ..., "assets": {"Accent": {...}}}. Each is also loaded by
