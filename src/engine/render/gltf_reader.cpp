@@ -275,7 +275,11 @@ MeshData ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& 
     // Counter-clockwise in the file is clockwise once z has turned round, which is our front.
     for (std::size_t k = 0; k + 2 < triangles.size(); k += 3) std::swap(triangles[k + 1], triangles[k + 2]);
     mesh.indices = std::move(triangles);
-    mesh.Validate();
+    try {
+        mesh.Validate();
+    } catch (const Error& failure) {
+        throw Error("{}: {}", path, failure.what());
+    }
     if (mesh.normals.empty()) mesh.RecalculateNormals();
     if (mesh.tangents.empty() && !mesh.uv0.empty()) mesh.RecalculateTangents();
     mesh.RecalculateBounds();

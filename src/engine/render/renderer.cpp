@@ -124,6 +124,8 @@ Renderer::Renderer() {
 }
 
 Renderer::~Renderer() {
+    // Programs belong to this context; a later renderer compiles them again.
+    Shaders().ReleasePrograms();
     glDeleteBuffers(1, &frameBuffer);
     glDeleteVertexArrays(1, &emptyVertexArray);
     Detail::CountGpuResource(-2);
@@ -364,7 +366,7 @@ void Renderer::RenderShadows(const ViewInfo& view, std::span<const DrawItem> ite
     glPolygonOffset(1.5f, 3.0f);
     currentBlend.reset();
 
-    const ShaderVariant& depth = shaders.Get("Hidden/Depth").Variant(0);
+    const ShaderVariant& depth = Shaders().Get("Hidden/Depth").Variant(0);
     UseProgram(depth);
     glUniformMatrix4fv(glGetUniformLocation(depth.program, "uLightClip"), 1, GL_FALSE, &lightClip[0][0]);
     const auto planes = FrustumPlanes(lightClip);
@@ -447,7 +449,7 @@ void Renderer::DrawList(std::span<const Visible> list, const Environment& enviro
 }
 
 void Renderer::DrawSky(const ViewInfo& view, const Environment& environment) {
-    const ShaderVariant& sky = shaders.Get("Hidden/Sky").Variant(0);
+    const ShaderVariant& sky = Shaders().Get("Hidden/Sky").Variant(0);
     UseProgram(sky);
     ApplyBlend({.depthWrite = false, .cull = CullFaces::None}, true);
     Mat4 rotation = view.worldToView;
@@ -559,7 +561,7 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
 
 void Renderer::DrawThrough(const Environment& environment) {
     // What a wall hides shows as a veil of the highlight colour: drawn only where something stands in front.
-    const Shader& unlit = shaders.Get("Unlit");
+    const Shader& unlit = Shaders().Get("Unlit");
     const std::uint64_t blend = unlit.KeywordBit("_ALPHABLEND_ON");
     for (const Visible& visible : highlighted) {
         const DrawItem& item = *visible.item;
@@ -594,7 +596,7 @@ void Renderer::Blit(const std::shared_ptr<GpuTexture>& source, RenderTarget* tar
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, windowSize.x, windowSize.y);
     }
-    const Shader& shader = material && material->GetShader() ? *material->GetShader() : shaders.Get("Hidden/Blit");
+    const Shader& shader = material && material->GetShader() ? *material->GetShader() : Shaders().Get("Hidden/Blit");
     const ShaderVariant& variant = shader.Variant(material ? material->KeywordMask() : 0);
     UseProgram(variant);
     blitMaterial.SetShader(&shader);

@@ -29,7 +29,7 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    ShaderLibrary& Shaders() { return shaders; }
+    ShaderLibrary& Shaders() { return Engine::Shaders(); }
     const std::shared_ptr<GpuTexture>& FallbackTexture(DefaultTexture kind) const;
 
     /// 0 (very low) to 5 (ultra); values out of range are clamped.
@@ -73,7 +73,6 @@ private:
     void ApplyBlend(const BlendState& blend, bool depthTest);
     void BindTexture(int unit, std::uint32_t target, std::uint32_t texture);
 
-    ShaderLibrary shaders;
     std::array<std::shared_ptr<GpuTexture>, 4> fallbacks;
     std::shared_ptr<GpuTexture> shadowMap;
     std::uint32_t shadowFramebuffer = 0;

@@ -280,6 +280,13 @@ const Shader& ShaderLibrary::Add(std::string_view fileName, std::string_view tex
     return *slot;
 }
 
+ShaderLibrary& Shaders() {
+    // Never destroyed: a renderer that outlives the statics of its program, as a test's may, still releases its
+    // programs through it.
+    static ShaderLibrary& library = *new ShaderLibrary();
+    return library;
+}
+
 void ShaderLibrary::ReleasePrograms() {
     for (auto& [name, shader] : shaders) shader->variants.clear();
 }

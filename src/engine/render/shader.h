@@ -99,7 +99,8 @@ private:
     mutable std::unordered_map<std::uint64_t, std::unique_ptr<ShaderVariant>> variants;
 };
 
-/// Every shader, by name. There is one for each OpenGL context; it is made with the context and ends before it.
+/// Every shader, by name: `Shaders()`. Reading them needs no OpenGL context; their programs are made in the
+/// current one when first used, and the renderer drops them before its context ends.
 class ShaderLibrary {
 public:
     /// Reads the shaders that come with the engine.
@@ -125,5 +126,8 @@ public:
 private:
     std::map<std::string, std::unique_ptr<Shader>, std::less<>> shaders;
 };
+
+/// The shaders of the run, read from the engine's own files on first use.
+ShaderLibrary& Shaders();
 
 }  // namespace Engine

@@ -62,7 +62,7 @@ void main() {
 #ifdef _METALLIC_ROUGHNESS_MAP
     // Metal in blue and roughness in green, as model files store them.
     s.metallic = _Metallic * metalGloss.b;
-    s.roughness = 1.0 - (1.0 - metalGloss.g) * P_GLOSSINESS;
+    s.roughness = (1.0 - P_GLOSSINESS) * metalGloss.g;
 #else
     s.metallic = _Metallic * metalGloss.r;
     s.roughness = 1.0 - P_GLOSSINESS * mix(1.0, metalGloss.a * _GlossMapScale, step(0.5, _GlossMapScale));

@@ -3,6 +3,7 @@
 
 #include "engine/core/error.h"
 #include "engine/core/types/type_builder.h"
+#include "support/engine_test.h"
 
 namespace Engine {
 namespace {
@@ -31,6 +32,7 @@ public:
             .Operation("Nudge", Overload<int>(&Dial::Nudge))
             .Operation("Nudge", Overload<>(&Dial::Nudge))
             .Operation("SetSpeed", &Dial::SetSpeed)
+            .Operation("Follow", &Dial::Follow)
             .Operation("Reset", [](Dial& dial) { dial.calls.push_back("Reset()"); });
     }
 
@@ -39,6 +41,7 @@ public:
     float offset = 0;
     std::vector<std::string> calls;
     int changes = 0;
+    Handle<Dial> followed;
 
     void SetLevel(int value) {
         level = value;
@@ -52,6 +55,7 @@ public:
     void Nudge(int by) { calls.push_back(fmt::format("Nudge({})", by)); }
     void Nudge() { calls.push_back("Nudge()"); }
     void SetSpeed(Speed value) { speed = value; }
+    void Follow(Dial* other) { followed = other; }
     void OnFieldsChanged() override { ++changes; }
 };
 
@@ -61,7 +65,26 @@ public:
     int turns = 0;
 };
 
-ENGINE_REGISTER(Dial, Knob);
+/// Points at something in its scene.
+class Pointer : public Behaviour {
+public:
+    static void Describe(TypeBuilder<Pointer>& type) {
+        type.Field("target", &Pointer::target)
+            .Property("aim", &Pointer::Aim, &Pointer::SetAim)
+            .Operation("PointAt", &Pointer::PointAt);
+    }
+
+    Handle<SceneObject> target;
+    Handle<Pointer> aim;
+
+    Handle<Pointer> Aim() const { return aim; }
+    void SetAim(Handle<Pointer> value) { aim = value; }
+    void PointAt(SceneObject* object) { target = object; }
+};
+
+ENGINE_REGISTER(Dial, Knob, Pointer);
+
+class Calls : public Testing::EngineTest {};
 
 template <class A>
 bool Call(Object& target, std::string_view name, const A& argument) {
@@ -103,6 +126,40 @@ TEST(CallByName, PrefersTheExactOverloadThenAConversionThenNoArgument) {
     EXPECT_FALSE(CallByName(dial, "Put"));
 }
 
+TEST(CallByName, ConvertsReferencesWhoseTargetFits) {
+    Dial dial;
+    Dial other;
+    Knob knob;
+    EXPECT_TRUE(Call(dial, "Follow", Handle<Object>(&other)));
+    EXPECT_EQ(dial.followed, &other);
+    EXPECT_FALSE(Call(dial, "Follow", Handle<Object>(&knob)));
+    EXPECT_EQ(dial.followed, &other);
+    EXPECT_TRUE(Call(dial, "Follow", Handle<Object>()));
+    EXPECT_FALSE(dial.followed);
+}
+
+TEST_F(Calls, FollowReferencesFromTheObjectThatHoldsTheComponent) {
+    SceneObject& rig = Make(R"({"name": "Rig", "components": [{"type": "Pointer"}],
+                                "children": [{"name": "Lens", "components": [{"type": "Pointer"}]}]})");
+    auto& pointer = rig.Require<Pointer>();
+    SceneObject& lens = *rig.Find("Lens");
+
+    ApplyFields(pointer, ValueReader::Parse(R"({"target": "./Lens", "aim": "./Lens"})", "x"));
+    EXPECT_EQ(pointer.target, &lens);
+    EXPECT_EQ(pointer.aim, lens.Get<Pointer>()) << "a path to an object stands for its first component that fits";
+
+    CallByName(pointer, "PointAt", ValueReader::Parse("\".\"", "x"));
+    EXPECT_EQ(pointer.target, &rig);
+    EXPECT_TRUE(Call(pointer, "target", Handle<Object>(&lens)));
+    EXPECT_EQ(pointer.target, &lens);
+    EXPECT_FALSE(Call(pointer, "PointAt", Handle<Object>(lens.Get<Pointer>())));
+
+    // A file cannot give a property a scene object: it would be followed only after the setter ran.
+    Pointer dormant;
+    EXPECT_EQ(Failure([&] { ReadFields(InstanceOf(dormant), ValueReader::Parse(R"({"aim": "./Lens"})", "x")); }),
+              "x: aim: \"aim\" of Pointer cannot refer to a scene object from a file.");
+}
+
 TEST(CallByName, SetsAFieldWhenNoOperationHasTheName) {
     Dial dial;
     EXPECT_TRUE(Call(dial, "level", 5));
@@ -121,7 +178,7 @@ TEST(CallByName, SetsAFieldWhenNoOperationHasTheName) {
     EXPECT_FALSE(Call(dial, "level", std::string("high")));
 }
 
-TEST(CallByName, PicksTheOverloadThatSuitsTheJson) {
+TEST_F(Calls, PicksTheOverloadThatSuitsTheJson) {
     Dial dial;
     const auto call = [&](std::string_view name, std::string_view json) {
         CallByName(dial, name, ValueReader::Parse(json, "scenes/Main.json"));
@@ -142,7 +199,7 @@ TEST(CallByName, PicksTheOverloadThatSuitsTheJson) {
               "scenes/Main.json: Dial has no operation or field \"Nudg\". Did you mean \"Nudge\"?");
 }
 
-TEST(ApplyFields, SetsARunningObjectThroughItsSetters) {
+TEST_F(Calls, SetsARunningObjectThroughItsSetters) {
     Dial dial;
     ApplyFields(dial, ValueReader::Parse(R"({"level": 4, "label": "Treble", "speed": "Slow"})", "x"));
     EXPECT_EQ(dial.calls, std::vector<std::string>{"SetLevel(4)"});

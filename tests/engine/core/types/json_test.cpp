@@ -63,6 +63,21 @@ TEST(Json, KeepsMemberOrderAndLaysOutWhatFitsOnOneLine) {
               "    ]\n"
               "}\n");
     EXPECT_EQ(ParseJson(laidOut, "x"), wide);
+
+    // A long list of plain values fills its lines.
+    Json numbers = {{"weights", Json::array()}};
+    for (int i = 0; i < 40; ++i) numbers["weights"].push_back(i * 100);
+    const std::string filled = FormatJson(numbers);
+    EXPECT_EQ(filled,
+              "{\n"
+              "    \"weights\": [\n"
+              "        0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200, 1300, 1400, 1500, 1600,\n"
+              "        1700, 1800, 1900, 2000, 2100, 2200, 2300, 2400, 2500, 2600, 2700, 2800, 2900, 3000, 3100,\n"
+              "        3200, 3300, 3400, 3500, 3600, 3700, 3800, 3900\n"
+              "    ]\n"
+              "}\n");
+    EXPECT_EQ(ParseJson(filled, "x"), numbers);
+    EXPECT_EQ(FormatJson(Json("text")), "\"text\"\n");
 }
 
 TEST(Json, FloatsAreWrittenWithTheFewestDigitsThatReadBackTheSame) {

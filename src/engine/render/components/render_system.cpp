@@ -1,0 +1,185 @@
+#include "engine/render/components/render_system.h"
+
+#include "engine/render/components/camera.h"
+#include "engine/render/components/renderers.h"
+
+namespace Engine {
+
+RenderSystem& RenderSystem::Start(Window& window) {
+    if (RenderSystem* running = Find()) return *running;
+    RenderSystem& system = ProvideService<RenderSystem>(std::make_shared<RenderSystem>(window));
+    // Late in the phase, so that other steps of the Render phase can add to the frame first.
+    system.step = Runtime::Current().AddStep(Phase::Render, [&system] { system.DrawFrame(true); }, 1000);
+    return system;
+}
+
+RenderSystem* RenderSystem::Find() {
+    return Runtime::Exists() ? FindService<RenderSystem>() : nullptr;
+}
+
+RenderSystem::RenderSystem(Window& shown) : window(shown), renderer(std::make_unique<Renderer>()) {
+    itemsByDepth.resize(4);
+    for (auto& items : itemsByDepth) items.reserve(1024);
+    lightInfos.reserve(16);
+}
+
+RenderSystem::~RenderSystem() {
+    screen.reset();
+}
+
+IVec2 RenderSystem::ScreenSize() const {
+    return window.Size();
+}
+
+RenderTexture& RenderSystem::ScreenTarget() {
+    auto* held = static_cast<Asset<RenderTexture>*>(screen.get());
+    const IVec2 size = glm::max(ScreenSize(), IVec2(1));
+    const int samples = renderer->Quality().samples;
+    if (!held || (*held)->size != size || (*held)->samples != samples) {
+        screen = std::make_shared<Asset<RenderTexture>>(RenderTexture::Make(size, samples));
+        held = static_cast<Asset<RenderTexture>*>(screen.get());
+        (*held)->SetName("Screen");
+    }
+    return **held;
+}
+
+void RenderSystem::Collect(const Camera& camera, std::vector<DrawItem>& items) {
+    items.clear();
+    for (MeshRenderer* meshRenderer : renderers) {
+        const MeshFilter* filter = meshRenderer->Get<MeshFilter>();
+        if (!filter || !filter->mesh) continue;
+        Mesh& mesh = *filter->mesh;
+        const GpuMesh& gpu = mesh.Gpu();
+        const SceneObject& owner = meshRenderer->Owner();
+        const Mat4& matrix = owner.WorldMatrix();
+        const Bounds bounds = mesh.LocalBounds().Transformed(matrix);
+        const auto& materials = meshRenderer->HasInstanceMaterials() ? meshRenderer->Materials()
+                                                                      : meshRenderer->SharedMaterials();
+        if (materials.empty()) continue;
+        for (int sub = 0; sub < gpu.SubMeshCount(); ++sub) {
+            const Asset<Material>& material = materials[std::min<std::size_t>(sub, materials.size() - 1)];
+            if (!material) continue;
+            DrawItem item;
+            item.mesh = &gpu;
+            item.subMesh = sub;
+            item.material = &material->Prepared();
+            item.objectToWorld = matrix;
+            item.worldBounds = bounds;
+            item.layer = owner.Layer();
+            item.castShadows = meshRenderer->castShadows;
+            item.receiveShadows = meshRenderer->receiveShadows;
+            item.lightmapIndex = meshRenderer->lightmapIndex;
+            item.lightmapScaleOffset = meshRenderer->lightmapScaleOffset;
+            item.probe = meshRenderer->probe ? &*meshRenderer->probe : nullptr;
+            const Color h = meshRenderer->highlight;
+            item.highlight = {h.r, h.g, h.b, h.a};
+            item.drawThrough = meshRenderer->highlightThrough;
+            item.order = meshRenderer->sortingOrder;
+            items.push_back(item);
+        }
+    }
+    for (const Camera::OnceDraw& once : camera.drawOnce) {
+        DrawItem item;
+        item.mesh = &once.mesh->Gpu();
+        item.material = &once.material->Prepared();
+        item.objectToWorld = once.objectToWorld;
+        item.worldBounds = once.mesh->LocalBounds().Transformed(once.objectToWorld);
+        item.layer = once.layer;
+        items.push_back(item);
+    }
+}
+
+void RenderSystem::RenderCamera(Camera& camera, RenderTexture* into, int face) {
+    if (depth >= static_cast<int>(itemsByDepth.size())) itemsByDepth.resize(static_cast<std::size_t>(depth + 1));
+    std::vector<DrawItem>& items = itemsByDepth[static_cast<std::size_t>(depth)];
+    ++depth;
+    struct Leave {
+        int& level;
+        ~Leave() { --level; }
+    } leave{depth};
+
+    camera.onAboutToRender.Raise(camera);
+    Collect(camera, items);
+    camera.drawOnce.clear();
+    lightInfos.clear();
+    for (const Light* light : lights) {
+        if (light->cullingMask.bits & camera.cullingMask.bits) lightInfos.push_back(light->Info());
+    }
+    // The sun first, so that it is the one that casts the shadow map.
+    std::stable_sort(lightInfos.begin(), lightInfos.end(), [](const LightInfo& a, const LightInfo& b) {
+        return (a.kind == LightKind::Directional && a.shadows != ShadowKind::None) >
+               (b.kind == LightKind::Directional && b.shadows != ShadowKind::None);
+    });
+
+    RenderTexture& destination = into ? *into : camera.target ? *camera.target : ScreenTarget();
+    if (camera.imageHook && !destination.cube) {
+        // The camera draws into a picture of its own, which the hook then brings to the destination.
+        const Asset<RenderTexture> source = RenderTexture::GetTemporary(destination.size, destination.samples);
+        ViewInfo view = camera.View(source->size);
+        renderer->Render(view, items, lightInfos, environment, &source->Target());
+        source->Target().Resolve();
+        camera.imageHook(*source, into || camera.target ? &destination : nullptr);
+        RenderTexture::ReleaseTemporary(source);
+    } else {
+        const ViewInfo view = camera.View(destination.cube ? IVec2(destination.size.x) : destination.size);
+        if (destination.cube) {
+            // Each face looks along an axis from the camera's place, with a square view of 90 degrees.
+            static const Vec3 forward[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+            static const Vec3 up[6] = {{0, -1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {0, -1, 0}, {0, -1, 0}};
+            ViewInfo faceView = view;
+            faceView.viewportOrigin = IVec2(0);
+            faceView.viewportSize = IVec2(0);
+            faceView.worldToView = glm::lookAt(view.position, view.position + forward[face], up[face]);
+            faceView.projection = glm::perspective(glm::radians(90.0f), 1.0f, camera.nearPlane, camera.farPlane);
+            renderer->Render(faceView, items, lightInfos, environment, &destination.Target(), {}, face);
+            destination.Target().Resolve();
+        } else {
+            renderer->Render(view, items, lightInfos, environment, &destination.Target());
+        }
+    }
+}
+
+void RenderSystem::DrawFrame(bool present) {
+    RenderTexture& screenTarget = ScreenTarget();
+    std::vector<Camera*> ordered = cameras;
+    std::stable_sort(ordered.begin(), ordered.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    bool drewScreen = false;
+    for (Camera* camera : ordered) {
+        RenderCamera(*camera);
+        drewScreen |= !camera->target;
+    }
+    if (!drewScreen) {
+        // No camera drew the screen: it shows black rather than the last frame.
+        static const std::vector<DrawItem> nothing;
+        ViewInfo empty;
+        empty.clear = ClearFlags::Color;
+        empty.background = Colors::Black;
+        renderer->Render(empty, nothing, {}, environment, &screenTarget.Target());
+    }
+    screenTarget.Target().Bind();
+    renderer->ResetState();
+    onDrawOverScreen.Raise();
+    if (!captures.empty()) {
+        const Picture picture = screenTarget.Read();
+        auto waiting = std::move(captures);
+        captures.clear();
+        for (const auto& done : waiting) done(picture);
+    }
+    if (present) {
+        screenTarget.Target().CopyTo(0, window.Size());
+        window.Present();
+    }
+}
+
+void RenderSystem::CaptureScreen(std::function<void(const Picture&)> done) {
+    captures.push_back(std::move(done));
+}
+
+Picture RenderSystem::CaptureNow() {
+    Picture captured;
+    CaptureScreen([&captured](const Picture& picture) { captured = picture; });
+    DrawFrame(false);
+    return captured;
+}
+
+}  // namespace Engine

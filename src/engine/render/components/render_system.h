@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/runtime.h"
+#include "engine/io/picture.h"
+#include "engine/platform/window.h"
+#include "engine/render/frame_data.h"
+#include "engine/render/renderer.h"
+
+namespace Engine {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class RenderTexture;
+
+/// Draws the scenes every frame, in the Render phase: each enabled camera by rising depth into its target or the
+/// screen, then what draws over the screen (the UI), then the screen goes to the window. `Service<RenderSystem>()`
+/// once Start has run; it owns the renderer and so ends before the window.
+class RenderSystem {
+public:
+    /// Draws into `window` from the next frame on. The window must outlive the run.
+    static RenderSystem& Start(Window& window);
+    /// Null before Start.
+    static RenderSystem* Find();
+
+    explicit RenderSystem(Window& window);
+    ~RenderSystem();
+
+    /// The scene's ambient light, fog, sky, shadow distance, lightmaps and reflection.
+    Environment environment;
+
+    Renderer& GetRenderer() { return *renderer; }
+    /// 0 (very low) to 5 (ultra).
+    void SetQualityLevel(int level) { renderer->SetQualityLevel(level); }
+    int QualityLevel() const { return renderer->QualityLevelIndex(); }
+
+    /// The screen's size in pixels.
+    IVec2 ScreenSize() const;
+    /// The screen as drawn so far this frame; it goes to the window at the end of the Render phase.
+    RenderTexture& ScreenTarget();
+
+    /// Draws one camera now into its target (or `into`), even a disabled one. Re-entrant.
+    void RenderCamera(Camera& camera, RenderTexture* into = nullptr, int face = 0);
+    /// Raised after the cameras have drawn into the screen target, which is bound: where the UI draws itself.
+    Event<> onDrawOverScreen;
+    /// The screen with everything drawn over it, at the end of this frame's Render phase.
+    void CaptureScreen(std::function<void(const Picture&)> done);
+    /// Draws every camera and overlay into the screen now and reads it.
+    Picture CaptureNow();
+
+    // The components keep these lists themselves.
+    std::vector<MeshRenderer*> renderers;
+    std::vector<Camera*> cameras;
+    std::vector<Light*> lights;
+
+private:
+    void DrawFrame(bool present);
+    void Collect(const Camera& camera, std::vector<DrawItem>& items);
+
+    Window& window;
+    std::unique_ptr<Renderer> renderer;
+    std::shared_ptr<void> screen;  ///< An Asset<RenderTexture>, kept opaque here.
+    std::vector<std::vector<DrawItem>> itemsByDepth;  ///< One list for each level of cameras drawn inside others.
+    std::vector<LightInfo> lightInfos;
+    std::vector<std::function<void(const Picture&)>> captures;
+    Subscription step;
+    int depth = 0;
+};
+
+}  // namespace Engine

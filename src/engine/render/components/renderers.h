@@ -1,0 +1,89 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/render/components/material.h"
+#include "engine/render/components/mesh.h"
+#include "engine/render/frame_data.h"
+
+namespace Engine {
+
+/// Gives its object a mesh to show. The MeshRenderer beside it draws it.
+class MeshFilter : public Component {
+public:
+    static void Describe(TypeBuilder<MeshFilter>& type);
+
+    Asset<Mesh> mesh;
+};
+
+/// Draws the mesh of the MeshFilter on its object, one material for each sub-mesh (the last one repeats).
+///
+/// It has shared slots, the assets it was given, and instance slots: the first access to Materials() clones the
+/// shared materials and puts the clones in their place, so that changing them changes this renderer alone.
+/// Assigning shared materials again discards the clones.
+class MeshRenderer : public Behaviour {
+public:
+    static void Describe(TypeBuilder<MeshRenderer>& type);
+
+    const std::vector<Asset<Material>>& SharedMaterials() const { return sharedMaterials; }
+    void SetSharedMaterials(std::vector<Asset<Material>> materials);
+    Asset<Material> SharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials[0]; }
+    void SetSharedMaterial(Asset<Material> material) { SetSharedMaterials({std::move(material)}); }
+
+    /// This renderer's own copies, made at the first call.
+    const std::vector<Asset<Material>>& Materials();
+    Asset<Material> InstanceMaterial() { return Materials().empty() ? nullptr : Materials()[0]; }
+    bool HasInstanceMaterials() const { return instanced; }
+
+    /// Around the mesh in the world; empty at the object's position without one.
+    Bounds WorldBounds() const;
+
+    bool castShadows = true;
+    bool receiveShadows = true;
+    /// Into the global lightmap set; -1, or any index that has no lightmap, means none.
+    int lightmapIndex = -1;
+    /// Scale x, scale y, offset x, offset y of its area in the lightmap.
+    Vec4 lightmapScaleOffset{1, 1, 0, 0};
+    /// Ambient light for this renderer alone, as a probe group samples it; the scene's ambient light when unset.
+    std::optional<Harmonics> probe;
+    /// Added over the surface, its alpha the amount: what a highlighter flashes.
+    Color highlight = Colors::Clear;
+    /// The highlight also shows through what stands in front.
+    bool highlightThrough = false;
+    /// Breaks ties of draw order within a queue.
+    int sortingOrder = 0;
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+
+    std::vector<Asset<Material>> sharedMaterials;
+    std::vector<Asset<Material>> instances;
+    bool instanced = false;
+};
+
+/// A light: directional (the sun; only these cast shadows), point or spot.
+class Light : public Behaviour {
+public:
+    static void Describe(TypeBuilder<Light>& type);
+
+    LightKind kind = LightKind::Directional;
+    Color color = Colors::White;  ///< As seen.
+    float intensity = 1;
+    float range = 10;      ///< Metres.
+    float spotAngle = 30;  ///< The whole cone, degrees.
+    ShadowKind shadows = ShadowKind::None;
+    float shadowStrength = 1;
+    float shadowBias = 0.05f;
+    LayerMask cullingMask = LayerMask::All();
+
+    /// What the renderer sees of it this frame; it travels along the object's forward axis.
+    LightInfo Info() const;
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace Engine

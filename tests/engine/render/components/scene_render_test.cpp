@@ -1,0 +1,179 @@
+// The renderer as scenes use it: components wired from JSON, drawn by the frame.
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/io/picture_codecs.h"
+#include "engine/render/components/camera.h"
+#include "engine/render/components/node_animation.h"
+#include "engine/render/components/render_system.h"
+#include "engine/render/components/renderers.h"
+#include "support/engine_test.h"
+
+namespace Testing {
+namespace {
+
+using namespace Engine;
+
+class SceneRendering : public EngineTest {
+protected:
+    SceneRendering() {
+        if (!window) window = OpenWindow({.title = "tests", .size = {96, 64}, .headless = true});
+        system = &RenderSystem::Start(*window);
+        system->environment.sky.enabled = false;
+        system->environment.ambient = Colors::Black;
+        system->environment.toneMapping = false;
+        system->environment.reflectionIntensity = 0;
+        WriteContent("materials/Red.json", R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#FF0000"}})");
+    }
+
+    static Vec4 Mean(const Picture& picture, int x, int y, int width, int height) {
+        Vec4 sum(0);
+        for (int row = y; row < y + height; ++row) {
+            for (int column = x; column < x + width; ++column) {
+                const Pixel p = picture.At(column, row);
+                sum += Vec4(p.r, p.g, p.b, p.a);
+            }
+        }
+        return sum / static_cast<float>(width * height);
+    }
+
+    static void Keep(const Picture& picture, std::string_view name) {
+        const auto folder = BuildDir() / "tests" / "pictures" / "render";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / (std::string(name) + ".png"), std::ios::binary) << EncodePng(picture);
+    }
+
+    static inline std::unique_ptr<Window> window;
+    RenderSystem* system = nullptr;
+};
+
+TEST_F(SceneRendering, ACameraDrawsTheMeshRenderersOfItsLayersFromJson) {
+    LoadScene(R"([
+        {"name": "Camera", "position": [0, 0, -3], "components": [
+            {"type": "Camera", "clear": "SolidColor", "background": [0, 0, 1, 1], "cullingMask": ["Default"]}]},
+        {"name": "Box", "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Cube"},
+            {"type": "MeshRenderer", "materials": ["materials/Red"]}]},
+        {"name": "Hidden", "layer": 9, "position": [1.2, 0, 0], "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Cube"},
+            {"type": "MeshRenderer", "materials": ["materials/Red"]}]}
+    ])");
+    RunFrames(1);
+    const Picture picture = system->CaptureNow();
+    Keep(picture, "scene_camera");
+    ASSERT_EQ(picture.Width(), 96);
+    EXPECT_GT(Mean(picture, 44, 28, 8, 8).x, 250) << "the box in the middle";
+    const Vec4 right = Mean(picture, 76, 28, 8, 8);
+    EXPECT_GT(right.z, 250) << "the box on a hidden layer is not drawn";
+    EXPECT_LT(right.x, 5);
+}
+
+TEST_F(SceneRendering, InstanceMaterialsAreCopiesUntilSharedOnesAreAssignedAgain) {
+    SceneObject& box = Make(R"({"name": "Box", "components": [
+        {"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer", "materials": ["materials/Red"]}]})");
+    auto& renderer = box.Require<MeshRenderer>();
+    const Asset<Material> shared = renderer.SharedMaterial();
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->MainColor(), Colors::Red);
+
+    const Asset<Material> instance = renderer.InstanceMaterial();
+    EXPECT_NE(instance, shared);
+    EXPECT_EQ(renderer.InstanceMaterial(), instance) << "made once";
+    instance->SetMainColor(Colors::Green);
+    EXPECT_EQ(shared->MainColor(), Colors::Red);
+
+    renderer.SetSharedMaterial(shared);
+    EXPECT_FALSE(renderer.HasInstanceMaterials());
+    EXPECT_EQ(renderer.InstanceMaterial()->MainColor(), Colors::Red);
+}
+
+TEST_F(SceneRendering, MaterialFilesReadTheirShaderKeywordsAndQueue) {
+    WriteContent("materials/Glass.json", R"({"type": "Material", "shader": "Standard", "renderQueue": 3000,
+        "keywords": ["_ALPHAPREMULTIPLY_ON"],
+        "properties": {"_Color": [0.6, 0.8, 0.9, 0.3], "_SrcBlend": 1, "_DstBlend": 10, "_ZWrite": 0,
+                       "_MainTex_ST": [2, 3, 0.5, 0]}})");
+    const Asset<Material> glass = LoadAsset<Material>("materials/Glass");
+    EXPECT_EQ(glass->ShaderName(), "Standard");
+    EXPECT_EQ(glass->RenderQueue(), 3000);
+    EXPECT_TRUE(glass->IsKeywordEnabled("_ALPHAPREMULTIPLY_ON"));
+    EXPECT_EQ(glass->Data().Blend().destination, BlendFactor::OneMinusSrcAlpha);
+    EXPECT_FALSE(glass->Data().Blend().depthWrite);
+    EXPECT_EQ(glass->GetTextureScale("_MainTex"), Vec2(2, 3));
+    EXPECT_EQ(glass->GetTextureOffset("_MainTex"), Vec2(0.5f, 0));
+    EXPECT_NEAR(glass->MainColor().a, 0.3f, 1e-6f);
+
+    WriteContent("materials/Odd.json", R"({"type": "Material", "shader": "NoSuchShader"})");
+    const Asset<Material> odd = LoadAsset<Material>("materials/Odd");
+    EXPECT_EQ(odd->GetShader()->Name(), "Standard");
+    EXPECT_THAT(TakeErrors(), testing::ElementsAre(testing::HasSubstr("NoSuchShader")));
+
+    EXPECT_EQ(RemapPropertyForShader("_Color", "HdPipeline/Unlit"), "_UnlitColor");
+    EXPECT_EQ(RemapPropertyForShader("_MainTex", "HdPipeline/Lit"), "_BaseColorMap");
+    EXPECT_EQ(RemapPropertyForShader("_Color", "Standard"), "_Color");
+}
+
+TEST_F(SceneRendering, ScreenAndViewportPointsHaveTheirOriginBottomLeftAndZAlongTheView) {
+    SceneObject& object = Make(R"({"name": "Eye", "position": [1, 2, -5], "components": [{"type": "Camera"}]})");
+    const Camera& camera = object.Require<Camera>();
+    const Vec3 ahead = camera.WorldToViewportPoint({1, 2, 5});
+    EXPECT_TRUE(NearlyEqual(ahead, Vec3(0.5f, 0.5f, 10), 1e-4f));
+    const Vec3 upperRight = camera.WorldToViewportPoint({2, 3, 0});
+    EXPECT_GT(upperRight.x, 0.5f);
+    EXPECT_GT(upperRight.y, 0.5f);
+    EXPECT_LT(camera.WorldToViewportPoint({1, 2, -8}).z, 0) << "behind the camera";
+    for (const Vec3& point : {Vec3(0, 0, 3), Vec3(4, -1, 20), Vec3(1.5f, 2.5f, 1)}) {
+        const Vec3 screen = camera.WorldToScreenPoint(point);
+        EXPECT_TRUE(NearlyEqual(camera.ScreenToWorldPoint(screen), point, 1e-3f));
+    }
+    const Ray ray = camera.ViewportPointToRay({0.5f, 0.5f});
+    EXPECT_TRUE(NearlyEqual(ray.direction, Vec3(0, 0, 1), 1e-4f));
+}
+
+TEST_F(SceneRendering, ADisabledCameraRendersNowIntoItsTargetAndInsideAnotherRender) {
+    LoadScene(R"([
+        {"name": "Box", "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Quad"},
+            {"type": "MeshRenderer", "materials": ["materials/Red"]}]},
+        {"name": "Print", "position": [0, 0, -2], "components": [
+            {"type": "Camera", "enabled": false, "clear": "SolidColor", "background": [0, 0, 0, 0],
+             "target": {"type": "RenderTexture", "size": [32, 32]}}]},
+        {"name": "Main", "position": [0, 0, -2], "components": [{"type": "Camera", "clear": "SolidColor"}]}
+    ])");
+    Camera& print = At<Camera>("/Print");
+    Camera& main = At<Camera>("/Main");
+    int nested = 0;
+    // A camera may be drawn while another one is about to be.
+    const Subscription inside = main.onAboutToRender.Subscribe([&] {
+        print.Render();
+        ++nested;
+    });
+    print.Render();
+    const Picture picture = print.target->Read();
+    EXPECT_GT(Mean(picture, 12, 12, 8, 8).x, 250);
+    EXPECT_EQ(Mean(picture, 0, 0, 3, 3).w, 0) << "a clear alpha of 0 stays";
+    RunFrames(1);
+    EXPECT_EQ(nested, 1);
+}
+
+TEST_F(SceneRendering, ModelsBecomeTemplatesWhoseNodesShowTheirMeshes) {
+    const std::filesystem::path box = "/usr/share/assimp/models/glTF2/BoxTextured-glTF/BoxTextured.gltf";
+    if (!std::filesystem::exists(box)) GTEST_SKIP() << "assimp-testmodels is not installed";
+    for (const auto& entry : std::filesystem::directory_iterator(box.parent_path())) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        WriteContent("models/" + entry.path().filename().string(), bytes.str());
+    }
+    const Asset<Template> model = LoadAsset<Template>("models/BoxTextured.gltf");
+    SceneObject& instance = Instantiate(*model);
+    const auto renderers = instance.FindAllInChildren<MeshRenderer>();
+    ASSERT_EQ(renderers.size(), 1u);
+    const Asset<Material> material = renderers[0]->SharedMaterial();
+    ASSERT_TRUE(material);
+    EXPECT_TRUE(material->GetTexture("_MainTex"));
+    EXPECT_TRUE(renderers[0]->Get<MeshFilter>()->mesh);
+}
+
+}  // namespace
+}  // namespace Testing

@@ -1,0 +1,34 @@
+#include "engine/core/error.h"
+#include "gpu_fixture.h"
+
+namespace Testing {
+namespace {
+
+using namespace Engine;
+
+class ShaderPrograms : public GpuTest {};
+
+TEST_F(ShaderPrograms, EveryShaderCompilesWithEachKeywordAndKeepsItsVariants) {
+    for (const std::string& name : Shaders().Names()) {
+        SCOPED_TRACE(name);
+        const Shader& shader = Shaders().Get(name);
+        EXPECT_NO_THROW(shader.Variant(0));
+        for (const std::string& keyword : shader.Keywords()) {
+            SCOPED_TRACE(keyword);
+            EXPECT_NO_THROW(shader.Variant(shader.KeywordBit(keyword)));
+        }
+        const int compiled = shader.CompiledVariants();
+        shader.Variant(0);
+        EXPECT_EQ(shader.CompiledVariants(), compiled);
+    }
+}
+
+TEST_F(ShaderPrograms, ACompilerFaultIsReportedWithItsMessage) {
+    ShaderLibrary library;
+    const Shader& broken = library.Add("broken.glsl", "//! shader Broken\nvoid main() { undefined(); }\n", {});
+    EXPECT_THAT([&] { broken.Variant(0); }, testing::ThrowsMessage<Error>(testing::HasSubstr("Broken")));
+    EXPECT_EQ(broken.CompiledVariants(), 0);
+}
+
+}  // namespace
+}  // namespace Testing
