@@ -281,7 +281,9 @@ const Shader& ShaderLibrary::Add(std::string_view fileName, std::string_view tex
 }
 
 ShaderLibrary& Shaders() {
-    static ShaderLibrary library;
+    // Never destroyed: a renderer that outlives the statics of its program, as a test's may, still releases its
+    // programs through it.
+    static ShaderLibrary& library = *new ShaderLibrary();
     return library;
 }
 
