@@ -8,6 +8,7 @@
 #include "engine/render/components/node_animation.h"
 #include "engine/render/components/render_system.h"
 #include "engine/render/components/renderers.h"
+#include "engine/render/components/scene_lighting.h"
 #include "support/engine_test.h"
 
 namespace Testing {
@@ -173,6 +174,33 @@ TEST_F(SceneRendering, ModelsBecomeTemplatesWhoseNodesShowTheirMeshes) {
     ASSERT_TRUE(material);
     EXPECT_TRUE(material->GetTexture("_MainTex"));
     EXPECT_TRUE(renderers[0]->Get<MeshFilter>()->mesh);
+}
+
+TEST_F(SceneRendering, FogAndHighlightsFromTheSceneReachThePixels) {
+    LoadScene(R"([
+        {"name": "Lighting", "components": [{"type": "SceneLighting", "sky": false, "ambient": "#000000",
+            "fog": true, "fogMode": "Linear", "fogColor": "#00FF00", "fogStart": 0, "fogEnd": 10}]},
+        {"name": "Camera", "position": [0, 0, -3], "components": [{"type": "Camera", "clear": "SolidColor"}]},
+        {"name": "Near", "position": [-0.8, 0, 0], "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer", "materials": ["materials/Red"]}]},
+        {"name": "Far", "position": [3, 0, 5], "scale": 2, "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer", "materials": ["materials/Red"]},
+            {"type": "Highlighter"}]}
+    ])");
+    RunFrames(1);
+    const Picture fogged = system->CaptureNow();
+    Keep(fogged, "scene_fog");
+    const Vec4 near = Mean(fogged, 20, 28, 6, 6), far = Mean(fogged, 68, 30, 6, 6);
+    EXPECT_GT(near.x, far.x + 60) << "the far box is further into the fog";
+    EXPECT_GT(far.y, near.y + 30);
+
+    auto& highlighter = At<Highlighter>("/Far");
+    highlighter.StartFlashing(Colors::Blue, Colors::Blue, 1);
+    RunFor(0.5);
+    EXPECT_GT(At<MeshRenderer>("/Far").highlight.a, 0);
+    EXPECT_GT(Mean(system->CaptureNow(), 68, 30, 6, 6).z, far.z + 60);
+    highlighter.StopFlashing();
+    EXPECT_EQ(At<MeshRenderer>("/Far").highlight.a, 0);
 }
 
 }  // namespace
