@@ -601,7 +601,10 @@ void Renderer::Blit(const std::shared_ptr<GpuTexture>& source, RenderTarget* tar
     UseProgram(variant);
     blitMaterial.SetShader(&shader);
     ApplyMaterial(material ? *material : blitMaterial, variant);
-    ApplyBlend({.depthWrite = false, .cull = CullFaces::None}, false);
+    BlendState blend = material ? material->Blend() : BlendState{};
+    blend.depthWrite = false;
+    blend.cull = CullFaces::None;
+    ApplyBlend(blend, false);
     glDisable(GL_DEPTH_TEST);
     // The source takes the place of the material's main texture.
     const auto properties = shader.Properties();

@@ -281,8 +281,9 @@ const Shader& ShaderLibrary::Add(std::string_view fileName, std::string_view tex
 }
 
 ShaderLibrary& Shaders() {
-    static ShaderLibrary library;
-    return library;
+    // Never destroyed, so that a renderer that ends with the process can still let go of its programs.
+    static ShaderLibrary* const library = new ShaderLibrary();
+    return *library;
 }
 
 void ShaderLibrary::ReleasePrograms() {

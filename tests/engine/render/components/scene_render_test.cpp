@@ -5,6 +5,7 @@
 
 #include "engine/io/picture_codecs.h"
 #include "engine/render/components/camera.h"
+#include "engine/render/components/image_effects.h"
 #include "engine/render/components/node_animation.h"
 #include "engine/render/components/render_system.h"
 #include "engine/render/components/renderers.h"
@@ -201,6 +202,37 @@ TEST_F(SceneRendering, FogAndHighlightsFromTheSceneReachThePixels) {
     EXPECT_GT(Mean(system->CaptureNow(), 68, 30, 6, 6).z, far.z + 60);
     highlighter.StopFlashing();
     EXPECT_EQ(At<MeshRenderer>("/Far").highlight.a, 0);
+}
+
+TEST_F(SceneRendering, TheEffectStackGradesWhatTheCameraDrawsAtQualitiesThatHaveIt) {
+    WriteContent("effects/Grey.json", R"({"type": "EffectProfile", "saturation": 0, "bloom": false})");
+    LoadScene(R"([
+        {"name": "Camera", "position": [0, 0, -3], "components": [
+            {"type": "Camera", "clear": "SolidColor", "background": [0, 0, 1, 1]},
+            {"type": "ImageEffects", "profile": "effects/Grey"}]},
+        {"name": "Box", "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer", "materials": ["materials/Red"]}]}
+    ])");
+    struct Case {
+        int quality;
+        bool grey;
+    };
+    for (const Case test : {Case{3, true}, Case{0, false}}) {
+        SCOPED_TRACE(test.quality);
+        system->SetQualityLevel(test.quality);
+        RunFrames(1);
+        const Picture picture = system->CaptureNow();
+        Keep(picture, fmt::format("effects_quality_{}", test.quality));
+        const Vec4 box = Mean(picture, 44, 28, 8, 8);
+        if (test.grey) {
+            EXPECT_NEAR(box.x, box.y, 3);
+            EXPECT_NEAR(box.y, box.z, 3);
+            EXPECT_GT(box.x, 20);
+        } else {
+            EXPECT_GT(box.x, 250);
+            EXPECT_LT(box.y, 5);
+        }
+    }
 }
 
 }  // namespace
