@@ -549,7 +549,7 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
     if (partial) glDisable(GL_SCISSOR_TEST);
 
     glEnable(GL_DEPTH_TEST);
-    glFrontFace(GL_CW);
+    glFrontFace(view.mirrored ? GL_CCW : GL_CW);
     currentBlend.reset();
     DrawList(opaque, environment);
     if (view.clear == ClearFlags::Sky && sky.enabled) DrawSky(view, environment);

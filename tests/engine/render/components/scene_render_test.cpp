@@ -6,6 +6,7 @@
 #include "engine/io/picture_codecs.h"
 #include "engine/render/components/camera.h"
 #include "engine/render/components/image_effects.h"
+#include "engine/render/components/reflection_probe.h"
 #include "engine/render/components/node_animation.h"
 #include "engine/render/components/render_system.h"
 #include "engine/render/components/renderers.h"
@@ -233,6 +234,33 @@ TEST_F(SceneRendering, TheEffectStackGradesWhatTheCameraDrawsAtQualitiesThatHave
             EXPECT_LT(box.y, 5);
         }
     }
+}
+
+TEST_F(SceneRendering, AReflectionProbeShowsTheSceneOnTheSideItIsOn) {
+    WriteContent("materials/Green.json", R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#00FF00"}})");
+    WriteContent("materials/Mirror.json", R"({"type": "Material", "shader": "Standard",
+        "properties": {"_Color": "#FFFFFF", "_Metallic": 1, "_Glossiness": 1}})");
+    LoadScene(R"([
+        {"name": "Camera", "position": [0, 0, -4], "components": [{"type": "Camera", "clear": "SolidColor"}]},
+        {"name": "Right", "position": [3, 0, 0], "scale": 2, "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer", "materials": ["materials/Red"]}]},
+        {"name": "Left", "position": [-3, 0, 0], "scale": 2, "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer", "materials": ["materials/Green"]}]},
+        {"name": "Ball", "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Sphere"}, {"type": "MeshRenderer", "materials": ["materials/Mirror"]},
+            {"type": "ReflectionProbe", "size": 4, "resolution": 64}]}
+    ])");
+    system->environment.reflectionIntensity = 1;
+    RunFrames(1);
+    auto& probe = At<ReflectionProbe>("/Ball");
+    EXPECT_EQ(probe.TimesRendered(), 1);
+    const Picture picture = system->CaptureNow();
+    Keep(picture, "reflection_probe");
+    const Vec4 right = Mean(picture, 52, 31, 2, 2), left = Mean(picture, 42, 31, 2, 2);
+    EXPECT_GT(right.x, right.y + 40) << "the red box is on the right";
+    EXPECT_GT(left.y, left.x + 40) << "the green box is on the left";
+    probe.RenderProbe();
+    EXPECT_EQ(probe.TimesRendered(), 2);
 }
 
 }  // namespace
