@@ -6,6 +6,7 @@
 #include "engine/io/picture_codecs.h"
 #include "engine/render/components/camera.h"
 #include "engine/render/components/image_effects.h"
+#include "engine/render/components/line_renderers.h"
 #include "engine/render/components/reflection_probe.h"
 #include "engine/render/components/node_animation.h"
 #include "engine/render/components/render_system.h"
@@ -261,6 +262,43 @@ TEST_F(SceneRendering, AReflectionProbeShowsTheSceneOnTheSideItIsOn) {
     EXPECT_GT(left.y, left.x + 40) << "the green box is on the left";
     probe.RenderProbe();
     EXPECT_EQ(probe.TimesRendered(), 2);
+}
+
+TEST_F(SceneRendering, LinesAndSpritesDrawWhereTheyAre) {
+    Picture yellow(4, 4, Channels::Rgba, {255, 255, 0, 255});
+    WriteContent("pictures/yellow.png", EncodePng(yellow));
+    LoadScene(R"([
+        {"name": "Camera", "position": [0, 0, -3], "components": [{"type": "Camera", "clear": "SolidColor"}]},
+        {"name": "Path", "components": [{"type": "LineRenderer", "positions": [[-3, 0.6, 0], [3, 0.6, 0]],
+                                         "width": 0.3, "color": "#FF0000"}]},
+        {"name": "Sign", "position": [0, -0.5, 0], "components": [
+            {"type": "SpriteRenderer", "sprite": "pictures/yellow.png", "pixelsPerUnit": 8}]}
+    ])");
+    RunFrames(2);
+    const Picture picture = system->CaptureNow();
+    Keep(picture, "line_and_sprite");
+    EXPECT_THAT(Mean(picture, 10, 41, 4, 2), testing::Truly([](Vec4 c) { return c.x > 240 && c.y < 10; }))
+        << "the line crosses the view";
+    EXPECT_THAT(Mean(picture, 46, 22, 4, 4), testing::Truly([](Vec4 c) { return c.x > 240 && c.y > 240 && c.z < 10; }))
+        << "the sprite is half a metre across below the middle";
+}
+
+TEST_F(SceneRendering, AScenesOverridesGiveAModelsNodesComponentsByName) {
+    const std::filesystem::path box = "/usr/share/assimp/models/glTF2/BoxTextured-glTF/BoxTextured.gltf";
+    if (!std::filesystem::exists(box)) GTEST_SKIP() << "assimp-testmodels is not installed";
+    for (const auto& entry : std::filesystem::directory_iterator(box.parent_path())) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        WriteContent("models/" + entry.path().filename().string(), bytes.str());
+    }
+    const Asset<Template> model = LoadAsset<Template>("models/BoxTextured.gltf");
+    const auto renderers = model->Root().FindAllInChildren<MeshRenderer>(Inactive::Include);
+    ASSERT_EQ(renderers.size(), 1u);
+    const std::string node = renderers[0]->Owner().Name();
+    LoadScene(fmt::format(R"([{{"name": "House", "template": "models/BoxTextured.gltf",
+        "overrides": {{"{}": {{"components": [{{"type": "Highlighter", "frequency": 3}}]}}}}}}])", node));
+    EXPECT_EQ(ObjectAt("/House").FindInChildren<Highlighter>()->frequency, 3);
 }
 
 }  // namespace
