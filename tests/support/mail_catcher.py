@@ -57,6 +57,7 @@ def main():
     parser.add_argument("--certificate")
     parser.add_argument("--key")
     parser.add_argument("--login", help="user:password that must authenticate")
+    parser.add_argument("--ready", help="a file to write once the server listens")
     options = parser.parse_args()
 
     parameters = {}
@@ -75,6 +76,9 @@ def main():
 
     controller = Controller(Keeper(options.folder), hostname="127.0.0.1", port=options.port, **parameters)
     controller.start()
+    if options.ready:
+        with open(options.ready, "w", encoding="utf-8") as file:
+            file.write(str(options.port))
     stop = threading.Event()
     signal.signal(signal.SIGTERM, lambda *_: stop.set())
     signal.signal(signal.SIGINT, lambda *_: stop.set())

@@ -58,6 +58,21 @@ int FreePort() {
     return ntohs(address.sin_port);
 }
 
+RefusingPort::RefusingPort() {
+    holder = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = Loopback(0);
+    socklen_t length = sizeof address;
+    if (bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        throw std::runtime_error("No free loopback port");
+    }
+    port = ntohs(address.sin_port);
+}
+
+RefusingPort::~RefusingPort() {
+    close(holder);
+}
+
 void WaitForPort(int port) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -85,7 +100,24 @@ ServerProcess::ServerProcess(const std::vector<std::string>& arguments, const fs
     if (failure != 0) throw std::runtime_error("Cannot start " + arguments[0]);
 }
 
+bool ServerProcess::HasEnded() {
+    int status = 0;
+    if (!ended && waitpid(id, &status, WNOHANG) == id) ended = true;
+    return ended;
+}
+
+bool ServerProcess::WaitForFile(const fs::path& file) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (fs::exists(file)) return true;
+        if (HasEnded()) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    throw std::runtime_error("The server never wrote " + file.string());
+}
+
 ServerProcess::~ServerProcess() {
+    if (HasEnded()) return;
     kill(id, SIGTERM);
     int status = 0;
     for (int attempt = 0; attempt < 500; ++attempt) {
@@ -116,45 +148,63 @@ TestCertificates::TestCertificates(const std::vector<std::string>& names)
 }
 
 Nginx::Nginx(std::string_view servers, int count, const TestCertificates* certificates) {
-    std::string configured(servers);
-    for (int index = 0; index < count; ++index) {
-        ports.push_back(FreePort());
-        configured = ReplaceAll(configured, "@PORT" + std::to_string(index) + "@", std::to_string(ports.back()));
-    }
-    configured = ReplaceAll(configured, "@ROOT@", Root().string());
-    if (certificates) {
-        configured = ReplaceAll(configured, "@CERT@", certificates->certificate.string());
-        configured = ReplaceAll(configured, "@KEY@", certificates->key.string());
-    }
-    fs::create_directories(Root());
     const fs::path dir = folder.Path();
-    folder.Write("nginx.conf", "daemon off;\nmaster_process off;\nworker_processes 1;\npid " +
-                                   (dir / "nginx.pid").string() + ";\nerror_log " + (dir / "error.log").string() +
-                                   " warn;\nevents { worker_connections 64; }\nhttp {\n  access_log off;\n"
-                                   "  client_body_temp_path " +
-                                   (dir / "body").string() + ";\n  proxy_temp_path " + (dir / "proxy").string() +
-                                   ";\n  default_type application/octet-stream;\n" + configured + "\n}\n");
-    process = std::make_unique<ServerProcess>(
-        std::vector<std::string>{"nginx", "-p", dir.string(), "-c", (dir / "nginx.conf").string()}, dir / "output.log");
-    for (const int port : ports) WaitForPort(port);
+    fs::create_directories(Root());
+    // A port can be taken by another test between FreePort and nginx's bind: then nginx ends, and we try again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        ports.clear();
+        std::string configured(servers);
+        for (int index = 0; index < count; ++index) {
+            ports.push_back(FreePort());
+            configured = ReplaceAll(configured, "@PORT" + std::to_string(index) + "@", std::to_string(ports.back()));
+        }
+        configured = ReplaceAll(configured, "@ROOT@", Root().string());
+        if (certificates) {
+            configured = ReplaceAll(configured, "@CERT@", certificates->certificate.string());
+            configured = ReplaceAll(configured, "@KEY@", certificates->key.string());
+        }
+        fs::remove(dir / "nginx.pid");
+        folder.Write("nginx.conf", "daemon off;\nmaster_process off;\nworker_processes 1;\npid " +
+                                       (dir / "nginx.pid").string() + ";\nerror_log " + (dir / "error.log").string() +
+                                       " warn;\nevents { worker_connections 64; }\nhttp {\n  access_log off;\n"
+                                       "  client_body_temp_path " +
+                                       (dir / "body").string() + ";\n  proxy_temp_path " + (dir / "proxy").string() +
+                                       ";\n  default_type application/octet-stream;\n" + configured + "\n}\n");
+        process = std::make_unique<ServerProcess>(
+            std::vector<std::string>{fs::exists("/usr/sbin/nginx") ? "/usr/sbin/nginx" : "nginx", "-p", dir.string(),
+                                     "-c", (dir / "nginx.conf").string()},
+            dir / "output.log");
+        // nginx writes its pid file only once it holds all of its ports.
+        if (process->WaitForFile(dir / "nginx.pid")) {
+            for (const int port : ports) WaitForPort(port);
+            return;
+        }
+    }
+    throw std::runtime_error("nginx did not start: " + folder.Read("error.log"));
 }
 
 std::string Nginx::Url(std::string_view path, int index) const {
     return "http://127.0.0.1:" + std::to_string(Port(index)) + std::string(path);
 }
 
-MailCatcher::MailCatcher(Options options) : port(FreePort()) {
+MailCatcher::MailCatcher(Options options) {
     fs::create_directories(folder / "kept");
-    std::vector<std::string> arguments{"/usr/bin/python3", (SourceDir() / "tests/support/mail_catcher.py").string(),
-                                       "--port",           std::to_string(port),
-                                       "--folder",         (folder / "kept").string()};
-    if (options.certificates) {
-        arguments.insert(arguments.end(), {"--certificate", options.certificates->certificate.string(), "--key",
-                                           options.certificates->key.string()});
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        port = FreePort();
+        const fs::path ready = folder / ("ready" + std::to_string(attempt));
+        std::vector<std::string> arguments{"/usr/bin/python3", (SourceDir() / "tests/support/mail_catcher.py").string(),
+                                           "--port",           std::to_string(port),
+                                           "--folder",         (folder / "kept").string(),
+                                           "--ready",          ready.string()};
+        if (options.certificates) {
+            arguments.insert(arguments.end(), {"--certificate", options.certificates->certificate.string(), "--key",
+                                               options.certificates->key.string()});
+        }
+        if (!options.login.empty()) arguments.insert(arguments.end(), {"--login", options.login});
+        process = std::make_unique<ServerProcess>(arguments, folder / "output.log");
+        if (process->WaitForFile(ready)) return;
     }
-    if (!options.login.empty()) arguments.insert(arguments.end(), {"--login", options.login});
-    process = std::make_unique<ServerProcess>(arguments, folder / "output.log");
-    WaitForPort(port);
+    throw std::runtime_error("The mail server did not start: " + folder.Read("output.log"));
 }
 
 std::vector<std::string> MailCatcher::Messages() const {

@@ -19,6 +19,21 @@ namespace Testing {
 /// A loopback port that nobody listened on a moment ago.
 int FreePort();
 
+/// A loopback port that is held but never listened on, so a connection to it is refused for as long as this lives.
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+
+    int Port() const { return port; }
+
+private:
+    int holder = -1;
+    int port = 0;
+};
+
 /// Blocks until something accepts connections on the loopback port, and throws if nothing does within a minute.
 void WaitForPort(int port);
 
@@ -31,8 +46,17 @@ public:
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
+    pid_t Id() const { return id; }
+    /// Whether it has ended, for instance because its port was taken meanwhile.
+    bool HasEnded();
+
+    /// Blocks until `file` exists, which the server writes once it listens. False if the server ended first; throws
+    /// if neither happens within a minute.
+    bool WaitForFile(const std::filesystem::path& file);
+
 private:
     pid_t id = 0;
+    bool ended = false;
 };
 
 /// A certificate authority made for the test, and a server certificate from it for the given names (DNS names, or

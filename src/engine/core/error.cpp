@@ -15,14 +15,22 @@ std::string MessageOf(const std::exception_ptr& failure) {
     }
 }
 
-void LogFailure(std::string_view where, const std::exception_ptr& failure) {
-    if (!failure) return;
+namespace {
+
+bool IsCancellation(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const Cancelled&) {
-        return;
+        return true;
     } catch (...) {
+        return false;
     }
+}
+
+}  // namespace
+
+void LogFailure(std::string_view where, const std::exception_ptr& failure) {
+    if (!failure || IsCancellation(failure)) return;
     const std::string message = MessageOf(failure);
     if (where.empty()) {
         Log::Error(message);

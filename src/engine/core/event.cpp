@@ -35,7 +35,7 @@ void Listeners::Add(std::shared_ptr<Listener> listener) {
     if (!list) list = std::make_shared<List>();
     if (list->raising == 0 && list->entries.size() >= list->sweepAt) list->Sweep();
     listener->list = list;
-    list->entries.push_back(std::move(listener));
+    list->entries.emplace_back(listener);
 }
 
 void Listeners::Clear() {

@@ -37,8 +37,11 @@ std::string ReadFile(const std::filesystem::path& file) {
     if (!stream) throw Error("Cannot read {}: {}.", file.string(), Reason(errno));
     std::string bytes;
     char buffer[65536];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, stream)) > 0) bytes.append(buffer, count);
+    while (true) {
+        const std::size_t count = std::fread(buffer, 1, sizeof buffer, stream);
+        bytes.append(buffer, count);
+        if (count < sizeof buffer) break;
+    }
     const bool failed = std::ferror(stream) != 0;
     const int error = errno;
     std::fclose(stream);

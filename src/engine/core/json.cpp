@@ -56,6 +56,7 @@ void CheckDepth(std::string_view text, std::string_view source) {
 
 /// The parser's own words, without its prefix and without the name of the rule it was in.
 std::string ParseProblem(std::string_view what) {
+    if (what.starts_with("[json.exception.")) what.remove_prefix(std::min(what.size(), what.find("] ") + 2));
     if (const auto column = what.find("column "); column != std::string_view::npos) {
         if (const auto colon = what.find(": ", column); colon != std::string_view::npos) what.remove_prefix(colon + 2);
     }
@@ -163,53 +164,74 @@ std::string Scalar(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-void AppendCompact(const Json& value, std::string& out) {
+/// Writes `value` on one line, and gives up as soon as the line grows beyond `limit`.
+bool AppendCompact(const Json& value, std::string& out, std::size_t limit) {
     if (value.is_object()) {
         out += '{';
         bool first = true;
-        for (auto member = value.begin(); member != value.end(); ++member) {
+        for (auto member = value.begin(); member != value.end() && out.size() <= limit; ++member) {
             out += first ? " " : ", ";
             first = false;
             out += Scalar(member.key());
             out += ": ";
-            AppendCompact(member.value(), out);
+            if (!AppendCompact(member.value(), out, limit)) return false;
         }
         out += value.empty() ? "}" : " }";
     } else if (value.is_array()) {
         out += '[';
         bool first = true;
-        for (const Json& item : value) {
+        for (auto item = value.begin(); item != value.end() && out.size() <= limit; ++item) {
             if (!first) out += ", ";
             first = false;
-            AppendCompact(item, out);
+            if (!AppendCompact(*item, out, limit)) return false;
         }
         out += ']';
     } else {
         out += Scalar(value);
     }
+    return out.size() <= limit;
 }
 
-void AppendLaidOut(const Json& value, std::size_t indent, std::size_t column, std::string& out) {
-    std::string compact;
-    AppendCompact(value, compact);
-    if (!value.is_structured() || value.empty() || column + compact.size() <= kLineWidth) {
-        out += compact;
-        return;
-    }
+std::size_t Column(const std::string& out) {
+    const auto newline = out.rfind('\n');
+    return newline == std::string::npos ? out.size() : out.size() - newline - 1;
+}
+
+void AppendLaidOut(const Json& value, std::size_t indent, std::string& out) {
+    const std::size_t start = out.size();
+    const std::size_t room = kLineWidth - std::min(kLineWidth, Column(out));
+    const bool breaks = value.is_structured() && !value.empty();
+    if (AppendCompact(value, out, breaks ? start + room : std::string::npos)) return;
+    out.resize(start);
+
     const std::string inner(indent + 4, ' ');
     out += value.is_object() ? "{\n" : "[\n";
+    // A long list of plain values fills its lines, rather than taking one for each.
+    const bool fills = value.is_array() && std::ranges::none_of(value, &Json::is_structured);
     std::size_t index = 0;
     for (auto item = value.begin(); item != value.end(); ++item, ++index) {
+        const bool last = index + 1 == value.size();
+        if (fills) {
+            const std::string text = Scalar(*item) + (last ? "" : ",");
+            if (index == 0 || Column(out) + 1 + text.size() > kLineWidth) {
+                if (index > 0) out += '\n';
+                out += inner;
+            } else {
+                out += ' ';
+            }
+            out += text;
+            continue;
+        }
         out += inner;
         if (value.is_object()) {
             out += Scalar(item.key());
             out += ": ";
         }
-        const std::size_t itemColumn = out.size() - out.rfind('\n') - 1;
-        AppendLaidOut(item.value(), indent + 4, itemColumn, out);
-        if (index + 1 < value.size()) out += ',';
+        AppendLaidOut(item.value(), indent + 4, out);
+        if (!last) out += ',';
         out += '\n';
     }
+    if (fills) out += '\n';
     out.append(indent, ' ');
     out += value.is_object() ? '}' : ']';
 }
@@ -318,7 +340,7 @@ Json ParseJson(std::string_view text, std::string_view source) {
 
 std::string FormatJson(const Json& value) {
     std::string out;
-    AppendLaidOut(value, 0, 0, out);
+    AppendLaidOut(value, 0, out);
     out += '\n';
     return out;
 }

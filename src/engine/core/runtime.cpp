@@ -103,7 +103,7 @@ struct RuntimeState {
     bool inFrame = false;
     std::vector<Subscription> ownSteps;
 
-    std::vector<std::shared_ptr<void>> services;                       ///< By slot.
+    std::vector<std::shared_ptr<void>> services;                          ///< By slot.
     std::vector<std::pair<std::size_t, std::shared_ptr<void>>> provided;  ///< In the order provided.
 
     bool quitRequested = false;

@@ -8,6 +8,7 @@
 
 #include "engine/core/error.h"
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 #include "engine/io/child_process.h"
 #include "engine/text/localisation.h"
 #include "engine/text/strings.h"
@@ -77,6 +78,10 @@ Device::Device() : platform(PlatformKind::Linux) {}
 
 std::string_view Device::Version() const {
     return MORVANE_VERSION;
+}
+
+void Device::Quit(int exitStatus) {
+    Runtime::Current().RequestQuit(exitStatus);
 }
 
 bool Device::IsNetworkReachable() const {

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/io/java_bridge.h"
+
 namespace Engine {
 
 /// The families of system that the application knows. Features ask for one instead of testing build flags.
@@ -76,6 +78,9 @@ public:
     /// The application's version, such as "1.0.0".
     std::string_view Version() const;
 
+    /// Ends the run after this frame: the host leaves its loop and the program exits with `exitStatus`.
+    void Quit(int exitStatus = 0);
+
     /// Running without a person: no dialog waits for an answer and nothing opens outside the program.
     bool IsBatchMode() const { return batchMode; }
     void SetBatchMode(bool batch) { batchMode = batch; }
@@ -94,6 +99,10 @@ public:
     FileSaveDialog& SaveDialog() { return *saveDialog; }
     void SetSaveDialog(std::shared_ptr<FileSaveDialog> dialog) { saveDialog = std::move(dialog); }
 
+    /// Android's classes; elsewhere every call throws Error, unless a test gave a bridge of its own.
+    JavaBridge& Java() { return *javaBridge; }
+    void SetJavaBridge(std::shared_ptr<JavaBridge> bridge) { javaBridge = std::move(bridge); }
+
 private:
     PlatformKind platform;
     std::vector<std::string> arguments;
@@ -101,6 +110,7 @@ private:
     std::optional<bool> pretendedReachability;
     std::shared_ptr<UrlOpener> urlOpener = std::make_shared<DesktopUrlOpener>();
     std::shared_ptr<FileSaveDialog> saveDialog = std::make_shared<ZenitySaveDialog>();
+    std::shared_ptr<JavaBridge> javaBridge = std::make_shared<NoJavaBridge>();
 };
 
 }  // namespace Engine

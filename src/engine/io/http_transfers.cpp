@@ -57,16 +57,25 @@ std::string WithoutSecrets(std::string message, const HttpRequest& request, std:
     return message;
 }
 
-HttpEnd EndOf(CURLcode code, CURL* easy) {
+/// `totalTimeout` tells a connection that never came from one that came but took too long in all.
+HttpEnd EndOf(CURLcode code, CURL* easy, std::chrono::milliseconds totalTimeout) {
     switch (code) {
         case CURLE_OK:
             return HttpEnd::Answered;
         case CURLE_OPERATION_TIMEDOUT: {
             curl_off_t connected = 0;
+            curl_off_t secured = 0;
+            curl_off_t elapsed = 0;
+            char* scheme = nullptr;
             curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected);
-            long status = 0;
-            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-            return connected == 0 && status == 0 ? HttpEnd::ConnectTimedOut : HttpEnd::TimedOut;
+            curl_easy_getinfo(easy, CURLINFO_APPCONNECT_TIME_T, &secured);
+            curl_easy_getinfo(easy, CURLINFO_TOTAL_TIME_T, &elapsed);
+            curl_easy_getinfo(easy, CURLINFO_SCHEME, &scheme);
+            // The connect time-out covers the TLS handshake too.
+            const bool secure = scheme && EqualsIgnoringCase(scheme, "https");
+            const bool ready = connected > 0 && (!secure || secured > 0);
+            const bool allTimeUsed = elapsed >= std::chrono::microseconds(totalTimeout).count();
+            return ready || allTimeUsed ? HttpEnd::TimedOut : HttpEnd::ConnectTimedOut;
         }
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_RESOLVE_PROXY:
@@ -296,7 +305,7 @@ struct Transfer {
             response.statusMessage = StandardStatusMessage(response.status);
         }
 
-        response.end = EndOf(code, easy);
+        response.end = EndOf(code, easy, request.totalTimeout);
         if (code == CURLE_WRITE_ERROR && !writeFailure.empty()) {
             response.error = writeFailure;
         } else if (code != CURLE_OK) {

@@ -4,6 +4,8 @@
 
 #include "engine/core/assets/content.h"
 #include "engine/core/error.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
 #include "engine/core/types/value_io.h"
 #include "engine/text/strings.h"
 
@@ -16,7 +18,19 @@ std::string_view LanguagePart(std::string_view code) {
 
 }  // namespace
 
-Localisation::Localisation() : current(LanguageOfEnvironment()), wanted(current) {}
+Localisation::Localisation() : current(LanguageOfEnvironment()), wanted(current) {
+    if (!Runtime::Exists()) return;
+    Content& content = Service<Content>();
+    const auto load = [this](const ContentSource& source) {
+        try {
+            LoadTables(source, "terms", Existing::Keep);
+        } catch (const Error& faulty) {
+            Log::Error("{}", faulty.what());
+        }
+    };
+    for (const Content::Mounted& mounted : content.All()) load(*mounted.source);
+    contentMounted = content.onMounted.Subscribe(load);
+}
 
 void Localisation::LoadTable(std::string_view name, std::string_view json, std::string_view source) {
     const ValueReader in = ValueReader::Parse(DecodeText(json), std::string(source));
@@ -53,12 +67,21 @@ void Localisation::LoadTable(std::string_view name, std::string_view json, std::
     GatherLanguages();
 }
 
-void Localisation::LoadTables(const ContentSource& content, std::string_view folder) {
+void Localisation::LoadTables(const ContentSource& content, std::string_view folder, Existing existing) {
+    std::string failures;
     for (const std::string& path : content.List(folder)) {
         if (!EndsWithIgnoringCase(path, ".json")) continue;
         const std::string file = path.substr(path.rfind('/') + 1);
-        LoadTable(file.substr(0, file.size() - 5), content.Read(path), path);
+        const std::string name = file.substr(0, file.size() - 5);
+        const bool loaded = std::ranges::find(tables, name, &Table::name) != tables.end();
+        if (existing == Existing::Keep && loaded) continue;
+        try {
+            LoadTable(name, content.Read(path), path);
+        } catch (const Error& faulty) {
+            failures += (failures.empty() ? "" : "\n") + std::string(faulty.what());
+        }
     }
+    if (!failures.empty()) throw Error(failures);
 }
 
 void Localisation::RemoveTable(std::string_view name) {

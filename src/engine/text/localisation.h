@@ -47,16 +47,23 @@ struct TermOptions {
 ///
 /// A term is found in the tables in the order they were loaded, or in one table with "Table/TERM". A term that a
 /// table has but not in the current language shows the table's first language. Main thread only.
+///
+/// The run's service reads the "terms" folder of every content source, those mounted later included; a table of a
+/// name that is already loaded stays as it is, as the content mounted first holds.
 class Localisation {
 public:
-    /// The current language starts as the locale's, once a table offers it.
+    /// The current language starts as the locale's, once a table offers it. Made while an engine runs, it follows
+    /// that run's content.
     Localisation();
 
     /// Adds the table, or replaces the one of that name. Throws Error, naming `source` and the place, for a faulty
     /// one, and keeps the tables as they were.
     void LoadTable(std::string_view name, std::string_view json, std::string_view source);
     /// Every .json file of a content folder, each named after its file: "terms/Main.json" is the table "Main".
-    void LoadTables(const ContentSource& content, std::string_view folder = "terms");
+    /// Faulty tables are left out, and then named together in one Error.
+    enum class Existing { Replace, Keep };
+    void LoadTables(const ContentSource& content, std::string_view folder = "terms",
+                    Existing existing = Existing::Replace);
     void RemoveTable(std::string_view name);
     std::vector<std::string> Tables() const;
 
@@ -102,6 +109,7 @@ private:
     std::string current;
     std::string wanted;  ///< The language asked for, kept until a table offers it.
     TermParameters parameters;
+    Subscription contentMounted;
 };
 
 /// The language of a locale name: "fr_FR.UTF-8@euro" gives "fr-FR"; "C", "POSIX" and nothing give "en".

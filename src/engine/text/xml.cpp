@@ -192,6 +192,7 @@ public:
                 std::vector<pugi::xml_node> items;
                 for (pugi::xml_node item : node.children(name.c_str())) items.push_back(item);
                 if (items.empty()) continue;
+                list->Resize(value, 0);  // fresh items, not the defaults' leftovers
                 list->Resize(value, items.size());
                 const std::size_t count = std::min(items.size(), list->Size(value));
                 for (std::size_t i = 0; i < count; ++i) Value(items[i], list->Element(), list->At(value, i), field);
@@ -210,6 +211,7 @@ private:
             const std::string itemName = ItemName(field, list->Element());
             std::vector<pugi::xml_node> items;
             for (pugi::xml_node item : node.children(itemName.c_str())) items.push_back(item);
+            list->Resize(value, 0);  // fresh items, not the defaults' leftovers
             list->Resize(value, items.size());
             const std::size_t count = std::min(items.size(), list->Size(value));
             for (std::size_t i = 0; i < count; ++i) Value(items[i], list->Element(), list->At(value, i), field);

@@ -19,13 +19,9 @@ namespace {
 
 constexpr std::string_view kAlphaSuffix = "_###ALPHA";
 
+// The title and the author are literal strings, escaped as page text is.
 std::string Escaped(std::u16string_view text) {
-    std::string escaped;
-    for (const char c : ToAscii(text)) {
-        if (c == '\\' || c == '(' || c == ')') escaped += '\\';
-        escaped += c;
-    }
-    return escaped;
+    return ToAscii(textAdapter::checkText(text));
 }
 
 std::vector<std::uint8_t> Deflate(std::span<const std::uint8_t> bytes) {
@@ -49,7 +45,7 @@ std::chrono::year_month_day LocalDate() {
 
 // A name beside the target that no other writer picks.
 std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
-    static std::mt19937_64 random{std::random_device{}()};
+    thread_local std::mt19937_64 random{std::random_device{}()};
     return target.parent_path() / fmt::format(".{}.{:016x}.writing", target.filename().string(), random());
 }
 
@@ -155,21 +151,21 @@ std::shared_ptr<pdfPage> pdfDocument::addPage(int height, int width) {
     return page;
 }
 
-std::shared_ptr<pdfPage> pdfDocument::addPage(int predefinedSize) {
+std::shared_ptr<pdfPage> pdfDocument::addPage(predefinedPageSize predefinedSize) {
+    using enum predefinedPageSize;
     switch (predefinedSize) {
-        case 0:
+        case csDefaultPage:
             return addPage(792, 612);
-        case 1:
+        case csA1Page:
             return addPage(2384, 1684);
-        case 2:
+        case csA2Page:
             return addPage(1684, 1191);
-        case 3:
+        case csA3Page:
             return addPage(1191, 842);
-        case 4:
+        case csA4Page:
             return addPage(842, 595);
-        default:
-            return addPage(0, 0);
     }
+    return addPage(0, 0);
 }
 
 int pdfDocument::NumberObjects() {

@@ -19,6 +19,10 @@
 
 namespace Vellumix {
 
+/// Page sizes by name, height × width in points: the default 792 × 612, A1 2384 × 1684, A2 1684 × 1191, A3 1191 × 842
+/// and A4 842 × 595.
+enum class predefinedPageSize { csDefaultPage = 0, csA1Page = 1, csA2Page = 2, csA3Page = 3, csA4Page = 4 };
+
 /// The catalog: object 1.
 class pdfHeader : public IWritable {
 public:
@@ -104,7 +108,8 @@ public:
     /// Sizes in points.
     std::shared_ptr<pdfPage> addPage(int height, int width);
     std::shared_ptr<pdfPage> addPage() { return addPage(792, 612); }
-    std::shared_ptr<pdfPage> addPage(int predefinedSize);
+    /// A value outside the list gives a page of 0 × 0.
+    std::shared_ptr<pdfPage> addPage(predefinedPageSize predefinedSize);
 
     /// Writes the file beside `outputFile` and puts it in place only when it is whole, so a failure leaves any
     /// earlier file as it was. A document without pages is refused with pdfException before anything is opened.

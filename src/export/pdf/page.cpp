@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "export/pdf/document.h"
+#include "export/pdf/exceptions.h"
 #include "export/pdf/font.h"
 #include "export/pdf/image_reference.h"
 #include "export/pdf/text_format.h"
@@ -10,18 +11,21 @@
 namespace Vellumix {
 
 void pdfBasePage::addImage(const std::shared_ptr<pdfImageReference>& imageReference, float X, float Y) {
+    if (!imageReference) throw Exceptions::pdfImageNotLoadedException();
     addImage(imageReference, X, Y, static_cast<float>(imageReference->height),
              static_cast<float>(imageReference->width));
 }
 
 void pdfBasePage::addImage(const std::shared_ptr<pdfImageReference>& imageReference, float X, float Y, float height,
                            float width) {
+    if (!imageReference) throw Exceptions::pdfImageNotLoadedException();
     addElement(std::make_shared<imageElement>(imageReference, X, Y, height, width));
 }
 
 void pdfBasePage::addText(std::string_view newText, float X, float Y,
                           const std::shared_ptr<pdfAbstractFont>& fontReference, int fontSize,
                           const pdfColor& fontColor) {
+    if (!fontReference) throw Exceptions::pdfFontNotLoadedException();
     addElement(std::make_shared<textElement>(fontReference->cleanText(FromUtf8(newText)), X, Y, fontReference, fontSize,
                                              fontColor));
 }
@@ -30,6 +34,7 @@ std::string pdfBasePage::addParagraph(std::string_view newText, float x, float y
                                       const std::shared_ptr<pdfAbstractFont>& fontReference, int fontSize,
                                       float lineHeight, float parWidth, float parHeight, const pdfColor& textColor,
                                       predefinedAlignment parAlign, predefinedAlignmentVertical parAlignVertical) {
+    if (!fontReference) throw Exceptions::pdfFontNotLoadedException();
     // A line height of 0 or less would divide by zero: it sets no limit.
     const int maxLines = lineHeight > 0 ? static_cast<int>(std::floor(parHeight / lineHeight)) : 0;
     auto layout =
@@ -43,6 +48,7 @@ std::string pdfBasePage::addParagraph(std::string_view newText, float x, float y
 std::string pdfBasePage::addParagraph(std::string_view newText, float x, float y,
                                       const std::shared_ptr<pdfAbstractFont>& fontReference, int fontSize,
                                       float parWidth, const pdfColor& textColor, predefinedAlignment parAlign) {
+    if (!fontReference) throw Exceptions::pdfFontNotLoadedException();
     const float lineHeight = 1.2f * static_cast<float>(fontSize);
     auto layout = textAdapter::formatParagraph(FromUtf8(newText), fontReference, fontSize, parWidth, 0, lineHeight, 0,
                                                parAlign, predefinedAlignmentVertical::csUp);

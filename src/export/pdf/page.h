@@ -13,7 +13,8 @@ namespace Vellumix {
 class pdfDocument;
 
 /// A list of drawings painted in order, later ones over earlier ones. Coordinates are points from the bottom left
-/// corner of the page. Nothing is checked: a negative size or a radius beyond half a side gives the path it says.
+/// corner of the page. Shapes are not checked: a negative size or a radius beyond half a side gives the path it says.
+/// A missing font or image is refused with pdfFontNotLoadedException or pdfImageNotLoadedException.
 class pdfBasePage {
 public:
     virtual ~pdfBasePage() = default;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace Vellumix {
 
@@ -93,6 +94,9 @@ std::string FormatLineWidth(double value) {
 }
 
 int RoundHalfEven(double value) {
+    constexpr double kLargest = std::numeric_limits<int>::max();
+    if (!(std::abs(value) < kLargest))
+        return value < 0 ? -std::numeric_limits<int>::max() : std::numeric_limits<int>::max();
     const double floor = std::floor(value);
     const double fraction = value - floor;
     double result = fraction > 0.5               ? floor + 1

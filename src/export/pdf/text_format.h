@@ -21,7 +21,7 @@ std::string FormatColorComponent(double value);
 /// At most seven significant digits, no trailing zeros: 1, 0.5, 2.25.
 std::string FormatLineWidth(double value);
 
-/// Round to the nearest integer, a half to the even neighbour.
+/// Round to the nearest integer, a half to the even neighbour. Beyond the range of int, the nearest end of it.
 int RoundHalfEven(double value);
 
 }  // namespace Vellumix

@@ -28,12 +28,6 @@ void ttfFontSubset::AddGlyph(int glyph) {
     if (known.insert(glyph).second) _glyphKeys.push_back(glyph);
 }
 
-const DirectoryTable& ttfFontSubset::Table(const std::string& tag) const {
-    const auto found = tables.find(tag);
-    if (found == tables.end()) throw Exceptions::pdfBadFontFileException();
-    return found->second;
-}
-
 std::vector<std::uint8_t> ttfFontSubset::getFontFileStream() {
     file.emplace(_baseFileName);
     try {
@@ -54,7 +48,7 @@ void ttfFontSubset::ReadLocations() {
     _isShortLocaTable = file->readUShort_BE() == 0;
     file->SetPosition(loca.Offset);
     const std::size_t count = _isShortLocaTable ? loca.Length / 2 : loca.Length / 4;
-    file->Bytes(loca.Offset, count * (_isShortLocaTable ? 2 : 4));
+    file->Bytes(loca.Offset, count * (_isShortLocaTable ? 2 : 4));  // the whole table must be there
     _locaTable.resize(count);
     for (auto& location : _locaTable) location = _isShortLocaTable ? file->readUShort_BE() * 2u : file->readULong_BE();
 }

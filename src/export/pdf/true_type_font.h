@@ -34,7 +34,7 @@ private:
     std::vector<std::uint8_t> WriteFont();
     std::span<const std::uint8_t> GlyphData(int glyph) const;
     void AddGlyph(int glyph);
-    const DirectoryTable& Table(const std::string& tag) const;
+    const DirectoryTable& Table(const std::string& tag) const { return RequireTable(tables, tag); }
 
     std::filesystem::path _baseFileName;
     std::optional<AdvancedFileStream> file;

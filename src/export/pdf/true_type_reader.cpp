@@ -39,7 +39,7 @@ ttfFontReader::ttfFontReader(const std::filesystem::path& fontReference) {
     }
 }
 
-const DirectoryTable& ttfFontReader::Table(const std::string& tag) const {
+const DirectoryTable& RequireTable(const std::map<std::string, DirectoryTable>& tables, const std::string& tag) {
     const auto found = tables.find(tag);
     if (found == tables.end()) throw Exceptions::pdfBadFontFileException();
     return found->second;
@@ -163,7 +163,7 @@ void ttfFontReader::ReadMetricsOfOs2(AdvancedFileStream& file) {
         file.SkipBytes(2);  // the x-height
         sCapHeight = file.readShort_BE();
     } else {
-        sCapHeight = static_cast<std::int16_t>(0.7 * unitsPerEm);
+        sCapHeight = static_cast<int>(0.7 * unitsPerEm);
     }
 }
 

@@ -24,6 +24,8 @@ struct DirectoryTable {
 
 /// The tables of a font file by lower-case tag. Throws TruncatedFontError when the directory is cut short.
 std::map<std::string, DirectoryTable> ReadTableDirectory(AdvancedFileStream& file);
+/// The table of that lower-case tag. Throws pdfBadFontFileException when the font has none.
+const DirectoryTable& RequireTable(const std::map<std::string, DirectoryTable>& tables, const std::string& tag);
 
 /// One character map of a font file: codes to glyphs and their widths (thousandths). Only the kinds that the writer
 /// reads are filled; the others stay empty.
@@ -78,7 +80,7 @@ public:
     std::int16_t sTypoAscender = 0, sTypoDescender = 0, sTypoLineGap = 0;
     std::uint16_t usWinAscent = 0, usWinDescent = 0;
     std::uint32_t ulCodePageRange1 = 0, ulCodePageRange2 = 0;
-    std::int16_t sCapHeight = 0;
+    int sCapHeight = 0;
 
     // From "post".
     double ItalicAngle = 0;  ///< Degrees.
@@ -90,7 +92,7 @@ public:
 
 private:
     void Read(AdvancedFileStream& file);
-    const DirectoryTable& Table(const std::string& tag) const;
+    const DirectoryTable& Table(const std::string& tag) const { return RequireTable(tables, tag); }
     void ReadNames(AdvancedFileStream& file);
     void ReadHeader(AdvancedFileStream& file);
     void ReadHorizontalHeader(AdvancedFileStream& file);

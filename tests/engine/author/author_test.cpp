@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <sstream>
 
 #include "engine/author/author.h"
@@ -36,7 +38,17 @@ public:
     float area = 0;
 };
 
-ENGINE_REGISTER(Survey);
+/// A component with an operation for authoring time.
+class Tally : public Engine::Behaviour {
+public:
+    static void Describe(Engine::TypeBuilder<Tally>& type) {
+        type.Field("count", &Tally::count).Operation("Bump", &Tally::Bump);
+    }
+    void Bump() { ++count; }
+    int count = 0;
+};
+
+ENGINE_REGISTER(Survey, Tally);
 
 struct Outcome {
     int status;
@@ -80,6 +92,29 @@ TEST_F(AuthorTest, CheckListsEveryProblemWithItsFile) {
     EXPECT_EQ(sound.errors, "");
 }
 
+TEST_F(AuthorTest, CheckLoadsEveryScene) {
+    folder.Write("content/scenes/Sound.json", R"({"objects": [{"name": "Desk", "components": [{"type": "Tally"}]}]})");
+    folder.Write("content/scenes/Broken.json", R"({"objects": [{"name": "Desk", "components": [{"type": "Taly"}]}]})");
+
+    const Outcome checked = Author({"check", Content()});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_THAT(checked.errors, AllOf(HasSubstr("scenes/Broken.json"), HasSubstr("Taly")));
+    EXPECT_THAT(checked.errors, testing::Not(HasSubstr("Sound.json")));
+}
+
+TEST_F(AuthorTest, ApplyWorksOnAnObjectOfAScene) {
+    folder.Write("content/scenes/Office.json",
+                 R"({"objects": [{"name": "Desk", "components": [{"type": "Tally", "count": 2}]}]})");
+
+    const Outcome applied = Author({"apply", Content(), "scenes/Office", "Bump", "--object", "/Desk"});
+    EXPECT_EQ(applied.status, 0) << applied.errors;
+    const Engine::Json saved = Engine::ParseJson(folder.Read("content/scenes/Office.json"), "saved");
+    EXPECT_EQ(saved["objects"][0]["name"], "Desk");
+    EXPECT_EQ(saved["objects"][0]["components"][0]["count"], 3);
+
+    EXPECT_EQ(Author({"apply", Content(), "scenes/Office", "Bump", "--object", "/Chair"}).status, 1);
+}
+
 TEST_F(AuthorTest, CheckFollowsReferencesIntoOtherContent) {
     folder.Write("content/data/Local.json", R"({"type": "Survey"})");
     folder.Write("content/catalog.json", R"({"entries": [{"address": "shared", "asset": "data/Shared"}]})");
@@ -107,6 +142,7 @@ TEST_F(AuthorTest, PackWritesAPackOfTheFolder) {
     const Outcome packed = Author({"pack", Content(), (folder / "out/main.pack").string()});
     EXPECT_EQ(packed.status, 0) << packed.errors;
     EXPECT_THAT(Engine::OpenPack(folder / "out/main.pack")->List(""), ElementsAre("data/Main.json"));
+    EXPECT_EQ(Author({"check", (folder / "out/main.pack").string()}).status, 0) << "A pack is checked like a folder.";
     EXPECT_EQ(Author({"pack", (folder / "missing").string(), (folder / "x.pack").string()}).status, 1);
 }
 

@@ -94,7 +94,8 @@ TEST(Files, AreWrittenWholeOrNotAtAll) {
 }
 
 TEST(Files, AnOutsidePathStaysInsideOnlyWithoutRootsOrParents) {
-    for (const auto good : {"a"sv, "a/b.json"sv, "a..b/c"sv, "./a"sv, "a/.../b"sv}) EXPECT_TRUE(StaysInside(good)) << good;
+    for (const auto good : {"a"sv, "a/b.json"sv, "a..b/c"sv, "./a"sv, "a/.../b"sv})
+        EXPECT_TRUE(StaysInside(good)) << good;
     for (const auto bad : {""sv, ".."sv, "a/../../b"sv, "a\\..\\b"sv, "/etc/passwd"sv, "\\share"sv, "C:/x"sv, "a\0b"sv})
         EXPECT_FALSE(StaysInside(bad)) << bad;
 }

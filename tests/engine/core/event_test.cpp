@@ -134,9 +134,8 @@ TEST(Events, RaisingAllocatesNothing) {
     int total = 0;
     std::vector<Subscription> subscriptions;
     for (int i = 0; i < 20; ++i) {
-        subscriptions.push_back(event.Subscribe([&](const std::string& text, int value) {
-            total += value + static_cast<int>(text.size());
-        }));
+        subscriptions.push_back(event.Subscribe(
+            [&](const std::string& text, int value) { total += value + static_cast<int>(text.size()); }));
     }
     subscriptions[3].Reset();
     const std::string text = "a text longer than any small-string buffer";

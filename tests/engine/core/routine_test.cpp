@@ -123,8 +123,8 @@ TEST_F(Routines, AnAwaitedRoutineIsPartOfItsWaiterAndPassesOnWhatItThrows) {
         }
     }));
     RunFrames(3);
-    EXPECT_EQ(heard, (Strings{"inner begins", "inner ends", "inner unwound", "outer goes on in frame 1",
-                              "inner begins", "inner unwound", "the inner part failed"}));
+    EXPECT_EQ(heard, (Strings{"inner begins", "inner ends", "inner unwound", "outer goes on in frame 1", "inner begins",
+                              "inner unwound", "the inner part failed"}));
 }
 
 TEST_F(Routines, StopUnwindsAtOnceOrFromInsideAtTheNextWait) {
@@ -249,7 +249,8 @@ TEST_F(Routines, DelayedAndRepeatedCallsKeepToTheirTimes) {
 
 TEST_F(Routines, TweensReachTheirEndExactlyInScaledOrUnscaledTime) {
     std::vector<float> values;
-    StartGlobalRoutine(Tween(2, 4, static_cast<float>(4 * kFrameSeconds), [&](float value) { values.push_back(value); }));
+    StartGlobalRoutine(
+        Tween(2, 4, static_cast<float>(4 * kFrameSeconds), [&](float value) { values.push_back(value); }));
     RunFrames(5);
     EXPECT_EQ(values, (std::vector<float>{2, 2.5f, 3, 3.5f, 4}));
 

@@ -26,7 +26,7 @@ TEST_F(Run, StepsRunByPhaseThenOrderThenAsAdded) {
     steps.push_back(runtime->AddStep(Phase::Input, [&] {
         heard.push_back("input");
         if (heard.size() < 4) {
-            steps.push_back(add(Phase::Input, "input added"));     // from the next frame
+            steps.push_back(add(Phase::Input, "input added"));          // from the next frame
             steps.push_back(add(Phase::Animation, "animation added"));  // later in this one
         }
     }));
@@ -34,9 +34,9 @@ TEST_F(Run, StepsRunByPhaseThenOrderThenAsAdded) {
     RunFrames(1);
     steps[1].Reset();
     RunFrames(1);
-    EXPECT_EQ(heard, (Strings{"begin", "input", "update first", "update b", "update c", "animation added", "render",
-                              "begin", "input", "input added", "update first", "update c", "animation added",
-                              "render"}));
+    EXPECT_EQ(heard,
+              (Strings{"begin", "input", "update first", "update b", "update c", "animation added", "render", "begin",
+                       "input", "input added", "update first", "update c", "animation added", "render"}));
     EXPECT_EQ(log.Take(Log::Level::Error).size(), 2u) << "a failing step is logged and the frame goes on";
 }
 
@@ -56,9 +56,9 @@ TEST_F(Run, TimeIsScaledCappedAndSteppedFromTheClock) {
         float unscaledDelta;
         int steps;
     };
-    for (const Case& c : {Case{0.05, 1, 0, 0.05f, 0.05f, 5}, Case{0.05, 0.5f, 0, 0.025f, 0.05f, 2},
-                          Case{10, 1, 0, 1 / 3.0f, 10, 33}, Case{0.3, 1, 50, 0.02f, 0.02f, 2},
-                          Case{0.05, -1, 0, 0, 0.05f, 0}}) {
+    for (const Case& c :
+         {Case{0.05, 1, 0, 0.05f, 0.05f, 5}, Case{0.05, 0.5f, 0, 0.025f, 0.05f, 2}, Case{10, 1, 0, 1 / 3.0f, 10, 33},
+          Case{0.3, 1, 50, 0.02f, 0.02f, 2}, Case{0.05, -1, 0, 0, 0.05f, 0}}) {
         Time::SetScale(c.scale);
         Time::SetCaptureRate(c.captureRate);
         fixedSteps = 0;
@@ -83,9 +83,7 @@ struct Registry {
 
 struct Journal {
     explicit Journal(Strings* into) : destroyed(into) {}
-    ~Journal() {
-        destroyed->push_back(FindService<Registry>() ? "journal, registry still there" : "journal");
-    }
+    ~Journal() { destroyed->push_back(FindService<Registry>() ? "journal, registry still there" : "journal"); }
     Strings* destroyed;
 };
 

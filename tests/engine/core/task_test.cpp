@@ -62,7 +62,8 @@ TEST_F(Tasks, StartAtOnceAndAFinishedOneNeverSuspendsItsWaiter) {
     }));
     EXPECT_EQ(frameAfter, 0) << "awaiting a finished task lost a frame";
     RunFrames(3);
-    EXPECT_EQ(heard, (Strings{"count begins", "count unwound", "count begins", "count unwound", "got 0 and 2 in frame 2"}));
+    EXPECT_EQ(heard,
+              (Strings{"count begins", "count unwound", "count begins", "count unwound", "got 0 and 2 in frame 2"}));
 }
 
 TEST_F(Tasks, FailuresAndCancellationsReachTheWaiter) {
@@ -149,10 +150,11 @@ TEST_F(Tasks, WorkersHandTheirResultsAndFailuresToTheMainThread) {
     MainThreadQueue queue;
     Strings heard;
     std::thread poster([&, queue] {
-        for (int i = 0; i < 3; ++i) queue.Post([&heard, i, mainThread] {
-            EXPECT_EQ(std::this_thread::get_id(), mainThread);
-            heard.push_back(std::to_string(i));
-        });
+        for (int i = 0; i < 3; ++i)
+            queue.Post([&heard, i, mainThread] {
+                EXPECT_EQ(std::this_thread::get_id(), mainThread);
+                heard.push_back(std::to_string(i));
+            });
     });
     poster.join();
     EXPECT_TRUE(heard.empty());

@@ -95,6 +95,7 @@ TEST(Device, TestsCanPretendAnotherPlatformAndNetwork) {
     EXPECT_TRUE(device.IsNetworkReachable());
 
     EXPECT_THAT(std::string(device.Version()), testing::MatchesRegex("[0-9]+\\.[0-9]+\\.[0-9]+"));
+    EXPECT_THROW(device.Java().FindClass("android.content.Intent"), Error);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <future>
@@ -80,6 +83,43 @@ private:
     std::mutex mutex;
     std::vector<std::string> requests;
     Testing::ScriptedServer server;
+};
+
+/// A port whose queue of connections is full, because nobody accepts them: a new connection never completes.
+class FullQueue {
+public:
+    FullQueue() {
+        const sockaddr_in address = Bound();
+        port = ntohs(address.sin_port);
+        for (int& filler : fillers) {
+            filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            connect(filler, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        }
+    }
+    ~FullQueue() {
+        for (const int filler : fillers) close(filler);
+        close(listener);
+    }
+    std::string Url(std::string_view path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + std::string(path);
+    }
+
+private:
+    sockaddr_in Bound() {
+        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        listen(listener, 0);
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        return address;
+    }
+
+    int listener = -1;
+    int port = 0;
+    std::array<int, 3> fillers{};
 };
 
 /// One nginx for all cases: plain HTTP on the first port, TLS for "localhost" on the second.
@@ -304,11 +344,20 @@ TEST_F(HttpTransfersTest, EachBrokenServerGivesItsOwnFailure) {
     EXPECT_FALSE(std::filesystem::exists(folder / "plan.xml"));
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path())) << "no part file left";
 
-    const std::string nobody = "http://127.0.0.1:" + std::to_string(Testing::FreePort()) + "/x?token=s3cret";
+    const Testing::RefusingPort refusing;
+    const std::string nobody = "http://127.0.0.1:" + std::to_string(refusing.Port()) + "/x?token=s3cret";
     const Outcome unreachable = Exchange(transfers, HttpGet(nobody));
     EXPECT_EQ(unreachable.response.end, HttpEnd::Unreachable);
     EXPECT_EQ(unreachable.response.status, -1);
     EXPECT_THAT(unreachable.response.error, Not(HasSubstr("s3cret")));
+
+    const FullQueue full;
+    HttpRequest unanswered = HttpGet(full.Url("/plan"));
+    unanswered.connectTimeout = 300ms;
+    EXPECT_EQ(Exchange(transfers, unanswered).response.end, HttpEnd::ConnectTimedOut);
+    HttpRequest handshake = HttpGet("https://127.0.0.1:" + std::to_string(silent.Port()) + "/plan");
+    handshake.connectTimeout = 300ms;
+    EXPECT_EQ(Exchange(transfers, handshake).response.end, HttpEnd::ConnectTimedOut) << "TLS never began";
 
     HttpTransfers::Id id = 0;
     std::future<Outcome> waiting = Begin(transfers, HttpGet(silent.Url("/plan")), &id);

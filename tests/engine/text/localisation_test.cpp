@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/assets/content.h"
 #include "engine/core/error.h"
 #include "engine/text/localisation.h"
+#include "support/engine_test.h"
 
 namespace Engine {
 namespace {
@@ -112,6 +114,25 @@ TEST(Localisation, TheLanguageStartsFromTheLocaleAndFaultyTablesChangeNothing) {
     }
     EXPECT_EQ(terms.Translate("OK"), "D'accord");
     EXPECT_EQ(terms.CurrentLanguage(), "fr");
+}
+
+class RunLocalisation : public Testing::EngineTest {};
+
+TEST_F(RunLocalisation, TheRunsTermsFollowItsContentAndTheFirstMountedHolds) {
+    WriteContent("terms/Main.json", kMain);
+    Localisation& terms = Service<Localisation>();
+    terms.SetLanguage("fr");
+    EXPECT_EQ(terms.Translate("OK"), "D'accord");
+
+    const Testing::TempFolder pack;
+    pack.Write("terms/Main.json",
+               R"({"languages": [{"code": "fr", "name": "Français"}], "terms": {"OK": {"fr": "Non"}}})");
+    pack.Write("terms/Maps.json", kMaps);
+    pack.Write("terms/Broken.json", "{");
+    Service<Content>().MountFolder(pack.Path());
+    EXPECT_EQ(terms.Translate("OK"), "D'accord");
+    EXPECT_EQ(terms.Translate("NORTH"), "Nord");
+    EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("terms/Broken.json")));
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST(PdfDocument, WritesTheFrameAsItsReadersExpect) {
     pdfDocument document("Plan (A) \\ Façade", "Ünal");
     document.setCreationDate(std::chrono::year(2026) / 3 / 7);
     document.addPage();
-    document.addPage(4)->drawCircle(1, 1, 1, -1, pdfColor::Black, pdfColor::Black);
+    document.addPage(predefinedPageSize::csA4Page)->drawCircle(1, 1, 1, -1, pdfColor::Black, pdfColor::Black);
     const std::string file = Testing::Written(document);
     EXPECT_NE(file.find("/Title (Plan \\(A\\) \\\\ Fa?ade)\r\n/Author (?nal)\r\n/Creator (Vellumix_2.0)\r\n"
                         "/CreationDate (20260307)\r\n"),
@@ -86,8 +86,8 @@ TEST(PdfDocument, WritesTheFrameAsItsReadersExpect) {
     pdfDocument outlined("t", "a", true);
     outlined.addPage();
     EXPECT_NE(Testing::Written(outlined).find("/Outlines 3 0 R\r\n/PageMode /UseOutlines\r\n"), std::string::npos);
-    EXPECT_EQ(document.addPage(7)->width(), 0);
-    EXPECT_EQ(document.addPage(1)->height(), 2384);
+    EXPECT_EQ(document.addPage(static_cast<predefinedPageSize>(7))->width(), 0);
+    EXPECT_EQ(document.addPage(predefinedPageSize::csA1Page)->height(), 2384);
 }
 
 TEST(PdfDocument, RegistersImagesWithTheirMasks) {
@@ -106,6 +106,7 @@ TEST(PdfDocument, RegistersImagesWithTheirMasks) {
     auto page = document.addPage();
     for (const char* name : {"opaque", "faded", "sign"}) page->addImage(document.getImageReference(name), 0, 0, 10, 20);
     page->addImage(document.getImageReference("sign"), 5, 5);
+    EXPECT_THROW(page->addImage(nullptr, 0, 0), pdfImageNotLoadedException);
     const std::string file = Testing::Written(document);
 
     const auto opaque = document.getImageReference("opaque");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "export/pdf/document.h"
+#include "export/pdf/exceptions.h"
 #include "export/pdf/paragraph.h"
 #include "export/pdf/standard_font.h"
 #include "export/pdf/text_format.h"
@@ -86,6 +87,7 @@ TEST(PdfParagraphs, GiveBackWhatFindsNoRoom) {
     EXPECT_EQ(page->addParagraph("one two three four", 0, 100, font, 10, 12, 30, 25), "three four");
     EXPECT_EQ(page->addParagraph("one\n\ntwo", 0, 100, font, 10, 12, 100, 12), "\ntwo");
     EXPECT_EQ(page->addParagraph("one two", 0, 100, font, 10, 12, 100, 25), "");
+    EXPECT_THROW(page->addParagraph("one", 0, 100, nullptr, 10, 12, 100, 25), Exceptions::pdfFontNotLoadedException);
     // A box lower than one line, or a line height of 0, sets no limit.
     EXPECT_EQ(page->addParagraph("one two three", 0, 100, font, 10, 12, 20, 5), "");
     EXPECT_EQ(page->addParagraph("one two three", 0, 100, font, 10, 0, 20, 0), "");

@@ -36,7 +36,7 @@ void DrawSampler(pdfDocument& document) {
     page->addParagraph(kStandard, 50, 700, helvetica, 12, 14, 500, 40, pdfColor::Black, predefinedAlignment::csRight);
     page->addText("Texte seul", 50, 600, body, 10);
 
-    auto second = document.addPage(4);
+    auto second = document.addPage(predefinedPageSize::csA4Page);
     second->addParagraph("Deuxième page\n\nchâteau d'eau", 72, 770, body, 12, 16, 300, 200);
     second->addImage(document.getImageReference("blue"), 72, 72);
 }
@@ -62,10 +62,13 @@ struct Readers {
         EXPECT_EQ(complaints, "") << "MuPDF complains";
     }
 
+    /// The text that poppler and MuPDF extract, one after the other.
     std::string Text(const std::filesystem::path& file) {
-        const auto result = RunCommand("pdftotext -enc UTF-8 -layout '" + file.string() + "' -");
-        EXPECT_EQ(result.status, 0) << result.output;
-        return result.output;
+        const auto poppler = RunCommand("pdftotext -enc UTF-8 -layout '" + file.string() + "' -");
+        EXPECT_EQ(poppler.status, 0) << poppler.output;
+        const auto mupdf = RunCommand("mutool draw -q -F txt -o - '" + file.string() + "' 2>/dev/null");
+        EXPECT_EQ(mupdf.status, 0) << mupdf.output;
+        return poppler.output + "\n" + mupdf.output;
     }
 
     /// Page 1 at one pixel a point, by poppler and by MuPDF.
@@ -93,8 +96,8 @@ TEST(PdfReaders, ReadAndDrawEveryKindOfOutput) {
     readers.CheckAll(folder / "sampler.pdf");
 
     const std::string text = readers.Text(folder / "sampler.pdf");
-    EXPECT_NE(text.find(kAccented), std::string::npos) << text;
-    EXPECT_NE(text.find(kStandard), std::string::npos) << text;
+    EXPECT_EQ(Testing::Occurrences(text, kAccented), 2) << text;
+    EXPECT_EQ(Testing::Occurrences(text, kStandard), 2) << text;
     EXPECT_NE(text.find("Texte seul"), std::string::npos) << text;
     EXPECT_NE(text.find("château d'eau"), std::string::npos) << text;
 
@@ -147,5 +150,5 @@ TEST(PdfReaders, GlyphBytesThatLookLikeLineEndsReadBack) {
     folder.Write("made.pdf", file);
     Readers readers;
     readers.CheckAll(folder / "made.pdf");
-    EXPECT_NE(readers.Text(folder / "made.pdf").find("ABA"), std::string::npos);
+    EXPECT_EQ(Testing::Occurrences(readers.Text(folder / "made.pdf"), "ABA"), 2);
 }

@@ -72,9 +72,14 @@ void Scheduler::Suspend(Strand& strand, std::coroutine_handle<> waiter, Detail::
     const Detail::TimeState* time = Detail::CurrentTime();
     const double frameNow = time ? time->now : 0;
     switch (wait.kind) {
-    case WaitKind::ScaledTime: strand.deadline = frameNow + wait.seconds; break;
-    case WaitKind::RealTime: strand.deadline = Time::Real() + wait.seconds; break;
-    default: break;
+        case WaitKind::ScaledTime:
+            strand.deadline = frameNow + wait.seconds;
+            break;
+        case WaitKind::RealTime:
+            strand.deadline = Time::Real() + wait.seconds;
+            break;
+        default:
+            break;
     }
     const Pass pass = wait.kind == WaitKind::EndOfFrame  ? Pass::EndOfFrame
                       : wait.kind == WaitKind::FixedStep ? Pass::FixedStep
@@ -196,16 +201,22 @@ bool Scheduler::IsOver(Strand& strand, Pass pass) {
     const bool laterFrame = Time::Frame() > strand.waitFrame;
     const bool earlierPass = strand.waitPass < passes[static_cast<int>(pass)];
     switch (wait.kind) {
-    case WaitKind::Frame: return pass == Pass::AfterUpdates && laterFrame;
-    case WaitKind::EndOfFrame: return pass == Pass::EndOfFrame && earlierPass;
-    case WaitKind::FixedStep: return pass == Pass::FixedStep && earlierPass;
-    case WaitKind::ScaledTime: {
-        const Detail::TimeState* time = Detail::CurrentTime();
-        return pass == Pass::AfterUpdates && laterFrame && time && time->now >= strand.deadline;
-    }
-    case WaitKind::RealTime: return pass == Pass::AfterUpdates && laterFrame && Time::Real() >= strand.deadline;
-    case WaitKind::Condition: return pass == Pass::AfterUpdates && laterFrame && (!wait.isOver || wait.isOver());
-    case WaitKind::Operation: return pass == Pass::AfterUpdates && earlierPass && (!wait.isOver || wait.isOver());
+        case WaitKind::Frame:
+            return pass == Pass::AfterUpdates && laterFrame;
+        case WaitKind::EndOfFrame:
+            return pass == Pass::EndOfFrame && earlierPass;
+        case WaitKind::FixedStep:
+            return pass == Pass::FixedStep && earlierPass;
+        case WaitKind::ScaledTime: {
+            const Detail::TimeState* time = Detail::CurrentTime();
+            return pass == Pass::AfterUpdates && laterFrame && time && time->now >= strand.deadline;
+        }
+        case WaitKind::RealTime:
+            return pass == Pass::AfterUpdates && laterFrame && Time::Real() >= strand.deadline;
+        case WaitKind::Condition:
+            return pass == Pass::AfterUpdates && laterFrame && (!wait.isOver || wait.isOver());
+        case WaitKind::Operation:
+            return pass == Pass::AfterUpdates && earlierPass && (!wait.isOver || wait.isOver());
     }
     return false;
 }

@@ -36,8 +36,8 @@ struct Strand {
 
     Wait wait;
     double deadline = 0;
-    std::int64_t waitFrame = 0;      ///< The frame in which the wait began.
-    std::uint64_t waitPass = 0;      ///< The number of passes of its kind that had begun by then.
+    std::int64_t waitFrame = 0;  ///< The frame in which the wait began.
+    std::uint64_t waitPass = 0;  ///< The number of passes of its kind that had begun by then.
     bool waiting = false;
     bool running = false;
     bool stopRequested = false;  ///< Ended while running: it unwinds as soon as it is suspended.

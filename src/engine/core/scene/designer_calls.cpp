@@ -65,14 +65,17 @@ static std::string MissingReceiver(Object& target, const std::string& name, bool
         }
     };
     collect(target);
-    std::string where = "it";
+    std::string where = target.Type().name;
     if (auto* object = dynamic_cast<SceneObject*>(&target)) {
         for (const Component* component : object->Components()) collect(*component);
         where = object->Path();
+    } else if (auto* asset = dynamic_cast<DataAsset*>(&target)) {
+        where = fmt::format("The asset \"{}\"", asset->Path().empty() ? asset->Name() : asset->Path());
     }
     std::vector<std::string_view> candidates(known.begin(), known.end());
-    return fmt::format("{} has no {} \"{}\", nor do its components.{}", where, sets ? "field" : "operation", name,
-                       Suggest(name, candidates));
+    const bool hasComponents = dynamic_cast<SceneObject*>(&target) != nullptr;
+    return fmt::format("{} has no {} \"{}\"{}.{}", where, sets ? "field" : "operation", name,
+                       hasComponents ? ", nor do its components" : "", Suggest(name, candidates));
 }
 
 std::size_t DesignerCalls::Count() const {

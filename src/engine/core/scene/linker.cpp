@@ -47,10 +47,6 @@ const bool followsReferences = Detail::SetReferenceFollower([](const ValueType& 
 
 namespace Detail {
 
-SceneObject* FindRelative(SceneObject& origin, std::string_view path) {
-    return origin.Find(path);
-}
-
 Object* PickTarget(SceneObject& object, std::string_view typeName, const ReferenceType& wanted,
                    std::string& problem) {
     if (typeName.empty()) {
@@ -143,7 +139,7 @@ Object* Linker::Follow(const Detail::Link& link, const ReferenceType& wanted, st
             problem = "a relative reference needs an object to start from";
             return nullptr;
         }
-        found = Detail::FindRelative(*origin, objectPath);
+        found = origin->Find(objectPath);
     } else if (objectPath.starts_with('/')) {
         const std::string_view rest = objectPath.substr(1);
         SceneObject* top = FindTop(Before(rest, '/'));
@@ -288,6 +284,15 @@ void HandleType::Write(const ValueWriter& out, const void* value) const {
         return;
     }
     if (auto* sceneObject = dynamic_cast<SceneObject*>(object)) {
+        if (sceneObject->IsDormant() && !sceneObject->Parent()) {
+            // The root of a template is written as the template's path.
+            for (const Asset<Template>& made : LiveAssets<Template>()) {
+                if (&made->Root() == sceneObject && !made->Path().empty()) {
+                    out.Text(made->Path());
+                    return;
+                }
+            }
+        }
         out.Text(PathBetween(out.Origin(), *sceneObject));
         return;
     }

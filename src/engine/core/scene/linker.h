@@ -75,8 +75,6 @@ private:
 };
 
 namespace Detail {
-/// Resolves a relative path, "." and ".." included, from `origin`.
-SceneObject* FindRelative(SceneObject& origin, std::string_view path);
 /// The component of `object` that `wanted` accepts, of the named type if there is one; or the object itself.
 Object* PickTarget(SceneObject& object, std::string_view typeName, const ReferenceType& wanted,
                    std::string& problem);

@@ -163,6 +163,8 @@ void SceneObject::SetParent(SceneObject* newParent, Keep keep) {
     if (IsDormant()) return;
 
     Handle<SceneObject> self(this);
+    Handle<SceneObject> oldOne(oldParent);
+    Handle<SceneObject> newOne(newParent);
     const bool shouldBeActive = active && (parent ? parent->activeInHierarchy : true);
     if (shouldBeActive && !activeInHierarchy) {
         World::Activate(*this);
@@ -170,10 +172,8 @@ void SceneObject::SetParent(SceneObject* newParent, Keep keep) {
         World::Deactivate(*this);
     }
     if (!self) return;
-
     World::TellParentChanged(*this);
-    Handle<SceneObject> newOne(newParent);
-    if (oldParent && oldParent != newParent && Handle<SceneObject>(oldParent)) World::TellChildrenChanged(*oldParent);
+    if (oldOne && oldOne != newOne) World::TellChildrenChanged(*oldParent);
     if (newOne) World::TellChildrenChanged(*newParent);
 }
 

@@ -136,10 +136,9 @@ void SceneReader::ApplyKey(SceneObject& object, std::string_view key, const Valu
         const std::string& id = value.Text();
         if (id.empty()) value.Fail("an id cannot be empty.");
         const auto [at, added] = linker.ids.try_emplace(id, &object);
-        if (!added && at->second != &object && !at->second->IsWithin(object) && !object.IsWithin(*at->second)) {
+        if (!added && at->second != &object) {
             value.Fail(fmt::format("the id \"{}\" is already taken by {}.", id, at->second->Path()));
         }
-        at->second = &object;
         object.id = id;
     } else {
         value.Fail(fmt::format("\"{}\" cannot be set here.", key));

@@ -1,5 +1,9 @@
 #include "engine/core/scene/scenes.h"
 
+#include <nlohmann/json.hpp>
+
+#include <set>
+
 #include "engine/core/assets/assets.h"
 #include "engine/core/assets/content.h"
 #include "engine/core/files.h"
@@ -38,6 +42,23 @@ bool IsVisible(const SceneObject& object, Inactive inactive) {
     return inactive == Inactive::Include || object.IsActiveInHierarchy();
 }
 
+/// The templates that a file names, so that they can be read ahead on workers.
+void CollectTemplates(const Json& value, std::set<std::string>& found) {
+    if (value.is_object()) {
+        if (const auto named = value.find("template"); named != value.end() && named->is_string()) {
+            found.insert(named->get<std::string>());
+        }
+        for (const auto& [key, member] : value.items()) CollectTemplates(member, found);
+    } else if (value.is_array()) {
+        for (const Json& item : value) CollectTemplates(item, found);
+    }
+}
+
+struct ParsedScene {
+    std::shared_ptr<const ValueReader> file;
+    std::set<std::string> templates;
+};
+
 /// Brings a scene that has been read to life: now, the loaded scenes being replaced first for a single load.
 Scene& Bring(const std::string& name, LoadMode mode, SceneReader& reader) {
     World& world = World::Get();
@@ -59,7 +80,9 @@ Routine LoadInSteps(TaskSource<Handle<Scene>> done, std::string name, LoadMode m
     const std::string path = PathOf(name);
     auto source = Service<Content>().SourceOf(path);
     auto parsing = RunOnWorker([source, path] {
-        return std::make_shared<const ValueReader>(ValueReader::Parse(source->Read(path), path));
+        ParsedScene parsed{std::make_shared<const ValueReader>(ValueReader::Parse(source->Read(path), path)), {}};
+        CollectTemplates(parsed.file->Raw(), parsed.templates);
+        return parsed;
     });
     co_await parsing.Finished();
     if (!parsing.Succeeded()) {
@@ -67,9 +90,20 @@ Routine LoadInSteps(TaskSource<Handle<Scene>> done, std::string name, LoadMode m
         done.Complete(Handle<Scene>());
         co_return;
     }
+    const ParsedScene parsed = parsing.Result();
+    done.SetProgress(kParsedProgress / 2);
+
+    // Templates are read ahead on workers too; one that fails is reported where the scene names it.
+    std::vector<Asset<Template>> templates;
+    for (const std::string& used : parsed.templates) {
+        auto loading = LoadAssetAsync<Template>(used);
+        co_await loading.Finished();
+        if (loading.Succeeded()) templates.push_back(loading.Result());
+        static_cast<void>(loading.Failure());
+    }
     done.SetProgress(kParsedProgress);
 
-    const ValueReader file = *parsing.Result();
+    const ValueReader file = *parsed.file;
     auto reader = std::make_shared<SceneReader>(ReachOf(mode));
     std::string failure;
     try {

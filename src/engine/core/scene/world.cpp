@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/core/assets/asset_store.h"
 #include "engine/core/log.h"
 #include "engine/core/loop/scheduler.h"
 
@@ -377,6 +378,8 @@ void World::DestroyNow(Object& object) {
         DestroyComponentNow(*component);
     } else if (auto* scene = dynamic_cast<Scene*>(&object)) {
         if (World* world = Find()) world->RemoveScene(*scene);
+    } else if (auto* asset = dynamic_cast<DataAsset*>(&object)) {
+        AssetStore::Destroy(*asset);
     } else {
         delete &object;
     }
@@ -408,7 +411,9 @@ void World::DestroyObjectNow(SceneObject& object) {
     }
 
     SceneObject* parent = object.parent;
-    if (auto* siblings = object.Siblings()) std::erase(*siblings, &object);
+    World* world = Find();
+    const bool leavesWithItsScene = world && !parent && object.scene && object.scene == world->tearingDown;
+    if (auto* siblings = object.Siblings(); siblings && !leavesWithItsScene) std::erase(*siblings, &object);
     object.parent = nullptr;
     for (SceneObject* each : tree) {
         for (Component* component : each->components) {
@@ -420,11 +425,20 @@ void World::DestroyObjectNow(SceneObject& object) {
         each->EndLife();
     }
     if (parent) TellChildrenChanged(*parent);
-    if (World* world = Find()) {
+    if (world) {
         world->destroyed.push_back(&object);
     } else {
         delete &object;
     }
+}
+
+void World::DestroyRootsOf(Scene& scene) {
+    Scene* outer = std::exchange(tearingDown, &scene);
+    for (const auto& root : HandlesOf(scene.roots)) {
+        if (root && root->scene == &scene && !root->parent) DestroyObjectNow(*root);
+    }
+    tearingDown = outer;
+    std::erase_if(scene.roots, [](SceneObject* root) { return root->dying; });
 }
 
 void World::DestroyComponentNow(Component& component) {
@@ -461,9 +475,8 @@ void World::DestroyAll() {
     std::vector<Scene*> all = loaded;
     all.push_back(kept);
     for (Scene* scene : all) {
-        for (const auto& root : HandlesOf(scene->roots)) {
-            if (root) DestroyObjectNow(*root);
-        }
+        DestroyRootsOf(*scene);
+        scene->held.clear();
     }
 }
 
@@ -511,9 +524,7 @@ void World::SetActive(Scene& scene) {
 
 void World::RemoveScene(Scene& scene, bool replaceActive) {
     if (std::ranges::find(loaded, &scene) == loaded.end()) return;
-    for (const auto& root : HandlesOf(scene.roots)) {
-        if (root) DestroyObjectNow(*root);
-    }
+    DestroyRootsOf(scene);
     std::erase(loaded, &scene);
     scene.held.clear();
     scene.EndLife();

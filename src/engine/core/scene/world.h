@@ -121,6 +121,7 @@ private:
     void RunEndOfFrame();
     void CompactPass(Pass pass);
     void AddSteps();
+    void DestroyRootsOf(Scene& scene);
 
     friend class Behaviour;
 
@@ -143,6 +144,8 @@ private:
     std::vector<WaitingLink> deferred;
 
     std::vector<Subscription> steps;
+    /// A scene whose roots all go at once, so that each need not be taken out of the list.
+    Scene* tearingDown = nullptr;
     bool inFrame = false;
 };
 

@@ -114,11 +114,11 @@ void RenderSystem::CollectLights(LayerMask mask) {
     for (const Light* light : lights) {
         if (light->cullingMask.bits & mask.bits) lightInfos.push_back(light->Info());
     }
-    // The sun first, so that it is the one that casts the shadow map.
-    std::stable_sort(lightInfos.begin(), lightInfos.end(), [](const LightInfo& a, const LightInfo& b) {
-        return (a.kind == LightKind::Directional && a.shadows != ShadowKind::None) >
-               (b.kind == LightKind::Directional && b.shadows != ShadowKind::None);
+    // The sun first, so that it is the one that casts the shadow map; the others keep their order.
+    const auto sun = std::find_if(lightInfos.begin(), lightInfos.end(), [](const LightInfo& light) {
+        return light.kind == LightKind::Directional && light.shadows != ShadowKind::None;
     });
+    if (sun != lightInfos.end()) std::rotate(lightInfos.begin(), sun, sun + 1);
 }
 
 void RenderSystem::RenderCube(Vec3 position, float nearPlane, float farPlane, LayerMask mask, RenderTexture& cube,
@@ -185,8 +185,12 @@ void RenderSystem::RenderCamera(Camera& camera, RenderTexture* into, int face) {
 
 void RenderSystem::DrawFrame(bool present) {
     RenderTexture& screenTarget = ScreenTarget();
-    std::vector<Camera*> ordered = cameras;
-    std::stable_sort(ordered.begin(), ordered.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    // By rising depth, those of equal depth as they were enabled; sorted in place, which allocates nothing.
+    ordered.assign(cameras.begin(), cameras.end());
+    for (std::size_t i = 1; i < ordered.size(); ++i) {
+        for (std::size_t j = i; j > 0 && ordered[j - 1]->depth > ordered[j]->depth; --j)
+            std::swap(ordered[j - 1], ordered[j]);
+    }
     bool drewScreen = false;
     for (Camera* camera : ordered) {
         RenderCamera(*camera);

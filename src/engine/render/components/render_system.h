@@ -75,6 +75,7 @@ private:
     std::shared_ptr<void> screen;  ///< An Asset<RenderTexture>, kept opaque here.
     std::vector<std::vector<DrawItem>> itemsByDepth;  ///< One list for each level of cameras drawn inside others.
     std::vector<LightInfo> lightInfos;
+    std::vector<Camera*> ordered;
     std::vector<std::function<void(const Picture&)>> captures;
     Subscription step;
     int depth = 0;

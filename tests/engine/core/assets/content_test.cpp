@@ -112,6 +112,24 @@ TEST_F(ContentTest, AFaultyManifestMountsNothing) {
     }
 }
 
+TEST_F(ContentTest, ABadPackLeavesTheLoadedScenesAsTheyAre) {
+    LoadScene(R"([{"name": "Lobby"}])");
+    MakePack("product", {{"scenes/Roof.json", R"({"objects": [{"name": "Roof"}]})"}});
+    std::string damaged = folder.Read("product.pack");
+    damaged[damaged.size() / 3] ^= 0x55;
+    folder.Write("damaged.pack", damaged);
+    folder.Write("cut.pack", damaged.substr(0, 40));
+
+    for (const char* bad : {"damaged.pack", "cut.pack", "missing.pack"}) {
+        EXPECT_THROW(content.MountPack(folder / bad), Error) << bad;
+        EXPECT_THROW(Await(content.MountPackAsync(folder / bad)), Error) << bad;
+    }
+    EXPECT_EQ(content.All().size(), 1u);
+    EXPECT_FALSE(content.Has("scenes/Roof.json"));
+    EXPECT_EQ(Engine::Service<Engine::Scenes>().Loaded().size(), 1u);
+    EXPECT_NO_THROW(ObjectAt("/Lobby"));
+}
+
 TEST_F(ContentTest, APackCanBeMountedOnAWorker) {
     const auto file = MakePack("product", {{"texts/late.txt", "arrived"}});
     auto mounting = content.MountPackAsync(file);

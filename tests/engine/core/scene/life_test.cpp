@@ -97,6 +97,16 @@ TEST_F(Life, CallbacksMayDestroyDeactivateOrReparentWhatIsComingToLife) {
     }
 }
 
+TEST_F(Life, AnAssetCanBeDestroyedByForce) {
+    WriteContent("data/Visits.json", R"({"type": "Tally"})");
+    Asset<Tally> visits = LoadAsset<Tally>("data/Visits");
+    Destroy(visits.Get());
+    EXPECT_TRUE(visits);
+    RunFrames();
+    EXPECT_FALSE(visits);
+    EXPECT_NE(LoadAsset<Tally>("data/Visits"), nullptr) << "The path loads anew.";
+}
+
 TEST_F(Life, DestructionWaitsForTheEndOfTheFrameOrTheDelayAndDisablesFirst) {
     Handle<SceneObject> later = Make(kTree);
     Handle<SceneObject> child = later->Find("B");
@@ -212,12 +222,19 @@ TEST_F(Life, EverythingIsCountedAndTheCountsReturn) {
     EXPECT_EQ(runtime->Counts(), before);
 }
 
-TEST_F(Life, QuittingTellsTheBehavioursAndDestroysEveryObject) {
+TEST_F(Life, PausingAndQuittingTellTheEnabledBehavioursAndQuittingDestroysEveryObject) {
     Handle<SceneObject> kept = Make(kTree);
     KeepAcrossScenes(*kept);
+    kept->Find("B")->Require<Probe>().SetEnabled(false);
+    Journal().clear();
+    runtime->SetPaused(true);
+    runtime->SetPaused(false);
+    EXPECT_THAT(Journal(), ElementsAre("A.OnPause", "A.OnResume"));
+
+    Journal().clear();
     runtime.reset();
     EXPECT_FALSE(kept);
-    EXPECT_THAT(Heard("OnDestroy"), ElementsAre("A.OnDestroy", "B.OnDestroy"));
+    EXPECT_THAT(Journal(), ElementsAre("A.OnQuit", "A.OnDisable", "A.OnDestroy", "B.OnDestroy"));
 }
 
 }  // namespace

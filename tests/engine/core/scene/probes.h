@@ -47,6 +47,8 @@ private:
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
     void OnParentChanged() override { Note("OnParentChanged"); }
+    void OnPause(bool paused) override { Note(paused ? "OnPause" : "OnResume"); }
+    void OnQuit() override { Note("OnQuit"); }
     void OnChildrenChanged() override { Note("OnChildrenChanged"); }
     void OnUpdate() override { ++updates; }
 };

@@ -28,6 +28,11 @@ TEST_F(SceneFiles, ReferencesOfEveryFormLeadToTheirTargets) {
     ASSERT_EQ(probe.targets.size(), 4u);
     EXPECT_THAT(std::vector(probe.targets.begin(), probe.targets.begin() + 3), ElementsAre(&hall, &gate, &hall));
     EXPECT_EQ(probe.targets[3].Get(), &LoadAsset<Template>("templates/door")->Root());
+
+    Json written;
+    WriteObject(hall, ValueWriter(written));
+    EXPECT_EQ(written["components"][0]["targets"], Json::parse(R"([".", "#gate", ".", "templates/door"])"));
+    EXPECT_EQ(written["components"][0]["partner"], "/Yard");
     EXPECT_EQ(hall.Find("Door")->Require<Marker>().other.Get(), gate.Get<Marker>());
     EXPECT_EQ(At<Probe>("/Yard").target.Get(), hall.Find("Door"));
 }
@@ -92,6 +97,24 @@ TEST_F(SceneFiles, ATemplateBuiltOnAnotherKeepsItsParametersAndSlot) {
     EXPECT_EQ(ObjectAt("/Other/Title").Require<Marker>().text, "wide");
     EXPECT_EQ(ObjectAt("/Wide/Body").LocalScale().x, 2);
     EXPECT_NE(FindObject("/Wide/Body/Inside"), nullptr);
+}
+
+TEST_F(SceneFiles, WhatLeadsOutOfATemplateIsFollowedWhereItsInstanceStands) {
+    WriteContent("templates/lamp.json", R"({"name": "Lamp", "id": "inner", "components": [
+        {"type": "Probe", "target": "/Switch", "partner": "#switch:Probe", "targets": ["#inner"],
+         "onPlain": {"target": "/Switch:Probe", "call": "Add", "with": 1}}]})");
+    LoadScene(R"([{"name": "Switch", "id": "switch", "components": [{"type": "Probe"}]},
+                  {"template": "templates/lamp"}])");
+    auto& inScene = At<Probe>("/Lamp");
+    EXPECT_EQ(inScene.target.Get(), &ObjectAt("/Switch"));
+    EXPECT_EQ(inScene.partner.Get(), &At<Probe>("/Switch"));
+    EXPECT_THAT(inScene.targets, ElementsAre(&inScene.Owner()));
+
+    auto& made = Instantiate(*LoadAsset<Template>("templates/lamp")).Require<Probe>();
+    EXPECT_EQ(made.partner.Get(), &At<Probe>("/Switch"));
+    EXPECT_THAT(made.targets, ElementsAre(&made.Owner()));
+    made.onPlain.Raise();
+    EXPECT_EQ(At<Probe>("/Switch").count, 1);
 }
 
 TEST_F(SceneFiles, DesignerEventsPassTheirArgumentOrAFixedOne) {

@@ -73,7 +73,8 @@ TEST_F(ScenesTest, ARoutineOfTheOldSceneMayAskForASingleLoad) {
 TEST_F(ScenesTest, AsynchronousLoadsReportProgressAndMayWaitToComeToLife) {
     std::string objects;
     for (int i = 0; i < 1500; ++i) objects += fmt::format(R"({}{{"name": "Item{}"}})", i ? "," : "", i);
-    WriteContent("scenes/Store.json", R"({"objects": [)" + objects + "]}");
+    WriteContent("templates/counter.json", R"({"name": "Counter", "components": [{"type": "Probe", "count": 2}]})");
+    WriteContent("scenes/Store.json", R"({"objects": [)" + objects + R"(, {"template": "templates/counter"}]})");
 
     bool mayActivate = false;
     const auto task = scenes.LoadAsync("Store", LoadMode::Additive, [&] { return mayActivate; });
@@ -92,8 +93,9 @@ TEST_F(ScenesTest, AsynchronousLoadsReportProgressAndMayWaitToComeToLife) {
     mayActivate = true;
     const Handle<Scene> store = Await(task);
     ASSERT_TRUE(store);
-    EXPECT_EQ(store->Roots().size(), 1500u);
+    EXPECT_EQ(store->Roots().size(), 1501u);
     EXPECT_EQ(store->Find("Item1499")->Name(), "Item1499");
+    EXPECT_EQ(At<Probe>("/Counter").count, 2);
 }
 
 TEST_F(ScenesTest, UnknownOrFaultyScenesAreLoggedAndFail) {

@@ -2,11 +2,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/error.h"
-#include "engine/core/runtime.h"
 #include "engine/core/types/type_builder.h"
+#include "failure.h"
+#include "support/engine_test.h"
 
 namespace Engine {
 namespace {
+
+using Testing::FailureOf;
 
 enum class Speed { Stopped, Slow, Fast };
 
@@ -32,6 +35,7 @@ public:
             .Operation("Nudge", Overload<int>(&Dial::Nudge))
             .Operation("Nudge", Overload<>(&Dial::Nudge))
             .Operation("SetSpeed", &Dial::SetSpeed)
+            .Operation("Follow", &Dial::Follow)
             .Operation("Reset", [](Dial& dial) { dial.calls.push_back("Reset()"); });
     }
 
@@ -40,6 +44,7 @@ public:
     float offset = 0;
     std::vector<std::string> calls;
     int changes = 0;
+    Handle<Dial> followed;
 
     void SetLevel(int value) {
         level = value;
@@ -53,6 +58,7 @@ public:
     void Nudge(int by) { calls.push_back(fmt::format("Nudge({})", by)); }
     void Nudge() { calls.push_back("Nudge()"); }
     void SetSpeed(Speed value) { speed = value; }
+    void Follow(Dial* other) { followed = other; }
     void OnFieldsChanged() override { ++changes; }
 };
 
@@ -62,20 +68,30 @@ public:
     int turns = 0;
 };
 
-ENGINE_REGISTER(Dial, Knob);
+/// Points at something in its scene.
+class Pointer : public Behaviour {
+public:
+    static void Describe(TypeBuilder<Pointer>& type) {
+        type.Field("target", &Pointer::target)
+            .Property("aim", &Pointer::Aim, &Pointer::SetAim)
+            .Operation("PointAt", &Pointer::PointAt);
+    }
+
+    Handle<SceneObject> target;
+    Handle<Pointer> aim;
+
+    Handle<Pointer> Aim() const { return aim; }
+    void SetAim(Handle<Pointer> value) { aim = value; }
+    void PointAt(SceneObject* object) { target = object; }
+};
+
+ENGINE_REGISTER(Dial, Knob, Pointer);
+
+class Calls : public Testing::EngineTest {};
 
 template <class A>
 bool Call(Object& target, std::string_view name, const A& argument) {
     return CallByName(target, name, &ValueTypeOf<A>(), &argument);
-}
-
-std::string Failure(auto action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "(no error)";
 }
 
 TEST(CallByName, PrefersTheExactOverloadThenAConversionThenNoArgument) {
@@ -104,6 +120,40 @@ TEST(CallByName, PrefersTheExactOverloadThenAConversionThenNoArgument) {
     EXPECT_FALSE(CallByName(dial, "Put"));
 }
 
+TEST(CallByName, ConvertsReferencesWhoseTargetFits) {
+    Dial dial;
+    Dial other;
+    Knob knob;
+    EXPECT_TRUE(Call(dial, "Follow", Handle<Object>(&other)));
+    EXPECT_EQ(dial.followed, &other);
+    EXPECT_FALSE(Call(dial, "Follow", Handle<Object>(&knob)));
+    EXPECT_EQ(dial.followed, &other);
+    EXPECT_TRUE(Call(dial, "Follow", Handle<Object>()));
+    EXPECT_FALSE(dial.followed);
+}
+
+TEST_F(Calls, FollowReferencesFromTheObjectThatHoldsTheComponent) {
+    SceneObject& rig = Make(R"({"name": "Rig", "components": [{"type": "Pointer"}],
+                                "children": [{"name": "Lens", "components": [{"type": "Pointer"}]}]})");
+    auto& pointer = rig.Require<Pointer>();
+    SceneObject& lens = *rig.Find("Lens");
+
+    ApplyFields(pointer, ValueReader::Parse(R"({"target": "./Lens", "aim": "./Lens"})", "x"));
+    EXPECT_EQ(pointer.target, &lens);
+    EXPECT_EQ(pointer.aim, lens.Get<Pointer>()) << "a path to an object stands for its first component that fits";
+
+    CallByName(pointer, "PointAt", ValueReader::Parse("\".\"", "x"));
+    EXPECT_EQ(pointer.target, &rig);
+    EXPECT_TRUE(Call(pointer, "target", Handle<Object>(&lens)));
+    EXPECT_EQ(pointer.target, &lens);
+    EXPECT_FALSE(Call(pointer, "PointAt", Handle<Object>(lens.Get<Pointer>())));
+
+    // A file cannot give a property a scene object: it would be followed only after the setter ran.
+    Pointer dormant;
+    EXPECT_EQ(FailureOf([&] { ReadFields(InstanceOf(dormant), ValueReader::Parse(R"({"aim": "./Lens"})", "x")); }),
+              "x: aim: \"aim\" of Pointer cannot refer to a scene object from a file.");
+}
+
 TEST(CallByName, SetsAFieldWhenNoOperationHasTheName) {
     Dial dial;
     EXPECT_TRUE(Call(dial, "level", 5));
@@ -122,8 +172,7 @@ TEST(CallByName, SetsAFieldWhenNoOperationHasTheName) {
     EXPECT_FALSE(Call(dial, "level", std::string("high")));
 }
 
-TEST(CallByName, PicksTheOverloadThatSuitsTheJson) {
-    const Runtime run;  // Reading JSON for a running object follows its references through the scenes.
+TEST_F(Calls, PicksTheOverloadThatSuitsTheJson) {
     Dial dial;
     const auto call = [&](std::string_view name, std::string_view json) {
         CallByName(dial, name, ValueReader::Parse(json, "scenes/Main.json"));
@@ -136,16 +185,15 @@ TEST(CallByName, PicksTheOverloadThatSuitsTheJson) {
     EXPECT_EQ(dial.calls, (std::vector<std::string>{"Put(int 3)", "Put(double 3.5)", "Put(text 3)", "Nudge()"}));
     EXPECT_EQ(dial.speed, Speed::Fast);
 
-    EXPECT_EQ(Failure([&] { call("Put", "true"); }),
+    EXPECT_EQ(FailureOf([&] { call("Put", "true"); }),
               "scenes/Main.json: Put of Dial takes a value of int, double or text, and this is none of them.");
-    EXPECT_EQ(Failure([&] { call("SetSpeed", "\"Quick\""); }),
+    EXPECT_EQ(FailureOf([&] { call("SetSpeed", "\"Quick\""); }),
               "scenes/Main.json: Speed has no value \"Quick\". It is one of: \"Stopped\", \"Slow\", \"Fast\".");
-    EXPECT_EQ(Failure([&] { call("Nudg", "1"); }),
+    EXPECT_EQ(FailureOf([&] { call("Nudg", "1"); }),
               "scenes/Main.json: Dial has no operation or field \"Nudg\". Did you mean \"Nudge\"?");
 }
 
-TEST(ApplyFields, SetsARunningObjectThroughItsSetters) {
-    const Runtime run;
+TEST_F(Calls, SetsARunningObjectThroughItsSetters) {
     Dial dial;
     ApplyFields(dial, ValueReader::Parse(R"({"level": 4, "label": "Treble", "speed": "Slow"})", "x"));
     EXPECT_EQ(dial.calls, std::vector<std::string>{"SetLevel(4)"});
@@ -153,9 +201,9 @@ TEST(ApplyFields, SetsARunningObjectThroughItsSetters) {
     EXPECT_EQ(dial.speed, Speed::Slow);
     EXPECT_EQ(dial.changes, 2);
 
-    EXPECT_EQ(Failure([&] { ApplyFields(dial, ValueReader::Parse(R"({"levle": 1})", "x")); }),
+    EXPECT_EQ(FailureOf([&] { ApplyFields(dial, ValueReader::Parse(R"({"levle": 1})", "x")); }),
               "x: levle: Dial has no field \"levle\". Did you mean \"level\"?");
-    EXPECT_EQ(Failure([&] { ApplyFields(dial, ValueReader::Parse(R"({"doubled": 1})", "x")); }),
+    EXPECT_EQ(FailureOf([&] { ApplyFields(dial, ValueReader::Parse(R"({"doubled": 1})", "x")); }),
               "x: doubled: \"doubled\" of Dial can only be read.");
 }
 
@@ -164,7 +212,7 @@ TEST(ReadFields, WritesPropertiesThroughTheirSettersAndNeverSavesThem) {
     ReadFields(InstanceOf(dial), ValueReader::Parse(R"({"percent": 30, "label": "Bass"})", "x"));
     EXPECT_EQ(dial.level, 30);
     EXPECT_EQ(dial.label, "Bass");
-    EXPECT_EQ(Failure([&] { ReadFields(InstanceOf(dial), ValueReader::Parse(R"({"doubled": 1})", "x")); }),
+    EXPECT_EQ(FailureOf([&] { ReadFields(InstanceOf(dial), ValueReader::Parse(R"({"doubled": 1})", "x")); }),
               "x: doubled: \"doubled\" of Dial can only be read.");
 
     Json json;
@@ -185,7 +233,7 @@ TEST(CopySettings, CopiesStoredFieldsThroughSettersAndTellsTheTargetOnce) {
     EXPECT_EQ(to.changes, 1);
 
     Knob knob;
-    EXPECT_EQ(Failure([&] { CopySettings(from, knob); }), "The settings of a Dial cannot be copied to a Knob.");
+    EXPECT_EQ(FailureOf([&] { CopySettings(from, knob); }), "The settings of a Dial cannot be copied to a Knob.");
 }
 
 }  // namespace

@@ -6,17 +6,13 @@
 
 #include "engine/core/error.h"
 #include "engine/core/types/value_types.h"
+#include "failure.h"
 
 namespace Engine {
 namespace {
 
 std::string ParseFailure(std::string_view text) {
-    try {
-        ParseJson(text, "scenes/Main.json");
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "(no error)";
+    return Testing::FailureOf([&] { ParseJson(text, "scenes/Main.json"); });
 }
 
 TEST(Json, FaultyTextNamesTheSourceAndTheLine) {
@@ -33,6 +29,8 @@ TEST(Json, FaultyTextNamesTheSourceAndTheLine) {
         {"{\"a\": 1, \"a\": 2}", "scenes/Main.json: \"a\" is given twice."},
         {"{\"objects\": [{\"name\": \"Hud\", \"position\": 1, \"position\": 2}]}",
          "scenes/Main.json: objects > Hud: \"position\" is given twice."},
+        {"{\"size\": [1,\n -1e999]}",
+         "scenes/Main.json, line 2: this is not valid JSON: number overflow parsing '-1e999'."},
         {"[1, 2] 3",
          "scenes/Main.json, line 1: this is not valid JSON: unexpected number literal; expected end of input."},
     };
@@ -63,6 +61,21 @@ TEST(Json, KeepsMemberOrderAndLaysOutWhatFitsOnOneLine) {
               "    ]\n"
               "}\n");
     EXPECT_EQ(ParseJson(laidOut, "x"), wide);
+
+    // A long list of plain values fills its lines.
+    Json numbers = {{"weights", Json::array()}};
+    for (int i = 0; i < 40; ++i) numbers["weights"].push_back(i * 100);
+    const std::string filled = FormatJson(numbers);
+    EXPECT_EQ(filled,
+              "{\n"
+              "    \"weights\": [\n"
+              "        0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200, 1300, 1400, 1500, 1600,\n"
+              "        1700, 1800, 1900, 2000, 2100, 2200, 2300, 2400, 2500, 2600, 2700, 2800, 2900, 3000, 3100,\n"
+              "        3200, 3300, 3400, 3500, 3600, 3700, 3800, 3900\n"
+              "    ]\n"
+              "}\n");
+    EXPECT_EQ(ParseJson(filled, "x"), numbers);
+    EXPECT_EQ(FormatJson(Json("text")), "\"text\"\n");
 }
 
 TEST(Json, FloatsAreWrittenWithTheFewestDigitsThatReadBackTheSame) {
@@ -104,14 +117,7 @@ TEST(ValueReader, NamesThePlaceOfAFaultAsTheWayThroughTheDocument) {
         {"name": "Hud", "components": [{"type": "Label", "text": 12, "size": [1, 2]}]}]})",
                                           "scenes/Main.json");
     const ValueReader label = scene["objects"].Items()[1]["components"].Items()[0];
-    const auto failure = [](auto read) -> std::string {
-        try {
-            read();
-        } catch (const Error& error) {
-            return error.what();
-        }
-        return "(no error)";
-    };
+    const auto failure = [](const auto& read) { return Testing::FailureOf(read); };
     EXPECT_EQ(failure([&] { label["text"].Text(); }),
               "scenes/Main.json: objects > Hud > components > Label > text: expected a text in quotes, not 12.");
     EXPECT_EQ(failure([&] { label["size"].Items()[1].Integer(0, 1); }),
