@@ -56,6 +56,9 @@ public:
     void CaptureScreen(std::function<void(const Picture&)> done);
     /// Draws every camera and overlay into the screen now and reads it.
     Picture CaptureNow();
+    /// What the Render phase does: every enabled camera by rising depth, what draws over the screen, and with
+    /// `present` the screen into the window.
+    void DrawFrame(bool present);
 
     // The components keep these lists themselves.
     std::vector<MeshRenderer*> renderers;
@@ -64,7 +67,6 @@ public:
     std::vector<ReflectionProbe*> probes;
 
 private:
-    void DrawFrame(bool present);
     void Collect(const Camera* camera, LayerMask mask, std::vector<DrawItem>& items);
     void CollectLights(LayerMask mask);
     std::vector<DrawItem>& ItemsOfThisLevel();
