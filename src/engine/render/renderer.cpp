@@ -121,6 +121,7 @@ Renderer::Renderer() {
     transparent.reserve(256);
     highlighted.reserve(64);
     casters.reserve(1024);
+    SetQualityLevel(qualityIndex);
 }
 
 Renderer::~Renderer() {
@@ -141,6 +142,7 @@ const std::shared_ptr<GpuTexture>& Renderer::FallbackTexture(DefaultTexture kind
 
 void Renderer::SetQualityLevel(int level) {
     qualityIndex = std::clamp(level, 0, static_cast<int>(QualityLevels().size()) - 1);
+    GpuTexture::SetAnisotropyLimit(Quality().anisotropy);
 }
 
 void Renderer::ResetState() {
