@@ -273,11 +273,17 @@ const Shader& ShaderLibrary::Add(std::string_view fileName, std::string_view tex
         }
     }
     if (shader->name.empty()) throw Error("{}: the first line should be \"//! shader Name\".", fileName);
+    if (shaders.contains(shader->name))
+        throw Error("{}: there is a shader \"{}\" already; give this one another name.", fileName, shader->name);
     std::vector<std::string> included;
     shader->source = ResolveIncludes(text, files, included, fileName);
     auto& slot = shaders[shader->name];
     slot = std::move(shader);
     return *slot;
+}
+
+const std::map<std::string, std::string>& EngineShaderFiles() {
+    return Detail::EmbeddedShaderFiles();
 }
 
 ShaderLibrary& Shaders() {

@@ -183,7 +183,33 @@ void RenderSystem::RenderCamera(Camera& camera, RenderTexture* into, int face) {
     }
 }
 
+void RenderSystem::SetGlobalFloat(std::string_view name, float value) {
+    renderer->Globals().SetFloat(PropertyToId(name), value);
+}
+
+void RenderSystem::SetGlobalVector(std::string_view name, Vec4 value) {
+    renderer->Globals().SetVector(PropertyToId(name), value);
+}
+
+void RenderSystem::SetGlobalColor(std::string_view name, Color value) {
+    renderer->Globals().SetColor(PropertyToId(name), value);
+}
+
+void RenderSystem::SetGlobalTexture(std::string_view name, Asset<DataAsset> texture) {
+    const PropertyId id = PropertyToId(name);
+    std::erase_if(globalTextures, [id](const auto& entry) { return entry.first == id; });
+    if (texture) globalTextures.emplace_back(id, std::move(texture));
+    renderer->Globals().SetTexture(id, nullptr);
+}
+
 void RenderSystem::DrawFrame(bool present) {
+    // Global textures go to video memory now, as a render texture's may have been made anew.
+    for (auto& [id, asset] : globalTextures) {
+        std::shared_ptr<GpuTexture> gpu;
+        if (auto* texture = dynamic_cast<Texture*>(asset.Get())) gpu = texture->Gpu();
+        if (auto* target = dynamic_cast<RenderTexture*>(asset.Get())) gpu = target->Target().Color();
+        if (renderer->Globals().GetTexture(id).texture != gpu) renderer->Globals().SetTexture(id, gpu);
+    }
     RenderTexture& screenTarget = ScreenTarget();
     // By rising depth, those of equal depth as they were enabled; sorted in place, which allocates nothing.
     ordered.assign(cameras.begin(), cameras.end());

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/data_asset.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene/layers.h"
 #include "engine/io/picture.h"
@@ -50,6 +51,12 @@ public:
     /// Draws the faces of `cube` whose bits are in `faceMask` (+x, -x, +y, -y, +z, -z) as seen from `position`.
     void RenderCube(Vec3 position, float nearPlane, float farPlane, LayerMask mask, RenderTexture& cube,
                     int faceMask = 63);
+    /// Values that every material reads where it sets none of its own: "published to all shaders".
+    void SetGlobalFloat(std::string_view name, float value);
+    void SetGlobalVector(std::string_view name, Vec4 value);
+    void SetGlobalColor(std::string_view name, Color value);
+    void SetGlobalTexture(std::string_view name, Asset<DataAsset> texture);
+
     /// Raised after the cameras have drawn into the screen target, which is bound: where the UI draws itself.
     Event<> onDrawOverScreen;
     /// The screen with everything drawn over it, at the end of this frame's Render phase.
@@ -78,6 +85,7 @@ private:
     std::vector<std::vector<DrawItem>> itemsByDepth;  ///< One list for each level of cameras drawn inside others.
     std::vector<LightInfo> lightInfos;
     std::vector<Camera*> ordered;
+    std::vector<std::pair<PropertyId, Asset<DataAsset>>> globalTextures;
     std::vector<std::function<void(const Picture&)>> captures;
     Subscription step;
     int depth = 0;
