@@ -343,5 +343,22 @@ void main() {
     EXPECT_FALSE(Shaders().Find("Scene/Nothing"));
 }
 
+TEST_F(SceneRendering, AScreenCaptureHoldsWhatDrewOverTheScreenAtTheEndOfTheFrame) {
+    LoadScene(R"([{"name": "Camera", "components": [{"type": "Camera", "clear": "SolidColor",
+                                                     "background": [0, 0, 1, 1]}]}])");
+    // What the UI would draw over the scene: here, red over all of it.
+    const auto red = GpuTexture::Solid({255, 0, 0, 255});
+    const Subscription overlay = system->onDrawOverScreen.Subscribe([&] {
+        RenderTarget& screen = system->ScreenTarget().Target();
+        system->GetRenderer().Blit(red, &screen);
+    });
+    std::optional<Picture> captured;
+    system->CaptureScreen([&](const Picture& picture) { captured = picture; });
+    EXPECT_FALSE(captured) << "only at the end of the frame";
+    RunFrames(1);
+    ASSERT_TRUE(captured);
+    EXPECT_GT(Mean(*captured, 40, 10, 8, 8).x, 250);
+}
+
 }  // namespace
 }  // namespace Testing
