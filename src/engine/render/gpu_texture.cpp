@@ -32,7 +32,28 @@ bool HasExtension(std::string_view name) {
     return false;
 }
 
+/// Every texture there is, so that a change of the anisotropy limit reaches them. Main thread only.
+std::vector<GpuTexture*>& LiveTextures() {
+    static std::vector<GpuTexture*> live;
+    return live;
+}
+
+int anisotropyLimit = 16;
+
 }  // namespace
+
+void GpuTexture::SetAnisotropyLimit(int limit) {
+    limit = std::max(limit, 1);
+    if (limit == anisotropyLimit) return;
+    anisotropyLimit = limit;
+    for (GpuTexture* texture : LiveTextures()) {
+        if (texture->mipmapped && texture->kind == Kind::Flat) texture->SetSampling(texture->sampling);
+    }
+}
+
+int GpuTexture::AnisotropyLimit() {
+    return anisotropyLimit;
+}
 
 int GpuTexture::MaxAnisotropy() {
     static const int most = [] {
@@ -116,7 +137,12 @@ std::shared_ptr<GpuTexture> GpuTexture::CubeFromPictures(const std::array<Pictur
     return texture;
 }
 
+GpuTexture::GpuTexture() {
+    LiveTextures().push_back(this);
+}
+
 GpuTexture::~GpuTexture() {
+    std::erase(LiveTextures(), this);
     if (id) {
         glDeleteTextures(1, &id);
         Detail::CountGpuResource(-1);
@@ -146,7 +172,8 @@ void GpuTexture::ApplySampling() {
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minify);
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, magnify);
     if (mipmapped && MaxAnisotropy() > 1) {
-        const float anisotropy = static_cast<float>(std::clamp(sampling.anisotropy, 1, MaxAnisotropy()));
+        const int most = std::min(MaxAnisotropy(), anisotropyLimit);
+        const float anisotropy = static_cast<float>(std::clamp(sampling.anisotropy, 1, most));
         glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
     }
 }

@@ -121,6 +121,7 @@ Renderer::Renderer() {
     transparent.reserve(256);
     highlighted.reserve(64);
     casters.reserve(1024);
+    SetQualityLevel(qualityIndex);
 }
 
 Renderer::~Renderer() {
@@ -141,6 +142,7 @@ const std::shared_ptr<GpuTexture>& Renderer::FallbackTexture(DefaultTexture kind
 
 void Renderer::SetQualityLevel(int level) {
     qualityIndex = std::clamp(level, 0, static_cast<int>(QualityLevels().size()) - 1);
+    GpuTexture::SetAnisotropyLimit(Quality().anisotropy);
 }
 
 void Renderer::ResetState() {
@@ -179,9 +181,12 @@ void Renderer::UseProgram(const ShaderVariant& variant) {
 }
 
 void Renderer::ApplyMaterial(const MaterialData& material, const ShaderVariant& variant) {
-    if (currentMaterial == &material && currentMaterialVersion == material.Version()) return;
+    if (currentMaterial == &material && currentMaterialVersion == material.Version() &&
+        currentGlobalsVersion == globals.Version())
+        return;
     currentMaterial = &material;
     currentMaterialVersion = material.Version();
+    currentGlobalsVersion = globals.Version();
     ++stats.materialChanges;
     const Shader& shader = *material.GetShader();
     const auto properties = shader.Properties();
@@ -189,22 +194,23 @@ void Renderer::ApplyMaterial(const MaterialData& material, const ShaderVariant& 
         const int location = variant.locations[index];
         if (location < 0) continue;
         const ShaderProperty& property = properties[index];
+        const MaterialData& source = !material.IsSet(property.id) && globals.IsSet(property.id) ? globals : material;
         switch (property.kind) {
-            case PropertyKind::Float: glUniform1f(location, material.GetFloat(property.id)); break;
+            case PropertyKind::Float: glUniform1f(location, source.GetFloat(property.id)); break;
             case PropertyKind::Color: {
-                const Color seen = material.GetColor(property.id);
+                const Color seen = source.GetColor(property.id);
                 const Vec3 linear = Linear(seen);
                 glUniform4f(location, linear.r, linear.g, linear.b, seen.a);
                 break;
             }
             case PropertyKind::Vector: {
-                const Vec4 value = material.GetVector(property.id);
+                const Vec4 value = source.GetVector(property.id);
                 glUniform4f(location, value.x, value.y, value.z, value.w);
                 break;
             }
             case PropertyKind::Texture:
             case PropertyKind::Cube: {
-                const TextureSlot slot = material.GetTexture(property.id);
+                const TextureSlot slot = source.GetTexture(property.id);
                 const int unit = variant.units[index];
                 if (unit >= 0) {
                     const bool cube = property.kind == PropertyKind::Cube;
@@ -608,11 +614,12 @@ void Renderer::Blit(const std::shared_ptr<GpuTexture>& source, RenderTarget* tar
     glDisable(GL_DEPTH_TEST);
     // The source takes the place of the material's main texture.
     const auto properties = shader.Properties();
+    const GLenum kind = source && source->GetKind() == GpuTexture::Kind::Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
     for (std::size_t index = 0; index < properties.size(); ++index) {
         if (properties[index].id == Properties::MainTex() && variant.units[index] >= 0 && source)
-            BindTexture(variant.units[index], GL_TEXTURE_2D, source->Id());
+            BindTexture(variant.units[index], kind, source->Id());
     }
-    if (source) BindTexture(Units::Source, GL_TEXTURE_2D, source->Id());
+    if (source && kind == GL_TEXTURE_2D) BindTexture(Units::Source, GL_TEXTURE_2D, source->Id());
     glBindVertexArray(emptyVertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

@@ -171,5 +171,26 @@ TEST_F(Pixels, TransparentSurfacesDrawBackToFrontWhateverTheirOrder) {
     EXPECT_THAT(Mean(picture, 28, 28, 8, 8), NearColor(Vec4(64, 128, 0, 255), 3));
 }
 
+TEST_F(Pixels, AHighlightCanShowThroughWhatStandsInFront) {
+    const GpuMesh quad(Shapes::Quad());
+    const MaterialData wall = Unlit(ShaderNamed("Unlit"), Colors::Gray);
+    const MaterialData object = Unlit(ShaderNamed("Unlit"), Colors::Red);
+    const ViewInfo view = LookAt({0, 0, -2}, {0, 0, 0}, kSize);
+    for (const bool through : {false, true}) {
+        SCOPED_TRACE(through);
+        DrawItem hidden = Item(quad, object, glm::translate(Mat4(1), Vec3(0, 0, 1)));
+        hidden.highlight = {0, 1, 0, 1};
+        hidden.drawThrough = through;
+        const DrawItem items[] = {Item(quad, wall, glm::scale(Mat4(1), Vec3(4))), hidden};
+        const Picture picture = Draw(view, items, {}, Plain(), kSize);
+        const Vec4 middle = Mean(picture, 28, 28, 8, 8);
+        if (through) {
+            EXPECT_GT(middle.y, middle.x + 40) << "a green veil over the wall";
+        } else {
+            EXPECT_THAT(middle, NearColor(Vec4(128, 128, 128, 255), 2)) << "the wall hides it";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace Testing

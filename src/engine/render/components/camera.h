@@ -26,6 +26,7 @@ public:
     IVec2 size{256, 256};
     int samples = 1;
     bool cube = false;
+    TextureFilter filter = TextureFilter::Bilinear;  ///< How materials that show it sample it.
 
     /// Made on first use. Needs the OpenGL context.
     RenderTarget& Target();

@@ -89,7 +89,10 @@ void Light::OnDisable() {
 // Render textures
 
 void RenderTexture::Describe(TypeBuilder<RenderTexture>& type) {
-    type.Field("size", &RenderTexture::size).Field("samples", &RenderTexture::samples).Field("cube", &RenderTexture::cube);
+    type.Field("size", &RenderTexture::size)
+        .Field("samples", &RenderTexture::samples)
+        .Field("cube", &RenderTexture::cube)
+        .Field("filter", &RenderTexture::filter);
 }
 
 Asset<RenderTexture> RenderTexture::Make(IVec2 size, int samples, bool cube) {
@@ -126,7 +129,12 @@ RenderTarget& RenderTexture::Target() {
     const IVec2 wanted = glm::clamp(size, IVec2(1), IVec2(kMaxTargetSide));
     if (!target || target->Size() != (cube ? IVec2(wanted.x) : wanted) ||
         target->Samples() != std::clamp(samples, 1, RenderTarget::MaxSamples())) {
-        target = std::make_unique<RenderTarget>(TargetSettings{.size = wanted, .samples = samples, .cube = cube});
+        target = std::make_unique<RenderTarget>(TargetSettings{
+            .size = wanted,
+            .samples = samples,
+            .cube = cube,
+            .mipmaps = filter == TextureFilter::Trilinear,
+            .sampling = {.wrap = TextureWrap::Clamp, .filter = filter, .anisotropy = 1}});
         if (texture) texture->SetGpu(target->Color());
     }
     return *target;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/data_asset.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene/layers.h"
 #include "engine/io/picture.h"
@@ -50,12 +51,21 @@ public:
     /// Draws the faces of `cube` whose bits are in `faceMask` (+x, -x, +y, -y, +z, -z) as seen from `position`.
     void RenderCube(Vec3 position, float nearPlane, float farPlane, LayerMask mask, RenderTexture& cube,
                     int faceMask = 63);
+    /// Values that every material reads where it sets none of its own: "published to all shaders".
+    void SetGlobalFloat(std::string_view name, float value);
+    void SetGlobalVector(std::string_view name, Vec4 value);
+    void SetGlobalColor(std::string_view name, Color value);
+    void SetGlobalTexture(std::string_view name, Asset<DataAsset> texture);
+
     /// Raised after the cameras have drawn into the screen target, which is bound: where the UI draws itself.
     Event<> onDrawOverScreen;
     /// The screen with everything drawn over it, at the end of this frame's Render phase.
     void CaptureScreen(std::function<void(const Picture&)> done);
     /// Draws every camera and overlay into the screen now and reads it.
     Picture CaptureNow();
+    /// What the Render phase does: every enabled camera by rising depth, what draws over the screen, and with
+    /// `present` the screen into the window.
+    void DrawFrame(bool present);
 
     // The components keep these lists themselves.
     std::vector<MeshRenderer*> renderers;
@@ -64,7 +74,6 @@ public:
     std::vector<ReflectionProbe*> probes;
 
 private:
-    void DrawFrame(bool present);
     void Collect(const Camera* camera, LayerMask mask, std::vector<DrawItem>& items);
     void CollectLights(LayerMask mask);
     std::vector<DrawItem>& ItemsOfThisLevel();
@@ -75,6 +84,8 @@ private:
     std::shared_ptr<void> screen;  ///< An Asset<RenderTexture>, kept opaque here.
     std::vector<std::vector<DrawItem>> itemsByDepth;  ///< One list for each level of cameras drawn inside others.
     std::vector<LightInfo> lightInfos;
+    std::vector<Camera*> ordered;
+    std::vector<std::pair<PropertyId, Asset<DataAsset>>> globalTextures;
     std::vector<std::function<void(const Picture&)>> captures;
     Subscription step;
     int depth = 0;

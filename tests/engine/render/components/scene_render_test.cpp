@@ -301,5 +301,64 @@ TEST_F(SceneRendering, AScenesOverridesGiveAModelsNodesComponentsByName) {
     EXPECT_EQ(ObjectAt("/House").FindInChildren<Highlighter>()->frequency, 3);
 }
 
+TEST_F(SceneRendering, ContentShadersReadCubesPublishedToAllShaders) {
+    // A shader that the content brings: it shows what the published cube holds in one direction.
+    WriteContent("shaders/look_ahead.glsl", R"(//! shader Scene/LookAhead
+//! property _Direction vector 0 0 1 0
+//! property _WorldCube cube
+#include "common.glsl"
+#include "surface_vertex.glsl"
+#ifdef FRAGMENT
+uniform highp samplerCube _WorldCube;
+uniform vec4 _Direction;
+void main() {
+    outColor = vec4(texture(_WorldCube, _Direction.xyz).rgb, 1.0);
+}
+#endif
+)");
+    WriteContent("materials/Ahead.json", R"({"type": "Material", "shader": "Scene/LookAhead"})");
+    WriteContent("materials/Green.json", R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#00FF00"}})");
+    LoadScene(R"([
+        {"name": "Probe", "components": [{"type": "Camera", "enabled": false, "clear": "SolidColor",
+                                           "cullingMask": ["Default"]}]},
+        {"name": "Ahead", "position": [0, 0, 5], "scale": 4, "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer", "materials": ["materials/Red"]}]},
+        {"name": "Right", "position": [5, 0, 0], "scale": 4, "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer", "materials": ["materials/Green"]}]},
+        {"name": "Screen", "layer": 9, "position": [0, 0, 20], "scale": 40, "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Quad"}, {"type": "MeshRenderer", "materials": ["materials/Ahead"]}]},
+        {"name": "Viewer", "position": [0, 0, 10], "components": [
+            {"type": "Camera", "clear": "SolidColor", "cullingMask": [9]}]}
+    ])");
+    const Asset<RenderTexture> cube = RenderTexture::Make(IVec2(32), 1, true);
+    // Only the +z and +x faces.
+    At<Camera>("/Probe").RenderToCube(*cube, (1 << 4) | (1 << 0));
+    system->SetGlobalTexture("_WorldCube", cube);
+    RunFrames(1);
+    EXPECT_THAT(Mean(system->CaptureNow(), 44, 28, 8, 8), testing::Truly([](Vec4 c) { return c.x > 240 && c.y < 10; }))
+        << "ahead is the red box";
+    LoadAsset<Material>("materials/Ahead")->SetVector("_Direction", {1, 0, 0, 0});
+    EXPECT_THAT(Mean(system->CaptureNow(), 44, 28, 8, 8), testing::Truly([](Vec4 c) { return c.y > 240 && c.x < 10; }))
+        << "to the right is the green box";
+    EXPECT_FALSE(Shaders().Find("Scene/Nothing"));
+}
+
+TEST_F(SceneRendering, AScreenCaptureHoldsWhatDrewOverTheScreenAtTheEndOfTheFrame) {
+    LoadScene(R"([{"name": "Camera", "components": [{"type": "Camera", "clear": "SolidColor",
+                                                     "background": [0, 0, 1, 1]}]}])");
+    // What the UI would draw over the scene: here, red over all of it.
+    const auto red = GpuTexture::Solid({255, 0, 0, 255});
+    const Subscription overlay = system->onDrawOverScreen.Subscribe([&] {
+        RenderTarget& screen = system->ScreenTarget().Target();
+        system->GetRenderer().Blit(red, &screen);
+    });
+    std::optional<Picture> captured;
+    system->CaptureScreen([&](const Picture& picture) { captured = picture; });
+    EXPECT_FALSE(captured) << "only at the end of the frame";
+    RunFrames(1);
+    ASSERT_TRUE(captured);
+    EXPECT_GT(Mean(*captured, 40, 10, 8, 8).x, 250);
+}
+
 }  // namespace
 }  // namespace Testing
