@@ -273,6 +273,8 @@ const Shader& ShaderLibrary::Add(std::string_view fileName, std::string_view tex
         }
     }
     if (shader->name.empty()) throw Error("{}: the first line should be \"//! shader Name\".", fileName);
+    if (shaders.contains(shader->name))
+        throw Error("{}: there is a shader \"{}\" already; give this one another name.", fileName, shader->name);
     std::vector<std::string> included;
     shader->source = ResolveIncludes(text, files, included, fileName);
     auto& slot = shaders[shader->name];
@@ -280,10 +282,15 @@ const Shader& ShaderLibrary::Add(std::string_view fileName, std::string_view tex
     return *slot;
 }
 
+const std::map<std::string, std::string>& EngineShaderFiles() {
+    return Detail::EmbeddedShaderFiles();
+}
+
 ShaderLibrary& Shaders() {
-    // Never destroyed, so that a renderer that ends with the process can still let go of its programs.
-    static ShaderLibrary* const library = new ShaderLibrary();
-    return *library;
+    // Never destroyed: a renderer that outlives the statics of its program, as a test's may, still releases its
+    // programs through it.
+    static ShaderLibrary& library = *new ShaderLibrary();
+    return library;
 }
 
 void ShaderLibrary::ReleasePrograms() {
