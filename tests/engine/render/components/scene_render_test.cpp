@@ -177,6 +177,25 @@ TEST_F(SceneRendering, ModelsBecomeTemplatesWhoseNodesShowTheirMeshes) {
     ASSERT_TRUE(material);
     EXPECT_TRUE(material->GetTexture("_MainTex"));
     EXPECT_TRUE(renderers[0]->Get<MeshFilter>()->mesh);
+
+    // Drawn, the box shows its picture: neither the background nor one flat colour.
+    Make(R"({"name": "Camera", "position": [1.2, 1.2, -2], "components": [{"type": "Camera", "clear": "SolidColor",
+             "background": [0, 0, 0, 1], "fieldOfView": 50}]})").LookAt(Vec3(0));
+    Make(R"({"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "intensity": 2}]})");
+    RunFrames(1);
+    const Picture picture = system->CaptureNow();
+    Keep(picture, "model_box");
+    float darkest = 255, brightest = 0;
+    for (int y = 26; y < 38; ++y) {
+        for (int x = 40; x < 56; ++x) {
+            const Pixel p = picture.At(x, y);
+            const float value = (p.r + p.g + p.b) / 3.0f;
+            darkest = std::min(darkest, value);
+            brightest = std::max(brightest, value);
+        }
+    }
+    EXPECT_GT(darkest, 5);
+    EXPECT_GT(brightest - darkest, 20);
 }
 
 TEST_F(SceneRendering, FogAndHighlightsFromTheSceneReachThePixels) {
