@@ -208,3 +208,55 @@ TEST_F(Scene, GlassShowsWhatIsBehindItAndReflectsTheSky) {
 
 }  // namespace
 }  // namespace Testing
+
+namespace Testing {
+namespace {
+
+using namespace Engine;
+
+class Surfaces : public GpuTest {};
+
+TEST_F(Surfaces, PointAndSpotLightsFadeWithDistanceAndLeaveTheOutsideOfTheirCone) {
+    const GpuMesh plane(Shapes::Plane());
+    MaterialData white(&ShaderNamed("Standard"));
+    white.SetFloat(PropertyToId("_Glossiness"), 0);
+    const DrawItem floor = Item(plane, white);
+    const ViewInfo view = LookAt({0, 10, -0.01f}, {0, 0, 0}, {64, 64});
+    const auto brightness = [](Vec4 c) { return (c.x + c.y + c.z) / 3; };
+
+    const LightInfo point{.kind = LightKind::Point, .position = {0, 1, 0}, .intensity = 3, .range = 6};
+    const Picture lit = Draw(view, {&floor, 1}, {&point, 1}, Plain(), {64, 64});
+    Keep(lit, "point_light");
+    EXPECT_GT(brightness(Mean(lit, 30, 30, 4, 4)), brightness(Mean(lit, 50, 30, 4, 4)) + 30);
+
+    // A narrow cone pointing straight down lights the middle only.
+    const LightInfo spot{.kind = LightKind::Spot, .position = {0, 3, 0}, .direction = {0, -1, 0}, .intensity = 8,
+                         .range = 10, .spotAngle = 30};
+    const Picture cone = Draw(view, {&floor, 1}, {&spot, 1}, Plain(), {64, 64});
+    Keep(cone, "spot_light");
+    EXPECT_GT(brightness(Mean(cone, 30, 30, 4, 4)), 40);
+    EXPECT_LT(brightness(Mean(cone, 52, 30, 4, 4)), 3);
+}
+
+TEST_F(Surfaces, OutlinesRimTheirObjectAndOtherPipelinesReadTheirOwnNames) {
+    const GpuMesh sphere(Shapes::Sphere());
+    MaterialData body(&ShaderNamed("HdPipeline/Unlit"));
+    body.SetColor(PropertyToId("_UnlitColor"), Colors::Blue);
+    MaterialData rim(&ShaderNamed("Outline"));
+    rim.SetColor(PropertyToId("_OutlineColor"), Colors::Yellow);
+    rim.SetFloat(PropertyToId("_OutlineWidth"), 0.1f);
+    const DrawItem items[] = {Item(sphere, body), Item(sphere, rim)};
+    const Picture picture = Draw(LookAt({0, 0, -3}, {0, 0, 0}, {64, 64}), items, {}, Plain(), {64, 64});
+    Keep(picture, "outline");
+    EXPECT_THAT(Mean(picture, 30, 30, 4, 4), NearColor(Vec4(0, 0, 255, 255), 2)) << "the body in its own colour";
+    // Just outside the body's edge, about 10 pixels from the middle at this distance.
+    int rimPixels = 0;
+    for (int x = 32; x < 64; ++x) {
+        const Pixel p = picture.At(x, 32);
+        rimPixels += p.r > 200 && p.g > 200 && p.b < 60;
+    }
+    EXPECT_GE(rimPixels, 1);
+}
+
+}  // namespace
+}  // namespace Testing
