@@ -379,5 +379,28 @@ TEST_F(SceneRendering, AScreenCaptureHoldsWhatDrewOverTheScreenAtTheEndOfTheFram
     EXPECT_GT(Mean(*captured, 40, 10, 8, 8).x, 250);
 }
 
+TEST_F(SceneRendering, CamerasDrawByRisingDepthAndOrthographicOnesKeepSizes) {
+    LoadScene(R"([
+        {"name": "Over", "position": [0, 0, -3], "components": [
+            {"type": "Camera", "depth": 1, "clear": "Depth", "orthographic": true, "orthographicSize": 2}]},
+        {"name": "Under", "components": [{"type": "Camera", "depth": 0, "clear": "SolidColor",
+                                          "background": [0, 0, 1, 1]}]},
+        {"name": "Box", "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer", "materials": ["materials/Red"]}]}
+    ])");
+    RunFrames(1);
+    const auto redWidth = [&] {
+        const Picture picture = system->CaptureNow();
+        int width = 0;
+        for (int x = 0; x < picture.Width(); ++x) width += picture.At(x, 32).r > 200;
+        EXPECT_GT(picture.At(2, 32).b, 200) << "the lower camera's background stays behind the upper one's box";
+        return width;
+    };
+    // A box a metre across in a view 4 metres high of 64 pixels: 16 pixels, near or far.
+    EXPECT_NEAR(redWidth(), 16, 1);
+    ObjectAt("/Over").SetLocalPosition({0, 0, -20});
+    EXPECT_NEAR(redWidth(), 16, 1);
+}
+
 }  // namespace
 }  // namespace Testing
