@@ -24,24 +24,20 @@ RenderSystem::RenderSystem(Window& shown) : window(shown), renderer(std::make_un
     lightInfos.reserve(16);
 }
 
-RenderSystem::~RenderSystem() {
-    screen.reset();
-}
+RenderSystem::~RenderSystem() = default;
 
 IVec2 RenderSystem::ScreenSize() const {
     return window.Size();
 }
 
 RenderTexture& RenderSystem::ScreenTarget() {
-    auto* held = static_cast<Asset<RenderTexture>*>(screen.get());
     const IVec2 size = glm::max(ScreenSize(), IVec2(1));
     const int samples = renderer->Quality().samples;
-    if (!held || (*held)->size != size || (*held)->samples != samples) {
-        screen = std::make_shared<Asset<RenderTexture>>(RenderTexture::Make(size, samples));
-        held = static_cast<Asset<RenderTexture>*>(screen.get());
-        (*held)->SetName("Screen");
+    if (!screen || screen->size != size || screen->samples != samples) {
+        screen = RenderTexture::Make(size, samples);
+        screen->SetName("Screen");
     }
-    return **held;
+    return *screen;
 }
 
 void RenderSystem::Collect(const Camera* camera, LayerMask mask, std::vector<DrawItem>& items) {

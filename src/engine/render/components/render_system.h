@@ -81,7 +81,7 @@ private:
 
     Window& window;
     std::unique_ptr<Renderer> renderer;
-    std::shared_ptr<void> screen;  ///< An Asset<RenderTexture>, kept opaque here.
+    Asset<RenderTexture> screen;
     std::vector<std::vector<DrawItem>> itemsByDepth;  ///< One list for each level of cameras drawn inside others.
     std::vector<LightInfo> lightInfos;
     std::vector<Camera*> ordered;
