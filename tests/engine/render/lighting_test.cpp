@@ -26,8 +26,7 @@ float Brightness(Vec4 color) {
 TEST_F(Lighting, TheSunCastsShadowsAwayFromItselfAtQualitiesThatHaveThem) {
     const GpuMesh plane(Shapes::Plane()), cube(Shapes::Cube());
     const MaterialData white = Standard(Colors::White);
-    const DrawItem items[] = {Item(plane, white),
-                              Item(cube, white, glm::translate(Mat4(1), Vec3(0, 0.5f, 0)))};
+    const DrawItem items[] = {Item(plane, white), Item(cube, white, glm::translate(Mat4(1), Vec3(0, 0.5f, 0)))};
     // From the upper right (+x), so the shadow lies on the left of the cube, along -x.
     const LightInfo sun{.kind = LightKind::Directional,
                         .direction = Normalized(Vec3(-1, -1, 0)),
@@ -96,7 +95,7 @@ TEST_F(Lighting, LightmapsLightWhatNamesThemAndABadIndexMeansNone) {
         Vec4 expected;
     };
     const Case cases[] = {
-        {0, {0.5f, 1, 0, 0}, {255, 0, 0, 255}},    // the left half of the lightmap
+        {0, {0.5f, 1, 0, 0}, {255, 0, 0, 255}},     // the left half of the lightmap
         {0, {0.5f, 1, 0.5f, 0}, {0, 255, 0, 255}},  // the right half
         {1, {1, 1, 0, 0}, {0, 0, 0, 255}},          // no such lightmap: ambient light, which is black here
         {-1, {1, 1, 0, 0}, {0, 0, 0, 255}},
@@ -230,8 +229,12 @@ TEST_F(Surfaces, PointAndSpotLightsFadeWithDistanceAndLeaveTheOutsideOfTheirCone
     EXPECT_GT(brightness(Mean(lit, 30, 30, 4, 4)), brightness(Mean(lit, 50, 30, 4, 4)) + 30);
 
     // A narrow cone pointing straight down lights the middle only.
-    const LightInfo spot{.kind = LightKind::Spot, .position = {0, 3, 0}, .direction = {0, -1, 0}, .intensity = 8,
-                         .range = 10, .spotAngle = 30};
+    const LightInfo spot{.kind = LightKind::Spot,
+                         .position = {0, 3, 0},
+                         .direction = {0, -1, 0},
+                         .intensity = 8,
+                         .range = 10,
+                         .spotAngle = 30};
     const Picture cone = Draw(view, {&floor, 1}, {&spot, 1}, Plain(), {64, 64});
     Keep(cone, "spot_light");
     EXPECT_GT(brightness(Mean(cone, 30, 30, 4, 4)), 40);

@@ -1,8 +1,8 @@
 #include "engine/render/components/render_system.h"
 
 #include "engine/render/components/camera.h"
-#include "engine/render/components/renderers.h"
 #include "engine/render/components/reflection_probe.h"
+#include "engine/render/components/renderers.h"
 
 namespace Engine {
 
@@ -51,8 +51,8 @@ void RenderSystem::Collect(const Camera* camera, LayerMask mask, std::vector<Dra
         const SceneObject& owner = meshRenderer->Owner();
         const Mat4& matrix = owner.WorldMatrix();
         const Bounds bounds = mesh.LocalBounds().Transformed(matrix);
-        const auto& materials = meshRenderer->HasInstanceMaterials() ? meshRenderer->Materials()
-                                                                      : meshRenderer->SharedMaterials();
+        const auto& materials =
+            meshRenderer->HasInstanceMaterials() ? meshRenderer->Materials() : meshRenderer->SharedMaterials();
         if (materials.empty()) continue;
         for (int sub = 0; sub < gpu.SubMeshCount(); ++sub) {
             const Asset<Material>& material = materials[std::min<std::size_t>(sub, materials.size() - 1)];

@@ -7,8 +7,8 @@
 #include "engine/render/components/camera.h"
 #include "engine/render/components/image_effects.h"
 #include "engine/render/components/line_renderers.h"
-#include "engine/render/components/reflection_probe.h"
 #include "engine/render/components/node_animation.h"
+#include "engine/render/components/reflection_probe.h"
 #include "engine/render/components/render_system.h"
 #include "engine/render/components/renderers.h"
 #include "engine/render/components/scene_lighting.h"
@@ -28,7 +28,8 @@ protected:
         system->environment.ambient = Colors::Black;
         system->environment.toneMapping = false;
         system->environment.reflectionIntensity = 0;
-        WriteContent("materials/Red.json", R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#FF0000"}})");
+        WriteContent("materials/Red.json",
+                     R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#FF0000"}})");
     }
 
     static Vec4 Mean(const Picture& picture, int x, int y, int width, int height) {
@@ -180,7 +181,8 @@ TEST_F(SceneRendering, ModelsBecomeTemplatesWhoseNodesShowTheirMeshes) {
 
     // Drawn, the box shows its picture: neither the background nor one flat colour.
     Make(R"({"name": "Camera", "position": [1.2, 1.2, -2], "components": [{"type": "Camera", "clear": "SolidColor",
-             "background": [0, 0, 0, 1], "fieldOfView": 50}]})").LookAt(Vec3(0));
+             "background": [0, 0, 0, 1], "fieldOfView": 50}]})")
+        .LookAt(Vec3(0));
     Make(R"({"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "intensity": 2}]})");
     RunFrames(1);
     const Picture picture = system->CaptureNow();
@@ -257,7 +259,8 @@ TEST_F(SceneRendering, TheEffectStackGradesWhatTheCameraDrawsAtQualitiesThatHave
 }
 
 TEST_F(SceneRendering, AReflectionProbeShowsTheSceneOnTheSideItIsOn) {
-    WriteContent("materials/Green.json", R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#00FF00"}})");
+    WriteContent("materials/Green.json",
+                 R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#00FF00"}})");
     WriteContent("materials/Mirror.json", R"({"type": "Material", "shader": "Standard",
         "properties": {"_Color": "#FFFFFF", "_Metallic": 1, "_Glossiness": 1}})");
     LoadScene(R"([
@@ -316,7 +319,8 @@ TEST_F(SceneRendering, AScenesOverridesGiveAModelsNodesComponentsByName) {
     ASSERT_EQ(renderers.size(), 1u);
     const std::string node = renderers[0]->Owner().Name();
     LoadScene(fmt::format(R"([{{"name": "House", "template": "models/BoxTextured.gltf",
-        "overrides": {{"{}": {{"components": [{{"type": "Highlighter", "frequency": 3}}]}}}}}}])", node));
+        "overrides": {{"{}": {{"components": [{{"type": "Highlighter", "frequency": 3}}]}}}}}}])",
+                          node));
     EXPECT_EQ(ObjectAt("/House").FindInChildren<Highlighter>()->frequency, 3);
 }
 
@@ -336,7 +340,8 @@ void main() {
 #endif
 )");
     WriteContent("materials/Ahead.json", R"({"type": "Material", "shader": "Scene/LookAhead"})");
-    WriteContent("materials/Green.json", R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#00FF00"}})");
+    WriteContent("materials/Green.json",
+                 R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#00FF00"}})");
     LoadScene(R"([
         {"name": "Probe", "components": [{"type": "Camera", "enabled": false, "clear": "SolidColor",
                                            "cullingMask": ["Default"]}]},
