@@ -95,7 +95,8 @@ int main() {
     Environment environment;
     environment.sky.enabled = false;
 
-    Mat4 cameraToWorld = glm::translate(Mat4(1), Vec3(0, 6, -4)) * glm::mat4_cast(glm::angleAxis(glm::radians(20.0f), Vec3(1, 0, 0)));
+    Mat4 cameraToWorld =
+        glm::translate(Mat4(1), Vec3(0, 6, -4)) * glm::mat4_cast(glm::angleAxis(glm::radians(20.0f), Vec3(1, 0, 0)));
     ViewInfo view;
     view.worldToView = ViewMatrixOf(cameraToWorld);
     view.projection = glm::perspective(glm::radians(60.0f), 16.0f / 9, 0.3f, 60.0f);
@@ -186,9 +187,9 @@ int main() {
             assets.push_back(Material::Make("Standard"));
             assets.back()->SetMainColor(material.GetColor(Properties::Color()));
         }
-        const Asset<Mesh> cubeMesh = LoadAsset<Mesh>("shapes/Cube"), sphereMesh = MakeAsset<Mesh>("Sphere", [](Mesh& mesh) {
-            mesh.SetData(Shapes::Sphere(16, 8));
-        });
+        const Asset<Mesh> cubeMesh = LoadAsset<Mesh>("shapes/Cube"),
+                          sphereMesh =
+                              MakeAsset<Mesh>("Sphere", [](Mesh& mesh) { mesh.SetData(Shapes::Sphere(16, 8)); });
         for (std::size_t index = 0; index < items.size(); ++index) {
             SceneObject& object = SceneObject::Create(fmt::format("Object {}", index));
             object.SetLocalPosition(Vec3(items[index].objectToWorld[3]));
