@@ -102,6 +102,12 @@ TEST_F(DataAssets, AFlagSharesItsChosenListWithItsOwner) {
     EXPECT_FALSE(flag.IsSelected("meeting", true));
     owned->push_back("Office");
     EXPECT_TRUE(flag.IsSelected("Office"));
+
+    WriteContent("data/Rooms.json", R"({"type": "EnumVariable", "values": ["Office", "Meeting"]})");
+    const auto read =
+        Engine::ValueReader::Parse(R"({"enumData": "data/Rooms", "selected": ["Office"]})", "a test").As<EnumFlag>();
+    EXPECT_EQ(read.enumData->Count(), 2);
+    EXPECT_TRUE(read.IsSelected("office"));
 }
 
 TEST_F(DataAssets, EventsCallTheLastRegisteredFirst) {
