@@ -1,6 +1,7 @@
 #include "engine/ui/rect.h"
 
 #include "engine/render/components/camera.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
 
 namespace Engine {
@@ -189,6 +190,8 @@ void UiRect::OnParentChanged() {
 
 void UiRect::OnChildrenChanged() {
     MarkLayoutForRebuild(*this);
+    // A new order of the children is a new order of drawing.
+    if (auto* canvas = FindInParents<Canvas>()) canvas->SetDirty();
     onChildrenChanged.Raise();
 }
 
