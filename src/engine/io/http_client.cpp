@@ -4,6 +4,7 @@
 
 #include "engine/core/loop/workers.h"
 #include "engine/core/runtime.h"
+#include "engine/io/picture_tasks.h"
 #include "engine/text/strings.h"
 
 namespace Engine {
@@ -162,10 +163,6 @@ std::string WebRequest::Text() const {
 
 const DecodedPicture& WebRequest::Picture() const {
     return decoding.Succeeded() ? decoding.Result() : noPicture;
-}
-
-Task<DecodedPicture> DecodePictureOnWorker(std::shared_ptr<const std::string> bytes, std::int64_t pixelLimit) {
-    return RunOnWorker([bytes = std::move(bytes), pixelLimit] { return DecodePicture(*bytes, pixelLimit); });
 }
 
 }  // namespace Engine

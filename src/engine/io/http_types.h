@@ -53,7 +53,8 @@ enum class HttpEnd {
     ConnectTimedOut,     ///< No connection within the connect time-out.
     TimedOut,            ///< Connected, but the whole exchange took longer than the total time-out.
     Unreachable,         ///< The name did not resolve, or nobody listened.
-    CertificateRefused,  ///< The server's certificate was not trusted, or was made out to another host.
+    CertificateRefused,  ///< The server's certificate was not trusted, was made out to another host, or could not be
+                         ///< checked.
     Cut,                 ///< The connection closed before the answer was whole.
     Refused,             ///< The address or a redirect went to a scheme that is not allowed, or was malformed.
     Failed,              ///< Anything else; the message tells.

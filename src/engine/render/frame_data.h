@@ -127,6 +127,8 @@ struct ViewInfo {
     float nearPlane = 0.1f;
     float farPlane = 1000;
     bool orthographic = false;
+    /// The view matrix does not turn the world round (as for cube faces): fronts are counter-clockwise.
+    bool mirrored = false;
 };
 
 /// The world-to-view matrix of a camera at `cameraToWorld`, with the turn from the left-handed world to OpenGL's

@@ -549,7 +549,7 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
     if (partial) glDisable(GL_SCISSOR_TEST);
 
     glEnable(GL_DEPTH_TEST);
-    glFrontFace(GL_CW);
+    glFrontFace(view.mirrored ? GL_CCW : GL_CW);
     currentBlend.reset();
     DrawList(opaque, environment);
     if (view.clear == ClearFlags::Sky && sky.enabled) DrawSky(view, environment);
@@ -601,7 +601,10 @@ void Renderer::Blit(const std::shared_ptr<GpuTexture>& source, RenderTarget* tar
     UseProgram(variant);
     blitMaterial.SetShader(&shader);
     ApplyMaterial(material ? *material : blitMaterial, variant);
-    ApplyBlend({.depthWrite = false, .cull = CullFaces::None}, false);
+    BlendState blend = material ? material->Blend() : BlendState{};
+    blend.depthWrite = false;
+    blend.cull = CullFaces::None;
+    ApplyBlend(blend, false);
     glDisable(GL_DEPTH_TEST);
     // The source takes the place of the material's main texture.
     const auto properties = shader.Properties();

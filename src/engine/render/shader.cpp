@@ -281,10 +281,9 @@ const Shader& ShaderLibrary::Add(std::string_view fileName, std::string_view tex
 }
 
 ShaderLibrary& Shaders() {
-    // Never destroyed: a renderer that outlives the statics of its program, as a test's may, still releases its
-    // programs through it.
-    static ShaderLibrary& library = *new ShaderLibrary();
-    return library;
+    // Never destroyed, so that a renderer that ends with the process can still let go of its programs.
+    static ShaderLibrary* const library = new ShaderLibrary();
+    return *library;
 }
 
 void ShaderLibrary::ReleasePrograms() {

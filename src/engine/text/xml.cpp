@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/error.h"
+#include "engine/core/files.h"
 #include "engine/text/numbers.h"
 #include "engine/text/strings.h"
 
@@ -373,6 +374,14 @@ void ReadXml(std::string_view bytes, Instance target, std::string_view source, s
         }
     }
     Reader(text, source, prefix + ":type").Record(root, *target.type, target.address);
+}
+
+void WriteXmlFile(const std::filesystem::path& file, Instance value, std::string_view rootName) {
+    WriteFileAtomically(file, WriteXml(value, rootName, XmlDeclaration::Utf8));
+}
+
+void ReadXmlFile(const std::filesystem::path& file, Instance target, std::string_view rootName) {
+    ReadXml(ReadFile(file), target, file.string(), rootName);
 }
 
 }  // namespace Engine

@@ -4,6 +4,7 @@
 #include "engine/core/error.h"
 #include "engine/text/strings.h"
 #include "engine/text/xml.h"
+#include "support/paths.h"
 
 namespace Engine {
 namespace {
@@ -164,6 +165,19 @@ TEST(Xml, ReadsBackWhatItWroteAndTellsMissingFromEmpty) {
     EXPECT_EQ(bare->label, "unnamed");
     EXPECT_FALSE(bare->note);
     EXPECT_TRUE(dynamic_cast<const Corner*>(sparse.elements.at(1).get()));
+}
+
+TEST(Xml, FilesAreReplacedWholeAndNameThemselvesInErrors) {
+    const Testing::TempFolder folder;
+    const auto file = folder.Write("plans/floor.xml", std::string(10'000, 'x'));
+    Floor floor = Sample();
+    WriteXmlFile(file, {&TypeOf<Floor>(), &floor});
+    EXPECT_EQ(folder.Read("plans/floor.xml"), ToXml(floor)) << "nothing of the longer file is left";
+    Floor read;
+    ReadXmlFile(file, {&TypeOf<Floor>(), &read});
+    EXPECT_EQ(read.name, floor.name);
+    EXPECT_THAT([&] { ReadXmlFile(folder / "plans/missing.xml", {&TypeOf<Floor>(), &read}); },
+                testing::ThrowsMessage<Error>(HasSubstr("missing.xml")));
 }
 
 TEST(Xml, DamagedDocumentsGiveErrorsThatNameTheSourceAndLine) {

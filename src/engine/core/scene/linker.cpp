@@ -35,20 +35,20 @@ std::string_view After(std::string_view text, char separator) {
 }
 
 /// References that ApplyFields and CallByName read for a running object are followed here.
-const bool followsReferences = Detail::SetReferenceFollower([](const ValueType& type, void* value, SceneObject* origin) {
-    Linker linker(Linker::Reach::Loaded);
-    linker.owner = origin;
-    type.Relink(value, linker);
-    Scene* scene = origin ? origin->GetScene() : nullptr;
-    World::Hold(scene ? *scene : World::Get().Active(), std::move(linker.held));
-});
+const bool followsReferences =
+    Detail::SetReferenceFollower([](const ValueType& type, void* value, SceneObject* origin) {
+        Linker linker(Linker::Reach::Loaded);
+        linker.owner = origin;
+        type.Relink(value, linker);
+        Scene* scene = origin ? origin->GetScene() : nullptr;
+        World::Hold(scene ? *scene : World::Get().Active(), std::move(linker.held));
+    });
 
 }  // namespace
 
 namespace Detail {
 
-Object* PickTarget(SceneObject& object, std::string_view typeName, const ReferenceType& wanted,
-                   std::string& problem) {
+Object* PickTarget(SceneObject& object, std::string_view typeName, const ReferenceType& wanted, std::string& problem) {
     if (typeName.empty()) {
         if (wanted.Accepts(object)) return &object;
         for (Component* component : object.Components()) {
@@ -322,8 +322,8 @@ const Detail::Link* HandleType::PendingLink(const void* handle) const {
 }
 
 void HandleType::SetPendingLink(void* handle, Detail::Link link) const {
-    auto* life = new Detail::Life{.object = nullptr, .referrers = 0, .owners = 0,
-                                  .link = std::make_shared<Detail::Link>(std::move(link))};
+    auto* life = new Detail::Life{
+        .object = nullptr, .referrers = 0, .owners = 0, .link = std::make_shared<Detail::Link>(std::move(link))};
     HandleBase(life, nullptr).Swap(Base(handle));
 }
 

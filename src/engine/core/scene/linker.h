@@ -76,8 +76,7 @@ private:
 
 namespace Detail {
 /// The component of `object` that `wanted` accepts, of the named type if there is one; or the object itself.
-Object* PickTarget(SceneObject& object, std::string_view typeName, const ReferenceType& wanted,
-                   std::string& problem);
+Object* PickTarget(SceneObject& object, std::string_view typeName, const ReferenceType& wanted, std::string& problem);
 }  // namespace Detail
 
 }  // namespace Engine

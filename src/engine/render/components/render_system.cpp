@@ -2,6 +2,7 @@
 
 #include "engine/render/components/camera.h"
 #include "engine/render/components/renderers.h"
+#include "engine/render/components/reflection_probe.h"
 
 namespace Engine {
 
@@ -43,9 +44,10 @@ RenderTexture& RenderSystem::ScreenTarget() {
     return **held;
 }
 
-void RenderSystem::Collect(const Camera& camera, std::vector<DrawItem>& items) {
+void RenderSystem::Collect(const Camera* camera, LayerMask mask, std::vector<DrawItem>& items) {
     items.clear();
     for (MeshRenderer* meshRenderer : renderers) {
+        if (!mask.Contains(meshRenderer->Owner().Layer())) continue;
         const MeshFilter* filter = meshRenderer->Get<MeshFilter>();
         if (!filter || !filter->mesh) continue;
         Mesh& mesh = *filter->mesh;
@@ -75,10 +77,23 @@ void RenderSystem::Collect(const Camera& camera, std::vector<DrawItem>& items) {
             item.highlight = {h.r, h.g, h.b, h.a};
             item.drawThrough = meshRenderer->highlightThrough;
             item.order = meshRenderer->sortingOrder;
+            // The smallest probe box around the renderer gives its reflection; none while a probe draws.
+            if (!drawingProbe) {
+                float smallest = std::numeric_limits<float>::infinity();
+                for (ReflectionProbe* probe : probes) {
+                    const Bounds box = probe->WorldBox();
+                    const float volume = box.size.x * box.size.y * box.size.z;
+                    if (probe->Cube() && box.Contains(bounds.center) && volume < smallest) {
+                        smallest = volume;
+                        item.reflection = probe->Cube();
+                    }
+                }
+            }
             items.push_back(item);
         }
     }
-    for (const Camera::OnceDraw& once : camera.drawOnce) {
+    if (!camera) return;
+    for (const Camera::OnceDraw& once : camera->drawOnce) {
         DrawItem item;
         item.mesh = &once.mesh->Gpu();
         item.material = &once.material->Prepared();
@@ -89,27 +104,69 @@ void RenderSystem::Collect(const Camera& camera, std::vector<DrawItem>& items) {
     }
 }
 
-void RenderSystem::RenderCamera(Camera& camera, RenderTexture* into, int face) {
+std::vector<DrawItem>& RenderSystem::ItemsOfThisLevel() {
     if (depth >= static_cast<int>(itemsByDepth.size())) itemsByDepth.resize(static_cast<std::size_t>(depth + 1));
-    std::vector<DrawItem>& items = itemsByDepth[static_cast<std::size_t>(depth)];
-    ++depth;
-    struct Leave {
-        int& level;
-        ~Leave() { --level; }
-    } leave{depth};
+    return itemsByDepth[static_cast<std::size_t>(depth)];
+}
 
-    camera.onAboutToRender.Raise(camera);
-    Collect(camera, items);
-    camera.drawOnce.clear();
+void RenderSystem::CollectLights(LayerMask mask) {
     lightInfos.clear();
     for (const Light* light : lights) {
-        if (light->cullingMask.bits & camera.cullingMask.bits) lightInfos.push_back(light->Info());
+        if (light->cullingMask.bits & mask.bits) lightInfos.push_back(light->Info());
     }
     // The sun first, so that it is the one that casts the shadow map.
     std::stable_sort(lightInfos.begin(), lightInfos.end(), [](const LightInfo& a, const LightInfo& b) {
         return (a.kind == LightKind::Directional && a.shadows != ShadowKind::None) >
                (b.kind == LightKind::Directional && b.shadows != ShadowKind::None);
     });
+}
+
+void RenderSystem::RenderCube(Vec3 position, float nearPlane, float farPlane, LayerMask mask, RenderTexture& cube,
+                              int faceMask) {
+    if (!cube.cube) throw Error("Only a cube target takes the faces of a cube.");
+    std::vector<DrawItem>& items = ItemsOfThisLevel();
+    ++depth;
+    struct Leave {
+        int& level;
+        ~Leave() { --level; }
+    } leave{depth};
+    Collect(nullptr, mask, items);
+    CollectLights(mask);
+    // Each face looks along an axis, with a square view of 90 degrees, as cube lookups by direction expect. These
+    // views do not turn the world round, so fronts are counter-clockwise on them.
+    static const Vec3 forward[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    static const Vec3 up[6] = {{0, -1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {0, -1, 0}, {0, -1, 0}};
+    ViewInfo view;
+    view.mirrored = true;
+    view.position = position;
+    view.clear = ClearFlags::Sky;
+    view.nearPlane = nearPlane;
+    view.farPlane = farPlane;
+    view.cullingMask = mask.bits;
+    view.projection = glm::perspective(glm::radians(90.0f), 1.0f, nearPlane, farPlane);
+    for (int face = 0; face < 6; ++face) {
+        if (!(faceMask & (1 << face))) continue;
+        view.worldToView = glm::lookAt(position, position + forward[face], up[face]);
+        renderer->Render(view, items, lightInfos, environment, &cube.Target(), {}, face);
+    }
+    cube.Target().Resolve();
+}
+
+void RenderSystem::RenderCamera(Camera& camera, RenderTexture* into, int face) {
+    std::vector<DrawItem>& items = ItemsOfThisLevel();
+    camera.onAboutToRender.Raise(camera);
+    if (into && into->cube) {
+        RenderCube(camera.Owner().Position(), camera.nearPlane, camera.farPlane, camera.cullingMask, *into, 1 << face);
+        return;
+    }
+    ++depth;
+    struct Leave {
+        int& level;
+        ~Leave() { --level; }
+    } leave{depth};
+    Collect(&camera, camera.cullingMask, items);
+    camera.drawOnce.clear();
+    CollectLights(camera.cullingMask);
 
     RenderTexture& destination = into ? *into : camera.target ? *camera.target : ScreenTarget();
     if (camera.imageHook && !destination.cube) {
@@ -121,21 +178,8 @@ void RenderSystem::RenderCamera(Camera& camera, RenderTexture* into, int face) {
         camera.imageHook(*source, into || camera.target ? &destination : nullptr);
         RenderTexture::ReleaseTemporary(source);
     } else {
-        const ViewInfo view = camera.View(destination.cube ? IVec2(destination.size.x) : destination.size);
-        if (destination.cube) {
-            // Each face looks along an axis from the camera's place, with a square view of 90 degrees.
-            static const Vec3 forward[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-            static const Vec3 up[6] = {{0, -1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {0, -1, 0}, {0, -1, 0}};
-            ViewInfo faceView = view;
-            faceView.viewportOrigin = IVec2(0);
-            faceView.viewportSize = IVec2(0);
-            faceView.worldToView = glm::lookAt(view.position, view.position + forward[face], up[face]);
-            faceView.projection = glm::perspective(glm::radians(90.0f), 1.0f, camera.nearPlane, camera.farPlane);
-            renderer->Render(faceView, items, lightInfos, environment, &destination.Target(), {}, face);
-            destination.Target().Resolve();
-        } else {
-            renderer->Render(view, items, lightInfos, environment, &destination.Target());
-        }
+        const ViewInfo view = camera.View(destination.size);
+        renderer->Render(view, items, lightInfos, environment, &destination.Target());
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/runtime.h"
+#include "engine/core/scene/layers.h"
 #include "engine/io/picture.h"
 #include "engine/platform/window.h"
 #include "engine/render/frame_data.h"
@@ -16,6 +17,7 @@ class Camera;
 class Light;
 class MeshRenderer;
 class RenderTexture;
+class ReflectionProbe;
 
 /// Draws the scenes every frame, in the Render phase: each enabled camera by rising depth into its target or the
 /// screen, then what draws over the screen (the UI), then the screen goes to the window. `Service<RenderSystem>()`
@@ -45,6 +47,9 @@ public:
 
     /// Draws one camera now into its target (or `into`), even a disabled one. Re-entrant.
     void RenderCamera(Camera& camera, RenderTexture* into = nullptr, int face = 0);
+    /// Draws the faces of `cube` whose bits are in `faceMask` (+x, -x, +y, -y, +z, -z) as seen from `position`.
+    void RenderCube(Vec3 position, float nearPlane, float farPlane, LayerMask mask, RenderTexture& cube,
+                    int faceMask = 63);
     /// Raised after the cameras have drawn into the screen target, which is bound: where the UI draws itself.
     Event<> onDrawOverScreen;
     /// The screen with everything drawn over it, at the end of this frame's Render phase.
@@ -56,10 +61,14 @@ public:
     std::vector<MeshRenderer*> renderers;
     std::vector<Camera*> cameras;
     std::vector<Light*> lights;
+    std::vector<ReflectionProbe*> probes;
 
 private:
     void DrawFrame(bool present);
-    void Collect(const Camera& camera, std::vector<DrawItem>& items);
+    void Collect(const Camera* camera, LayerMask mask, std::vector<DrawItem>& items);
+    void CollectLights(LayerMask mask);
+    std::vector<DrawItem>& ItemsOfThisLevel();
+    bool drawingProbe = false;
 
     Window& window;
     std::unique_ptr<Renderer> renderer;
