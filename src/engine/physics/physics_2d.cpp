@@ -154,11 +154,11 @@ void FlatWorld::ReportContacts() {
         }
     }
     std::vector<std::pair<Pair, bool>> changes;
-    for (const auto& [key, pair] : now) {
-        if (!touching.contains(key)) changes.emplace_back(pair, true);
-    }
     for (const auto& [key, pair] : touching) {
         if (!now.contains(key) && pair.a && pair.b) changes.emplace_back(pair, false);
+    }
+    for (const auto& [key, pair] : now) {
+        if (!touching.contains(key)) changes.emplace_back(pair, true);
     }
     touching = std::move(now);
 

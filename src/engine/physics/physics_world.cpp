@@ -170,8 +170,12 @@ void PhysicsWorld::SyncPoses() {
             btRigidBody& made = *body->state->body;
             const btTransform pose(ToBullet(object.Rotation()), ToBullet(object.Position()));
             made.setWorldTransform(pose);
-            made.setInterpolationWorldTransform(pose);
-            if (!body->IsKinematic()) made.activate(true);
+            // A kinematic body keeps its last step's pose there, so that the step gives it the velocity with
+            // which it pushes; a dynamic one is simply put where it was set.
+            if (!body->IsKinematic()) {
+                made.setInterpolationWorldTransform(pose);
+                made.activate(true);
+            }
             world->updateSingleAabb(&made);
         }
     }
@@ -245,13 +249,13 @@ void PhysicsWorld::ReportContacts() {
         std::vector<ContactPoint> contacts;
     };
     std::vector<Change> changes;
-    for (auto& [key, pair] : now) {
-        if (!touching.contains(key)) changes.push_back({pair, true, std::move(points[key])});
-    }
     for (auto& [key, pair] : touching) {
         if (now.contains(key) || !pair.a || !pair.b) continue;
         if (!pair.a->IsActiveAndEnabled() || !pair.b->IsActiveAndEnabled()) continue;
         changes.push_back({pair, false, {}});
+    }
+    for (auto& [key, pair] : now) {
+        if (!touching.contains(key)) changes.push_back({pair, true, std::move(points[key])});
     }
     touching = std::move(now);
 
