@@ -12,14 +12,31 @@ using namespace Engine;
 std::unique_ptr<Window> GpuTest::window;
 std::unique_ptr<Renderer> GpuTest::renderer;
 
+namespace {
+
+/// Ends the shared renderer and window after the last test, while the statics they use still stand.
+class GpuEnvironment : public testing::Environment {
+public:
+    void TearDown() override { GpuTest::EndShared(); }
+};
+
+}  // namespace
+
 void GpuTest::SetUpTestSuite() {
     if (window) return;
     window = OpenWindow({.title = "tests", .size = {64, 64}, .headless = true});
     renderer = std::make_unique<Engine::Renderer>();
+    static const bool added = (testing::AddGlobalTestEnvironment(new GpuEnvironment()), true);
+    static_cast<void>(added);
 }
 
 void GpuTest::TearDownTestSuite() {
-    // Kept for the next suite of the program; the process ends them both.
+    // Kept for the next suite of the program; GpuEnvironment ends them after the last.
+}
+
+void GpuTest::EndShared() {
+    renderer.reset();
+    window.reset();
 }
 
 void GpuTest::SetUp() {

@@ -17,6 +17,11 @@ protected:
     static void TearDownTestSuite();
     void SetUp() override;
 
+public:
+    /// Ends the renderer and the window that the tests share.
+    static void EndShared();
+
+protected:
     Engine::Renderer& Renderer() { return *renderer; }
     const Engine::Shader& ShaderNamed(std::string_view name) { return renderer->Shaders().Get(name); }
 
