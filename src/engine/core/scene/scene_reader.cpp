@@ -91,6 +91,9 @@ SceneObject& SceneReader::ReadObject(const ValueReader& in, SceneObject* parent,
         try {
             made = LoadAsset<Template>(path);
         } catch (const Error& error) {
+            // Inside a template the fault already names its own file and place; the outermost file adds where
+            // it all began.
+            if (!building.empty()) throw;
             templatePath->Fail(error.what());
         }
         if (!made) templatePath->Fail(fmt::format("\"{}\" is no template.", path));

@@ -188,7 +188,7 @@ TEST_F(SceneFiles, FaultsNameTheFileAndThePlaceAndLeaveTheLoadedScenesAlone) {
         {R"([{"name": "X", "components": [{"type": "Probe", "speed": "fast"}]}])", {"speed"}},
         {R"([{"template": "templates/loop"}])", {"templates/loop", "itself"}},
         {R"([{"template": "templates/none"}])", {"templates/none"}},
-        {R"([{"template": "templates/chain0"}])", {"templates/chain0", "deep"}},
+        {R"([{"template": "templates/chain0"}])", {"templates/chain31.json", "deep"}},
         {R"([{"template": "templates/card", "with": {"titel": 1}}])", {"titel", "title"}},
         {R"([{"name": "X", "id": "a"}, {"name": "Y", "id": "a"}])", {"\"a\""}},
         {R"([{"name": "X", )", {}},
