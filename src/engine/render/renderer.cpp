@@ -349,7 +349,7 @@ void Renderer::RenderShadows(const ViewInfo& view, std::span<const DrawItem> ite
         const Vec4 farPoint = clipToWorld * Vec4(xy, 1, 1);
         const Vec3 a = Vec3(nearPoint) / nearPoint.w, b = Vec3(farPoint) / farPoint.w;
         corners[static_cast<std::size_t>(index)] = a;
-        corners[static_cast<std::size_t>(index + 4)] = view.orthographic ? a + (b - a) * reach : a + (b - a) * reach;
+        corners[static_cast<std::size_t>(index + 4)] = a + (b - a) * reach;
     }
     for (const Vec3& corner : corners) centre += corner / 8.0f;
     float radius = 0;
