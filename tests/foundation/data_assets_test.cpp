@@ -17,7 +17,7 @@ using testing::IsEmpty;
 class DataAssets : public Testing::EngineTest {
 protected:
     template <class V>
-    Engine::Asset<V> Variable(std::string name, typename V::ValueType defaultValue = {}) {
+    Engine::Asset<V> Variable(std::string name, typename V::ValueType defaultValue = ZeroOf<typename V::ValueType>()) {
         return Engine::MakeAsset<V>(std::move(name), [&](V& variable) { variable.defaultValue = defaultValue; });
     }
 
@@ -102,6 +102,12 @@ TEST_F(DataAssets, AFlagSharesItsChosenListWithItsOwner) {
     EXPECT_FALSE(flag.IsSelected("meeting", true));
     owned->push_back("Office");
     EXPECT_TRUE(flag.IsSelected("Office"));
+
+    WriteContent("data/Rooms.json", R"({"type": "EnumVariable", "values": ["Office", "Meeting"]})");
+    const auto read =
+        Engine::ValueReader::Parse(R"({"enumData": "data/Rooms", "selected": ["Office"]})", "a test").As<EnumFlag>();
+    EXPECT_EQ(read.enumData->Count(), 2);
+    EXPECT_TRUE(read.IsSelected("office"));
 }
 
 TEST_F(DataAssets, EventsCallTheLastRegisteredFirst) {
@@ -284,7 +290,7 @@ TEST_F(DataAssets, AThemePushesItsColoursIntoVariablesAndTakesThemBack) {
     theme->Apply();
     EXPECT_EQ(changes, 0) << "The variable held the theme colour already.";
     EXPECT_EQ(other->Value(), Engine::Colors::Red);
-    EXPECT_EQ(other->defaultValue, Engine::Colors::Black) << "Playing, the defaults stay.";
+    EXPECT_EQ(other->defaultValue, Engine::Colors::Clear) << "Playing, the defaults stay.";
 
     accent->Set(Engine::Colors::Green);
     theme->SetColors();

@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include "engine/text/strings.h"
 #include "foundation/formulas/lua_functions.h"
 #include "support/engine_test.h"
 
@@ -142,6 +143,11 @@ TEST_F(Formulas, FromJsonShowTheirFigureInFrenchAndAddItToACost) {
     Make(object);
     RunFor(0.5);
     EXPECT_EQ(Value<FloatVariable>("data/Cost"), 2569) << "A second instance adds again.";
+
+    Make(Engine::ReplaceAll(object, R"("F2")", R"("Q")"));
+    RunFor(0.5);
+    EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr(R"("Q" is no number format)")));
+    EXPECT_EQ(Value<FloatVariable>("data/Cost"), 3803.5f);
 }
 
 TEST(FormulaJson, ReadsDottedPathsByTheirOwnRules) {

@@ -158,7 +158,7 @@ std::string_view WebRequest::Bytes() const {
 }
 
 std::string WebRequest::Text() const {
-    return DecodeText(Response().body);
+    return Response().Text();
 }
 
 const DecodedPicture& WebRequest::Picture() const {

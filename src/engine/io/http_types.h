@@ -76,6 +76,9 @@ struct HttpResponse {
     bool Succeeded() const { return end == HttpEnd::Answered && ((status >= 200 && status < 300) || status == 304); }
     bool HasAnswer() const { return status >= 0; }
 
+    /// The body as UTF-8, without a byte-order mark; a UTF-16 body is converted.
+    std::string Text() const;
+
     /// The first value of a header, the name compared without regard to case.
     std::optional<std::string_view> Header(std::string_view name) const;
 };

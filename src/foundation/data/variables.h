@@ -3,12 +3,23 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/maths/color.h"
 #include "foundation/data/morvane_data.h"
 
 namespace Morvane::DataType {
+
+/// The value that a variable or a reference holds before anyone sets it: false, 0, no text, transparent black.
+template <class T>
+T ZeroOf() {
+    if constexpr (std::is_same_v<T, Engine::Color>) {
+        return Engine::Colors::Clear;
+    } else {
+        return T{};
+    }
+}
 
 /// What every variable shares, whatever its type: the JSON form {"name", "type", "value"} with the value as text.
 class BaseVariableNonGeneric : public AMorvaneData {
@@ -44,7 +55,7 @@ public:
             });
     }
 
-    T defaultValue{};
+    T defaultValue = ZeroOf<T>();
 
     const T& Value() const { return mValue; }
     operator const T&() const { return mValue; }
@@ -75,7 +86,7 @@ protected:
         ResetDefault();
     }
 
-    T mValue{};
+    T mValue = ZeroOf<T>();
 };
 
 class BooleanVariable : public BaseVariable<bool> {

@@ -233,7 +233,15 @@ void MorvaneLuaJsonFunction::Evaluate() {
 
 void MorvaneLuaJsonFunction::ProcessResponse(const FormulaResult& result) {
     const double n = result.NumericValue();
-    const std::string text = Engine::FormatNumber(n, format, Engine::Culture::Named("fr-FR")) + suffix;
+    std::string text;
+    try {
+        text = Engine::FormatNumber(n, format, Engine::Culture::Named("fr-FR")) + suffix;
+    } catch (const std::invalid_argument&) {
+        Engine::Log::Error(
+            "[MorvaneLuaJsonFunction] {}: \"{}\" is no number format; write one such as \"F0\" or \"N2\".",
+            Owner().Path(), format);
+        text = Engine::FormatNumber(n, "F0", Engine::Culture::Named("fr-FR")) + suffix;
+    }
     for (const auto& label : labels) {
         if (!label) continue;
         if (!Engine::CallByName(*label, "text", &Engine::ValueTypeOf<std::string>(), &text)) {

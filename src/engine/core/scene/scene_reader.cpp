@@ -184,13 +184,14 @@ void SceneReader::ApplyKeys(SceneObject& object, const ValueReader& in, const In
         }
     }
 
-    if (list) {
-        if (!list->IsList()) list->Fail("\"components\" is a list of components.");
-        for (const ValueReader& component : list->Items()) ReadComponent(object, component, components);
-    }
+    // Keyed components come first, so that a component of the list that requires one finds it there.
     for (const auto& [key, value] : in.Members()) {
         if (kObjectKeys.contains(key)) continue;
         if (const TypeInfo* keyed = KeyedType(key)) ReadComponent(object, value, components, keyed);
+    }
+    if (list) {
+        if (!list->IsList()) list->Fail("\"components\" is a list of components.");
+        for (const ValueReader& component : list->Items()) ReadComponent(object, component, components);
     }
 
     if (overrides) {

@@ -1,8 +1,8 @@
 #include "engine/render/components/render_system.h"
 
 #include "engine/render/components/camera.h"
-#include "engine/render/components/renderers.h"
 #include "engine/render/components/reflection_probe.h"
+#include "engine/render/components/renderers.h"
 
 namespace Engine {
 
@@ -11,6 +11,11 @@ RenderSystem& RenderSystem::Start(Window& window) {
     RenderSystem& system = ProvideService<RenderSystem>(std::make_shared<RenderSystem>(window));
     // Late in the phase, so that other steps of the Render phase can add to the frame first.
     system.step = Runtime::Current().AddStep(Phase::Render, [&system] { system.DrawFrame(true); }, 1000);
+    // The window's events come first in every frame; its close button ends the run.
+    system.events = Runtime::Current().AddStep(Phase::Begin, [&window] {
+        window.PumpEvents();
+        if (window.CloseRequested()) Runtime::Current().RequestQuit();
+    });
     return system;
 }
 
@@ -24,24 +29,20 @@ RenderSystem::RenderSystem(Window& shown) : window(shown), renderer(std::make_un
     lightInfos.reserve(16);
 }
 
-RenderSystem::~RenderSystem() {
-    screen.reset();
-}
+RenderSystem::~RenderSystem() = default;
 
 IVec2 RenderSystem::ScreenSize() const {
     return window.Size();
 }
 
 RenderTexture& RenderSystem::ScreenTarget() {
-    auto* held = static_cast<Asset<RenderTexture>*>(screen.get());
     const IVec2 size = glm::max(ScreenSize(), IVec2(1));
     const int samples = renderer->Quality().samples;
-    if (!held || (*held)->size != size || (*held)->samples != samples) {
-        screen = std::make_shared<Asset<RenderTexture>>(RenderTexture::Make(size, samples));
-        held = static_cast<Asset<RenderTexture>*>(screen.get());
-        (*held)->SetName("Screen");
+    if (!screen || screen->size != size || screen->samples != samples) {
+        screen = RenderTexture::Make(size, samples);
+        screen->SetName("Screen");
     }
-    return **held;
+    return *screen;
 }
 
 void RenderSystem::Collect(const Camera* camera, LayerMask mask, std::vector<DrawItem>& items) {
@@ -55,8 +56,8 @@ void RenderSystem::Collect(const Camera* camera, LayerMask mask, std::vector<Dra
         const SceneObject& owner = meshRenderer->Owner();
         const Mat4& matrix = owner.WorldMatrix();
         const Bounds bounds = mesh.LocalBounds().Transformed(matrix);
-        const auto& materials = meshRenderer->HasInstanceMaterials() ? meshRenderer->Materials()
-                                                                      : meshRenderer->SharedMaterials();
+        const auto& materials =
+            meshRenderer->HasInstanceMaterials() ? meshRenderer->Materials() : meshRenderer->SharedMaterials();
         if (materials.empty()) continue;
         for (int sub = 0; sub < gpu.SubMeshCount(); ++sub) {
             const Asset<Material>& material = materials[std::min<std::size_t>(sub, materials.size() - 1)];
@@ -114,11 +115,11 @@ void RenderSystem::CollectLights(LayerMask mask) {
     for (const Light* light : lights) {
         if (light->cullingMask.bits & mask.bits) lightInfos.push_back(light->Info());
     }
-    // The sun first, so that it is the one that casts the shadow map.
-    std::stable_sort(lightInfos.begin(), lightInfos.end(), [](const LightInfo& a, const LightInfo& b) {
-        return (a.kind == LightKind::Directional && a.shadows != ShadowKind::None) >
-               (b.kind == LightKind::Directional && b.shadows != ShadowKind::None);
+    // The sun first, so that it is the one that casts the shadow map; the others keep their order.
+    const auto sun = std::find_if(lightInfos.begin(), lightInfos.end(), [](const LightInfo& light) {
+        return light.kind == LightKind::Directional && light.shadows != ShadowKind::None;
     });
+    if (sun != lightInfos.end()) std::rotate(lightInfos.begin(), sun, sun + 1);
 }
 
 void RenderSystem::RenderCube(Vec3 position, float nearPlane, float farPlane, LayerMask mask, RenderTexture& cube,
@@ -183,10 +184,40 @@ void RenderSystem::RenderCamera(Camera& camera, RenderTexture* into, int face) {
     }
 }
 
+void RenderSystem::SetGlobalFloat(std::string_view name, float value) {
+    renderer->Globals().SetFloat(PropertyToId(name), value);
+}
+
+void RenderSystem::SetGlobalVector(std::string_view name, Vec4 value) {
+    renderer->Globals().SetVector(PropertyToId(name), value);
+}
+
+void RenderSystem::SetGlobalColor(std::string_view name, Color value) {
+    renderer->Globals().SetColor(PropertyToId(name), value);
+}
+
+void RenderSystem::SetGlobalTexture(std::string_view name, Asset<DataAsset> texture) {
+    const PropertyId id = PropertyToId(name);
+    std::erase_if(globalTextures, [id](const auto& entry) { return entry.first == id; });
+    if (texture) globalTextures.emplace_back(id, std::move(texture));
+    renderer->Globals().SetTexture(id, nullptr);
+}
+
 void RenderSystem::DrawFrame(bool present) {
+    // Global textures go to video memory now, as a render texture's may have been made anew.
+    for (auto& [id, asset] : globalTextures) {
+        std::shared_ptr<GpuTexture> gpu;
+        if (auto* texture = dynamic_cast<Texture*>(asset.Get())) gpu = texture->Gpu();
+        if (auto* target = dynamic_cast<RenderTexture*>(asset.Get())) gpu = target->Target().Color();
+        if (renderer->Globals().GetTexture(id).texture != gpu) renderer->Globals().SetTexture(id, gpu);
+    }
     RenderTexture& screenTarget = ScreenTarget();
-    std::vector<Camera*> ordered = cameras;
-    std::stable_sort(ordered.begin(), ordered.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    // By rising depth, those of equal depth as they were enabled; sorted in place, which allocates nothing.
+    ordered.assign(cameras.begin(), cameras.end());
+    for (std::size_t i = 1; i < ordered.size(); ++i) {
+        for (std::size_t j = i; j > 0 && ordered[j - 1]->depth > ordered[j]->depth; --j)
+            std::swap(ordered[j - 1], ordered[j]);
+    }
     bool drewScreen = false;
     for (Camera* camera : ordered) {
         RenderCamera(*camera);
