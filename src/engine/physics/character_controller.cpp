@@ -1,6 +1,5 @@
 #include "engine/physics/character_controller.h"
 
-#include "engine/core/scene/world.h"
 #include "engine/physics/physics_world.h"
 
 namespace Engine {
@@ -214,13 +213,7 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
     }
 
     for (const ControllerHit& hit : hits) {
-        std::vector<Handle<Component>> components(Owner().Components().begin(), Owner().Components().end());
-        for (const Handle<Component>& component : components) {
-            auto* listener = dynamic_cast<ContactListener*>(component.Get());
-            auto* behaviour = dynamic_cast<Behaviour*>(component.Get());
-            if (!listener || (behaviour && !behaviour->IsActiveAndEnabled())) continue;
-            World::Guarded("OnControllerHit", [&] { listener->OnControllerHit(hit); });
-        }
+        TellListeners(Owner(), "OnControllerHit", [&](ContactListener& listener) { listener.OnControllerHit(hit); });
     }
     return flags;
 }
