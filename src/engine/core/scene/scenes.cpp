@@ -70,7 +70,11 @@ Scene& Bring(const std::string& name, LoadMode mode, SceneReader& reader) {
     Handle<Scene> brought(scene);
     world.RetryDeferred();
     Service<Scenes>().onLoaded.Raise(scene, mode);
-    if (mode == LoadMode::Single) ReleaseUnusedAssets();
+    if (mode == LoadMode::Single) {
+        // What the old scenes' objects refer to goes once their memory is freed.
+        ReleaseUnusedAssets();
+        world.ReleaseUnusedAssetsSoon();
+    }
     if (!brought) throw Error("The scene \"{}\" was unloaded while it was being loaded.", name);
     return scene;
 }
@@ -94,12 +98,13 @@ Routine LoadInSteps(TaskSource<Handle<Scene>> done, std::string name, LoadMode m
     done.SetProgress(kParsedProgress / 2);
 
     // Templates are read ahead on workers too; one that fails is reported where the scene names it.
+    std::vector<Task<Asset<Template>>> loading;
+    for (const std::string& used : parsed.templates) loading.push_back(LoadAssetAsync<Template>(used));
     std::vector<Asset<Template>> templates;
-    for (const std::string& used : parsed.templates) {
-        auto loading = LoadAssetAsync<Template>(used);
-        co_await loading.Finished();
-        if (loading.Succeeded()) templates.push_back(loading.Result());
-        static_cast<void>(loading.Failure());
+    for (const auto& each : loading) {
+        co_await each.Finished();
+        if (each.Succeeded()) templates.push_back(each.Result());
+        static_cast<void>(each.Failure());
     }
     done.SetProgress(kParsedProgress);
 
@@ -294,7 +299,9 @@ SceneObject* FindById(std::string_view id) {
 
 SceneObject* FindObject(std::string_view path, Inactive inactive) {
     if (path.empty()) return nullptr;
-    auto visible = [inactive](SceneObject* object) { return object && IsVisible(*object, inactive) ? object : nullptr; };
+    auto visible = [inactive](SceneObject* object) {
+        return object && IsVisible(*object, inactive) ? object : nullptr;
+    };
     if (path.starts_with('/') || path.starts_with('#')) {
         const auto [first, rest] = SplitFirst(path.substr(1));
         if (path.starts_with('#')) {

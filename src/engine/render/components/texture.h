@@ -18,6 +18,11 @@ public:
     const Picture& Pixels() const { return picture; }
     /// Replaces the pixels; the video copy follows at the next draw.
     void SetPixels(Picture pixels);
+    /// The pixels to change in place, such as a few glyphs of an atlas; the video copy follows at the next draw.
+    Picture& EditPixels() {
+        stale = true;
+        return picture;
+    }
     int Width() const { return picture.Width(); }
     int Height() const { return picture.Height(); }
 
