@@ -31,22 +31,6 @@ Vec3 VelocityOf(const Collider& collider) {
     return body ? body->Velocity() : Vec3(0);
 }
 
-/// Hands each contact to the listeners on the receiver's object, which may change anything as they go.
-template <class F>
-void Tell(const Handle<Collider>& receiver, const char* where, const F& call) {
-    if (!receiver) return;
-    std::vector<Handle<Component>> components(receiver->Owner().Components().begin(),
-                                              receiver->Owner().Components().end());
-    for (const Handle<Component>& component : components) {
-        auto* listener = dynamic_cast<ContactListener*>(component.Get());
-        if (!listener) continue;
-        if (auto* behaviour = dynamic_cast<Behaviour*>(component.Get()); behaviour && !behaviour->IsActiveAndEnabled()) {
-            continue;
-        }
-        World::Guarded(where, [&] { call(*listener); });
-    }
-}
-
 /// Collects what a ray meets: the nearest, or the nearest of each collider.
 struct RayCollector : btCollisionWorld::RayResultCallback {
     RayCollector(const Ray& ray, float length, LayerMask mask, Triggers triggers, bool all)
@@ -107,6 +91,16 @@ std::vector<RaycastHit> Cast(const Ray& ray, float maxDistance, LayerMask mask, 
 }
 
 }  // namespace
+
+void TellListeners(SceneObject& object, const char* where, const std::function<void(ContactListener&)>& call) {
+    const std::vector<Handle<Component>> components(object.Components().begin(), object.Components().end());
+    for (const Handle<Component>& component : components) {
+        auto* listener = dynamic_cast<ContactListener*>(component.Get());
+        const auto* behaviour = dynamic_cast<const Behaviour*>(component.Get());
+        if (!listener || (behaviour && !behaviour->IsActiveAndEnabled())) continue;
+        World::Guarded(where, [&] { call(*listener); });
+    }
+}
 
 PhysicsWorld::PhysicsWorld()
     : configuration(std::make_unique<btDefaultCollisionConfiguration>()),
@@ -266,7 +260,8 @@ void PhysicsWorld::ReportContacts() {
         if (change.pair.trigger) {
             const char* where = change.enter ? "OnTriggerEnter" : "OnTriggerExit";
             auto tell = [&](const Handle<Collider>& receiver, const Handle<Collider>& other) {
-                Tell(receiver, where, [&](ContactListener& listener) {
+                if (!receiver) return;
+                TellListeners(receiver->Owner(), where, [&](ContactListener& listener) {
                     if (!other) return;
                     change.enter ? listener.OnTriggerEnter(*other) : listener.OnTriggerExit(*other);
                 });
@@ -283,7 +278,7 @@ void PhysicsWorld::ReportContacts() {
                 if (flip) contact.normal = -contact.normal;
                 collision.contacts.push_back(contact);
             }
-            Tell(receiver, where, [&](ContactListener& listener) {
+            TellListeners(receiver->Owner(), where, [&](ContactListener& listener) {
                 change.enter ? listener.OnCollisionEnter(collision) : listener.OnCollisionExit(collision);
             });
         };

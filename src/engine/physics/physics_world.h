@@ -118,6 +118,10 @@ private:
     bool writingBack = false;
 };
 
+/// Calls `call` on each enabled behaviour of the object that listens to contacts. The listeners may change
+/// anything as they go: each callback that throws is logged, and the others still run.
+void TellListeners(SceneObject& object, const char* where, const std::function<void(ContactListener&)>& call);
+
 /// The pose that a collider's shape stands at in the world: its object's, moved to its centre.
 btTransform ColliderPose(const Collider& collider);
 
