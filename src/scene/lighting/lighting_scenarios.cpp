@@ -20,13 +20,15 @@ struct GlobalState {
 };
 
 GlobalState& Global() {
-    static GlobalState state;
-    return state;
+    return Engine::Service<GlobalState>();
 }
 
+struct Registry {
+    std::vector<AutoLoadBakingData*> list;
+};
+
 std::vector<AutoLoadBakingData*>& Registered() {
-    static std::vector<AutoLoadBakingData*> list;
-    return list;
+    return Engine::Service<Registry>().list;
 }
 
 const LightingSceneItem* FindItem(const std::vector<LightingSceneItem>& items, const std::string& sceneName) {
