@@ -345,11 +345,11 @@ void MorvaneComponentQualitySettingsSO::Describe(Engine::TypeBuilder<MorvaneComp
         .Field("qualities", &MorvaneComponentQualitySettingsSO::qualities);
 }
 
-Engine::SceneObject* MorvaneComponentQualitySettingsSO::GetModel(int quality) const {
+Engine::Asset<Engine::Template> MorvaneComponentQualitySettingsSO::GetModel(int quality) const {
     for (const auto& item : qualities) {
-        if (item.qualityLevel == quality) return item.qualityModel.Get();
+        if (item.qualityLevel == quality) return item.qualityModel;
     }
-    return defaultModel.Get();
+    return defaultModel;
 }
 
 void MorvaneComponentQualitySettings::MorvaneComponentQualitySettingsItem::Describe(
@@ -365,17 +365,18 @@ void MorvaneComponentQualitySettings::Describe(Engine::TypeBuilder<MorvaneCompon
 }
 
 void MorvaneComponentQualitySettings::OnCreate() {
-    Engine::SceneObject* model = defaultModel.Get();
+    Engine::Asset<Engine::Template> model = defaultModel;
     std::vector<std::string> ignored = ignoreTypes;
     const auto item = std::ranges::find_if(settings, [](const auto& each) { return each.platform.CheckPlatform(); });
     if (item != settings.end() && item->qualityModel) {
         model = item->qualityModel->GetModel(QualityLevels::Current());
         ignored.insert(ignored.end(), item->qualityModel->ignoreTypes.begin(), item->qualityModel->ignoreTypes.end());
-        if (!model) model = defaultModel.Get();
+        if (!model) model = defaultModel;
     }
     if (!model) return;
-    Engine::Log::Info("Coying Quality Model : {} on {}", model->Name(), Owner().Name());
-    for (Engine::Component* component : model->Components()) {
+    const Engine::SceneObject& root = model->Root();
+    Engine::Log::Info("Coying Quality Model : {} on {}", root.Name(), Owner().Name());
+    for (Engine::Component* component : root.Components()) {
         auto* behaviour = dynamic_cast<Engine::Behaviour*>(component);
         if (!behaviour) continue;
         const std::string& typeName = component->Type().name;

@@ -157,20 +157,21 @@ private:
     void OnEnable() override;
 };
 
-/// For each quality level, the object whose component settings another object takes.
+/// For each quality level, the model whose component settings another object takes. A model is a template: the
+/// components of its root are the settings.
 class MorvaneComponentQualitySettingsSO : public Engine::DataAsset {
 public:
     static void Describe(Engine::TypeBuilder<MorvaneComponentQualitySettingsSO>& type);
     struct MorvaneComponentQualitySettingsItem {
         static void Describe(Engine::TypeBuilder<MorvaneComponentQualitySettingsItem>& type);
         int qualityLevel = 0;
-        Engine::Handle<Engine::SceneObject> qualityModel;
+        Engine::Asset<Engine::Template> qualityModel;
     };
     std::vector<std::string> ignoreTypes;
-    Engine::Handle<Engine::SceneObject> defaultModel;
+    Engine::Asset<Engine::Template> defaultModel;
     std::vector<MorvaneComponentQualitySettingsItem> qualities;
 
-    Engine::SceneObject* GetModel(int quality) const;
+    Engine::Asset<Engine::Template> GetModel(int quality) const;
 };
 
 /// Copies, when its object is made, the settings of the components of a model object chosen by platform and
@@ -183,7 +184,7 @@ public:
         VornTools::PlatformFilter platform;
         Engine::Asset<MorvaneComponentQualitySettingsSO> qualityModel;
     };
-    Engine::Handle<Engine::SceneObject> defaultModel;
+    Engine::Asset<Engine::Template> defaultModel;
     std::vector<std::string> ignoreTypes;
     std::vector<MorvaneComponentQualitySettingsItem> settings;
 
