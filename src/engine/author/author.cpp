@@ -197,7 +197,8 @@ std::vector<std::string> Check(const fs::path& folder, const std::vector<fs::pat
     std::vector<std::string> problems;
     Content& content = Service<Content>();
     std::shared_ptr<ContentSource> source;
-    Try(problems, run, [&] { source = content.MountFolder(folder); });
+    Try(problems, run,
+        [&] { source = fs::is_regular_file(folder) ? content.MountPack(folder) : content.MountFolder(folder); });
     if (!source) return problems;
     for (const fs::path& other : others) {
         Try(problems, run, [&] { fs::is_directory(other) ? content.MountFolder(other) : content.MountPack(other); });
@@ -260,7 +261,7 @@ int Run(std::span<const std::string> arguments, std::ostream& out, std::ostream&
     std::vector<std::string> others;
     auto* check =
         app.add_subcommand("check", "Loads every scene and asset of a content folder and lists the problems.");
-    check->add_option("folder", folder, "The content folder")->required();
+    check->add_option("folder", folder, "The content folder, or a pack")->required();
     check->add_option("--using", others, "Folders or packs that the content may refer to");
 
     auto* types = app.add_subcommand("types", "Lists every type with its fields and operations.");

@@ -14,7 +14,7 @@ namespace Engine::Author {
 /// Runs a command line, given without the program's name. Returns the exit status: 0 when all went well.
 int Run(std::span<const std::string> arguments, std::ostream& out, std::ostream& errors);
 
-/// Loads every scene and asset of a content folder, with `others` mounted behind it for what it refers to.
+/// Loads every scene and asset of a content folder or pack, with `others` mounted behind it for what it refers to.
 /// Each problem names its file and the place in it; none means the folder is sound.
 std::vector<std::string> Check(const std::filesystem::path& folder,
                                const std::vector<std::filesystem::path>& others = {});

@@ -56,6 +56,7 @@ void CheckDepth(std::string_view text, std::string_view source) {
 
 /// The parser's own words, without its prefix and without the name of the rule it was in.
 std::string ParseProblem(std::string_view what) {
+    if (what.starts_with("[json.exception.")) what.remove_prefix(std::min(what.size(), what.find("] ") + 2));
     if (const auto column = what.find("column "); column != std::string_view::npos) {
         if (const auto colon = what.find(": ", column); colon != std::string_view::npos) what.remove_prefix(colon + 2);
     }

@@ -142,6 +142,7 @@ TEST_F(AuthorTest, PackWritesAPackOfTheFolder) {
     const Outcome packed = Author({"pack", Content(), (folder / "out/main.pack").string()});
     EXPECT_EQ(packed.status, 0) << packed.errors;
     EXPECT_THAT(Engine::OpenPack(folder / "out/main.pack")->List(""), ElementsAre("data/Main.json"));
+    EXPECT_EQ(Author({"check", (folder / "out/main.pack").string()}).status, 0) << "A pack is checked like a folder.";
     EXPECT_EQ(Author({"pack", (folder / "missing").string(), (folder / "x.pack").string()}).status, 1);
 }
 

@@ -271,6 +271,13 @@ Asset<DataAsset> MakeGroup(const ValueReader& in, const std::string& path, const
     return group;
 }
 
+/// Reads from the file's own source, which any thread may do.
+std::function<std::string(std::string_view)> SiblingReader(const FoundFile& found) {
+    return [source = found.source, file = found.file](std::string_view relative) {
+        return source->Read(SiblingPath(file, relative));
+    };
+}
+
 /// The step on any thread: read and decode. It returns the step on the main thread.
 FinishAsset Decode(const FoundFile& found, const std::string& path, std::string bytes) {
     const ContentSource* origin = found.source.get();
@@ -281,21 +288,12 @@ FinishAsset Decode(const FoundFile& found, const std::string& path, std::string 
                     MakeAsset<TextAsset>({}, [&](TextAsset& made) { made.text = std::move(bytes); });
                 return Asset<DataAsset>(text);
             };
-        case FileKind::Loader: {
-            auto source = found.source;
-            auto readSibling = [source, file = found.file](std::string_view relative) {
-                return source->Read(SiblingPath(file, relative));
-            };
-            return found.loader(AssetFile{found.file, std::move(bytes), readSibling});
-        }
+        case FileKind::Loader:
+            return found.loader(AssetFile{found.file, std::move(bytes), SiblingReader(found)});
         case FileKind::Json: {
             const JsonOutline outline = OutlineOf(bytes);
             if (!outline.hasType && !outline.hasAssets) {
-                auto source = found.source;
-                auto readSibling = [source, file = found.file](std::string_view relative) {
-                    return source->Read(SiblingPath(file, relative));
-                };
-                return Detail::ReadTemplateFile(AssetFile{found.file, std::move(bytes), readSibling});
+                return Detail::ReadTemplateFile(AssetFile{found.file, std::move(bytes), SiblingReader(found)});
             }
             const ValueReader in = ValueReader::Parse(bytes, found.file);
             if (!in.IsRecord()) in.Fail("A data asset is a JSON object with a \"type\".");

@@ -391,6 +391,7 @@ void Content::Unmount(const ContentSource& source, LoadedAssets assets) {
     const auto found = std::find_if(mounted.begin(), mounted.end(),
                                     [&](const Mounted& entry) { return entry.source.get() == &source; });
     if (found == mounted.end()) return;
+    // `source` may be the last reference's own: it must outlive the listeners.
     const std::shared_ptr<ContentSource> keep = found->source;
     mounted.erase(found);
     NameLayers(mounted);

@@ -28,9 +28,8 @@ const std::shared_ptr<GpuTexture>& Texture::Gpu() {
             gpu->Update(picture);
             gpu->SetSampling(CurrentSampling());
         } else {
-            gpu = GpuTexture::FromPicture(picture, mipmaps,
-                                          colour ? GpuTexture::Format::Rgba8 : GpuTexture::Format::Linear8,
-                                          CurrentSampling());
+            gpu = GpuTexture::FromPicture(
+                picture, mipmaps, colour ? GpuTexture::Format::Rgba8 : GpuTexture::Format::Linear8, CurrentSampling());
         }
     }
     stale = false;

@@ -3,10 +3,13 @@
 
 #include "engine/core/error.h"
 #include "engine/core/types/type_builder.h"
+#include "failure.h"
 #include "support/engine_test.h"
 
 namespace Engine {
 namespace {
+
+using Testing::FailureOf;
 
 enum class Speed { Stopped, Slow, Fast };
 
@@ -91,15 +94,6 @@ bool Call(Object& target, std::string_view name, const A& argument) {
     return CallByName(target, name, &ValueTypeOf<A>(), &argument);
 }
 
-std::string Failure(auto action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
-
 TEST(CallByName, PrefersTheExactOverloadThenAConversionThenNoArgument) {
     Dial dial;
     EXPECT_TRUE(Call(dial, "Put", 3));
@@ -156,7 +150,7 @@ TEST_F(Calls, FollowReferencesFromTheObjectThatHoldsTheComponent) {
 
     // A file cannot give a property a scene object: it would be followed only after the setter ran.
     Pointer dormant;
-    EXPECT_EQ(Failure([&] { ReadFields(InstanceOf(dormant), ValueReader::Parse(R"({"aim": "./Lens"})", "x")); }),
+    EXPECT_EQ(FailureOf([&] { ReadFields(InstanceOf(dormant), ValueReader::Parse(R"({"aim": "./Lens"})", "x")); }),
               "x: aim: \"aim\" of Pointer cannot refer to a scene object from a file.");
 }
 
@@ -191,11 +185,11 @@ TEST_F(Calls, PicksTheOverloadThatSuitsTheJson) {
     EXPECT_EQ(dial.calls, (std::vector<std::string>{"Put(int 3)", "Put(double 3.5)", "Put(text 3)", "Nudge()"}));
     EXPECT_EQ(dial.speed, Speed::Fast);
 
-    EXPECT_EQ(Failure([&] { call("Put", "true"); }),
+    EXPECT_EQ(FailureOf([&] { call("Put", "true"); }),
               "scenes/Main.json: Put of Dial takes a value of int, double or text, and this is none of them.");
-    EXPECT_EQ(Failure([&] { call("SetSpeed", "\"Quick\""); }),
+    EXPECT_EQ(FailureOf([&] { call("SetSpeed", "\"Quick\""); }),
               "scenes/Main.json: Speed has no value \"Quick\". It is one of: \"Stopped\", \"Slow\", \"Fast\".");
-    EXPECT_EQ(Failure([&] { call("Nudg", "1"); }),
+    EXPECT_EQ(FailureOf([&] { call("Nudg", "1"); }),
               "scenes/Main.json: Dial has no operation or field \"Nudg\". Did you mean \"Nudge\"?");
 }
 
@@ -207,9 +201,9 @@ TEST_F(Calls, SetsARunningObjectThroughItsSetters) {
     EXPECT_EQ(dial.speed, Speed::Slow);
     EXPECT_EQ(dial.changes, 2);
 
-    EXPECT_EQ(Failure([&] { ApplyFields(dial, ValueReader::Parse(R"({"levle": 1})", "x")); }),
+    EXPECT_EQ(FailureOf([&] { ApplyFields(dial, ValueReader::Parse(R"({"levle": 1})", "x")); }),
               "x: levle: Dial has no field \"levle\". Did you mean \"level\"?");
-    EXPECT_EQ(Failure([&] { ApplyFields(dial, ValueReader::Parse(R"({"doubled": 1})", "x")); }),
+    EXPECT_EQ(FailureOf([&] { ApplyFields(dial, ValueReader::Parse(R"({"doubled": 1})", "x")); }),
               "x: doubled: \"doubled\" of Dial can only be read.");
 }
 
@@ -218,7 +212,7 @@ TEST(ReadFields, WritesPropertiesThroughTheirSettersAndNeverSavesThem) {
     ReadFields(InstanceOf(dial), ValueReader::Parse(R"({"percent": 30, "label": "Bass"})", "x"));
     EXPECT_EQ(dial.level, 30);
     EXPECT_EQ(dial.label, "Bass");
-    EXPECT_EQ(Failure([&] { ReadFields(InstanceOf(dial), ValueReader::Parse(R"({"doubled": 1})", "x")); }),
+    EXPECT_EQ(FailureOf([&] { ReadFields(InstanceOf(dial), ValueReader::Parse(R"({"doubled": 1})", "x")); }),
               "x: doubled: \"doubled\" of Dial can only be read.");
 
     Json json;
@@ -239,7 +233,7 @@ TEST(CopySettings, CopiesStoredFieldsThroughSettersAndTellsTheTargetOnce) {
     EXPECT_EQ(to.changes, 1);
 
     Knob knob;
-    EXPECT_EQ(Failure([&] { CopySettings(from, knob); }), "The settings of a Dial cannot be copied to a Knob.");
+    EXPECT_EQ(FailureOf([&] { CopySettings(from, knob); }), "The settings of a Dial cannot be copied to a Knob.");
 }
 
 }  // namespace

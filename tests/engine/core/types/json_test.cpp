@@ -6,17 +6,13 @@
 
 #include "engine/core/error.h"
 #include "engine/core/types/value_types.h"
+#include "failure.h"
 
 namespace Engine {
 namespace {
 
 std::string ParseFailure(std::string_view text) {
-    try {
-        ParseJson(text, "scenes/Main.json");
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "(no error)";
+    return Testing::FailureOf([&] { ParseJson(text, "scenes/Main.json"); });
 }
 
 TEST(Json, FaultyTextNamesTheSourceAndTheLine) {
@@ -33,6 +29,8 @@ TEST(Json, FaultyTextNamesTheSourceAndTheLine) {
         {"{\"a\": 1, \"a\": 2}", "scenes/Main.json: \"a\" is given twice."},
         {"{\"objects\": [{\"name\": \"Hud\", \"position\": 1, \"position\": 2}]}",
          "scenes/Main.json: objects > Hud: \"position\" is given twice."},
+        {"{\"size\": [1,\n -1e999]}",
+         "scenes/Main.json, line 2: this is not valid JSON: number overflow parsing '-1e999'."},
         {"[1, 2] 3",
          "scenes/Main.json, line 1: this is not valid JSON: unexpected number literal; expected end of input."},
     };
@@ -119,14 +117,7 @@ TEST(ValueReader, NamesThePlaceOfAFaultAsTheWayThroughTheDocument) {
         {"name": "Hud", "components": [{"type": "Label", "text": 12, "size": [1, 2]}]}]})",
                                           "scenes/Main.json");
     const ValueReader label = scene["objects"].Items()[1]["components"].Items()[0];
-    const auto failure = [](auto read) -> std::string {
-        try {
-            read();
-        } catch (const Error& error) {
-            return error.what();
-        }
-        return "(no error)";
-    };
+    const auto failure = [](const auto& read) { return Testing::FailureOf(read); };
     EXPECT_EQ(failure([&] { label["text"].Text(); }),
               "scenes/Main.json: objects > Hud > components > Label > text: expected a text in quotes, not 12.");
     EXPECT_EQ(failure([&] { label["size"].Items()[1].Integer(0, 1); }),

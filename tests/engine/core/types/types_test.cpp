@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <thread>
+
 #include "engine/core/error.h"
 #include "engine/core/types/type_builder.h"
+#include "failure.h"
 
 namespace Shop {
 
@@ -92,18 +95,11 @@ struct Lamp {
 namespace Engine {
 namespace {
 
+using Testing::FailureOf;
+
 using namespace Shop;
 
 ENGINE_REGISTER(Style, Circle, Square, Shelf, Floor::Lamp, Porch::Lamp);
-
-std::string Failure(auto action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
 
 std::unique_ptr<Shelf> ReadShelf(std::string_view json) {
     auto shelf = std::make_unique<Shelf>();
@@ -135,7 +131,7 @@ TEST(Types, AreFoundByShortFullOrDottedEndNameUnlessTheNameIsShared) {
     EXPECT_NE(std::ranges::find(all, &TypeOf<Circle>()), all.end());
 
     const auto readName = [](std::string_view json, const TypeInfo& base) {
-        return Failure([&] { ReadTypeName(ValueReader::Parse(json, "data/Shelf.json"), base); });
+        return FailureOf([&] { ReadTypeName(ValueReader::Parse(json, "data/Shelf.json"), base); });
     };
     EXPECT_EQ(readName("\"Lamp\"", TypeOf<Floor::Lamp>()),
               "data/Shelf.json: \"Lamp\" could be any of Shop.Floor.Lamp, Shop.Porch.Lamp: write the full name.");
@@ -193,9 +189,9 @@ TEST(Enums, AreReadByNameNumberOrListOfFlags) {
         ValueWriter(json).Put(finish);
         EXPECT_EQ(FormatJson(json), std::string(c.written) + "\n") << c.json;
     }
-    EXPECT_EQ(Failure([] { ValueReader::Parse(R"({"mode": "Quick"})", "data/Shelf.json")["mode"].As<Mode>(); }),
+    EXPECT_EQ(FailureOf([] { ValueReader::Parse(R"({"mode": "Quick"})", "data/Shelf.json")["mode"].As<Mode>(); }),
               "data/Shelf.json: mode: Mode has no value \"Quick\". It is one of: \"Off\", \"Slow\", \"Fast\".");
-    EXPECT_EQ(Failure([] { ValueReader::Parse("\"Fsat\"", "x").As<Mode>(); }),
+    EXPECT_EQ(FailureOf([] { ValueReader::Parse("\"Fsat\"", "x").As<Mode>(); }),
               "x: Mode has no value \"Fsat\". Did you mean \"Fast\"?");
 }
 
@@ -273,7 +269,7 @@ TEST(Fields, RefuseWhatTheDescriptionDoesNotHave) {
         {R"({"position": "up"})", "data/Shelf.json: position: expected a number, not \"up\"."},
         {R"([1])", "data/Shelf.json: expected an object {...}, not a list."},
     };
-    for (const Case& c : cases) EXPECT_EQ(Failure([&] { ReadShelf(c.json); }), c.message);
+    for (const Case& c : cases) EXPECT_EQ(FailureOf([&] { ReadShelf(c.json); }), c.message);
     // A note is for the reader.
     EXPECT_EQ(ReadShelf(R"({"note": "left of the door", "name": "A"})")->name, "A");
 }
@@ -290,6 +286,30 @@ TEST(Fields, CopiesAreDeep) {
 
     Style style;
     EXPECT_THROW(CopyFields({&TypeOf<Style>(), &style}, {&TypeOf<Shelf>(), &copy}), Error);
+}
+
+TEST(Fields, AreReadAndWrittenOnSeveralThreadsAtOnce) {
+    // Scenes are parsed on workers: the registry and the defaults of each type are shared between them.
+    struct Tray {
+        std::vector<Style> items;
+        static void Describe(TypeBuilder<Tray>& type) { type.Field("items", &Tray::items); }
+    };
+    const std::string json = R"({"name": "Tray", "outline": {"type": "Square", "side": 3}, "labels": [4, 5]})";
+    const std::string expected = WrittenShelf(*ReadShelf(json));
+    std::vector<std::string> results(4);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 50; ++round) {
+                const auto shelf = ReadShelf(json);
+                Tray tray;
+                ReadFields({&TypeOf<Tray>(), &tray}, ValueReader::Parse(R"({"items": [1]})", "x"));
+                results[i] = WrittenShelf(*shelf) + (FindType("Tray") ? "" : " without Tray");
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const std::string& result : results) EXPECT_EQ(result, expected);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene/layers.h"
 #include "engine/core/types/value_types.h"
+#include "failure.h"
 
 namespace Engine {
 namespace {
@@ -25,12 +26,7 @@ std::string Written(const V& value) {
 
 template <class V>
 std::string ReadFailure(std::string_view json) {
-    try {
-        Read<V>(json);
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "(no error)";
+    return Testing::FailureOf([&] { Read<V>(json); });
 }
 
 TEST(PlainValues, ReadTheirFormsAndWriteTheShortest) {
