@@ -51,7 +51,9 @@ int Run(const LaunchOptions& options) {
         size = IVec2((*journey)["size"][0].get<int>(), (*journey)["size"][1].get<int>());
     }
     std::unique_ptr<Window> window = OpenWindow({.size = size, .headless = options.headless});
-    RenderSystem::Start(*window);
+    RenderSystem& system = RenderSystem::Start(*window);
+    // Headless, nobody sees a frame that is not captured.
+    if (journey && options.headless) system.drawsEveryFrame = false;
     ProvideService<Screen>(std::shared_ptr<Screen>(MakeWindowScreen(*window)));
     window->onNativeEvent = [&window](const void* event) {
         Service<Input>().FeedWindowEvent(event, static_cast<float>(window->Size().y));
@@ -74,7 +76,6 @@ int Run(const LaunchOptions& options) {
         settings.out = options.out;
         settings.window = window.get();
         settings.frame = [&](double seconds) {
-            window->PumpEvents();
             clock->Advance(seconds);
             runtime.RunFrame();
         };
@@ -82,10 +83,7 @@ int Run(const LaunchOptions& options) {
         const bool passed = player.Play(*journey);
         return passed ? 0 : 1;
     }
-    while (!window->CloseRequested() && !runtime.QuitRequested()) {
-        window->PumpEvents();
-        runtime.RunFrame();
-    }
+    while (!runtime.QuitRequested()) runtime.RunFrame();
     return runtime.ExitStatus();
 }
 
