@@ -11,6 +11,7 @@
 #include "engine/core/files.h"
 #include "engine/core/loop/workers.h"
 #include "engine/core/scene/world.h"
+#include "engine/io/child_process.h"
 #include "engine/io/folders.h"
 #include "engine/io/picture_codecs.h"
 #include "engine/render/components/render_system.h"
@@ -571,6 +572,46 @@ struct JourneyPlayer::State {
 
     // Steps
 
+    /// Files that an argument with a * names, sorted; the argument itself when it names none.
+    std::vector<std::string> Matching(const std::string& argument) const {
+        if (argument.find('*') == std::string::npos) return {argument};
+        const std::filesystem::path pattern(argument);
+        std::vector<std::string> found;
+        std::error_code error;
+        const std::string wanted = std::regex_replace(pattern.filename().string(), std::regex(R"(\*)"), ".*");
+        for (const auto& entry : std::filesystem::directory_iterator(pattern.parent_path(), error)) {
+            if (std::regex_match(entry.path().filename().string(), std::regex(wanted))) found.push_back(entry.path().string());
+        }
+        std::ranges::sort(found);
+        return found.empty() ? std::vector<std::string>{argument} : found;
+    }
+
+    void RunCommand(const Json& step) {
+        std::vector<std::string> arguments;
+        for (const Json& word : step["run"]) {
+            for (std::string& expanded : Matching(Expand(word.get<std::string>()))) arguments.push_back(std::move(expanded));
+        }
+        if (arguments.empty()) Fail("\"run\" names no command");
+        std::string output;
+        int status = 0;
+        try {
+            ChildProcess child(arguments, {.input = false, .output = true});
+            output = child.ReadToEnd();
+            status = child.Wait();
+        } catch (const std::exception& error) {
+            Fail(fmt::format("{} could not be started: {}", arguments.front(), error.what()));
+        }
+        if (status != 0) Fail(fmt::format("{} ended with {}: {}", arguments.front(), status, output));
+        if (step.contains("prints")) {
+            const Json& prints = step["prints"];
+            for (const Json& part : prints.is_array() ? prints : Json::array({prints})) {
+                if (output.find(part.get<std::string>()) == std::string::npos) {
+                    Fail(fmt::format("{} did not print \"{}\": {}", arguments.front(), part.get<std::string>(), output));
+                }
+            }
+        }
+    }
+
     void Screenshot(const std::string& name) {
         RenderSystem* system = RenderSystem::Find();
         if (!system) Fail("nothing is drawn, so no picture can be taken");
@@ -675,6 +716,7 @@ struct JourneyPlayer::State {
             Frame();
             return;
         }
+        if (step.contains("run")) return RunCommand(step);
         if (step.contains("include")) {
             const Json included = Read(folder / (step["include"].get<std::string>() + ".json"));
             const Json& steps = included.is_array() ? included : included["steps"];
@@ -705,6 +747,16 @@ bool JourneyPlayer::Play(const Json& journey) {
     if (!steps.is_array()) {
         std::cerr << "The journey " << state->settings.file.string() << " has no list of \"steps\".\n";
         return false;
+    }
+    if (journey.is_object()) {
+        for (const auto& [key, value] : journey.items()) {
+            static const std::set<std::string> known{"about", "content", "scene", "size", "steps"};
+            if (!known.contains(key)) {
+                std::cerr << fmt::format("The journey {} has the setting \"{}\", which this player does not know.\n",
+                                         state->settings.file.string(), key);
+                return false;
+            }
+        }
     }
     int number = 0;
     try {
