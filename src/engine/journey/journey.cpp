@@ -139,7 +139,8 @@ struct JourneyPlayer::State {
         for (; errorsSeen < lines.size(); ++errorsSeen) {
             const Log::Line& line = lines[errorsSeen];
             if (line.level != Log::Level::Error) continue;
-            const bool fine = std::ranges::any_of(allowed, [&](const std::string& part) { return line.text.find(part) != std::string::npos; });
+            const bool fine = std::ranges::any_of(
+                allowed, [&](const std::string& part) { return line.text.find(part) != std::string::npos; });
             if (!fine) Fail("an error was logged: " + line.text);
         }
     }
@@ -228,7 +229,8 @@ struct JourneyPlayer::State {
                 const auto& w = target["world"];
                 Camera* camera = Camera::Main();
                 if (camera) {
-                    const Vec3 seen = camera->WorldToScreenPoint(Vec3(w[0].get<float>(), w[1].get<float>(), w[2].get<float>()));
+                    const Vec3 seen =
+                        camera->WorldToScreenPoint(Vec3(w[0].get<float>(), w[1].get<float>(), w[2].get<float>()));
                     aim.point = Vec2(seen);
                     aim.onScreen = seen.z > 0;
                 }
@@ -356,7 +358,8 @@ struct JourneyPlayer::State {
         }
         Vec2 to = from;
         if (step.contains("to")) to = Reach(step["to"]).point;
-        if (step.contains("by")) to = from + Vec2(step["by"][0].get<float>(), step["by"][1].get<float>()) * Vec2(ScreenSize());
+        if (step.contains("by"))
+            to = from + Vec2(step["by"][0].get<float>(), step["by"][1].get<float>()) * Vec2(ScreenSize());
         auto spread = [&](int finger) { return Vec2(40.0f * static_cast<float>(finger), 0); };
         if (with != "touch") {
             Move(with, 0, from);
@@ -475,15 +478,21 @@ struct JourneyPlayer::State {
     std::optional<std::string> Compare(const Json& value, const Json& condition) {
         const double within = condition.value("within", 0.001);
         if (condition.contains("is") && !Near(value, condition["is"], within)) return Shown(value);
-        if (condition.contains("above") && !(value.is_number() && value.get<double>() > condition["above"].get<double>())) return Shown(value);
-        if (condition.contains("below") && !(value.is_number() && value.get<double>() < condition["below"].get<double>())) return Shown(value);
+        if (condition.contains("above") &&
+            !(value.is_number() && value.get<double>() > condition["above"].get<double>()))
+            return Shown(value);
+        if (condition.contains("below") &&
+            !(value.is_number() && value.get<double>() < condition["below"].get<double>()))
+            return Shown(value);
         if (condition.contains("contains")) {
             const std::string part = condition["contains"].get<std::string>();
             const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
             if (text.find(part) == std::string::npos) return Shown(value);
         }
-        if (condition.contains("sameAs") && value != remembered[condition["sameAs"].get<std::string>()]) return Shown(value);
-        if (condition.contains("differsFrom") && value == remembered[condition["differsFrom"].get<std::string>()]) return Shown(value);
+        if (condition.contains("sameAs") && value != remembered[condition["sameAs"].get<std::string>()])
+            return Shown(value);
+        if (condition.contains("differsFrom") && value == remembered[condition["differsFrom"].get<std::string>()])
+            return Shown(value);
         return std::nullopt;
     }
 
@@ -542,7 +551,8 @@ struct JourneyPlayer::State {
             for (const auto& entry : std::filesystem::directory_iterator(pattern.parent_path(), error)) {
                 if (!std::regex_match(entry.path().filename().string(), glob)) continue;
                 if (!condition.contains("contains")) return std::nullopt;
-                if (ReadFile(entry.path()).find(condition["contains"].get<std::string>()) != std::string::npos) return std::nullopt;
+                if (ReadFile(entry.path()).find(condition["contains"].get<std::string>()) != std::string::npos)
+                    return std::nullopt;
             }
             return "there is no such file";
         }
@@ -580,7 +590,8 @@ struct JourneyPlayer::State {
         std::error_code error;
         const std::string wanted = std::regex_replace(pattern.filename().string(), std::regex(R"(\*)"), ".*");
         for (const auto& entry : std::filesystem::directory_iterator(pattern.parent_path(), error)) {
-            if (std::regex_match(entry.path().filename().string(), std::regex(wanted))) found.push_back(entry.path().string());
+            if (std::regex_match(entry.path().filename().string(), std::regex(wanted)))
+                found.push_back(entry.path().string());
         }
         std::ranges::sort(found);
         return found.empty() ? std::vector<std::string>{argument} : found;
@@ -589,7 +600,8 @@ struct JourneyPlayer::State {
     void RunCommand(const Json& step) {
         std::vector<std::string> arguments;
         for (const Json& word : step["run"]) {
-            for (std::string& expanded : Matching(Expand(word.get<std::string>()))) arguments.push_back(std::move(expanded));
+            for (std::string& expanded : Matching(Expand(word.get<std::string>())))
+                arguments.push_back(std::move(expanded));
         }
         if (arguments.empty()) Fail("\"run\" names no command");
         std::string output;
@@ -606,7 +618,8 @@ struct JourneyPlayer::State {
             const Json& prints = step["prints"];
             for (const Json& part : prints.is_array() ? prints : Json::array({prints})) {
                 if (output.find(part.get<std::string>()) == std::string::npos) {
-                    Fail(fmt::format("{} did not print \"{}\": {}", arguments.front(), part.get<std::string>(), output));
+                    Fail(
+                        fmt::format("{} did not print \"{}\": {}", arguments.front(), part.get<std::string>(), output));
                 }
             }
         }
@@ -677,18 +690,21 @@ struct JourneyPlayer::State {
             const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(within);
             std::optional<std::string> why;
             while ((why = Check(step["until"]))) {
-                if (std::chrono::steady_clock::now() > giveUp) Fail(fmt::format("{} did not come about: {}", Shown(step["until"]), *why));
+                if (std::chrono::steady_clock::now() > giveUp)
+                    Fail(fmt::format("{} did not come about: {}", Shown(step["until"]), *why));
                 Frame();
             }
             return;
         }
         if (step.contains("expect")) {
-            if (auto why = Check(step["expect"])) Fail(fmt::format("{} does not hold: {}", Shown(step["expect"]), *why));
+            if (auto why = Check(step["expect"]))
+                Fail(fmt::format("{} does not hold: {}", Shown(step["expect"]), *why));
             return;
         }
         if (step.contains("screenshot")) return Screenshot(step["screenshot"].get<std::string>());
         if (step.contains("remember")) {
-            remembered[step["remember"].get<std::string>()] = step.contains("asset") ? ReadAssetField(step) : ReadObjectField(step);
+            remembered[step["remember"].get<std::string>()] =
+                step.contains("asset") ? ReadAssetField(step) : ReadObjectField(step);
             return;
         }
         if (step.contains("allowError")) {
@@ -770,7 +786,9 @@ bool JourneyPlayer::Play(const Json& journey) {
         state->CheckLog();
     } catch (const StepFailed& failure) {
         std::cerr << fmt::format("Step {} of {} failed: {}\n  {}\n", number, state->settings.file.filename().string(),
-                                 steps.size() >= static_cast<std::size_t>(number) && number > 0 ? steps[static_cast<std::size_t>(number - 1)].dump() : "",
+                                 steps.size() >= static_cast<std::size_t>(number) && number > 0
+                                     ? steps[static_cast<std::size_t>(number - 1)].dump()
+                                     : "",
                                  failure.reason);
         try {
             state->Screenshot("failure");
@@ -778,7 +796,8 @@ bool JourneyPlayer::Play(const Json& journey) {
         }
         return false;
     } catch (const std::exception& error) {
-        std::cerr << fmt::format("Step {} of {} failed: {}\n", number, state->settings.file.filename().string(), error.what());
+        std::cerr << fmt::format("Step {} of {} failed: {}\n", number, state->settings.file.filename().string(),
+                                 error.what());
         try {
             state->Screenshot("failure");
         } catch (...) {

@@ -115,8 +115,8 @@ public:
     static void Describe(TypeBuilder<Sprite>& type);
 
     Asset<Texture> texture;
-    Rect area{0, 0, 0, 0};   ///< In pixels of the texture; all of it when empty.
-    Vec4 border{0};          ///< Left, bottom, right, top, in pixels.
+    Rect area{0, 0, 0, 0};    ///< In pixels of the texture; all of it when empty.
+    Vec4 border{0};           ///< Left, bottom, right, top, in pixels.
     float pixelsPerUnit = 1;  ///< Pixels of the texture for one unit of the canvas.
 
     Rect PixelArea() const;
@@ -174,7 +174,9 @@ public:
     Texture* MainTexture() const override { return texture.Get(); }
     void CalculateLayoutInput(int) override {}
     float MinSize(int) const override { return 0; }
-    float PreferredSize(int axis) const override { return texture ? static_cast<float>(axis == 0 ? texture->Width() : texture->Height()) : 0; }
+    float PreferredSize(int axis) const override {
+        return texture ? static_cast<float>(axis == 0 ? texture->Width() : texture->Height()) : 0;
+    }
     float FlexibleSize(int) const override { return -1; }
 
 protected:
@@ -186,7 +188,7 @@ class Circle : public Graphic {
 public:
     static void Describe(TypeBuilder<Circle>& type);
 
-    bool fill = true;       ///< A disc; otherwise a ring of `thickness`.
+    bool fill = true;  ///< A disc; otherwise a ring of `thickness`.
     float thickness = 5;
     int fillPercent = 100;  ///< 0 to 100.
     int segments = 64;      ///< For the whole turn.
