@@ -220,7 +220,7 @@ void Canvas::Build() {
             const UiMesh& mesh = graphic->Mesh();
             if (mesh.indices.empty()) continue;
             const Mat4 transform = toCanvas * object.WorldMatrix();
-            const Color tint = graphic->GetColor() * graphic->Tint();
+            const Color tint = graphic->MeshTint() * graphic->Tint();
             const SceneObject* group = NearestGroup(object, top);
             const Material* custom = graphic->material.Get();
             std::size_t segment = 0;

@@ -50,6 +50,10 @@ void Graphic::Describe(TypeBuilder<Graphic>& type) {
 void Graphic::SetColor(Color value) {
     if (value == color) return;
     color = value;
+    ColorChanged();
+}
+
+void Graphic::ColorChanged() {
     if (canvas) canvas->SetDirty();
 }
 

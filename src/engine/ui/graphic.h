@@ -62,6 +62,9 @@ public:
     Asset<Material> material;
 
     Color Tint() const { return tint; }
+    /// What the canvas multiplies the mesh's own colours by, besides the tint: the colour, unless the mesh carries
+    /// it already.
+    virtual Color MeshTint() const { return color; }
     /// Fades the tint to `target` over `seconds` (0: at once), in real time when `unscaled`.
     void CrossFadeColor(Color target, float seconds, bool unscaled = true);
 
@@ -85,6 +88,8 @@ public:
 protected:
     /// Fills `mesh` for the present rectangle, in the colour white: the canvas multiplies the colour in.
     virtual void Populate(UiMesh& mesh);
+    /// The colour was set.
+    virtual void ColorChanged();
     /// Whether the mesh is out of date for a reason that no field change tells, such as a new scale.
     virtual bool Outdated() const { return false; }
     /// How many pixels of the screen one unit of its own space covers now.

@@ -37,8 +37,13 @@ void Label::OnFieldsChanged() {
     TextChanged();
 }
 
+void Label::ColorChanged() {
+    laidStale = true;
+    SetVerticesDirty();
+}
+
 std::vector<TextRun> Label::Runs() const {
-    return {TextRun{text, TextStyle{.font = font.Get(), .size = static_cast<float>(fontSize)}, 0}};
+    return {TextRun{text, TextStyle{.font = font.Get(), .size = static_cast<float>(fontSize), .color = color}, 0}};
 }
 
 TextLayout Label::Measure(float width, float ppu) const {
@@ -117,7 +122,7 @@ std::optional<Color> ColorOfTag(std::string_view value) {
 std::vector<TextRun> RichLabel::Runs() const {
     std::vector<TextRun> runs;
     links.clear();
-    std::vector<TextStyle> styles{TextStyle{.font = font.Get(), .size = static_cast<float>(fontSize)}};
+    std::vector<TextStyle> styles{TextStyle{.font = font.Get(), .size = static_cast<float>(fontSize), .color = color}};
     std::vector<std::string> open;
     std::vector<Asset<Font>> fonts;
     std::string current;
@@ -149,7 +154,8 @@ std::vector<TextRun> RichLabel::Runs() const {
                         style.italic = true;
                         next = style;
                     } else if (name == "color" && ColorOfTag(value)) {
-                        style.color = *ColorOfTag(value);
+                        const Color tagged = *ColorOfTag(value);
+                        style.color = tagged.WithAlpha(tagged.a * color.a);
                         next = style;
                     } else if (name == "size" && !value.empty()) {
                         const std::string amount = Unquoted(value);

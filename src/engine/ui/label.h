@@ -31,6 +31,9 @@ public:
     float FlexibleSize(int) const override { return -1; }
 
 protected:
+    /// Each run carries its own colour, the label's unless a tag gives another.
+    Color MeshTint() const override { return Colors::White; }
+    void ColorChanged() override;
     void Populate(UiMesh& mesh) override;
     bool Outdated() const override;
     void OnEnable() override;
