@@ -854,14 +854,6 @@ void InputField::OnKey(Key key) {
     }
 }
 
-void InputField::OnUpdate() {
-    if (!editing) return;
-    Input& input = Service<Input>();
-    if (!input.TypedText().empty() && !input.IsHeld(Key::LeftControl) && !input.IsHeld(Key::RightControl)) {
-        Insert(input.TypedText());
-    }
-}
-
 void InputField::OnEnable() {
     Selectable::OnEnable();
     if (textComponent && !caretObject) {

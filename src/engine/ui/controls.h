@@ -284,11 +284,11 @@ public:
     void OnDeselect() override;
     void OnKey(Key key) override;
     bool TakesText() const override { return editing; }
+    void OnText(std::string_view typed) override { Insert(typed); }
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void OnUpdate() override;
     void OnFieldsChanged() override { Show(); }
 
 private:

@@ -228,6 +228,15 @@ void PointerEvents::ProcessKeys() {
     Input& input = Service<Input>();
     SceneObject* focus = selected.Get();
     if (!focus || !focus->IsActiveInHierarchy()) return;
+    // What was typed goes in before the keys of the frame are heard, so that a Tab typed last still ends the edit
+    // after the text.
+    const bool control = input.IsHeld(Key::LeftControl) || input.IsHeld(Key::RightControl);
+    if (!input.TypedText().empty() && !control) {
+        for (const Handle<Component>& component : HandlesOf(*focus)) {
+            auto* handler = component.As<KeyHandler>();
+            if (handler && handler->TakesText()) handler->OnText(input.TypedText());
+        }
+    }
     for (int index = 1; index <= static_cast<int>(Key::F12); ++index) {
         const auto key = static_cast<Key>(index);
         if (!input.WasPressed(key)) continue;

@@ -83,8 +83,10 @@ struct DeselectHandler {
 struct KeyHandler {
     virtual ~KeyHandler() = default;
     virtual void OnKey(Key key) = 0;
-    /// While true, Return and Space are text to it rather than a submit.
+    /// While true, Return and Space are text to it rather than a submit, and it hears what is typed.
     virtual bool TakesText() const { return false; }
+    /// Text typed in this frame, before the frame's keys.
+    virtual void OnText(std::string_view) {}
 };
 
 /// Two fingers that no gesture has taken spread or close over the object.

@@ -242,6 +242,15 @@ TEST_F(Controls, AnInputFieldEditsTextAndEndsItsEditBeforeTheClickThatTookTheFoc
     field.contentType = ContentType::Password;
     field.SetText("secret");
     EXPECT_EQ(At<Label>("/Hud/Name/Text").Text(), "******");
+
+    // Text typed in the frame of the Tab that ends the edit still goes in first.
+    field.contentType = ContentType::Standard;
+    field.SetText("");
+    Click({50, 275});
+    In().Type("Eve");
+    Key(Key::Tab);
+    EXPECT_EQ(field.Text(), "Eve");
+    EXPECT_FALSE(field.IsFocused());
 }
 
 TEST_F(Controls, AScrollViewDragsThrowsAndReportsItsPositionWithTheTopAtOne) {
