@@ -375,7 +375,9 @@ void RigidBody::WakeUp() {
 // Settings
 
 void PhysicsSettings::Describe(TypeBuilder<PhysicsSettings>& type) {
-    type.Field("gravity", &PhysicsSettings::gravity).Field("autoSimulation", &PhysicsSettings::autoSimulation);
+    type.Field("gravity", &PhysicsSettings::gravity)
+        .Field("autoSimulation", &PhysicsSettings::autoSimulation)
+        .Operation("Simulate", [](PhysicsSettings&, float seconds) { Physics::Simulate(seconds); });
 }
 
 void PhysicsSettings::OnEnable() {

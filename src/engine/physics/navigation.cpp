@@ -254,8 +254,23 @@ void NavAgent::Describe(TypeBuilder<NavAgent>& type) {
 void NavAgent::OnEnable() {
     if (!placed) {
         position = Owner().Position() - Vec3(0, baseOffset, 0);
+        written = Owner().Position();
         placed = true;
     }
+}
+
+void NavAgent::Place(Vec3 onSurface) {
+    position = onSurface;
+    written = position + Vec3(0, baseOffset, 0);
+    Owner().SetPosition(written);
+}
+
+void NavAgent::Follow() {
+    if (!updatePosition || Owner().Position() == written) return;
+    written = Owner().Position();
+    const Vec3 feet = written - Vec3(0, baseOffset, 0);
+    position = NavigationMesh::Get().Nearest(feet).value_or(feet);
+    if (path) pending = true;
 }
 
 bool NavAgent::Warp(Vec3 point) {
@@ -268,15 +283,15 @@ bool NavAgent::Warp(Vec3 point) {
         return false;
     }
     ResetPath();
-    position = *nearest;
     placed = true;
-    Owner().SetPosition(position + Vec3(0, baseOffset, 0));
+    Place(*nearest);
     return true;
 }
 
 bool NavAgent::SetDestination(Vec3 point) {
     NavigationMesh& navigation = NavigationMesh::Get();
     if (!navigation.Bake()) return false;
+    Follow();
     destination = point;
     pending = true;
     return true;
@@ -306,6 +321,7 @@ void NavAgent::FindWay() {
 }
 
 void NavAgent::OnUpdate() {
+    Follow();
     if (pending) FindWay();
     const float delta = Time::Delta();
     if (!path || stopped || delta <= 0) {
@@ -327,7 +343,7 @@ void NavAgent::OnUpdate() {
         }
     }
     velocity = (position - before) / delta;
-    if (updatePosition) Owner().SetPosition(position + Vec3(0, baseOffset, 0));
+    if (updatePosition) Place(position);
     const Vec3 heading(velocity.x, 0, velocity.z);
     if (updateRotation && LengthSquared(heading) > 1e-8f) {
         Owner().SetRotation(TurnTowards(Owner().Rotation(), LookRotation(heading), angularSpeed * delta));

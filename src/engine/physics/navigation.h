@@ -78,7 +78,8 @@ protected:
 
 /// Walks its object over the navigation mesh to a destination, along the shortest way. The way is worked out at the
 /// agent's next update, so it stays pending until then. With `updatePosition` or `updateRotation` off it still
-/// walks, but leaves that part of its object's pose alone.
+/// walks, but leaves that part of its object's pose alone. While it drives the position, moving the object by other
+/// means puts the agent there too.
 class NavAgent : public Behaviour {
 public:
     static void Describe(TypeBuilder<NavAgent>& type);
@@ -118,6 +119,9 @@ private:
     void OnEnable() override;
     void OnUpdate() override;
     void FindWay();
+    /// Takes the object's position when something else has moved it while the agent drives it.
+    void Follow();
+    void Place(Vec3 onSurface);
 
     bool updatePosition = true;
     bool updateRotation = true;
@@ -126,6 +130,7 @@ private:
     bool placed = false;
     Vec3 destination{0};
     Vec3 position{0};
+    Vec3 written{0};  ///< The object's position as the agent last set it.
     Vec3 velocity{0};
     std::optional<NavigationPath> path;
     std::size_t nextCorner = 0;

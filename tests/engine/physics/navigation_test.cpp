@@ -94,6 +94,13 @@ TEST_F(Navigation, TheAgentStopsShortWarpsAndLeavesItsObjectAloneWhenToldTo) {
     agent.SetUpdatePosition(true);
     RunFor(1.5);
     EXPECT_NEAR(visitor.Position().z, 2, 0.05f);
+
+    // Put somewhere else by other means, it walks on from there.
+    visitor.SetPosition(Vec3(-3, 0, -6));
+    agent.SetDestination(Vec3(-3, 0, -3));
+    RunFor(2);
+    EXPECT_NEAR(visitor.Position().x, -3, 0.05f);
+    EXPECT_NEAR(visitor.Position().z, -3, 0.05f);
 }
 
 TEST_F(Navigation, TheSurfaceIsBakedAgainOnceAStillColliderChanged) {
