@@ -160,8 +160,16 @@ void Collider::Refresh() {
 
 RigidBody* Collider::AttachedBody() const {
     if (dynamic_cast<const CharacterController*>(this)) return nullptr;
-    RigidBody* body = Owner().Get<RigidBody>();
+    RigidBody* body = Owner().FindInParents<RigidBody>();
     return body && body->IsActiveAndEnabled() ? body : nullptr;
+}
+
+void Collider::OnParentChanged() {
+    if (!state || !state->inWorld) return;
+    PhysicsWorld& world = PhysicsWorld::Get();
+    // The body it was part of lets it go; the one above its new place, if any, takes it.
+    if (RigidBody* body = state->carrier.Get()) world.Rebuild(body->Owner());
+    world.Rebuild(Owner());
 }
 
 Bounds Collider::WorldBounds() const {
@@ -397,6 +405,7 @@ void PhysicsWorld::Remove(Collider& collider) {
     if (state->alone) world->removeCollisionObject(state->alone.get());
     state->alone.reset();
     state->inWorld = false;
+    state->carrier = nullptr;
 }
 
 void PhysicsWorld::Remove(RigidBody& body) {
@@ -426,10 +435,38 @@ void PhysicsWorld::AddAlone(Collider& collider, bool moving) {
     state.inWorld = true;
 }
 
+namespace {
+
+/// The body nearest above or on the object, enabled or not: the one whose colliders it would carry.
+RigidBody* NearestBody(const SceneObject& object) {
+    return object.FindInParents<RigidBody>();
+}
+
+bool IsOn(const Behaviour& behaviour) {
+    return behaviour.IsActiveAndEnabled() && !World::IsDying(behaviour);
+}
+
+/// The colliders that a body on `root` carries: its own and those below it, down to the objects with a body of
+/// their own.
+void CollectCarried(SceneObject& root, bool isRoot, std::vector<Collider*>& colliders) {
+    if (!isRoot && root.Get<RigidBody>()) return;
+    for (Collider* collider : root.GetAll<Collider>()) colliders.push_back(collider);
+    for (SceneObject* child : root.Children()) CollectCarried(*child, false, colliders);
+}
+
+}  // namespace
+
 void PhysicsWorld::Rebuild(SceneObject& object) {
-    RigidBody* body = object.Get<RigidBody>();
-    const bool bodyOn = body && body->IsActiveAndEnabled() && !World::IsDying(*body);
-    const std::vector<Collider*> colliders = object.GetAll<Collider>();
+    // A body and everything it carries are put together as one; colliders that no body carries each on their own.
+    RigidBody* body = NearestBody(object);
+    SceneObject& root = body ? body->Owner() : object;
+    const bool bodyOn = body && IsOn(*body);
+    std::vector<Collider*> colliders;
+    if (body) {
+        CollectCarried(root, true, colliders);
+    } else {
+        colliders = object.GetAll<Collider>();
+    }
     for (Collider* collider : colliders) Remove(*collider);
     if (body) Remove(*body);
 
@@ -438,20 +475,21 @@ void PhysicsWorld::Rebuild(SceneObject& object) {
         if (NavigationMesh* navigation = NavigationMesh::Find()) navigation->Invalidate();
     }
 
-    const Vec3 scale = object.WorldScale();
     auto compound = bodyOn ? std::make_unique<btCompoundShape>() : nullptr;
+    const btTransform bodyPose(ToBullet(root.Rotation()), ToBullet(root.Position()));
     for (Collider* collider : colliders) {
-        if (!collider->IsActiveAndEnabled() || World::IsDying(*collider)) continue;
+        if (!IsOn(*collider)) continue;
         const bool controller = dynamic_cast<CharacterController*>(collider) != nullptr;
         const bool inBody = bodyOn && !collider->isTrigger && !controller;
         if (!collider->state) collider->state = std::make_unique<Detail::ColliderState>();
         Detail::ColliderState& state = *collider->state;
+        const Vec3 scale = collider->Owner().WorldScale();
         const bool hull = dynamic_cast<btConvexHullShape*>(state.shape.get()) != nullptr;
         const bool wantsHull = dynamic_cast<MeshCollider*>(collider) && inBody;
         if (!state.shape || state.builtScale != scale || (wantsHull && !hull)) BuildShape(*collider, state, scale, inBody);
+        state.carrier = inBody ? body : nullptr;
         if (inBody) {
-            compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBullet(collider->center * scale)),
-                                    state.shape.get());
+            compound->addChildShape(bodyPose.inverse() * ColliderPose(*collider), state.shape.get());
             state.inWorld = true;
         } else {
             AddAlone(*collider, bodyOn || controller);
@@ -470,7 +508,7 @@ void PhysicsWorld::Rebuild(SceneObject& object) {
     btVector3 inertia(0, 0, 0);
     if (!body->isKinematic && shape == compound.get()) shape->calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-    info.m_startWorldTransform = btTransform(ToBullet(object.Rotation()), ToBullet(object.Position()));
+    info.m_startWorldTransform = bodyPose;
     state.compound = std::move(compound);
     state.body = std::make_unique<btRigidBody>(info);
     btRigidBody& made = *state.body;

@@ -39,9 +39,9 @@ struct ControllerHit {
     RigidBody* Body() const { return collider ? collider->AttachedBody() : nullptr; }
 };
 
-/// What a behaviour implements to hear of the contacts of the colliders on its object. Calls come on the main
-/// thread, after the fixed step that found them, to every enabled behaviour of the object that implements it. A
-/// pair that parts because one of them was disabled or destroyed is not told.
+/// What a behaviour implements to hear of the contacts of the colliders on its object, and of those that its body
+/// carries. Calls come on the main thread, after the fixed step that found them, to every enabled behaviour of the
+/// object that implements it. A pair that parts because one of them was disabled or destroyed is not told.
 class ContactListener {
 public:
     virtual ~ContactListener() = default;

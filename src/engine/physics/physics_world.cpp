@@ -92,6 +92,15 @@ std::vector<RaycastHit> Cast(const Ray& ray, float maxDistance, LayerMask mask, 
 
 }  // namespace
 
+void TellCarriers(const Collider& collider, const char* where, const std::function<void(ContactListener&)>& call) {
+    SceneObject& own = collider.Owner();
+    const RigidBody* body = collider.AttachedBody();
+    SceneObject* carrier = body && &body->Owner() != &own ? &body->Owner() : nullptr;
+    const Handle<SceneObject> carrierHandle(carrier);
+    TellListeners(own, where, call);
+    if (carrierHandle) TellListeners(*carrierHandle, where, call);
+}
+
 void TellListeners(SceneObject& object, const char* where, const std::function<void(ContactListener&)>& call) {
     const std::vector<Handle<Component>> components(object.Components().begin(), object.Components().end());
     for (const Handle<Component>& component : components) {
@@ -160,9 +169,19 @@ void PhysicsWorld::SyncPoses() {
         }
         if (collider->state->alone) {
             PlaceAlone(*collider);
-        } else if (RigidBody* body = collider->AttachedBody(); body && body->state && body->state->body) {
+        } else if (RigidBody* body = collider->state->carrier.Get(); body && body->state && body->state->body) {
             btRigidBody& made = *body->state->body;
-            const btTransform pose(ToBullet(object.Rotation()), ToBullet(object.Position()));
+            SceneObject& root = body->Owner();
+            const btTransform pose(ToBullet(root.Rotation()), ToBullet(root.Position()));
+            if (&object != &root && body->state->compound) {
+                // A collider below the body may have moved within it.
+                btCompoundShape& compound = *body->state->compound;
+                for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+                    if (compound.getChildShape(i) == collider->state->shape.get()) {
+                        compound.updateChildTransform(i, pose.inverse() * ColliderPose(*collider));
+                    }
+                }
+            }
             made.setWorldTransform(pose);
             // A kinematic body keeps its last step's pose there, so that the step gives it the velocity with
             // which it pushes; a dynamic one is simply put where it was set.
@@ -222,6 +241,7 @@ void PhysicsWorld::ReportContacts() {
             Collider* a = ColliderOf(manifold.getBody0(), point.m_index0);
             Collider* b = ColliderOf(manifold.getBody1(), point.m_index1);
             if (!a || !b || &a->Owner() == &b->Owner()) continue;
+            if (a->AttachedBody() && a->AttachedBody() == b->AttachedBody()) continue;
             const bool trigger = a->isTrigger || b->isTrigger;
             if (point.getDistance() > (trigger ? 0.0f : kTouching)) continue;
             if (!trigger && !IsDynamic(*a) && !IsDynamic(*b)) continue;
@@ -261,7 +281,7 @@ void PhysicsWorld::ReportContacts() {
             const char* where = change.enter ? "OnTriggerEnter" : "OnTriggerExit";
             auto tell = [&](const Handle<Collider>& receiver, const Handle<Collider>& other) {
                 if (!receiver) return;
-                TellListeners(receiver->Owner(), where, [&](ContactListener& listener) {
+                TellCarriers(*receiver, where, [&](ContactListener& listener) {
                     if (!other) return;
                     change.enter ? listener.OnTriggerEnter(*other) : listener.OnTriggerExit(*other);
                 });
@@ -278,7 +298,7 @@ void PhysicsWorld::ReportContacts() {
                 if (flip) contact.normal = -contact.normal;
                 collision.contacts.push_back(contact);
             }
-            TellListeners(receiver->Owner(), where, [&](ContactListener& listener) {
+            TellCarriers(*receiver, where, [&](ContactListener& listener) {
                 change.enter ? listener.OnCollisionEnter(collision) : listener.OnCollisionExit(collision);
             });
         };

@@ -156,6 +156,30 @@ TEST_F(Bodies, ReportCollisionsEndingWhenTheyPart) {
     EXPECT_THAT(Log("/Floor"), testing::ElementsAre("collision enter Crate", "collision exit Crate"));
 }
 
+TEST_F(Bodies, CarryTheCollidersBelowThemAndTellTheirObjectOfTheirContacts) {
+    SceneObject& cart = Make(R"({"name": "Cart", "position": [0, 3, 0],
+        "components": [{"type": "RigidBody"}, {"type": "ContactLog"}],
+        "children": [{"name": "Wheel", "position": [0, -1, 0], "components": [
+            {"type": "SphereCollider", "radius": 0.5}, {"type": "ContactLog"}]}]})");
+    RunFor(3);
+    EXPECT_NEAR(cart.Position().y, 1.5f, 0.05f);
+    EXPECT_THAT(Log("/Cart"), testing::ElementsAre("collision enter Floor"));
+    EXPECT_THAT(Log("/Cart/Wheel"), testing::ElementsAre("collision enter Floor"));
+    const auto hit = Physics::Raycast({Vec3(0, 5, 0), Axes::Down});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Object().Name(), "Wheel");
+    EXPECT_EQ(hit->Body(), &At<RigidBody>("/Cart"));
+
+    // Taken off, the wheel stands where it was and the cart, with nothing to stand on, falls.
+    SceneObject& wheel = ObjectAt("/Cart/Wheel");
+    wheel.SetParent(nullptr);
+    RunFor(0.5);
+    EXPECT_LT(cart.Position().y, 0.5f);
+    EXPECT_NEAR(wheel.Position().y, 0.5f, 0.05f);
+    EXPECT_EQ(At<SphereCollider>("/Wheel").AttachedBody(), nullptr);
+    EXPECT_EQ(Physics::Raycast({Vec3(0, 5, 0), Axes::Down})->Object().Name(), "Wheel");
+}
+
 TEST_F(Bodies, StandStillWhileAutomaticSimulationIsOff) {
     Make(R"({"name": "Settings", "components": [{"type": "PhysicsSettings", "autoSimulation": false,
                                                    "gravity": [0, -20, 0]}]})");
