@@ -127,7 +127,8 @@ PhysicsWorld::PhysicsWorld()
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    // Whatever is still in the world belongs to components that outlived the run; they are gone by now.
+    // Components take their objects out as they go, so this finds nothing unless one was leaked; Bullet's own
+    // teardown would touch each object that is left.
     for (int i = world->getNumCollisionObjects() - 1; i >= 0; --i) {
         world->removeCollisionObject(world->getCollisionObjectArray()[i]);
     }
