@@ -192,7 +192,8 @@ bool Collider::Contains(Vec3 worldPoint) const {
         const float r = sphere->radius * Largest(scale);
         return LengthSquared(p) < r * r;
     }
-    if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(this)) return InsideCapsule(p, SizeOf(*capsule, scale));
+    if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(this))
+        return InsideCapsule(p, SizeOf(*capsule, scale));
     if (const auto* controller = dynamic_cast<const CharacterController*>(this)) {
         return InsideCapsule(p, SizeOf(*controller, scale));
     }
@@ -203,9 +204,9 @@ bool Collider::Contains(Vec3 worldPoint) const {
         const Mesh* mesh = meshCollider->UsedMesh();
         const MeshData& data = mesh->Data();
         for (std::size_t i = 0; i + 2 < data.indices.size(); i += 3) {
-            const Plane plane = Plane::FromPoints(data.positions[data.indices[i]] * scale,
-                                                  data.positions[data.indices[i + 1]] * scale,
-                                                  data.positions[data.indices[i + 2]] * scale);
+            const Plane plane =
+                Plane::FromPoints(data.positions[data.indices[i]] * scale, data.positions[data.indices[i + 1]] * scale,
+                                  data.positions[data.indices[i + 2]] * scale);
             if (Dot(plane.normal, p) + plane.offset >= 0) return false;
         }
         return true;
@@ -316,7 +317,8 @@ void RigidBody::Apply() {
     if (!state || !state->body) return;
     btRigidBody& body = *state->body;
     const PhysicsWorld& world = PhysicsWorld::Get();
-    body.setFlags(useGravity ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body.setFlags(useGravity ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
+                             : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     body.setGravity(useGravity && !isKinematic ? ToBullet(world.gravity) : btVector3(0, 0, 0));
     // Bullet keeps this part of the motion at each step; drag is the part lost each second.
     body.setDamping(Clamp01(drag), Clamp01(angularDrag));
@@ -350,10 +352,18 @@ void RigidBody::AddForce(Vec3 force, ForceMode mode) {
     if (!state || !state->body || isKinematic) return;
     btRigidBody& body = *state->body;
     switch (mode) {
-        case ForceMode::Force: body.applyCentralForce(ToBullet(force)); break;
-        case ForceMode::Acceleration: body.applyCentralForce(ToBullet(force * mass)); break;
-        case ForceMode::Impulse: body.applyCentralImpulse(ToBullet(force)); break;
-        case ForceMode::VelocityChange: body.setLinearVelocity(body.getLinearVelocity() + ToBullet(force)); break;
+        case ForceMode::Force:
+            body.applyCentralForce(ToBullet(force));
+            break;
+        case ForceMode::Acceleration:
+            body.applyCentralForce(ToBullet(force * mass));
+            break;
+        case ForceMode::Impulse:
+            body.applyCentralImpulse(ToBullet(force));
+            break;
+        case ForceMode::VelocityChange:
+            body.setLinearVelocity(body.getLinearVelocity() + ToBullet(force));
+            break;
     }
     WakeUp();
 }
@@ -362,12 +372,18 @@ void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
     if (!state || !state->body || isKinematic) return;
     btRigidBody& body = *state->body;
     switch (mode) {
-        case ForceMode::Force: body.applyTorque(ToBullet(torque)); break;
+        case ForceMode::Force:
+            body.applyTorque(ToBullet(torque));
+            break;
         case ForceMode::Acceleration:
             body.applyTorque(body.getInvInertiaTensorWorld().inverse() * ToBullet(torque));
             break;
-        case ForceMode::Impulse: body.applyTorqueImpulse(ToBullet(torque)); break;
-        case ForceMode::VelocityChange: body.setAngularVelocity(body.getAngularVelocity() + ToBullet(torque)); break;
+        case ForceMode::Impulse:
+            body.applyTorqueImpulse(ToBullet(torque));
+            break;
+        case ForceMode::VelocityChange:
+            body.setAngularVelocity(body.getAngularVelocity() + ToBullet(torque));
+            break;
     }
     WakeUp();
 }
@@ -486,7 +502,8 @@ void PhysicsWorld::Rebuild(SceneObject& object) {
         const Vec3 scale = collider->Owner().WorldScale();
         const bool hull = dynamic_cast<btConvexHullShape*>(state.shape.get()) != nullptr;
         const bool wantsHull = dynamic_cast<MeshCollider*>(collider) && inBody;
-        if (!state.shape || state.builtScale != scale || (wantsHull && !hull)) BuildShape(*collider, state, scale, inBody);
+        if (!state.shape || state.builtScale != scale || (wantsHull && !hull))
+            BuildShape(*collider, state, scale, inBody);
         state.carrier = inBody ? body : nullptr;
         if (inBody) {
             compound->addChildShape(bodyPose.inverse() * ColliderPose(*collider), state.shape.get());

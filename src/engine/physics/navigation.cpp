@@ -212,7 +212,8 @@ std::optional<NavigationPath> NavigationMesh::FindPath(Vec3 from, Vec3 to, float
     int cornerCount = 0;
     query.findStraightPath(startPoint, goal, corridor, corridorLength, corners, nullptr, nullptr, &cornerCount,
                            kMaxPolygons);
-    for (int i = 0; i < cornerCount; ++i) path.corners.emplace_back(corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]);
+    for (int i = 0; i < cornerCount; ++i)
+        path.corners.emplace_back(corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]);
     if (path.corners.empty()) return std::nullopt;
     return path;
 }
@@ -242,7 +243,8 @@ void NavAgent::Describe(TypeBuilder<NavAgent>& type) {
         .Field("updatePosition", &NavAgent::updatePosition, &NavAgent::SetUpdatePosition)
         .Field("updateRotation", &NavAgent::updateRotation, &NavAgent::SetUpdateRotation)
         .Field("isStopped", &NavAgent::stopped, &NavAgent::SetStopped)
-        .Property("destination", &NavAgent::Destination, [](NavAgent& agent, Vec3 point) { agent.SetDestination(point); })
+        .Property("destination", &NavAgent::Destination,
+                  [](NavAgent& agent, Vec3 point) { agent.SetDestination(point); })
         .Property("pathPending", &NavAgent::PathPending)
         .Property("hasPath", &NavAgent::HasPath)
         .Property("remainingDistance", &NavAgent::RemainingDistance)
@@ -278,8 +280,8 @@ bool NavAgent::Warp(Vec3 point) {
     navigation.Bake();
     const auto nearest = navigation.Nearest(point);
     if (!nearest) {
-        Log::Warning(fmt::format("{} cannot be put on the navigation mesh: nothing walkable is near ({}, {}, {}).", Owner().Path(),
-                                 point.x, point.y, point.z));
+        Log::Warning(fmt::format("{} cannot be put on the navigation mesh: nothing walkable is near ({}, {}, {}).",
+                                 Owner().Path(), point.x, point.y, point.z));
         return false;
     }
     ResetPath();

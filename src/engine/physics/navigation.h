@@ -10,11 +10,11 @@ namespace Engine {
 
 /// What the walkable surface is baked for: the size and reach of the agents that use it.
 struct NavigationBake {
-    float agentRadius = 0.3f;  ///< Metres kept from walls.
-    float agentHeight = 1.8f;  ///< Metres of headroom needed.
-    float maxClimb = 0.4f;     ///< The highest step, in metres.
-    float maxSlope = 45;       ///< Degrees.
-    float cellSize = 0.1f;     ///< Metres: finer finds narrower passages and bakes slower.
+    float agentRadius = 0.3f;             ///< Metres kept from walls.
+    float agentHeight = 1.8f;             ///< Metres of headroom needed.
+    float maxClimb = 0.4f;                ///< The highest step, in metres.
+    float maxSlope = 45;                  ///< Degrees.
+    float cellSize = 0.1f;                ///< Metres: finer finds narrower passages and bakes slower.
     LayerMask layers = LayerMask::All();  ///< Of the colliders baked.
 
     bool operator==(const NavigationBake&) const = default;
@@ -84,10 +84,10 @@ class NavAgent : public Behaviour {
 public:
     static void Describe(TypeBuilder<NavAgent>& type);
 
-    float speed = 3.5f;         ///< Metres per second.
-    float angularSpeed = 120;   ///< Degrees per second.
-    float stoppingDistance = 0; ///< It stops this far from the destination, in metres.
-    float baseOffset = 0;       ///< The object stands this high above the surface, in metres.
+    float speed = 3.5f;          ///< Metres per second.
+    float angularSpeed = 120;    ///< Degrees per second.
+    float stoppingDistance = 0;  ///< It stops this far from the destination, in metres.
+    float baseOffset = 0;        ///< The object stands this high above the surface, in metres.
 
     /// Puts it on the surface at the nearest point to `position`, dropping its way. False when there is none near.
     bool Warp(Vec3 position);

@@ -50,9 +50,9 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         if (inside->second) {
             return m_closestHitFraction;
         }
-        const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                                    : result.m_collisionObject->getWorldTransform().getBasis() *
-                                                          result.m_hitNormalLocal;
+        const btVector3 normal =
+            normalInWorldSpace ? result.m_hitNormalLocal
+                               : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         const float distance = result.m_hitFraction * length;
         RaycastHit hit{collider, ray.PointAt(distance), Normalized(FromBullet(normal)), distance};
         auto [found, added] = hits.try_emplace(collider, hit);
@@ -253,7 +253,8 @@ void PhysicsWorld::ReportContacts() {
             }
             const PairKey key{a->Serial(), b->Serial()};
             now.try_emplace(key, Pair{a, b, trigger});
-            const Vec3 where = (FromBullet(point.getPositionWorldOnA()) + FromBullet(point.getPositionWorldOnB())) / 2.0f;
+            const Vec3 where =
+                (FromBullet(point.getPositionWorldOnA()) + FromBullet(point.getPositionWorldOnB())) / 2.0f;
             points[key].push_back({where, normal, point.getDistance()});
         }
     }

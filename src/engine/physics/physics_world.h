@@ -24,11 +24,11 @@ inline constexpr int kMovingGroup = 2;
 inline constexpr int kCompoundObject = 1;
 
 struct ColliderState {
-    std::unique_ptr<btCollisionShape> shape;      ///< In the collider's frame, scaled.
+    std::unique_ptr<btCollisionShape> shape;                ///< In the collider's frame, scaled.
     std::unique_ptr<btTriangleIndexVertexArray> triangles;  ///< What a mesh shape reads.
     std::vector<btScalar> vertices;
     std::vector<int> indices;
-    std::unique_ptr<btCollisionObject> alone;     ///< When it does not belong to a body.
+    std::unique_ptr<btCollisionObject> alone;  ///< When it does not belong to a body.
     Vec3 builtScale{0};
     Handle<RigidBody> carrier;  ///< The body whose compound holds the shape.
     bool inWorld = false;

@@ -28,7 +28,7 @@ public:
     std::vector<std::string> Take() { return std::exchange(lines, {}); }
 
 private:
-        static std::string NameOf(const Collider& collider) {
+    static std::string NameOf(const Collider& collider) {
         return collider.Owner().Name() + (dynamic_cast<const SphereCollider*>(&collider) ? " ball" : "");
     }
 };
@@ -48,7 +48,8 @@ protected:
 
     SceneObject& Crate(std::string_view extra = "") {
         return Make(fmt::format(R"({{"name": "Crate", "position": [0, 3, 0], "components": [
-            {{"type": "BoxCollider"}}, {{"type": "RigidBody"{}}}, {{"type": "ContactLog"}}]}})", extra));
+            {{"type": "BoxCollider"}}, {{"type": "RigidBody"{}}}, {{"type": "ContactLog"}}]}})",
+                                extra));
     }
 
     std::vector<std::string> Log(std::string_view path) { return At<ContactLog>(path).Take(); }
@@ -80,9 +81,10 @@ TEST_F(Bodies, StayPutWithoutGravityAndMoveByVelocitiesAndForces) {
         float speed;  // Along x after one fixed step, for a mass of 2.
     };
     const float step = Time::FixedDelta();
-    for (const Case& c : {Case{ForceMode::VelocityChange, Vec3(1, 0, 0), 1}, Case{ForceMode::Impulse, Vec3(1, 0, 0), 0.5f},
-                         Case{ForceMode::Force, Vec3(10, 0, 0), 10 / 2.0f * step},
-                         Case{ForceMode::Acceleration, Vec3(10, 0, 0), 10 * step}}) {
+    for (const Case& c :
+         {Case{ForceMode::VelocityChange, Vec3(1, 0, 0), 1}, Case{ForceMode::Impulse, Vec3(1, 0, 0), 0.5f},
+          Case{ForceMode::Force, Vec3(10, 0, 0), 10 / 2.0f * step},
+          Case{ForceMode::Acceleration, Vec3(10, 0, 0), 10 * step}}) {
         body.SetVelocity(Vec3(0));
         body.AddForce(c.given, c.mode);
         Physics::Simulate(step);
@@ -141,8 +143,8 @@ TEST_F(Bodies, ReportTriggersPerColliderPairAndNoExitForADisabledCollider) {
     crate.SetActive(false);
     RunFrames(4);
     EXPECT_THAT(Log("/Zone"), testing::IsEmpty());
-    EXPECT_THAT(Log("/Crate"),
-                testing::ElementsAre("trigger enter Zone", "trigger exit Zone", "trigger enter Zone", "trigger enter Zone"));
+    EXPECT_THAT(Log("/Crate"), testing::ElementsAre("trigger enter Zone", "trigger exit Zone", "trigger enter Zone",
+                                                    "trigger enter Zone"));
 }
 
 TEST_F(Bodies, ReportCollisionsEndingWhenTheyPart) {

@@ -109,7 +109,8 @@ TEST_F(Navigation, TheSurfaceIsBakedAgainOnceAStillColliderChanged) {
     EXPECT_TRUE(Agent().PathComplete());
 
     // A door shut: the other room is out of reach, and the way ends at the nearest point.
-    Make(R"({"name": "Door", "position": [0, 1.5, 0], "components": [{"type": "BoxCollider", "size": [0.2, 3, 1.2]}]})");
+    Make(
+        R"({"name": "Door", "position": [0, 1.5, 0], "components": [{"type": "BoxCollider", "size": [0.2, 3, 1.2]}]})");
     Agent().SetDestination(Vec3(5, 0, 4));
     RunFrames();
     ASSERT_TRUE(Agent().HasPath());
