@@ -521,7 +521,8 @@ void PhysicsWorld::Rebuild(SceneObject& object) {
         if (!state.empty) state.empty = std::make_unique<btEmptyShape>();
         shape = state.empty.get();
     }
-    const float mass = body->isKinematic ? 0 : body->mass;
+    // A scene may give a mass of 0, which would pin the body in place.
+    const float mass = body->isKinematic ? 0 : std::max(body->mass, 1e-3f);
     btVector3 inertia(0, 0, 0);
     if (!body->isKinematic && shape == compound.get()) shape->calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);

@@ -291,12 +291,14 @@ bool NavAgent::Warp(Vec3 point) {
 }
 
 bool NavAgent::SetDestination(Vec3 point) {
-    NavigationMesh& navigation = NavigationMesh::Get();
-    if (!navigation.Bake()) return false;
-    Follow();
     destination = point;
     pending = true;
-    return true;
+    // One read from a scene is worked out once the agent runs.
+    if (!WasCreated()) return true;
+    Follow();
+    if (NavigationMesh::Get().Bake()) return true;
+    pending = false;
+    return false;
 }
 
 void NavAgent::ResetPath() {

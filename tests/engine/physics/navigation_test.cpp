@@ -117,6 +117,12 @@ TEST_F(Navigation, TheSurfaceIsBakedAgainOnceAStillColliderChanged) {
     EXPECT_FALSE(Agent().PathComplete());
     EXPECT_LT(Agent().Destination().x, 0);
 
+    // A destination given in the scene is walked to once the agent runs.
+    SceneObject& guide = Make(R"({"name": "Guide", "position": [-5, 0, -4], "components": [
+        {"type": "NavAgent", "destination": [-5, 0, -6], "speed": 4}]})");
+    RunFor(1);
+    EXPECT_NEAR(guide.Position().z, -6, 0.05f);
+
     // Nowhere near the surface at all.
     Agent().SetDestination(Vec3(5, 40, 4));
     RunFrames();
