@@ -58,7 +58,16 @@ std::shared_ptr<CacheIndex> CacheIndex::Open(const std::filesystem::path& file, 
 
 void CacheIndex::Reindex() {
     byKey.clear();
-    for (const auto& record : items) byKey.try_emplace(record->Key(), record);
+    byGroup.clear();
+    for (const auto& record : items) {
+        byKey.try_emplace(record->Key(), record);
+        byGroup[record->Group()].push_back(record);
+    }
+}
+
+std::vector<std::shared_ptr<CacheRecord>> CacheIndex::InGroup(const std::string& group) const {
+    const auto found = byGroup.find(group);
+    return found == byGroup.end() ? std::vector<std::shared_ptr<CacheRecord>>() : found->second;
 }
 
 std::shared_ptr<CacheRecord> CacheIndex::Find(const std::string& key) const {
@@ -69,6 +78,7 @@ std::shared_ptr<CacheRecord> CacheIndex::Find(const std::string& key) const {
 void CacheIndex::Add(std::shared_ptr<CacheRecord> record) {
     record->persistentRoot = root;
     byKey.try_emplace(record->Key(), record);
+    byGroup[record->Group()].push_back(record);
     items.push_back(std::move(record));
 }
 
@@ -76,6 +86,10 @@ void CacheIndex::Remove(const std::shared_ptr<CacheRecord>& record) {
     const auto place = std::find(items.begin(), items.end(), record);
     if (place == items.end()) return;
     items.erase(place);
+    if (const auto group = byGroup.find(record->Group()); group != byGroup.end()) {
+        std::erase(group->second, record);
+        if (group->second.empty()) byGroup.erase(group);
+    }
     const auto keyed = byKey.find(record->Key());
     if (keyed != byKey.end() && keyed->second == record) {
         byKey.erase(keyed);
@@ -96,6 +110,8 @@ void CacheIndex::Restore(const std::shared_ptr<CacheRecord>& record) {
         // The newer record's file, if any, is no longer named and goes at the next cleaning.
         std::replace(items.begin(), items.end(), current, record);
         byKey[record->Key()] = record;
+        auto& group = byGroup[record->Group()];
+        std::replace(group.begin(), group.end(), current, record);
         return;
     }
     Add(record);
@@ -166,7 +182,20 @@ void CacheIndex::Clean(const CacheRules& rules) {
     }
 }
 
+CacheIndex::SaveOnce::SaveOnce(std::shared_ptr<CacheIndex> shared) : index(std::move(shared)) {
+    ++index->deferred;
+}
+
+CacheIndex::SaveOnce::~SaveOnce() {
+    if (--index->deferred == 0 && index->savePending) index->Save();
+}
+
 bool CacheIndex::Save() {
+    if (deferred > 0) {
+        savePending = true;
+        return true;
+    }
+    savePending = false;
     Engine::Log::Info("Save DataBase at : {}", file.string());
     try {
         Engine::WriteFileAtomically(file, format.write(items));
@@ -239,6 +268,11 @@ void CacheFactoryBase::ClearAllDataBaseEntry() {
     for (const auto& record : Index().Items()) record->DeleteCacheFile();
     Index().Clear();
     Index().Save();
+}
+
+CacheIndex::SaveOnce CacheFactoryBase::DeferSaves() {
+    Init();
+    return CacheIndex::SaveOnce(cacheData);
 }
 
 void CacheFactoryBase::OnDisable() {

@@ -49,6 +49,8 @@ public:
 
     /// The first record with this key, or null.
     std::shared_ptr<CacheRecord> Find(const std::string& key) const;
+    /// The records of a group, in list order.
+    std::vector<std::shared_ptr<CacheRecord>> InGroup(const std::string& group) const;
     /// Appends a record whose key is not yet taken.
     void Add(std::shared_ptr<CacheRecord> record);
     void Remove(const std::shared_ptr<CacheRecord>& record);
@@ -57,6 +59,7 @@ public:
     void Clear() {
         items.clear();
         byKey.clear();
+        byGroup.clear();
     }
 
     /// The sum of the valid sizes.
@@ -64,8 +67,21 @@ public:
 
     /// Dead links, age, size, count, then files of the folder that no record names. Changes the index in memory.
     void Clean(const CacheRules& rules);
-    /// Writes the whole index beside its file and renames. False, with an error logged, when that failed.
+    /// Writes the whole index beside its file and renames. False, with an error logged, when that failed. While a
+    /// SaveOnce lives, saves wait and happen once at its end.
     bool Save();
+
+    /// Gathers the saves of a pass of many changes into one.
+    class [[nodiscard]] SaveOnce {
+    public:
+        explicit SaveOnce(std::shared_ptr<CacheIndex> index);
+        ~SaveOnce();
+        SaveOnce(const SaveOnce&) = delete;
+        SaveOnce& operator=(const SaveOnce&) = delete;
+
+    private:
+        std::shared_ptr<CacheIndex> index;
+    };
 
     /// Where transfers keep the files they are still writing: a sub-folder, out of the cleaning's reach.
     std::filesystem::path PartialFolder() const { return file.parent_path() / "partial"; }
@@ -80,6 +96,9 @@ private:
     CacheIndexFormat format;
     std::vector<std::shared_ptr<CacheRecord>> items;
     std::unordered_map<std::string, std::shared_ptr<CacheRecord>> byKey;
+    std::unordered_map<std::string, std::vector<std::shared_ptr<CacheRecord>>> byGroup;
+    int deferred = 0;
+    bool savePending = false;
 };
 
 /// What the download cache and the web-service cache have in common as components: the settings, and the index
@@ -107,6 +126,8 @@ public:
     void SaveDataBase();
     void CleanAndSave();
     void ClearAllDataBaseEntry();
+    /// While it lives, the saves of this cache's index happen once, at its end.
+    CacheIndex::SaveOnce DeferSaves();
 
     std::filesystem::path IndexPath() const;
     CacheRules Rules() const;

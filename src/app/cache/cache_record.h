@@ -58,6 +58,8 @@ public:
 
     /// The key that lookups index, as one text.
     virtual std::string Key() const = 0;
+    /// The group that the record is measured and deleted with, such as a download's tag, as one text.
+    virtual std::string Group() const { return {}; }
 
 protected:
     /// What a new data file's name is the digest of, before the time is added.

@@ -423,9 +423,8 @@ std::vector<std::shared_ptr<DownloadItemCacheInfoXml>> DownloadCacheFactory::Wit
     Init();
     Engine::Log::Info("Searching Cache Entries for Tag : {}", tag);
     std::vector<std::shared_ptr<DownloadItemCacheInfoXml>> found;
-    for (const auto& record : Index().Items()) {
-        auto item = std::static_pointer_cast<DownloadItemCacheInfoXml>(record);
-        if (item->mTag == tag) found.push_back(std::move(item));
+    for (const auto& record : Index().InGroup(":" + tag)) {
+        found.push_back(std::static_pointer_cast<DownloadItemCacheInfoXml>(record));
     }
     if (found.empty()) Engine::Log::Info("Cache Entries not found for Tag : {}", tag);
     return found;

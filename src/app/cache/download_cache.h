@@ -27,6 +27,7 @@ public:
 
     static std::string KeyOf(const std::optional<std::string>& url, const std::optional<std::string>& tag);
     std::string Key() const override { return KeyOf(mUrl, mTag); }
+    std::string Group() const override { return mTag ? ":" + *mTag : "-"; }
 
     /// How the index file is written and read.
     static const CacheIndexFormat& Format();
