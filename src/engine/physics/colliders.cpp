@@ -418,6 +418,21 @@ void PhysicsSettings::OnFieldsChanged() {
 void PhysicsWorld::Remove(Collider& collider) {
     Detail::ColliderState* state = collider.state.get();
     if (!state || !state->inWorld) return;
+    if (state->alone && state->alone->isStaticObject()) {
+        // Bodies resting on it would sleep on in the air.
+        btVector3 min;
+        btVector3 max;
+        state->alone->getCollisionShape()->getAabb(state->alone->getWorldTransform(), min, max);
+        for (RigidBody* body : bodies) {
+            btVector3 bodyMin;
+            btVector3 bodyMax;
+            body->state->body->getAabb(bodyMin, bodyMax);
+            if (TestAabbAgainstAabb2(min - btVector3(0.1f, 0.1f, 0.1f), max + btVector3(0.1f, 0.1f, 0.1f), bodyMin,
+                                     bodyMax)) {
+                body->state->body->activate(true);
+            }
+        }
+    }
     if (state->alone) world->removeCollisionObject(state->alone.get());
     state->alone.reset();
     state->inWorld = false;

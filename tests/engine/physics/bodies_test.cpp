@@ -67,6 +67,13 @@ TEST_F(Bodies, FallUnderGravityAndComeToRestOnTheFloor) {
     EXPECT_THAT(Log("/Floor"), testing::ElementsAre("collision enter Crate"));
     ASSERT_FALSE(At<ContactLog>("/Crate").contacts.empty());
     EXPECT_NEAR(At<ContactLog>("/Crate").contacts[0].normal.y, 1, 0.01f);
+
+    // Resting, it wakes when what it rests on goes.
+    RunFor(3);
+    EXPECT_TRUE(At<RigidBody>("/Crate").IsSleeping());
+    DestroyNow(ObjectAt("/Floor"));
+    RunFor(0.5);
+    EXPECT_LT(crate.Position().y, -0.5f);
 }
 
 TEST_F(Bodies, StayPutWithoutGravityAndMoveByVelocitiesAndForces) {
