@@ -20,7 +20,8 @@ float LocalTime(double time, float length, bool loop) {
 
 std::shared_ptr<StateScript> CopyScript(const StateScript& original) {
     const TypeInfo* type = FindType(typeid(original));
-    if (!type || !type->create) throw Error("The state script {} cannot be copied: it is not described.", typeid(original).name());
+    if (!type || !type->create)
+        throw Error("The state script {} cannot be copied: it is not described.", typeid(original).name());
     void* made = type->create();
     CopyFields({type, const_cast<void*>(dynamic_cast<const void*>(&original))}, {type, made});
     auto* script = static_cast<StateScript*>(type->Upcast(made, TypeOf<StateScript>()));
@@ -175,7 +176,8 @@ float* Animator::Value(std::int32_t hash, ParameterKind kind, bool write) {
                            (kind == ParameterKind::Bool || kind == ParameterKind::Trigger);
         if (parameterInfos[i].hash == hash && (own == kind || flags)) return &values[i];
     }
-    Log::Warning("The animator of \"{}\" has no parameter of kind {} with hash {}.", Owner().Path(), EnumName(kind), hash);
+    Log::Warning("The animator of \"{}\" has no parameter of kind {} with hash {}.", Owner().Path(), EnumName(kind),
+                 hash);
     return nullptr;
 }
 
@@ -321,12 +323,24 @@ bool Animator::Holds(const StateTransition& transition, float normalizedTime) {
         const float value = values[static_cast<std::size_t>(found - parameterInfos.begin())];
         bool holds = false;
         switch (condition.mode) {
-            case ConditionMode::If: holds = value != 0; break;
-            case ConditionMode::IfNot: holds = value == 0; break;
-            case ConditionMode::Greater: holds = value > condition.threshold; break;
-            case ConditionMode::Less: holds = value < condition.threshold; break;
-            case ConditionMode::Equals: holds = value == condition.threshold; break;
-            case ConditionMode::NotEqual: holds = value != condition.threshold; break;
+            case ConditionMode::If:
+                holds = value != 0;
+                break;
+            case ConditionMode::IfNot:
+                holds = value == 0;
+                break;
+            case ConditionMode::Greater:
+                holds = value > condition.threshold;
+                break;
+            case ConditionMode::Less:
+                holds = value < condition.threshold;
+                break;
+            case ConditionMode::Equals:
+                holds = value == condition.threshold;
+                break;
+            case ConditionMode::NotEqual:
+                holds = value != condition.threshold;
+                break;
         }
         if (!holds) return false;
     }

@@ -73,7 +73,7 @@ struct AnimatorLayer {
     static void Describe(TypeBuilder<AnimatorLayer>& type);
 
     std::string name = "Base Layer";
-    float weight = 1;  ///< The first layer always counts whole.
+    float weight = 1;          ///< The first layer always counts whole.
     std::string defaultState;  ///< The first state when empty.
     std::vector<AnimatorState> states;
     std::vector<StateTransition> anyState;  ///< Taken from whichever state plays, unless it already goes there.

@@ -56,9 +56,8 @@ void ClipPlayer::Stop() {
 }
 
 bool ClipPlayer::IsPlaying() const {
-    return std::ranges::any_of(states, [](const State& state) {
-        return state.playing && (state.clip->loop || state.time < state.Length());
-    });
+    return std::ranges::any_of(
+        states, [](const State& state) { return state.playing && (state.clip->loop || state.time < state.Length()); });
 }
 
 void ClipPlayer::Evaluate() {

@@ -312,7 +312,8 @@ TEST_F(Animation, VelocityOverLifetimeMovesParticlesAlongItsCurves) {
     }
     SceneObject& swirl = Make(fmt::format(R"({{"name": "Swirl", "components": [{{"type": "ParticleSystem",
         "playOnAwake": false, "startSpeed": 0, "startLifetime": 1, "shape": "Point", "seed": 3,
-        "velocityOverLifetime": {{"enabled": true, "x": {}], "y": {}]}}}}]}})", x, y));
+        "velocityOverLifetime": {{"enabled": true, "x": {}], "y": {}]}}}}]}})",
+                                          x, y));
     auto& system = swirl.Require<ParticleSystem>();
     system.emissionRate = 1000;
     system.Play();

@@ -18,6 +18,8 @@ public:
     const Picture& Pixels() const { return picture; }
     /// Replaces the pixels; the video copy follows at the next draw.
     void SetPixels(Picture pixels);
+    /// The same, handing back the pixels it had, whose memory a source of many pictures (a film) can fill again.
+    void SwapPixels(Picture& pixels);
     int Width() const { return picture.Width(); }
     int Height() const { return picture.Height(); }
 
