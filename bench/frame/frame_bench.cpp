@@ -8,7 +8,11 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/core/behaviour.h"
 #include "engine/platform/window.h"
+#include "engine/render/components/camera.h"
+#include "engine/render/components/render_system.h"
+#include "engine/render/components/renderers.h"
 #include "engine/render/gpu_mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader_variant.h"
@@ -91,7 +95,8 @@ int main() {
     Environment environment;
     environment.sky.enabled = false;
 
-    Mat4 cameraToWorld = glm::translate(Mat4(1), Vec3(0, 6, -4)) * glm::mat4_cast(glm::angleAxis(glm::radians(20.0f), Vec3(1, 0, 0)));
+    Mat4 cameraToWorld =
+        glm::translate(Mat4(1), Vec3(0, 6, -4)) * glm::mat4_cast(glm::angleAxis(glm::radians(20.0f), Vec3(1, 0, 0)));
     ViewInfo view;
     view.worldToView = ViewMatrixOf(cameraToWorld);
     view.projection = glm::perspective(glm::radians(60.0f), 16.0f / 9, 0.3f, 60.0f);
@@ -160,13 +165,64 @@ int main() {
     Bench::Report("frame: objects drawn", drawn, "of 5000");
     Bench::Report("frame: baseline draws", static_cast<double>(visible.size()), "");
 
-    frame();
-    allocations = 0;
-    counting = true;
-    for (int run = 0; run < 10; ++run) frame();
-    counting = false;
-    Bench::Report("frame: allocations in 10 frames", static_cast<double>(allocations.load()), "");
-    if (allocations.load() != 0) {
+    const auto countAllocations = [](const std::function<void()>& work) {
+        work();
+        allocations = 0;
+        counting = true;
+        for (int run = 0; run < 10; ++run) work();
+        counting = false;
+        return allocations.load();
+    };
+    const long plain = countAllocations(frame);
+    Bench::Report("frame: allocations in 10 frames", static_cast<double>(plain), "");
+
+    // The same frame as a scene: objects with mesh renderers and a camera, drawn by the Render phase.
+    long scene = 0;
+    {
+        Runtime runtime(std::make_shared<ManualClock>());
+        RenderSystem& system = RenderSystem::Start(*window);
+        system.environment = environment;
+        std::vector<Asset<Material>> assets;
+        for (const MaterialData& material : materials) {
+            assets.push_back(Material::Make("Standard"));
+            assets.back()->SetMainColor(material.GetColor(Properties::Color()));
+        }
+        const Asset<Mesh> cubeMesh = LoadAsset<Mesh>("shapes/Cube"),
+                          sphereMesh =
+                              MakeAsset<Mesh>("Sphere", [](Mesh& mesh) { mesh.SetData(Shapes::Sphere(16, 8)); });
+        for (std::size_t index = 0; index < items.size(); ++index) {
+            SceneObject& object = SceneObject::Create(fmt::format("Object {}", index));
+            object.SetLocalPosition(Vec3(items[index].objectToWorld[3]));
+            object.Add<MeshFilter>([&](MeshFilter& filter) { filter.mesh = index % 2 ? cubeMesh : sphereMesh; });
+            object.Add<MeshRenderer>(
+                [&](MeshRenderer& renderer) { renderer.SetSharedMaterial(assets[(index * 7) % 8]); });
+        }
+        SceneObject& eye = SceneObject::Create("Camera");
+        eye.SetLocalPosition(Vec3(cameraToWorld[3]));
+        eye.SetLocalRotation(glm::angleAxis(glm::radians(20.0f), Vec3(1, 0, 0)));
+        Camera& camera = eye.Add<Camera>([](Camera& camera) {
+            camera.clear = CameraClear::SolidColor;
+            camera.fieldOfView = 60;
+            camera.nearPlane = 0.3f;
+            camera.farPlane = 60;
+            camera.target = RenderTexture::Make(kSize);
+        });
+        SceneObject& light = SceneObject::Create("Sun");
+        light.LookAt(Normalized(Vec3(0.3f, -1, 0.4f)));
+        light.Add<Light>();
+        const auto sceneFrame = [&] {
+            system.DrawFrame(false);
+            glFinish();
+        };
+        for (int warm = 0; warm < 3; ++warm) sceneFrame();
+        const double measuredScene = Bench::Fastest(sceneFrame, 15);
+        Bench::Compare("frame as a scene (5,000 objects)", measuredScene, baseline, 1.25);
+        system.RenderCamera(camera);
+        Bench::Report("frame as a scene: objects drawn", system.GetRenderer().Stats().drawn, "of 5000");
+        scene = countAllocations(sceneFrame);
+        Bench::Report("frame as a scene: allocations in 10", static_cast<double>(scene), "");
+    }
+    if (plain != 0 || scene != 0) {
         fmt::print("frame allocates in a steady frame  MISS\n");
         return 1;
     }

@@ -46,14 +46,15 @@ std::string SceneText(int objects) {
     std::string text = R"({"objects": [)";
     for (int group = 0; group < objects / 10; ++group) {
         auto object = [&](int index, std::string_view aim) {
-            return fmt::format(
-                R"({{"name": "Item{}", "position": [{}, 0, {}], "rotation": [0, {}, 0], "tag": "Shelf",)"
-                R"( "components": [{{"type": "Turntable", "speed": {}, "axis": [0, 1, 0]}},)"
-                R"( {{"type": "Spotlight", "intensity": 0.{}, "color": "#ffcc{:02x}", "aim": "{}"}}])",
-                index, group % 100, group / 100, index % 360, index % 7 + 1, index % 9 + 1, index % 256, aim);
+            return fmt::format(R"({{"name": "Item{}", "position": [{}, 0, {}], "rotation": [0, {}, 0], "tag": "Shelf",)"
+                               R"( "components": [{{"type": "Turntable", "speed": {}, "axis": [0, 1, 0]}},)"
+                               R"( {{"type": "Spotlight", "intensity": 0.{}, "color": "#ffcc{:02x}", "aim": "{}"}}])",
+                               index, group % 100, group / 100, index % 360, index % 7 + 1, index % 9 + 1, index % 256,
+                               aim);
         };
         text += fmt::format("{}{}, \"children\": [", group ? ", " : "", object(group * 10, "."));
-        for (int child = 1; child < 10; ++child) text += (child > 1 ? ", " : "") + object(group * 10 + child, "..") + "}";
+        for (int child = 1; child < 10; ++child)
+            text += (child > 1 ? ", " : "") + object(group * 10 + child, "..") + "}";
         text += "]}";
     }
     return text + "]}";

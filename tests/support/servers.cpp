@@ -138,9 +138,10 @@ TestCertificates::TestCertificates(const std::vector<std::string>& names)
     const fs::path& dir = folder.Path();
     folder.Write("names.ext", "subjectAltName=" + alternatives + "\nbasicConstraints=CA:FALSE\n");
     Run("cd '" + dir.string() +
-        "' && openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Morvane Test Authority' "
+        "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj '/CN=Morvane "
+        "Test Authority' "
         "-keyout authority.key -out authority.pem"
-        " && openssl req -newkey rsa:2048 -nodes -subj '/CN=" +
+        " && openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj '/CN=" +
         names.front() +
         "' -keyout server.key -out server.csr"
         " && openssl x509 -req -in server.csr -CA authority.pem -CAkey authority.key -CAcreateserial -days 2"

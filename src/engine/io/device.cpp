@@ -8,6 +8,7 @@
 
 #include "engine/core/error.h"
 #include "engine/core/log.h"
+#include "engine/core/loop/workers.h"
 #include "engine/core/runtime.h"
 #include "engine/io/child_process.h"
 #include "engine/text/localisation.h"
@@ -74,10 +75,40 @@ std::optional<std::filesystem::path> ZenitySaveDialog::Ask(const SaveQuestion& q
     return std::filesystem::path(chosen);
 }
 
-Device::Device() : platform(PlatformKind::Linux) {}
+namespace {
+
+/// The one place that asks the compiler which system this is.
+constexpr PlatformKind BuiltFor() {
+#if defined(__ANDROID__)
+    return PlatformKind::Android;
+#elif defined(__EMSCRIPTEN__)
+    return PlatformKind::Web;
+#elif defined(__APPLE__) && defined(__ENVIRONMENT_IPHONE_OS_VERSION_MIN_REQUIRED__)
+    return PlatformKind::Ios;
+#elif defined(__APPLE__)
+    return PlatformKind::MacOs;
+#elif defined(_WIN32)
+    return PlatformKind::Windows;
+#else
+    return PlatformKind::Linux;
+#endif
+}
+
+}  // namespace
+
+Device::Device() : platform(BuiltFor()) {}
 
 std::string_view Device::Version() const {
     return MORVANE_VERSION;
+}
+
+Task<std::optional<std::filesystem::path>> Device::AskWhereToSave(SaveQuestion question) {
+    if (batchMode) {
+        TaskSource<std::optional<std::filesystem::path>> answered;
+        answered.Complete(std::nullopt);
+        return answered.GetTask();
+    }
+    return RunOnWorker([dialog = saveDialog, question = std::move(question)] { return dialog->Ask(question); });
 }
 
 void Device::Quit(int exitStatus) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/loop/task.h"
 #include "engine/io/java_bridge.h"
 
 namespace Engine {
@@ -97,6 +98,9 @@ public:
     void SetUrlOpener(std::shared_ptr<UrlOpener> opener) { urlOpener = std::move(opener); }
 
     FileSaveDialog& SaveDialog() { return *saveDialog; }
+    /// Shows the save dialog from a worker, so frames go on meanwhile. Nothing when the user cancels, and at once
+    /// in batch mode.
+    Task<std::optional<std::filesystem::path>> AskWhereToSave(SaveQuestion question);
     void SetSaveDialog(std::shared_ptr<FileSaveDialog> dialog) { saveDialog = std::move(dialog); }
 
     /// Android's classes; elsewhere every call throws Error, unless a test gave a bridge of its own.

@@ -4,6 +4,7 @@
 
 #include "engine/core/loop/workers.h"
 #include "engine/core/runtime.h"
+#include "engine/io/picture_tasks.h"
 #include "engine/text/strings.h"
 
 namespace Engine {
@@ -157,15 +158,11 @@ std::string_view WebRequest::Bytes() const {
 }
 
 std::string WebRequest::Text() const {
-    return DecodeText(Response().body);
+    return Response().Text();
 }
 
 const DecodedPicture& WebRequest::Picture() const {
     return decoding.Succeeded() ? decoding.Result() : noPicture;
-}
-
-Task<DecodedPicture> DecodePictureOnWorker(std::shared_ptr<const std::string> bytes, std::int64_t pixelLimit) {
-    return RunOnWorker([bytes = std::move(bytes), pixelLimit] { return DecodePicture(*bytes, pixelLimit); });
 }
 
 }  // namespace Engine

@@ -113,8 +113,4 @@ private:
     DecodedPicture noPicture{{}, "The request has not finished."};
 };
 
-/// Decodes on a worker thread, so that the frame goes on meanwhile.
-Task<DecodedPicture> DecodePictureOnWorker(std::shared_ptr<const std::string> bytes,
-                                           std::int64_t pixelLimit = defaultPixelLimit);
-
 }  // namespace Engine

@@ -3,7 +3,10 @@
 #include <curl/curl.h>
 #include <fmt/core.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -82,6 +85,7 @@ HttpEnd EndOf(CURLcode code, CURL* easy, std::chrono::milliseconds totalTimeout)
         case CURLE_COULDNT_CONNECT:
             return HttpEnd::Unreachable;
         case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:  // no store to check it against
             return HttpEnd::CertificateRefused;
         case CURLE_PARTIAL_FILE:
         case CURLE_GOT_NOTHING:
@@ -105,13 +109,6 @@ struct CurlHeaderList {
     }
     curl_slist* list = nullptr;
 };
-
-}  // namespace
-
-void Detail::InitialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 /// One exchange in flight. curl holds its address, so it never moves.
 struct Transfer {
@@ -206,8 +203,9 @@ struct Transfer {
         const fs::path& target = *request.bodyFile;
         std::error_code error;
         if (target.has_parent_path()) fs::create_directories(target.parent_path(), error);
+        static std::atomic<unsigned> parts = 0;
         partFile = target;
-        partFile += fmt::format(".part{}", id);
+        partFile += fmt::format(".part-{}-{}", getpid(), parts++);
         file.open(partFile, std::ios::binary | std::ios::trunc);
         if (!file) {
             writeFailure = fmt::format("Cannot write {}.", partFile.string());
@@ -352,6 +350,13 @@ struct Transfer {
         }
     }
 };
+
+}  // namespace
+
+void Detail::InitialiseCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
 
 struct HttpTransfers::Worker {
     explicit Worker(HttpSettings chosen) : settings(std::move(chosen)) {

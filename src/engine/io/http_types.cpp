@@ -47,6 +47,10 @@ std::string_view ToString(HttpEnd end) {
     return "failed";
 }
 
+std::string HttpResponse::Text() const {
+    return DecodeText(body);
+}
+
 std::optional<std::string_view> HttpResponse::Header(std::string_view name) const {
     for (const auto& [key, value] : headers) {
         if (EqualsIgnoringCase(key, name)) return value;

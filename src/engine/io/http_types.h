@@ -53,7 +53,8 @@ enum class HttpEnd {
     ConnectTimedOut,     ///< No connection within the connect time-out.
     TimedOut,            ///< Connected, but the whole exchange took longer than the total time-out.
     Unreachable,         ///< The name did not resolve, or nobody listened.
-    CertificateRefused,  ///< The server's certificate was not trusted, or was made out to another host.
+    CertificateRefused,  ///< The server's certificate was not trusted, was made out to another host, or could not be
+                         ///< checked.
     Cut,                 ///< The connection closed before the answer was whole.
     Refused,             ///< The address or a redirect went to a scheme that is not allowed, or was malformed.
     Failed,              ///< Anything else; the message tells.
@@ -74,6 +75,9 @@ struct HttpResponse {
     /// The exchange ended with an answer whose status is 2xx or 304.
     bool Succeeded() const { return end == HttpEnd::Answered && ((status >= 200 && status < 300) || status == 304); }
     bool HasAnswer() const { return status >= 0; }
+
+    /// The body as UTF-8, without a byte-order mark; a UTF-16 body is converted.
+    std::string Text() const;
 
     /// The first value of a header, the name compared without regard to case.
     std::optional<std::string_view> Header(std::string_view name) const;

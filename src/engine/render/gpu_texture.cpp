@@ -16,9 +16,12 @@ GLenum Target(GpuTexture::Kind kind) {
 
 GLint Wrap(TextureWrap wrap) {
     switch (wrap) {
-        case TextureWrap::Clamp: return GL_CLAMP_TO_EDGE;
-        case TextureWrap::Mirror: return GL_MIRRORED_REPEAT;
-        default: return GL_REPEAT;
+        case TextureWrap::Clamp:
+            return GL_CLAMP_TO_EDGE;
+        case TextureWrap::Mirror:
+            return GL_MIRRORED_REPEAT;
+        default:
+            return GL_REPEAT;
     }
 }
 
@@ -32,7 +35,28 @@ bool HasExtension(std::string_view name) {
     return false;
 }
 
+/// Every texture there is, so that a change of the anisotropy limit reaches them. Main thread only.
+std::vector<GpuTexture*>& LiveTextures() {
+    static std::vector<GpuTexture*> live;
+    return live;
+}
+
+int anisotropyLimit = 16;
+
 }  // namespace
+
+void GpuTexture::SetAnisotropyLimit(int limit) {
+    limit = std::max(limit, 1);
+    if (limit == anisotropyLimit) return;
+    anisotropyLimit = limit;
+    for (GpuTexture* texture : LiveTextures()) {
+        if (texture->mipmapped && texture->kind == Kind::Flat) texture->SetSampling(texture->sampling);
+    }
+}
+
+int GpuTexture::AnisotropyLimit() {
+    return anisotropyLimit;
+}
 
 int GpuTexture::MaxAnisotropy() {
     static const int most = [] {
@@ -116,7 +140,12 @@ std::shared_ptr<GpuTexture> GpuTexture::CubeFromPictures(const std::array<Pictur
     return texture;
 }
 
+GpuTexture::GpuTexture() {
+    LiveTextures().push_back(this);
+}
+
 GpuTexture::~GpuTexture() {
+    std::erase(LiveTextures(), this);
     if (id) {
         glDeleteTextures(1, &id);
         Detail::CountGpuResource(-1);
@@ -140,13 +169,18 @@ void GpuTexture::ApplySampling() {
             minify = mipmapped ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
             magnify = GL_NEAREST;
             break;
-        case TextureFilter::Bilinear: minify = mipmapped ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR; break;
-        case TextureFilter::Trilinear: minify = mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR; break;
+        case TextureFilter::Bilinear:
+            minify = mipmapped ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
+            break;
+        case TextureFilter::Trilinear:
+            minify = mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
+            break;
     }
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minify);
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, magnify);
     if (mipmapped && MaxAnisotropy() > 1) {
-        const float anisotropy = static_cast<float>(std::clamp(sampling.anisotropy, 1, MaxAnisotropy()));
+        const int most = std::min(MaxAnisotropy(), anisotropyLimit);
+        const float anisotropy = static_cast<float>(std::clamp(sampling.anisotropy, 1, most));
         glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
     }
 }

@@ -27,7 +27,7 @@ class GpuTexture {
 public:
     enum class Kind { Flat, Cube };
     enum class Format {
-        Rgba8,  ///< Colours as seen (sRGB); shaders decode them.
+        Rgba8,    ///< Colours as seen (sRGB); shaders decode them.
         Linear8,  ///< Data that is no colour: normal maps, masks.
         Depth,
     };
@@ -64,9 +64,12 @@ public:
 
     /// The strongest anisotropy that the device offers: 1 without the extension.
     static int MaxAnisotropy();
+    /// The strongest that any texture uses, as the quality level allows; textures that exist follow at once.
+    static void SetAnisotropyLimit(int limit);
+    static int AnisotropyLimit();
 
 private:
-    GpuTexture() = default;
+    GpuTexture();
     void ApplySampling();
 
     std::uint32_t id = 0;

@@ -44,17 +44,28 @@ Vec3 Linear(Color seen) {
 
 GLenum Factor(BlendFactor factor) {
     switch (factor) {
-        case BlendFactor::Zero: return GL_ZERO;
-        case BlendFactor::One: return GL_ONE;
-        case BlendFactor::DstColor: return GL_DST_COLOR;
-        case BlendFactor::SrcColor: return GL_SRC_COLOR;
-        case BlendFactor::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
-        case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
-        case BlendFactor::OneMinusSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-        case BlendFactor::DstAlpha: return GL_DST_ALPHA;
-        case BlendFactor::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
-        case BlendFactor::SrcAlphaSaturate: return GL_SRC_ALPHA_SATURATE;
-        case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::Zero:
+            return GL_ZERO;
+        case BlendFactor::One:
+            return GL_ONE;
+        case BlendFactor::DstColor:
+            return GL_DST_COLOR;
+        case BlendFactor::SrcColor:
+            return GL_SRC_COLOR;
+        case BlendFactor::OneMinusDstColor:
+            return GL_ONE_MINUS_DST_COLOR;
+        case BlendFactor::SrcAlpha:
+            return GL_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcColor:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::DstAlpha:
+            return GL_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::SrcAlphaSaturate:
+            return GL_SRC_ALPHA_SATURATE;
+        case BlendFactor::OneMinusSrcAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
     }
     return GL_ONE;
 }
@@ -91,12 +102,13 @@ Harmonics UniformHarmonics(Color ambient, float intensity) {
 
 const std::array<QualityLevel, 6>& QualityLevels() {
     static const std::array<QualityLevel, 6> levels{{
-        {"Very Low", ShadowKind::None, 512, 1, 1, 2, false, false},
-        {"Low", ShadowKind::Hard, 1024, 1, 2, 4, false, false},
-        {"Medium", ShadowKind::Hard, 2048, 2, 4, 4, true, false},
-        {"High", ShadowKind::Soft, 2048, 4, 8, 8, true, true},
-        {"Very High", ShadowKind::Soft, 4096, 4, 16, 8, true, true},
-        {"Ultra", ShadowKind::Soft, 4096, 8, 16, 8, true, true},
+        {"Very Low", ShadowKind::None, 512, 1, 1, 2, false, false, 0},
+        {"Low", ShadowKind::Hard, 1024, 1, 2, 4, false, false, 0},
+        {"Medium", ShadowKind::Hard, 2048, 2, 4, 4, true, false, 0},
+        {"High", ShadowKind::Soft, 2048, 4, 8, 8, true, true, 0.06f},
+        {"Very High", ShadowKind::Soft, 4096, 4, 16, 8, true, true, 0.1f},
+        // The widest penumbra, at the finest resolution, and all the multisamples the device has.
+        {"Ultra", ShadowKind::Soft, 4096, 8, 16, 8, true, true, 0.18f},
     }};
     return levels;
 }
@@ -121,6 +133,7 @@ Renderer::Renderer() {
     transparent.reserve(256);
     highlighted.reserve(64);
     casters.reserve(1024);
+    SetQualityLevel(qualityIndex);
 }
 
 Renderer::~Renderer() {
@@ -141,6 +154,7 @@ const std::shared_ptr<GpuTexture>& Renderer::FallbackTexture(DefaultTexture kind
 
 void Renderer::SetQualityLevel(int level) {
     qualityIndex = std::clamp(level, 0, static_cast<int>(QualityLevels().size()) - 1);
+    GpuTexture::SetAnisotropyLimit(Quality().anisotropy);
 }
 
 void Renderer::ResetState() {
@@ -179,9 +193,12 @@ void Renderer::UseProgram(const ShaderVariant& variant) {
 }
 
 void Renderer::ApplyMaterial(const MaterialData& material, const ShaderVariant& variant) {
-    if (currentMaterial == &material && currentMaterialVersion == material.Version()) return;
+    if (currentMaterial == &material && currentMaterialVersion == material.Version() &&
+        currentGlobalsVersion == globals.Version())
+        return;
     currentMaterial = &material;
     currentMaterialVersion = material.Version();
+    currentGlobalsVersion = globals.Version();
     ++stats.materialChanges;
     const Shader& shader = *material.GetShader();
     const auto properties = shader.Properties();
@@ -189,22 +206,25 @@ void Renderer::ApplyMaterial(const MaterialData& material, const ShaderVariant& 
         const int location = variant.locations[index];
         if (location < 0) continue;
         const ShaderProperty& property = properties[index];
+        const MaterialData& source = !material.IsSet(property.id) && globals.IsSet(property.id) ? globals : material;
         switch (property.kind) {
-            case PropertyKind::Float: glUniform1f(location, material.GetFloat(property.id)); break;
+            case PropertyKind::Float:
+                glUniform1f(location, source.GetFloat(property.id));
+                break;
             case PropertyKind::Color: {
-                const Color seen = material.GetColor(property.id);
+                const Color seen = source.GetColor(property.id);
                 const Vec3 linear = Linear(seen);
                 glUniform4f(location, linear.r, linear.g, linear.b, seen.a);
                 break;
             }
             case PropertyKind::Vector: {
-                const Vec4 value = material.GetVector(property.id);
+                const Vec4 value = source.GetVector(property.id);
                 glUniform4f(location, value.x, value.y, value.z, value.w);
                 break;
             }
             case PropertyKind::Texture:
             case PropertyKind::Cube: {
-                const TextureSlot slot = material.GetTexture(property.id);
+                const TextureSlot slot = source.GetTexture(property.id);
                 const int unit = variant.units[index];
                 if (unit >= 0) {
                     const bool cube = property.kind == PropertyKind::Cube;
@@ -228,8 +248,8 @@ void Renderer::ApplyBlend(const BlendState& blend, bool depthTest) {
         blend.Blends() ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
         ++stats.stateChanges;
     }
-    if (blend.Blends() && (!currentBlend || currentBlend->source != blend.source ||
-                           currentBlend->destination != blend.destination)) {
+    if (blend.Blends() &&
+        (!currentBlend || currentBlend->source != blend.source || currentBlend->destination != blend.destination)) {
         // Alpha gathers as coverage, so that a transparent target keeps what was drawn over it.
         glBlendFuncSeparate(Factor(blend.source), Factor(blend.destination), GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         ++stats.stateChanges;
@@ -320,9 +340,8 @@ void Renderer::RenderShadows(const ViewInfo& view, std::span<const DrawItem> ite
 
     // The part of the view that shadows reach, in a sphere, so that the map does not swim as the camera turns.
     const Mat4 clipToWorld = glm::inverse(view.projection * view.worldToView);
-    const float reach = std::clamp((environment.shadowDistance - view.nearPlane) /
-                                       std::max(view.farPlane - view.nearPlane, 0.001f),
-                                   0.0f, 1.0f);
+    const float reach = std::clamp(
+        (environment.shadowDistance - view.nearPlane) / std::max(view.farPlane - view.nearPlane, 0.001f), 0.0f, 1.0f);
     std::array<Vec3, 8> corners;
     Vec3 centre{0};
     for (int index = 0; index < 4; ++index) {
@@ -331,7 +350,7 @@ void Renderer::RenderShadows(const ViewInfo& view, std::span<const DrawItem> ite
         const Vec4 farPoint = clipToWorld * Vec4(xy, 1, 1);
         const Vec3 a = Vec3(nearPoint) / nearPoint.w, b = Vec3(farPoint) / farPoint.w;
         corners[static_cast<std::size_t>(index)] = a;
-        corners[static_cast<std::size_t>(index + 4)] = view.orthographic ? a + (b - a) * reach : a + (b - a) * reach;
+        corners[static_cast<std::size_t>(index + 4)] = a + (b - a) * reach;
     }
     for (const Vec3& corner : corners) centre += corner / 8.0f;
     float radius = 0;
@@ -351,8 +370,9 @@ void Renderer::RenderShadows(const ViewInfo& view, std::span<const DrawItem> ite
     const Mat4 lightClip = lightProjection * lightView;
     const Mat4 toTexture = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
     frame.shadowMatrix = toTexture * lightClip;
-    frame.shadowParams = Vec4(sun.shadowStrength, sun.shadowBias, 1.0f / resolution,
-                              kind == ShadowKind::Soft ? 2.0f : 1.0f);
+    // The map spans 2 radius metres; a soft edge spreads over the quality's width, and never less than 2 texels.
+    const float softness = std::max(quality.shadowSoftness / (2 * radius), 2.0f / resolution);
+    frame.shadowParams = Vec4(sun.shadowStrength, sun.shadowBias, softness, kind == ShadowKind::Soft ? 2.0f : 1.0f);
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glViewport(0, 0, resolution, resolution);
@@ -425,8 +445,7 @@ void Renderer::DrawList(std::span<const Visible> list, const Environment& enviro
             const Harmonics* probe = item.probe ? item.probe : &ambientHarmonics;
             if (probe != currentProbe || probe == &ambientHarmonics) {
                 Vec3 coefficients[9];
-                for (int k = 0; k < 9; ++k)
-                    coefficients[k] = {(*probe)[k], (*probe)[9 + k], (*probe)[18 + k]};
+                for (int k = 0; k < 9; ++k) coefficients[k] = {(*probe)[k], (*probe)[9 + k], (*probe)[18 + k]};
                 glUniform3fv(variant.probe, 9, &coefficients[0].x);
                 currentProbe = probe;
             }
@@ -488,8 +507,8 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
     frame.skyTop = Vec4(Linear(sky.top), sky.exposure);
     frame.skyHorizon = Vec4(Linear(sky.horizon), 0);
     frame.skyGround = Vec4(Linear(sky.ground), 0);
-    frame.render = Vec4(environment.exposure, environment.toneMapping ? 1.0f : 0.0f,
-                        environment.reflectionIntensity, 0);
+    frame.render =
+        Vec4(environment.exposure, environment.toneMapping ? 1.0f : 0.0f, environment.reflectionIntensity, 0);
 
     const LightInfo* shadowed = nullptr;
     int count = 0;
@@ -503,9 +522,8 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
         frame.lightPosition[slot] = Vec4(light.position, static_cast<float>(light.kind));
         frame.lightColor[slot] = Vec4(color, std::max(light.range, 0.01f));
         frame.lightDirection[slot] = Vec4(Normalized(light.direction), outer);
-        const bool castsMap = !shadowed && light.kind == LightKind::Directional &&
-                              light.shadows != ShadowKind::None && quality.maxShadows != ShadowKind::None &&
-                              environment.shadowDistance > 0;
+        const bool castsMap = !shadowed && light.kind == LightKind::Directional && light.shadows != ShadowKind::None &&
+                              quality.maxShadows != ShadowKind::None && environment.shadowDistance > 0;
         if (castsMap) shadowed = &light;
         frame.lightSpot[slot] = Vec4(inner, castsMap ? 1.0f : 0.0f, 0, 0);
         if (light.kind == LightKind::Directional && frame.sun.w == 0) {
@@ -549,7 +567,7 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
     if (partial) glDisable(GL_SCISSOR_TEST);
 
     glEnable(GL_DEPTH_TEST);
-    glFrontFace(GL_CW);
+    glFrontFace(view.mirrored ? GL_CCW : GL_CW);
     currentBlend.reset();
     DrawList(opaque, environment);
     if (view.clear == ClearFlags::Sky && sky.enabled) DrawSky(view, environment);
@@ -601,15 +619,19 @@ void Renderer::Blit(const std::shared_ptr<GpuTexture>& source, RenderTarget* tar
     UseProgram(variant);
     blitMaterial.SetShader(&shader);
     ApplyMaterial(material ? *material : blitMaterial, variant);
-    ApplyBlend({.depthWrite = false, .cull = CullFaces::None}, false);
+    BlendState blend = material ? material->Blend() : BlendState{};
+    blend.depthWrite = false;
+    blend.cull = CullFaces::None;
+    ApplyBlend(blend, false);
     glDisable(GL_DEPTH_TEST);
     // The source takes the place of the material's main texture.
     const auto properties = shader.Properties();
+    const GLenum kind = source && source->GetKind() == GpuTexture::Kind::Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
     for (std::size_t index = 0; index < properties.size(); ++index) {
         if (properties[index].id == Properties::MainTex() && variant.units[index] >= 0 && source)
-            BindTexture(variant.units[index], GL_TEXTURE_2D, source->Id());
+            BindTexture(variant.units[index], kind, source->Id());
     }
-    if (source) BindTexture(Units::Source, GL_TEXTURE_2D, source->Id());
+    if (source && kind == GL_TEXTURE_2D) BindTexture(Units::Source, GL_TEXTURE_2D, source->Id());
     glBindVertexArray(emptyVertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

@@ -50,6 +50,10 @@ public:
 
     const RenderStats& Stats() const { return stats; }
 
+    /// Values that every material reads where it sets none of its own, such as a cube map "published to all
+    /// shaders". A material's own value wins, then the global one, then the shader's default.
+    MaterialData& Globals() { return globals; }
+
     /// Forgets what state it believes OpenGL to be in, after other code drew.
     void ResetState();
 
@@ -100,6 +104,8 @@ private:
     const GpuTexture* currentReflection = nullptr;
     Harmonics ambientHarmonics{};
     MaterialData throughMaterial;
+    MaterialData globals;
+    std::uint64_t currentGlobalsVersion = 0;
     MaterialData blitMaterial;
 };
 

@@ -115,8 +115,8 @@ public:
     const Shader& Get(std::string_view shaderName) const;
     std::vector<std::string> Names() const;
 
-    /// Adds a shader from the text of its file, replacing one of the same name. `files` resolves its #include lines.
-    /// Throws Error for a faulty declaration.
+    /// Adds a shader from the text of its file. `files` resolves its #include lines. Throws Error for a faulty
+    /// declaration, and for a name that is taken: materials hold on to the shaders there are.
     const Shader& Add(std::string_view fileName, std::string_view text,
                       const std::map<std::string, std::string>& files);
 
@@ -129,5 +129,8 @@ private:
 
 /// The shaders of the run, read from the engine's own files on first use.
 ShaderLibrary& Shaders();
+
+/// The engine's GLSL files by name, for #include lines of shaders that content brings.
+const std::map<std::string, std::string>& EngineShaderFiles();
 
 }  // namespace Engine

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/error.h"
+#include "engine/core/files.h"
 #include "engine/text/numbers.h"
 #include "engine/text/strings.h"
 
@@ -84,7 +85,14 @@ public:
     void Record(pugi::xml_node node, const TypeInfo& type, void* address) {
         for (const Field& field : type.fields) {
             if (!field.IsStored() || IsMarked(field, "ignore") || !IsMarked(field, "attribute")) continue;
-            const std::optional<std::string> text = ScalarText(*field.type, field.locate(address));
+            const ValueType* scalar = field.type;
+            void* value = field.locate(address);
+            if (const auto* optional = dynamic_cast<const OptionalType*>(scalar)) {
+                if (optional->Size(value) == 0) continue;  // a missing value leaves its attribute out
+                scalar = &optional->Element();
+                value = optional->At(value, 0);
+            }
+            const std::optional<std::string> text = ScalarText(*scalar, value);
             if (!text) throw Unfit(field, "an attribute");
             node.append_attribute(XmlName(field).c_str()).set_value(text->c_str());
         }
@@ -184,7 +192,13 @@ public:
             const std::string name = XmlName(field);
             if (IsMarked(field, "attribute")) {
                 if (const pugi::xml_attribute attribute = node.attribute(name.c_str())) {
-                    Scalar(attribute.value(), *field.type, value, node, "the attribute " + name + " ");
+                    const ValueType* scalar = field.type;
+                    if (const auto* optional = dynamic_cast<const OptionalType*>(scalar)) {
+                        optional->Resize(value, 1);
+                        scalar = &optional->Element();
+                        value = optional->At(value, 0);
+                    }
+                    Scalar(attribute.value(), *scalar, value, node, "the attribute " + name + " ");
                 }
             } else if (IsMarked(field, "unwrapped")) {
                 const auto* list = dynamic_cast<const ListType*>(field.type);
@@ -360,6 +374,14 @@ void ReadXml(std::string_view bytes, Instance target, std::string_view source, s
         }
     }
     Reader(text, source, prefix + ":type").Record(root, *target.type, target.address);
+}
+
+void WriteXmlFile(const std::filesystem::path& file, Instance value, std::string_view rootName) {
+    WriteFileAtomically(file, WriteXml(value, rootName, XmlDeclaration::Utf8));
+}
+
+void ReadXmlFile(const std::filesystem::path& file, Instance target, std::string_view rootName) {
+    ReadXml(ReadFile(file), target, file.string(), rootName);
 }
 
 }  // namespace Engine

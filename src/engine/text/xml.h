@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -10,7 +11,7 @@
 /// Each stored field is a child element named after it, in the order of the description, the bases' fields
 /// first. Markers on a field change that:
 ///
-///   .Marked("xml", "attribute")   an attribute instead of an element
+///   .Marked("xml", "attribute")   an attribute instead of an element; an empty optional leaves it out
 ///   .Marked("xml", "unwrapped")   a list whose items stand directly in the parent, each named after the field
 ///   .Marked("xml", "ignore")      not written, not read
 ///   .Marked("xmlName", "Edges")   another name for the element or attribute
@@ -38,6 +39,12 @@ std::string WriteXml(Instance value, std::string_view rootName = {}, XmlDeclarat
 /// understood. Throws Error, naming `source`, for a document that is not XML, has another root, or holds a value
 /// that does not fit; `target` may then be partly filled, so read into a fresh value.
 void ReadXml(std::string_view text, Instance target, std::string_view source, std::string_view rootName = {});
+
+/// The document as a file, written whole beside it and renamed: the file is either the new document or the old.
+/// Throws Error.
+void WriteXmlFile(const std::filesystem::path& file, Instance value, std::string_view rootName = {});
+/// Throws Error, naming the file, when it cannot be read or is faulty.
+void ReadXmlFile(const std::filesystem::path& file, Instance target, std::string_view rootName = {});
 
 template <class T>
 std::string ToXml(const T& value, XmlDeclaration declaration = XmlDeclaration::Utf8, std::string_view rootName = {}) {

@@ -12,6 +12,14 @@ constexpr float kToDegrees = 57.29578f;
 
 }  // namespace
 
+void GPS::GpsCoord::Describe(Engine::TypeBuilder<GpsCoord>& type) {
+    type.Named("GpsCoord").Field("latitude", &GpsCoord::latitude).Field("longitude", &GpsCoord::longitude);
+}
+
+void GPS::GpsBox::Describe(Engine::TypeBuilder<GpsBox>& type) {
+    type.Named("GpsBox").Field("coord", &GpsBox::coord);
+}
+
 GPS::GpsBox::GpsBox(const GpsCoord& c1, const GpsCoord& c2)
     : GpsBox(std::max(c1.latitude, c2.latitude), std::min(c1.longitude, c2.longitude),
              std::min(c1.latitude, c2.latitude), std::max(c1.longitude, c2.longitude)) {}

@@ -4,6 +4,7 @@
 
 #include "engine/core/maths/shapes.h"
 #include "engine/core/maths/vectors.h"
+#include "engine/core/types/type_builder.h"
 
 /// Geographic positions on a spherical earth. Angles are degrees at the interfaces, distances kilometres, and all
 /// arithmetic is in single precision, as the stored map data is.
@@ -29,6 +30,8 @@ public:
         operator Engine::Vec2() const { return ToVector2(); }
 
         bool operator==(const GpsCoord&) const = default;
+
+        static void Describe(Engine::TypeBuilder<GpsCoord>& type);
     };
     using SharedCoord = std::shared_ptr<GpsCoord>;
 
@@ -64,6 +67,8 @@ public:
 
         /// Negative in width or height when the two do not overlap.
         static GpsBox Intersect(const GpsBox& b1, const GpsBox& b2);
+
+        static void Describe(Engine::TypeBuilder<GpsBox>& type);
     };
 
     /// The earth's radius in kilometres that HaversineDistance uses.

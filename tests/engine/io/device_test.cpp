@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/core/error.h"
+#include "engine/core/runtime.h"
 #include "engine/io/device.h"
 #include "support/paths.h"
 
@@ -78,6 +79,19 @@ TEST(Device, TheSaveDialogGetsItsQuestionAsArgumentsAndTellsCancelFromFailure) {
     EXPECT_EQ(ZenitySaveDialog(FakeProgram(folder, "cancels", "", 1).string()).Ask(question), std::nullopt);
     EXPECT_THROW(ZenitySaveDialog(FakeProgram(folder, "breaks", "", 255).string()).Ask(question), Error);
     EXPECT_THROW(ZenitySaveDialog("no-such-dialog-anywhere").Ask(question), Error);
+
+    Runtime runtime;
+    Device device;
+    device.SetSaveDialog(std::make_shared<ZenitySaveDialog>(chosen.string()));
+    const auto asked = device.AskWhereToSave(question);
+    EXPECT_FALSE(asked.IsDone()) << "the dialog is shown from a worker";
+    for (int frame = 0; frame < 100'000 && !asked.IsDone(); ++frame) {
+        runtime.RunFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(asked.Result(), std::filesystem::path("/home/anne/Visite B.pdf"));
+    device.SetBatchMode(true);
+    EXPECT_EQ(device.AskWhereToSave(question).Result(), std::nullopt);
 }
 
 TEST(Device, TestsCanPretendAnotherPlatformAndNetwork) {

@@ -1,5 +1,6 @@
 // The work the renderer saves: culled items, grouped state.
 
+#include "engine/render/gpu_counts.h"
 #include "gpu_fixture.h"
 
 namespace Testing {
@@ -50,6 +51,24 @@ TEST_F(DrawOrder, AMaterialChangedBetweenRendersIsSentAgain) {
     EXPECT_THAT(Mean(Draw(view, {&item, 1}, {}, Plain(), {16, 16}), 4, 4, 8, 8), NearColor(Vec4(255, 0, 0, 255), 1));
     material.SetColor(Properties::Color(), Colors::Green);
     EXPECT_THAT(Mean(Draw(view, {&item, 1}, {}, Plain(), {16, 16}), 4, 4, 8, 8), NearColor(Vec4(0, 255, 0, 255), 1));
+}
+
+TEST_F(DrawOrder, VideoMemoryIsGivenBackWhenItsHoldersEnd) {
+    const GpuMesh cube(Shapes::Cube());
+    MaterialData material(&ShaderNamed("Standard"));
+    const DrawItem item = Item(cube, material);
+    const LightInfo sun{.direction = Normalized(Vec3(0, -1, 1)), .shadows = ShadowKind::Soft};
+    const auto frame = [&] {
+        RenderTarget target({.size = {32, 32}, .samples = 4});
+        const GpuMesh mesh(Shapes::Sphere());
+        const auto texture = GpuTexture::FromPicture(Picture(8, 8));
+        Renderer().Render(LookAt({0, 0, -3}, {0, 0, 0}, {32, 32}), {&item, 1}, {&sun, 1}, Plain(), &target);
+        static_cast<void>(target.Read());
+    };
+    frame();  // The first frame makes what the renderer keeps: programs and the shadow map.
+    const int before = LiveGpuResources();
+    for (int run = 0; run < 3; ++run) frame();
+    EXPECT_EQ(LiveGpuResources(), before);
 }
 
 }  // namespace

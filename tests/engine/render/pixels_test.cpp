@@ -80,9 +80,9 @@ TEST_F(Pixels, ReadBackHasRowZeroAtTheBottomAndKeepsAClearAlpha) {
     const GpuMesh quad(Shapes::Quad());
     const MaterialData red = Unlit(ShaderNamed("Unlit"), Colors::Red);
     // A square filling the upper half of the view, nothing in the lower half.
-    const DrawItem item = Item(quad, red, glm::translate(Mat4(1), Vec3(0, 0.6f, 0)) * glm::scale(Mat4(1), Vec3(3, 1, 1)));
-    const Picture picture =
-        Draw(LookAt({0, 0, -3}, {0, 0, 0}, kSize, Colors::Clear), {&item, 1}, {}, Plain(), kSize);
+    const DrawItem item =
+        Item(quad, red, glm::translate(Mat4(1), Vec3(0, 0.6f, 0)) * glm::scale(Mat4(1), Vec3(3, 1, 1)));
+    const Picture picture = Draw(LookAt({0, 0, -3}, {0, 0, 0}, kSize, Colors::Clear), {&item, 1}, {}, Plain(), kSize);
     Keep(picture, "read_back");
     EXPECT_THAT(Mean(picture, 16, 44, 32, 12), NearColor(Vec4(255, 0, 0, 255), 1));
     EXPECT_THAT(Mean(picture, 16, 4, 32, 12), NearColor(Vec4(0, 0, 0, 0), 0));
@@ -105,8 +105,8 @@ TEST_F(Pixels, TexturesAndModelsAreNotMirrored) {
     const GpuMesh square(model.meshes[0].data);
 
     const ViewInfo view = LookAt({0, 0, -1.6f}, {0, 0, 0}, kSize);
-    for (const auto& [mesh, material, name] : {std::tuple{&quad, &builtIn, "built_in_square"},
-                                               std::tuple{&square, &fromFile, "model_square"}}) {
+    for (const auto& [mesh, material, name] :
+         {std::tuple{&quad, &builtIn, "built_in_square"}, std::tuple{&square, &fromFile, "model_square"}}) {
         SCOPED_TRACE(name);
         const DrawItem item = Item(*mesh, *material);
         const Picture picture = Draw(view, {&item, 1}, {}, Plain(), kSize);
@@ -147,7 +147,8 @@ TEST_F(Pixels, BlendModesMixAsTheirFactorsSay) {
         if (test.keyword) material.EnableKeyword(test.keyword);
         material.SetQueue(test.destination == 0 ? -1 : Queues::Transparent);
         const DrawItem item = Item(quad, material, glm::scale(Mat4(1), Vec3(3)));
-        const Picture picture = Draw(LookAt({0, 0, -2}, {0, 0, 0}, kSize, Colors::Blue), {&item, 1}, {}, Plain(), kSize);
+        const Picture picture =
+            Draw(LookAt({0, 0, -2}, {0, 0, 0}, kSize, Colors::Blue), {&item, 1}, {}, Plain(), kSize);
         EXPECT_THAT(Mean(picture, 24, 24, 16, 16), NearColor(test.expected, 2));
     }
 }
@@ -169,6 +170,27 @@ TEST_F(Pixels, TransparentSurfacesDrawBackToFrontWhateverTheirOrder) {
     const Picture picture = Draw(LookAt({0, 0, -2}, {0, 0, 0}, kSize), items, {}, Plain(), kSize);
     Keep(picture, "back_to_front");
     EXPECT_THAT(Mean(picture, 28, 28, 8, 8), NearColor(Vec4(64, 128, 0, 255), 3));
+}
+
+TEST_F(Pixels, AHighlightCanShowThroughWhatStandsInFront) {
+    const GpuMesh quad(Shapes::Quad());
+    const MaterialData wall = Unlit(ShaderNamed("Unlit"), Colors::Gray);
+    const MaterialData object = Unlit(ShaderNamed("Unlit"), Colors::Red);
+    const ViewInfo view = LookAt({0, 0, -2}, {0, 0, 0}, kSize);
+    for (const bool through : {false, true}) {
+        SCOPED_TRACE(through);
+        DrawItem hidden = Item(quad, object, glm::translate(Mat4(1), Vec3(0, 0, 1)));
+        hidden.highlight = {0, 1, 0, 1};
+        hidden.drawThrough = through;
+        const DrawItem items[] = {Item(quad, wall, glm::scale(Mat4(1), Vec3(4))), hidden};
+        const Picture picture = Draw(view, items, {}, Plain(), kSize);
+        const Vec4 middle = Mean(picture, 28, 28, 8, 8);
+        if (through) {
+            EXPECT_GT(middle.y, middle.x + 40) << "a green veil over the wall";
+        } else {
+            EXPECT_THAT(middle, NearColor(Vec4(128, 128, 128, 255), 2)) << "the wall hides it";
+        }
+    }
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include "engine/core/error.h"
 #include "engine/text/strings.h"
 #include "engine/text/xml.h"
+#include "support/paths.h"
 
 namespace Engine {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 enum class Fixing { Free, Fix };
 enum class Wall { None, Transparent, Opaque };
@@ -165,6 +167,19 @@ TEST(Xml, ReadsBackWhatItWroteAndTellsMissingFromEmpty) {
     EXPECT_TRUE(dynamic_cast<const Corner*>(sparse.elements.at(1).get()));
 }
 
+TEST(Xml, FilesAreReplacedWholeAndNameThemselvesInErrors) {
+    const Testing::TempFolder folder;
+    const auto file = folder.Write("plans/floor.xml", std::string(10'000, 'x'));
+    Floor floor = Sample();
+    WriteXmlFile(file, {&TypeOf<Floor>(), &floor});
+    EXPECT_EQ(folder.Read("plans/floor.xml"), ToXml(floor)) << "nothing of the longer file is left";
+    Floor read;
+    ReadXmlFile(file, {&TypeOf<Floor>(), &read});
+    EXPECT_EQ(read.name, floor.name);
+    EXPECT_THAT([&] { ReadXmlFile(folder / "plans/missing.xml", {&TypeOf<Floor>(), &read}); },
+                testing::ThrowsMessage<Error>(HasSubstr("missing.xml")));
+}
+
 TEST(Xml, DamagedDocumentsGiveErrorsThatNameTheSourceAndLine) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"not xml at all", "this is not XML"},
@@ -189,6 +204,28 @@ TEST(Xml, DamagedDocumentsGiveErrorsThatNameTheSourceAndLine) {
             EXPECT_THAT(error.what(), HasSubstr(message)) << text;
         }
     }
+}
+
+struct Stamp {
+    static void Describe(TypeBuilder<Stamp>& type) {
+        type.Field("by", &Stamp::by)
+            .Marked("xml", "attribute")
+            .Field("count", &Stamp::count)
+            .Marked("xml", "attribute");
+    }
+    std::optional<std::string> by;
+    std::optional<int> count;
+};
+
+TEST(Xml, OptionalAttributesAreLeftOutWhenMissingAndKeptWhenEmpty) {
+    EXPECT_THAT(ToXml(Stamp{}), HasSubstr("<Stamp xmlns:xsi"));
+    EXPECT_THAT(ToXml(Stamp{}), Not(HasSubstr("by=")));
+    const std::string written = ToXml(Stamp{.by = "", .count = 3});
+    EXPECT_THAT(written, HasSubstr(R"(by="" count="3")"));
+    const Stamp read = FromXml<Stamp>(written, "stamp.xml");
+    EXPECT_EQ(read.by, std::optional<std::string>(""));
+    EXPECT_EQ(read.count, 3);
+    EXPECT_FALSE(FromXml<Stamp>(ToXml(Stamp{}), "stamp.xml").by.has_value());
 }
 
 }  // namespace

@@ -62,8 +62,10 @@ SceneObject::~SceneObject() {
 }
 
 std::string SceneObject::Path() const {
-    std::string path = "/" + name;
-    for (const SceneObject* above = parent; above; above = above->parent) path = "/" + above->name + path;
+    std::vector<const SceneObject*> line;
+    for (const SceneObject* at = this; at; at = at->parent) line.push_back(at);
+    std::string path;
+    for (auto at = line.rbegin(); at != line.rend(); ++at) (path += '/') += (*at)->name;
     return path;
 }
 
@@ -113,7 +115,8 @@ SceneObject* SceneObject::Find(std::string_view path) {
             at = at->parent;
             continue;
         }
-        const auto found = std::ranges::find_if(at->children, [&](SceneObject* child) { return child->name == segment; });
+        const auto found =
+            std::ranges::find_if(at->children, [&](SceneObject* child) { return child->name == segment; });
         at = found == at->children.end() ? nullptr : *found;
     }
     return at;
@@ -315,7 +318,8 @@ void SceneObject::RefreshWorldPose() const {
 // Components
 
 Component& SceneObject::Add(const TypeInfo& type, const std::function<void(Component&)>& setUp) {
-    if (!type.IsA(TypeOf<Component>())) throw Error("{} is no component, so it cannot be added to {}.", type.name, Path());
+    if (!type.IsA(TypeOf<Component>()))
+        throw Error("{} is no component, so it cannot be added to {}.", type.name, Path());
     if (!type.create) throw Error("{} cannot be added to {}: it is abstract.", type.name, Path());
     if (dying) throw Error("{} is being destroyed, so {} cannot be added to it.", Path(), type.name);
     for (const auto requirement : type.requirements) {

@@ -22,9 +22,9 @@ std::vector<std::string>& TemplatesBeingBuilt() {
     return building;
 }
 
-const std::set<std::string, std::less<>> kObjectKeys = {"name", "position", "rotation", "scale",   "active",
-                                                         "tag",  "layer",    "id",       "components", "children",
-                                                         "note", "template", "with",     "overrides"};
+const std::set<std::string, std::less<>> kObjectKeys = {"name", "position", "rotation", "scale",      "active",
+                                                        "tag",  "layer",    "id",       "components", "children",
+                                                        "note", "template", "with",     "overrides"};
 
 /// Components that an object can give by a key of their own, such as "rect".
 const TypeInfo* KeyedType(std::string_view key) {
@@ -38,6 +38,12 @@ const TypeInfo* KeyedType(std::string_view key) {
     const auto found = keyed.find(key);
     return found == keyed.end() ? nullptr : found->second;
 }
+
+/// A fault inside a template that is built on others, already named with its file and place.
+class NestedFault : public Error {
+public:
+    using Error::Error;
+};
 
 std::string WithoutExtension(std::string path) {
     if (path.ends_with(".json")) path.resize(path.size() - 5);
@@ -91,7 +97,14 @@ SceneObject& SceneReader::ReadObject(const ValueReader& in, SceneObject* parent,
         try {
             made = LoadAsset<Template>(path);
         } catch (const Error& error) {
-            templatePath->Fail(error.what());
+            // A fault deep down names the template that met it and the outermost file, not every one between.
+            if (building.empty()) templatePath->Fail(error.what());
+            if (dynamic_cast<const NestedFault*>(&error)) throw;
+            try {
+                templatePath->Fail(error.what());
+            } catch (const Error& placed) {
+                throw NestedFault(placed.what());
+            }
         }
         if (!made) templatePath->Fail(fmt::format("\"{}\" is no template.", path));
         object = World::Copy(made->Root());
@@ -184,13 +197,14 @@ void SceneReader::ApplyKeys(SceneObject& object, const ValueReader& in, const In
         }
     }
 
-    if (list) {
-        if (!list->IsList()) list->Fail("\"components\" is a list of components.");
-        for (const ValueReader& component : list->Items()) ReadComponent(object, component, components);
-    }
+    // Keyed components come first, so that a component of the list that requires one finds it there.
     for (const auto& [key, value] : in.Members()) {
         if (kObjectKeys.contains(key)) continue;
         if (const TypeInfo* keyed = KeyedType(key)) ReadComponent(object, value, components, keyed);
+    }
+    if (list) {
+        if (!list->IsList()) list->Fail("\"components\" is a list of components.");
+        for (const ValueReader& component : list->Items()) ReadComponent(object, component, components);
     }
 
     if (overrides) {
@@ -225,7 +239,8 @@ void SceneReader::ReadComponent(SceneObject& object, const ValueReader& in, std:
     const bool adds = in.IsRecord() && in.Get("add", false);
     const bool removes = in.IsRecord() && in.Get("remove", false);
 
-    const auto given = std::ranges::find_if(inherited, [&](Component* component) { return &component->Type() == &type; });
+    const auto given =
+        std::ranges::find_if(inherited, [&](Component* component) { return &component->Type() == &type; });
     if (removes) {
         if (given == inherited.end()) in.Fail(fmt::format("there is no {} to remove.", type.name));
         Component* removed = *given;
@@ -240,7 +255,12 @@ void SceneReader::ReadComponent(SceneObject& object, const ValueReader& in, std:
         component = *given;
         inherited.erase(given);
     } else {
+        const std::size_t before = object.components.size();
         component = &object.Add(type);
+        // Components added because this one requires them can still be given their fields further on.
+        for (std::size_t i = before; i < object.components.size(); ++i) {
+            if (object.components[i] != component) inherited.push_back(object.components[i]);
+        }
     }
     if (in.IsRecord()) {
         ReadFields(InstanceOf(*component), in, {"type", "add", "remove", "note"});
@@ -254,8 +274,10 @@ void SceneReader::ReadComponent(SceneObject& object, const ValueReader& in, std:
 
 void SceneReader::ApplyParameter(SceneObject& root, const std::string& target, const ValueReader& value) {
     const auto colon = target.find(':');
-    const std::string_view path = colon == std::string::npos ? std::string_view() : std::string_view(target).substr(0, colon);
-    const std::string_view rest = colon == std::string::npos ? std::string_view(target) : std::string_view(target).substr(colon + 1);
+    const std::string_view path =
+        colon == std::string::npos ? std::string_view() : std::string_view(target).substr(0, colon);
+    const std::string_view rest =
+        colon == std::string::npos ? std::string_view(target) : std::string_view(target).substr(colon + 1);
     SceneObject* object = path.empty() ? &root : root.Find(path);
     if (!object) value.Fail(fmt::format("the template's parameter leads to \"{}\", which is missing.", path));
     const ValueReader from = value.From(&root);
@@ -269,11 +291,13 @@ void SceneReader::ApplyParameter(SceneObject& root, const std::string& target, c
     const std::string_view fieldName = rest.substr(dot + 1);
     const TypeInfo* type = FindType(typeName);
     Component* component = type ? object->Get(*type) : nullptr;
-    if (!component) value.Fail(fmt::format("the template's parameter leads to a {} that {} lacks.", typeName, object->Path()));
+    if (!component)
+        value.Fail(fmt::format("the template's parameter leads to a {} that {} lacks.", typeName, object->Path()));
     const Instance instance = InstanceOf(*component);
     const Field* field = instance.type->FindField(fieldName);
     if (!field || !field->IsWritable()) {
-        value.Fail(fmt::format("the template's parameter leads to \"{}\", which {} does not have.", fieldName, typeName));
+        value.Fail(
+            fmt::format("the template's parameter leads to \"{}\", which {} does not have.", fieldName, typeName));
     }
     if (field->IsStored()) {
         field->type->Read(from, field->locate(instance.address));

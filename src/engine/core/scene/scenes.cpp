@@ -70,7 +70,11 @@ Scene& Bring(const std::string& name, LoadMode mode, SceneReader& reader) {
     Handle<Scene> brought(scene);
     world.RetryDeferred();
     Service<Scenes>().onLoaded.Raise(scene, mode);
-    if (mode == LoadMode::Single) ReleaseUnusedAssets();
+    if (mode == LoadMode::Single) {
+        // What the old scenes' objects refer to goes once their memory is freed.
+        ReleaseUnusedAssets();
+        world.ReleaseUnusedAssetsSoon();
+    }
     if (!brought) throw Error("The scene \"{}\" was unloaded while it was being loaded.", name);
     return scene;
 }
@@ -85,21 +89,23 @@ Routine LoadInSteps(TaskSource<Handle<Scene>> done, std::string name, LoadMode m
         return parsed;
     });
     co_await parsing.Finished();
+    if (done.IsDone()) co_return;  // Cancelled by whoever asked for it.
     if (!parsing.Succeeded()) {
         Log::Error("The scene \"{}\" was not loaded: {}", name, parsing.Failure());
         done.Complete(Handle<Scene>());
         co_return;
     }
-    const ParsedScene parsed = parsing.Result();
+    const ParsedScene& parsed = parsing.Result();
     done.SetProgress(kParsedProgress / 2);
 
     // Templates are read ahead on workers too; one that fails is reported where the scene names it.
+    std::vector<Task<Asset<Template>>> loading;
+    for (const std::string& used : parsed.templates) loading.push_back(LoadAssetAsync<Template>(used));
     std::vector<Asset<Template>> templates;
-    for (const std::string& used : parsed.templates) {
-        auto loading = LoadAssetAsync<Template>(used);
-        co_await loading.Finished();
-        if (loading.Succeeded()) templates.push_back(loading.Result());
-        static_cast<void>(loading.Failure());
+    for (const auto& each : loading) {
+        co_await each.Finished();
+        if (each.Succeeded()) templates.push_back(each.Result());
+        static_cast<void>(each.Failure());
     }
     done.SetProgress(kParsedProgress);
 
@@ -122,6 +128,7 @@ Routine LoadInSteps(TaskSource<Handle<Scene>> done, std::string name, LoadMode m
                 const float built = static_cast<float>(i + 1) / static_cast<float>(objects.size());
                 done.SetProgress(kParsedProgress + (kBuiltProgress - kParsedProgress) * built);
                 co_await NextFrame();
+                if (done.IsDone()) co_return;
             }
         }
     } catch (const Error& error) {
@@ -141,8 +148,9 @@ Routine LoadInSteps(TaskSource<Handle<Scene>> done, std::string name, LoadMode m
     }
     done.SetProgress(kBuiltProgress);
 
-    if (mayActivate) co_await Until(mayActivate);
+    if (mayActivate) co_await Until([&] { return done.IsDone() || mayActivate(); });
     co_await EndOfFrame();
+    if (done.IsDone()) co_return;
     Handle<Scene> scene;
     try {
         scene = &Bring(name, mode, *reader);
@@ -294,7 +302,9 @@ SceneObject* FindById(std::string_view id) {
 
 SceneObject* FindObject(std::string_view path, Inactive inactive) {
     if (path.empty()) return nullptr;
-    auto visible = [inactive](SceneObject* object) { return object && IsVisible(*object, inactive) ? object : nullptr; };
+    auto visible = [inactive](SceneObject* object) {
+        return object && IsVisible(*object, inactive) ? object : nullptr;
+    };
     if (path.starts_with('/') || path.starts_with('#')) {
         const auto [first, rest] = SplitFirst(path.substr(1));
         if (path.starts_with('#')) {

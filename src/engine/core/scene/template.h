@@ -49,7 +49,7 @@ namespace Detail {
 FinishAsset ReadTemplateFile(AssetFile file);
 
 Component& InstantiateOwnerOf(const Component& original, SceneObject* parent, const SetUpInstance& setUp);
-}
+}  // namespace Detail
 
 /// Copies the component's object, and returns the component's twin.
 template <std::derived_from<Component> T>

@@ -307,11 +307,14 @@ void World::RunPass(Pass pass) {
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* behaviour = list[i];
         if (!behaviour || (pass == UpdatePass && !behaviour->startCalled)) continue;
-        Guarded(pass == UpdatePass ? "OnUpdate" : pass == FixedStepPass ? "OnFixedStep" : "OnAfterUpdate", [&] {
-            if (pass == FixedStepPass) behaviour->OnFixedStep();
-            if (pass == UpdatePass) behaviour->OnUpdate();
-            if (pass == AfterUpdatePass) behaviour->OnAfterUpdate();
-        });
+        Guarded(pass == UpdatePass      ? "OnUpdate"
+                : pass == FixedStepPass ? "OnFixedStep"
+                                        : "OnAfterUpdate",
+                [&] {
+                    if (pass == FixedStepPass) behaviour->OnFixedStep();
+                    if (pass == UpdatePass) behaviour->OnUpdate();
+                    if (pass == AfterUpdatePass) behaviour->OnAfterUpdate();
+                });
         if (list[i] == behaviour && (behaviour->unusedPasses & Bit(pass))) {
             // It does not override this callback: it leaves the pass for good.
             list[i] = nullptr;
@@ -358,6 +361,7 @@ void World::RunEndOfFrame() {
         for (auto& step : work) Guarded("a scene change", step);
     }
     FreeDestroyed();
+    if (std::exchange(releaseUnused, false)) ReleaseUnusedAssets();
     inFrame = false;
 }
 

@@ -87,6 +87,9 @@ public:
     void RemoveScene(Scene& scene, bool replaceActive = true);
     bool InFrame() const { return inFrame; }
 
+    /// Lets go of unused assets once what was destroyed has been freed, at the end of the frame.
+    void ReleaseUnusedAssetsSoon() { releaseUnused = true; }
+
     /// Work that must wait for the end of the frame: scene changes.
     void AtEndOfFrame(std::function<void()> work) { endOfFrame.push_back(std::move(work)); }
 
@@ -108,7 +111,6 @@ public:
     void FreeDestroyed();
     /// Destroys every object of the run.
     void DestroyAll();
-
 
 private:
     enum Pass { FixedStepPass, UpdatePass, AfterUpdatePass };
@@ -147,6 +149,7 @@ private:
     /// A scene whose roots all go at once, so that each need not be taken out of the list.
     Scene* tearingDown = nullptr;
     bool inFrame = false;
+    bool releaseUnused = false;
 };
 
 }  // namespace Engine

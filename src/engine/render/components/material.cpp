@@ -2,7 +2,40 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/assets/content.h"
+
 namespace Engine {
+
+namespace {
+
+/// A shader of the engine, or one that the mounted content brings as "shaders/NAME.glsl" (any file name; its
+/// first line names it). Content shaders may include the engine's files.
+const Shader* FindShader(std::string_view name) {
+    if (const Shader* shader = Shaders().Find(name)) return shader;
+    if (!Runtime::Exists()) return nullptr;
+    const Content& content = Service<Content>();
+    std::map<std::string, std::string> files = EngineShaderFiles();
+    std::vector<std::pair<std::string, std::string>> candidates;
+    for (const std::string& path : content.List("shaders")) {
+        if (!path.ends_with(".glsl")) continue;
+        std::string text = content.Read(path);
+        files[std::filesystem::path(path).filename().string()] = text;
+        if (text.starts_with("//! shader")) candidates.emplace_back(path, std::move(text));
+    }
+    for (const auto& [path, text] : candidates) {
+        const auto line = text.substr(10, text.find('\n') - 10);
+        const auto first = line.find_first_not_of(' ');
+        if (first == std::string::npos || line.substr(first) != name) continue;
+        try {
+            return &Shaders().Add(path, text, files);
+        } catch (const Error& failure) {
+            Log::Error("{}", failure.what());
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 void ReadValue(const ValueReader& in, MaterialValues& values) {
     values.entries.clear();
@@ -25,7 +58,9 @@ void Material::Describe(TypeBuilder<Material>& type) {
 }
 
 Asset<Material> Material::Make(std::string_view shaderName, std::string name) {
-    const Shader& shader = Shaders().Get(shaderName);
+    const Shader* found = FindShader(shaderName);
+    // Without one, Get throws, naming the shaders there are.
+    const Shader& shader = found ? *found : Shaders().Get(shaderName);
     return MakeAsset<Material>(std::move(name), [&](Material& material) {
         material.shaderName = shader.Name();
         material.data.SetShader(&shader);
@@ -42,7 +77,7 @@ Asset<Material> Material::Clone() const {
 
 void Material::OnEnable() {
     if (!data.GetShader()) {
-        if (const Shader* shader = Shaders().Find(shaderName)) {
+        if (const Shader* shader = FindShader(shaderName)) {
             data.SetShader(shader);
         } else {
             Log::Error("Material \"{}\" names the shader \"{}\", which does not exist; it is drawn with \"Standard\".",
@@ -68,17 +103,25 @@ void Material::ApplyValues() {
             }
             const PropertyId id = PropertyToId(name);
             const ShaderProperty* property = shader.FindProperty(id);
-            const PropertyKind kind = property                          ? property->kind
-                                      : value.IsNumber()                ? PropertyKind::Float
-                                      : value.IsList()                  ? PropertyKind::Vector
+            const PropertyKind kind = property                                          ? property->kind
+                                      : value.IsNumber()                                ? PropertyKind::Float
+                                      : value.IsList()                                  ? PropertyKind::Vector
                                       : value.IsText() && value.Text().starts_with("#") ? PropertyKind::Color
-                                                                        : PropertyKind::Texture;
+                                                                                        : PropertyKind::Texture;
             switch (kind) {
-                case PropertyKind::Float: SetFloat(id, static_cast<float>(value.Number())); break;
-                case PropertyKind::Color: SetColor(id, value.As<Color>()); break;
-                case PropertyKind::Vector: data.SetVector(id, value.As<Vec4>()); break;
+                case PropertyKind::Float:
+                    SetFloat(id, static_cast<float>(value.Number()));
+                    break;
+                case PropertyKind::Color:
+                    SetColor(id, value.As<Color>());
+                    break;
+                case PropertyKind::Vector:
+                    data.SetVector(id, value.As<Vec4>());
+                    break;
                 case PropertyKind::Texture:
-                case PropertyKind::Cube: SetTexture(name, value.As<Asset<Texture>>()); break;
+                case PropertyKind::Cube:
+                    SetTexture(name, value.As<Asset<Texture>>());
+                    break;
             }
         } catch (const Error& failure) {
             Log::Error("{} (property \"{}\" of material \"{}\")", failure.what(), name, Name());
@@ -87,7 +130,7 @@ void Material::ApplyValues() {
 }
 
 void Material::SetShader(std::string_view name) {
-    const Shader* shader = Shaders().Find(name);
+    const Shader* shader = FindShader(name);
     if (!shader) {
         Log::Error("There is no shader \"{}\" for material \"{}\"; it keeps \"{}\".", name, Name(), shaderName);
         return;
@@ -161,8 +204,10 @@ std::string_view RemapPropertyForShader(std::string_view standardName, std::stri
         std::string_view standard, lit, unlit;
     };
     static constexpr Names table[] = {
-        {"_MainTex", "_BaseColorMap", "_UnlitColorMap"}, {"_Color", "_BaseColor", "_UnlitColor"},
-        {"_BumpMap", "_NormalMap", "_NormalMap"},        {"_EmissionMap", "_EmissiveColorMap", "_EmissiveColorMap"},
+        {"_MainTex", "_BaseColorMap", "_UnlitColorMap"},
+        {"_Color", "_BaseColor", "_UnlitColor"},
+        {"_BumpMap", "_NormalMap", "_NormalMap"},
+        {"_EmissionMap", "_EmissiveColorMap", "_EmissiveColorMap"},
         {"_EmissionColor", "_EmissiveColor", "_EmissiveColor"},
     };
     const bool lit = shader == "HdPipeline/Lit", unlit = shader == "HdPipeline/Unlit";

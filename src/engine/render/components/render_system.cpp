@@ -1,6 +1,7 @@
 #include "engine/render/components/render_system.h"
 
 #include "engine/render/components/camera.h"
+#include "engine/render/components/reflection_probe.h"
 #include "engine/render/components/renderers.h"
 
 namespace Engine {
@@ -10,6 +11,11 @@ RenderSystem& RenderSystem::Start(Window& window) {
     RenderSystem& system = ProvideService<RenderSystem>(std::make_shared<RenderSystem>(window));
     // Late in the phase, so that other steps of the Render phase can add to the frame first.
     system.step = Runtime::Current().AddStep(Phase::Render, [&system] { system.DrawFrame(true); }, 1000);
+    // The window's events come first in every frame; its close button ends the run.
+    system.events = Runtime::Current().AddStep(Phase::Begin, [&window] {
+        window.PumpEvents();
+        if (window.CloseRequested()) Runtime::Current().RequestQuit();
+    });
     return system;
 }
 
@@ -23,29 +29,26 @@ RenderSystem::RenderSystem(Window& shown) : window(shown), renderer(std::make_un
     lightInfos.reserve(16);
 }
 
-RenderSystem::~RenderSystem() {
-    screen.reset();
-}
+RenderSystem::~RenderSystem() = default;
 
 IVec2 RenderSystem::ScreenSize() const {
     return window.Size();
 }
 
 RenderTexture& RenderSystem::ScreenTarget() {
-    auto* held = static_cast<Asset<RenderTexture>*>(screen.get());
     const IVec2 size = glm::max(ScreenSize(), IVec2(1));
     const int samples = renderer->Quality().samples;
-    if (!held || (*held)->size != size || (*held)->samples != samples) {
-        screen = std::make_shared<Asset<RenderTexture>>(RenderTexture::Make(size, samples));
-        held = static_cast<Asset<RenderTexture>*>(screen.get());
-        (*held)->SetName("Screen");
+    if (!screen || screen->size != size || screen->samples != samples) {
+        screen = RenderTexture::Make(size, samples);
+        screen->SetName("Screen");
     }
-    return **held;
+    return *screen;
 }
 
-void RenderSystem::Collect(const Camera& camera, std::vector<DrawItem>& items) {
+void RenderSystem::Collect(const Camera* camera, LayerMask mask, std::vector<DrawItem>& items) {
     items.clear();
     for (MeshRenderer* meshRenderer : renderers) {
+        if (!mask.Contains(meshRenderer->Owner().Layer())) continue;
         const MeshFilter* filter = meshRenderer->Get<MeshFilter>();
         if (!filter || !filter->mesh) continue;
         Mesh& mesh = *filter->mesh;
@@ -53,8 +56,8 @@ void RenderSystem::Collect(const Camera& camera, std::vector<DrawItem>& items) {
         const SceneObject& owner = meshRenderer->Owner();
         const Mat4& matrix = owner.WorldMatrix();
         const Bounds bounds = mesh.LocalBounds().Transformed(matrix);
-        const auto& materials = meshRenderer->HasInstanceMaterials() ? meshRenderer->Materials()
-                                                                      : meshRenderer->SharedMaterials();
+        const auto& materials =
+            meshRenderer->HasInstanceMaterials() ? meshRenderer->Materials() : meshRenderer->SharedMaterials();
         if (materials.empty()) continue;
         for (int sub = 0; sub < gpu.SubMeshCount(); ++sub) {
             const Asset<Material>& material = materials[std::min<std::size_t>(sub, materials.size() - 1)];
@@ -75,10 +78,23 @@ void RenderSystem::Collect(const Camera& camera, std::vector<DrawItem>& items) {
             item.highlight = {h.r, h.g, h.b, h.a};
             item.drawThrough = meshRenderer->highlightThrough;
             item.order = meshRenderer->sortingOrder;
+            // The smallest probe box around the renderer gives its reflection; none while a probe draws.
+            if (!drawingProbe) {
+                float smallest = std::numeric_limits<float>::infinity();
+                for (ReflectionProbe* probe : probes) {
+                    const Bounds box = probe->WorldBox();
+                    const float volume = box.size.x * box.size.y * box.size.z;
+                    if (probe->Cube() && box.Contains(bounds.center) && volume < smallest) {
+                        smallest = volume;
+                        item.reflection = probe->Cube();
+                    }
+                }
+            }
             items.push_back(item);
         }
     }
-    for (const Camera::OnceDraw& once : camera.drawOnce) {
+    if (!camera) return;
+    for (const Camera::OnceDraw& once : camera->drawOnce) {
         DrawItem item;
         item.mesh = &once.mesh->Gpu();
         item.material = &once.material->Prepared();
@@ -89,27 +105,69 @@ void RenderSystem::Collect(const Camera& camera, std::vector<DrawItem>& items) {
     }
 }
 
-void RenderSystem::RenderCamera(Camera& camera, RenderTexture* into, int face) {
+std::vector<DrawItem>& RenderSystem::ItemsOfThisLevel() {
     if (depth >= static_cast<int>(itemsByDepth.size())) itemsByDepth.resize(static_cast<std::size_t>(depth + 1));
-    std::vector<DrawItem>& items = itemsByDepth[static_cast<std::size_t>(depth)];
+    return itemsByDepth[static_cast<std::size_t>(depth)];
+}
+
+void RenderSystem::CollectLights(LayerMask mask) {
+    lightInfos.clear();
+    for (const Light* light : lights) {
+        if (light->cullingMask.bits & mask.bits) lightInfos.push_back(light->Info());
+    }
+    // The sun first, so that it is the one that casts the shadow map; the others keep their order.
+    const auto sun = std::find_if(lightInfos.begin(), lightInfos.end(), [](const LightInfo& light) {
+        return light.kind == LightKind::Directional && light.shadows != ShadowKind::None;
+    });
+    if (sun != lightInfos.end()) std::rotate(lightInfos.begin(), sun, sun + 1);
+}
+
+void RenderSystem::RenderCube(Vec3 position, float nearPlane, float farPlane, LayerMask mask, RenderTexture& cube,
+                              int faceMask) {
+    if (!cube.cube) throw Error("Only a cube target takes the faces of a cube.");
+    std::vector<DrawItem>& items = ItemsOfThisLevel();
     ++depth;
     struct Leave {
         int& level;
         ~Leave() { --level; }
     } leave{depth};
-
-    camera.onAboutToRender.Raise(camera);
-    Collect(camera, items);
-    camera.drawOnce.clear();
-    lightInfos.clear();
-    for (const Light* light : lights) {
-        if (light->cullingMask.bits & camera.cullingMask.bits) lightInfos.push_back(light->Info());
+    Collect(nullptr, mask, items);
+    CollectLights(mask);
+    // Each face looks along an axis, with a square view of 90 degrees, as cube lookups by direction expect. These
+    // views do not turn the world round, so fronts are counter-clockwise on them.
+    static const Vec3 forward[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    static const Vec3 up[6] = {{0, -1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {0, -1, 0}, {0, -1, 0}};
+    ViewInfo view;
+    view.mirrored = true;
+    view.position = position;
+    view.clear = ClearFlags::Sky;
+    view.nearPlane = nearPlane;
+    view.farPlane = farPlane;
+    view.cullingMask = mask.bits;
+    view.projection = glm::perspective(glm::radians(90.0f), 1.0f, nearPlane, farPlane);
+    for (int face = 0; face < 6; ++face) {
+        if (!(faceMask & (1 << face))) continue;
+        view.worldToView = glm::lookAt(position, position + forward[face], up[face]);
+        renderer->Render(view, items, lightInfos, environment, &cube.Target(), {}, face);
     }
-    // The sun first, so that it is the one that casts the shadow map.
-    std::stable_sort(lightInfos.begin(), lightInfos.end(), [](const LightInfo& a, const LightInfo& b) {
-        return (a.kind == LightKind::Directional && a.shadows != ShadowKind::None) >
-               (b.kind == LightKind::Directional && b.shadows != ShadowKind::None);
-    });
+    cube.Target().Resolve();
+}
+
+void RenderSystem::RenderCamera(Camera& camera, RenderTexture* into, int face) {
+    std::vector<DrawItem>& items = ItemsOfThisLevel();
+    camera.onAboutToRender.Raise(camera);
+    if (into && into->cube) {
+        RenderCube(camera.Owner().Position(), camera.nearPlane, camera.farPlane, camera.cullingMask, *into, 1 << face);
+        return;
+    }
+    ++depth;
+    struct Leave {
+        int& level;
+        ~Leave() { --level; }
+    } leave{depth};
+    Collect(&camera, camera.cullingMask, items);
+    camera.drawOnce.clear();
+    CollectLights(camera.cullingMask);
 
     RenderTexture& destination = into ? *into : camera.target ? *camera.target : ScreenTarget();
     if (camera.imageHook && !destination.cube) {
@@ -121,28 +179,45 @@ void RenderSystem::RenderCamera(Camera& camera, RenderTexture* into, int face) {
         camera.imageHook(*source, into || camera.target ? &destination : nullptr);
         RenderTexture::ReleaseTemporary(source);
     } else {
-        const ViewInfo view = camera.View(destination.cube ? IVec2(destination.size.x) : destination.size);
-        if (destination.cube) {
-            // Each face looks along an axis from the camera's place, with a square view of 90 degrees.
-            static const Vec3 forward[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-            static const Vec3 up[6] = {{0, -1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {0, -1, 0}, {0, -1, 0}};
-            ViewInfo faceView = view;
-            faceView.viewportOrigin = IVec2(0);
-            faceView.viewportSize = IVec2(0);
-            faceView.worldToView = glm::lookAt(view.position, view.position + forward[face], up[face]);
-            faceView.projection = glm::perspective(glm::radians(90.0f), 1.0f, camera.nearPlane, camera.farPlane);
-            renderer->Render(faceView, items, lightInfos, environment, &destination.Target(), {}, face);
-            destination.Target().Resolve();
-        } else {
-            renderer->Render(view, items, lightInfos, environment, &destination.Target());
-        }
+        const ViewInfo view = camera.View(destination.size);
+        renderer->Render(view, items, lightInfos, environment, &destination.Target());
     }
 }
 
+void RenderSystem::SetGlobalFloat(std::string_view name, float value) {
+    renderer->Globals().SetFloat(PropertyToId(name), value);
+}
+
+void RenderSystem::SetGlobalVector(std::string_view name, Vec4 value) {
+    renderer->Globals().SetVector(PropertyToId(name), value);
+}
+
+void RenderSystem::SetGlobalColor(std::string_view name, Color value) {
+    renderer->Globals().SetColor(PropertyToId(name), value);
+}
+
+void RenderSystem::SetGlobalTexture(std::string_view name, Asset<DataAsset> texture) {
+    const PropertyId id = PropertyToId(name);
+    std::erase_if(globalTextures, [id](const auto& entry) { return entry.first == id; });
+    if (texture) globalTextures.emplace_back(id, std::move(texture));
+    renderer->Globals().SetTexture(id, nullptr);
+}
+
 void RenderSystem::DrawFrame(bool present) {
+    // Global textures go to video memory now, as a render texture's may have been made anew.
+    for (auto& [id, asset] : globalTextures) {
+        std::shared_ptr<GpuTexture> gpu;
+        if (auto* texture = dynamic_cast<Texture*>(asset.Get())) gpu = texture->Gpu();
+        if (auto* target = dynamic_cast<RenderTexture*>(asset.Get())) gpu = target->Target().Color();
+        if (renderer->Globals().GetTexture(id).texture != gpu) renderer->Globals().SetTexture(id, gpu);
+    }
     RenderTexture& screenTarget = ScreenTarget();
-    std::vector<Camera*> ordered = cameras;
-    std::stable_sort(ordered.begin(), ordered.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    // By rising depth, those of equal depth as they were enabled; sorted in place, which allocates nothing.
+    ordered.assign(cameras.begin(), cameras.end());
+    for (std::size_t i = 1; i < ordered.size(); ++i) {
+        for (std::size_t j = i; j > 0 && ordered[j - 1]->depth > ordered[j]->depth; --j)
+            std::swap(ordered[j - 1], ordered[j]);
+    }
     bool drewScreen = false;
     for (Camera* camera : ordered) {
         RenderCamera(*camera);

@@ -14,7 +14,7 @@ void main() {
 #ifdef _ALPHATEST_ON
     if (color.a < _Cutoff) discard;
 #endif
-    vec3 seen = EncodeColor(ApplyFog(DecodeColor(color.rgb), vPosition));
+    vec3 seen = EncodeColor(ApplyFog(color.rgb, vPosition));
     seen = mix(seen, uHighlight.rgb, uHighlight.a);
 #if defined(_ALPHABLEND_ON)
     outColor = vec4(seen, color.a);

@@ -143,6 +143,11 @@ TEST_F(Life, OnlyWhatIsEnabledAndStartedIsUpdated) {
     object.Add<Quiet>();
     RunFrames(3);
     EXPECT_EQ(probe.updates, 3);
+    EXPECT_EQ(probe.lateUpdates, 3);
+    const int fixedBefore = probe.fixedSteps;
+    RunFor(1);
+    EXPECT_NEAR(probe.fixedSteps - fixedBefore, 1 / Time::FixedDelta(), 1);
+    probe.updates = 3;
     probe.SetEnabled(false);
     RunFrames(2);
     EXPECT_EQ(probe.updates, 3);

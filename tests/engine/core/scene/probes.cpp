@@ -46,6 +46,10 @@ void Tally::Describe(Engine::TypeBuilder<Tally>& type) {
     type.Field("total", &Tally::total).Operation("Add", &Tally::Add);
 }
 
-ENGINE_REGISTER(Probe, Quiet, Marker, Tally);
+void Labelled::Describe(Engine::TypeBuilder<Labelled>& type) {
+    type.Requires<Marker>();
+}
+
+ENGINE_REGISTER(Probe, Quiet, Marker, Tally, Labelled);
 
 }  // namespace Testing

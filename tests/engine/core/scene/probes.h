@@ -31,6 +31,8 @@ public:
     Engine::DesignerEvent<> onPlain;
 
     int updates = 0;
+    int fixedSteps = 0;
+    int lateUpdates = 0;
 
     void Add(int amount) { count += amount; }
     void Reset() { count = 0; }
@@ -51,6 +53,14 @@ private:
     void OnQuit() override { Note("OnQuit"); }
     void OnChildrenChanged() override { Note("OnChildrenChanged"); }
     void OnUpdate() override { ++updates; }
+    void OnFixedStep() override { ++fixedSteps; }
+    void OnAfterUpdate() override { ++lateUpdates; }
+};
+
+/// Needs a Marker beside it.
+class Labelled : public Engine::Component {
+public:
+    static void Describe(Engine::TypeBuilder<Labelled>& type);
 };
 
 /// Overrides no frame callback, so it never takes part in a pass.

@@ -17,7 +17,7 @@ TEST_F(SceneFiles, ReferencesOfEveryFormLeadToTheirTargets) {
     LoadScene(R"([
         {"name": "Hall", "id": "hall", "components": [
             {"type": "Probe", "target": "./Door", "partner": "/Yard:Probe", "targets": [".", "#gate", "./Door/..", "templates/door"]}],
-         "children": [{"name": "Door", "mark": {"other": "/Yard/Gate"}}]},
+         "children": [{"name": "Door", "components": [{"type": "Labelled"}], "mark": {"other": "/Yard/Gate"}}]},
         {"name": "Yard", "components": [{"type": "Probe", "target": "#hall/Door"}],
          "children": [{"name": "Gate", "id": "gate", "components": [{"type": "Marker", "other": ".:Marker"}]}]}])");
     SceneObject& hall = ObjectAt("/Hall");
@@ -34,11 +34,13 @@ TEST_F(SceneFiles, ReferencesOfEveryFormLeadToTheirTargets) {
     EXPECT_EQ(written["components"][0]["targets"], Json::parse(R"([".", "#gate", ".", "templates/door"])"));
     EXPECT_EQ(written["components"][0]["partner"], "/Yard");
     EXPECT_EQ(hall.Find("Door")->Require<Marker>().other.Get(), gate.Get<Marker>());
+    EXPECT_EQ(hall.Find("Door")->GetAll<Marker>().size(), 1u) << "A required component takes the fields given for it.";
     EXPECT_EQ(At<Probe>("/Yard").target.Get(), hall.Find("Door"));
 }
 
 TEST_F(SceneFiles, AnAtIdWaitsForTheSceneThatBringsIt) {
-    WriteContent("scenes/First.json", R"({"objects": [{"name": "Seeker", "components": [{"type": "Probe", "target": "@later"}]}]})");
+    WriteContent("scenes/First.json",
+                 R"({"objects": [{"name": "Seeker", "components": [{"type": "Probe", "target": "@later"}]}]})");
     WriteContent("scenes/Second.json", R"({"objects": [{"name": "Found", "id": "later"}]})");
     auto& scenes = Service<Scenes>();
     ASSERT_TRUE(scenes.Load("First", LoadMode::Additive));
@@ -164,6 +166,12 @@ std::string DeeplyNested(int depth) {
 TEST_F(SceneFiles, FaultsNameTheFileAndThePlaceAndLeaveTheLoadedScenesAlone) {
     WriteContent("templates/loop.json", R"({"name": "Loop", "children": [{"template": "templates/loop"}]})");
     WriteContent("templates/card.json", kCard);
+    WriteContent("templates/outer.json", R"({"name": "Outer", "children": [{"template": "templates/inner"}]})");
+    WriteContent("templates/inner.json", R"({"name": "Inner", "children": [{"template": "templates/none"}]})");
+    for (int i = 0; i < 40; ++i)
+        WriteContent(fmt::format("templates/chain{}.json", i),
+                     fmt::format(R"({{"template": "templates/chain{}"}})", i + 1));
+    WriteContent("templates/chain40.json", "{}");
     LoadScene(R"([{"name": "Keeper", "components": [{"type": "Probe"}]}])");
     Scene& loaded = Service<Scenes>().Active();
 
@@ -182,6 +190,8 @@ TEST_F(SceneFiles, FaultsNameTheFileAndThePlaceAndLeaveTheLoadedScenesAlone) {
         {R"([{"name": "X", "components": [{"type": "Probe", "speed": "fast"}]}])", {"speed"}},
         {R"([{"template": "templates/loop"}])", {"templates/loop", "itself"}},
         {R"([{"template": "templates/none"}])", {"templates/none"}},
+        {R"([{"template": "templates/outer"}])", {"templates/inner.json: children > [0] > template", "templates/none"}},
+        {R"([{"template": "templates/chain0"}])", {"templates/chain31.json", "deep"}},
         {R"([{"template": "templates/card", "with": {"titel": 1}}])", {"titel", "title"}},
         {R"([{"name": "X", "id": "a"}, {"name": "Y", "id": "a"}])", {"\"a\""}},
         {R"([{"name": "X", )", {}},
@@ -257,8 +267,9 @@ TEST_F(Instantiation, AWrittenObjectReadsBackAsItWas) {
 
 TEST_F(Instantiation, AFaultyDescriptionMakesNothing) {
     const LiveCounts before = runtime->Counts();
-    EXPECT_THROW(Make(R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "target": "./C"}]}]})"),
-                 Error);
+    EXPECT_THROW(
+        Make(R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "target": "./C"}]}]})"),
+        Error);
     EXPECT_EQ(runtime->Counts(), before);
     EXPECT_TRUE(Journal().empty());
 }

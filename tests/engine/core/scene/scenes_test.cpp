@@ -11,8 +11,9 @@ class ScenesTest : public SceneTest {
 protected:
     ScenesTest() {
         for (const char* name : {"Hall", "Yard", "Roof"}) {
-            WriteContent(fmt::format("scenes/{}.json", name),
-                         fmt::format(R"({{"objects": [{{"name": "{}Root", "components": [{{"type": "Probe"}}]}}]}})", name));
+            WriteContent(
+                fmt::format("scenes/{}.json", name),
+                fmt::format(R"({{"objects": [{{"name": "{}Root", "components": [{{"type": "Probe"}}]}}]}})", name));
         }
     }
 
@@ -27,11 +28,11 @@ protected:
 
 TEST_F(ScenesTest, SingleLoadsReplaceAndAdditiveLoadsJoin) {
     std::vector<std::string> events;
-    const auto loaded = scenes.onLoaded.Subscribe([&](Scene& scene, LoadMode) { events.push_back("+" + scene.Name()); });
+    const auto loaded =
+        scenes.onLoaded.Subscribe([&](Scene& scene, LoadMode) { events.push_back("+" + scene.Name()); });
     const auto unloaded = scenes.onUnloaded.Subscribe([&](Scene& scene) { events.push_back("-" + scene.Name()); });
-    const auto activated = scenes.onActiveChanged.Subscribe([&](Scene* earlier, Scene& now) {
-        events.push_back((earlier ? earlier->Name() : "none") + ">" + now.Name());
-    });
+    const auto activated = scenes.onActiveChanged.Subscribe(
+        [&](Scene* earlier, Scene& now) { events.push_back((earlier ? earlier->Name() : "none") + ">" + now.Name()); });
     Handle<SceneObject> kept = SceneObject::Create("Kept").AddChild("Inside");
     KeepAcrossScenes(*kept);
 
@@ -50,6 +51,26 @@ TEST_F(ScenesTest, SingleLoadsReplaceAndAdditiveLoadsJoin) {
     EXPECT_THAT(events, ElementsAre("none>Hall", "+Hall", "+Yard", "-Hall", "-Yard", "none>Roof", "+Roof"));
     EXPECT_LT(std::ranges::find(Journal(), "HallRoot.OnDestroy"), std::ranges::find(Journal(), "RoofRoot.OnAttached"))
         << "The old scene is torn down before the new one comes to life.";
+}
+
+TEST_F(ScenesTest, ASceneThatGoesLeavesNothingBehind) {
+    WriteContent("templates/door.json", R"({"name": "Door"})");
+    WriteContent("templates/counter.json",
+                 R"({"name": "Counter", "components": [{"type": "Probe", "target": "templates/door"}]})");
+    WriteContent("data/Visits.json", R"({"type": "Tally"})");
+    WriteContent("scenes/Shop.json", R"({"objects": [{"template": "templates/counter"},
+        {"name": "Till", "components": [{"type": "Probe", "onPlain": {"target": "data/Visits", "call": "Add", "with": 1}}]}]})");
+    ASSERT_TRUE(scenes.Load("Hall"));
+    RunFrames();
+    const LiveCounts before = runtime->Counts();
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(scenes.Load("Shop"));
+        At<Probe>("/Till").onPlain.Raise();
+        RunFrames(2);
+        ASSERT_TRUE(scenes.Load("Hall"));
+        RunFrames();
+        EXPECT_EQ(runtime->Counts(), before) << "round " << round;
+    }
 }
 
 TEST_F(ScenesTest, ARoutineOfTheOldSceneMayAskForASingleLoad) {
@@ -90,8 +111,13 @@ TEST_F(ScenesTest, AsynchronousLoadsReportProgressAndMayWaitToComeToLife) {
     EXPECT_GE(progress.size(), 4u) << "Progress moves in steps as the objects are made.";
     EXPECT_TRUE(std::ranges::is_sorted(progress));
 
+    const auto cancelled = scenes.LoadAsync("Store", LoadMode::Additive, [] { return true; });
+    cancelled.Cancel();
+    RunFrames(3);
+
     mayActivate = true;
     const Handle<Scene> store = Await(task);
+    EXPECT_EQ(std::ranges::count(LoadedNames(), "Store"), 1) << "A cancelled load brings nothing.";
     ASSERT_TRUE(store);
     EXPECT_EQ(store->Roots().size(), 1501u);
     EXPECT_EQ(store->Find("Item1499")->Name(), "Item1499");
@@ -108,6 +134,10 @@ TEST_F(ScenesTest, UnknownOrFaultyScenesAreLoggedAndFail) {
     WriteContent("scenes/Broken.json", R"({"objects": [{"name": "X", "components": [{"type": "Nothing"}]}]})");
     EXPECT_FALSE(Await(scenes.LoadAsync("Broken")));
     EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("scenes/Broken.json")));
+    WriteContent("templates/loop.json", R"({"name": "Loop", "children": [{"template": "templates/loop"}]})");
+    WriteContent("scenes/Looping.json", R"({"objects": [{"template": "templates/loop"}]})");
+    EXPECT_FALSE(Await(scenes.LoadAsync("Looping")));
+    EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("itself")));
     EXPECT_THAT(LoadedNames(), ElementsAre("Hall"));
     EXPECT_FALSE(scenes.Exists("../Hall"));
 }

@@ -5,9 +5,13 @@
 
 #include "engine/io/picture_codecs.h"
 #include "engine/render/components/camera.h"
+#include "engine/render/components/image_effects.h"
+#include "engine/render/components/line_renderers.h"
 #include "engine/render/components/node_animation.h"
+#include "engine/render/components/reflection_probe.h"
 #include "engine/render/components/render_system.h"
 #include "engine/render/components/renderers.h"
+#include "engine/render/components/scene_lighting.h"
 #include "support/engine_test.h"
 
 namespace Testing {
@@ -24,7 +28,8 @@ protected:
         system->environment.ambient = Colors::Black;
         system->environment.toneMapping = false;
         system->environment.reflectionIntensity = 0;
-        WriteContent("materials/Red.json", R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#FF0000"}})");
+        WriteContent("materials/Red.json",
+                     R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#FF0000"}})");
     }
 
     static Vec4 Mean(const Picture& picture, int x, int y, int width, int height) {
@@ -173,6 +178,268 @@ TEST_F(SceneRendering, ModelsBecomeTemplatesWhoseNodesShowTheirMeshes) {
     ASSERT_TRUE(material);
     EXPECT_TRUE(material->GetTexture("_MainTex"));
     EXPECT_TRUE(renderers[0]->Get<MeshFilter>()->mesh);
+
+    // Drawn, the box shows its picture: neither the background nor one flat colour.
+    Make(R"({"name": "Camera", "position": [1.2, 1.2, -2], "components": [{"type": "Camera", "clear": "SolidColor",
+             "background": [0, 0, 0, 1], "fieldOfView": 50}]})")
+        .LookAt(Vec3(0));
+    Make(R"({"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "intensity": 2}]})");
+    RunFrames(1);
+    const Picture picture = system->CaptureNow();
+    Keep(picture, "model_box");
+    float darkest = 255, brightest = 0;
+    for (int y = 26; y < 38; ++y) {
+        for (int x = 40; x < 56; ++x) {
+            const Pixel p = picture.At(x, y);
+            const float value = (p.r + p.g + p.b) / 3.0f;
+            darkest = std::min(darkest, value);
+            brightest = std::max(brightest, value);
+        }
+    }
+    EXPECT_GT(darkest, 5);
+    EXPECT_GT(brightest - darkest, 20);
+}
+
+TEST_F(SceneRendering, FogAndHighlightsFromTheSceneReachThePixels) {
+    LoadScene(R"([
+        {"name": "Lighting", "components": [{"type": "SceneLighting", "sky": false, "ambient": "#000000",
+            "fog": true, "fogMode": "Linear", "fogColor": "#00FF00", "fogStart": 0, "fogEnd": 10}]},
+        {"name": "Camera", "position": [0, 0, -3], "components": [{"type": "Camera", "clear": "SolidColor"}]},
+        {"name": "Near", "position": [-0.8, 0, 0], "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer", "materials": ["materials/Red"]}]},
+        {"name": "Far", "position": [3, 0, 5], "scale": 2, "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer", "materials": ["materials/Red"]},
+            {"type": "Highlighter"}]}
+    ])");
+    RunFrames(1);
+    const Picture fogged = system->CaptureNow();
+    Keep(fogged, "scene_fog");
+    const Vec4 near = Mean(fogged, 20, 28, 6, 6), far = Mean(fogged, 68, 30, 6, 6);
+    EXPECT_GT(near.x, far.x + 60) << "the far box is further into the fog";
+    EXPECT_GT(far.y, near.y + 30);
+
+    auto& highlighter = At<Highlighter>("/Far");
+    highlighter.StartFlashing(Colors::Blue, Colors::Blue, 1);
+    RunFor(0.5);
+    EXPECT_GT(At<MeshRenderer>("/Far").highlight.a, 0);
+    EXPECT_GT(Mean(system->CaptureNow(), 68, 30, 6, 6).z, far.z + 60);
+    highlighter.StopFlashing();
+    EXPECT_EQ(At<MeshRenderer>("/Far").highlight.a, 0);
+}
+
+TEST_F(SceneRendering, TheEffectStackGradesWhatTheCameraDrawsAtQualitiesThatHaveIt) {
+    WriteContent("effects/Grey.json", R"({"type": "EffectProfile", "saturation": 0, "bloom": false})");
+    LoadScene(R"([
+        {"name": "Camera", "position": [0, 0, -3], "components": [
+            {"type": "Camera", "clear": "SolidColor", "background": [0, 0, 1, 1]},
+            {"type": "ImageEffects", "profile": "effects/Grey"}]},
+        {"name": "Box", "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer", "materials": ["materials/Red"]}]}
+    ])");
+    struct Case {
+        int quality;
+        bool grey;
+    };
+    for (const Case test : {Case{3, true}, Case{0, false}}) {
+        SCOPED_TRACE(test.quality);
+        system->SetQualityLevel(test.quality);
+        RunFrames(1);
+        const Picture picture = system->CaptureNow();
+        Keep(picture, fmt::format("effects_quality_{}", test.quality));
+        const Vec4 box = Mean(picture, 44, 28, 8, 8);
+        if (test.grey) {
+            EXPECT_NEAR(box.x, box.y, 3);
+            EXPECT_NEAR(box.y, box.z, 3);
+            EXPECT_GT(box.x, 20);
+        } else {
+            EXPECT_GT(box.x, 250);
+            EXPECT_LT(box.y, 5);
+        }
+    }
+}
+
+TEST_F(SceneRendering, AReflectionProbeShowsTheSceneOnTheSideItIsOn) {
+    WriteContent("materials/Green.json",
+                 R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#00FF00"}})");
+    WriteContent("materials/Mirror.json", R"({"type": "Material", "shader": "Standard",
+        "properties": {"_Color": "#FFFFFF", "_Metallic": 1, "_Glossiness": 1}})");
+    LoadScene(R"([
+        {"name": "Camera", "position": [0, 0, -4], "components": [{"type": "Camera", "clear": "SolidColor"}]},
+        {"name": "Right", "position": [3, 0, 0], "scale": 2, "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer", "materials": ["materials/Red"]}]},
+        {"name": "Left", "position": [-3, 0, 0], "scale": 2, "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer", "materials": ["materials/Green"]}]},
+        {"name": "Ball", "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Sphere"}, {"type": "MeshRenderer", "materials": ["materials/Mirror"]},
+            {"type": "ReflectionProbe", "size": 4, "resolution": 64}]}
+    ])");
+    system->environment.reflectionIntensity = 1;
+    RunFrames(1);
+    auto& probe = At<ReflectionProbe>("/Ball");
+    EXPECT_EQ(probe.TimesRendered(), 1);
+    const Picture picture = system->CaptureNow();
+    Keep(picture, "reflection_probe");
+    const Vec4 right = Mean(picture, 52, 31, 2, 2), left = Mean(picture, 42, 31, 2, 2);
+    EXPECT_GT(right.x, right.y + 40) << "the red box is on the right";
+    EXPECT_GT(left.y, left.x + 40) << "the green box is on the left";
+    probe.RenderProbe();
+    EXPECT_EQ(probe.TimesRendered(), 2);
+}
+
+TEST_F(SceneRendering, LinesAndSpritesDrawWhereTheyAre) {
+    Picture yellow(4, 4, Channels::Rgba, {255, 255, 0, 255});
+    WriteContent("pictures/yellow.png", EncodePng(yellow));
+    LoadScene(R"([
+        {"name": "Camera", "position": [0, 0, -3], "components": [{"type": "Camera", "clear": "SolidColor"}]},
+        {"name": "Path", "components": [{"type": "LineRenderer", "positions": [[-3, 0.6, 0], [3, 0.6, 0]],
+                                         "width": 0.3, "color": "#FF0000"}]},
+        {"name": "Sign", "position": [0, -0.5, 0], "components": [
+            {"type": "SpriteRenderer", "sprite": "pictures/yellow.png", "pixelsPerUnit": 8}]}
+    ])");
+    RunFrames(2);
+    const Picture picture = system->CaptureNow();
+    Keep(picture, "line_and_sprite");
+    EXPECT_THAT(Mean(picture, 10, 41, 4, 2), testing::Truly([](Vec4 c) { return c.x > 240 && c.y < 10; }))
+        << "the line crosses the view";
+    EXPECT_THAT(Mean(picture, 46, 22, 4, 4), testing::Truly([](Vec4 c) { return c.x > 240 && c.y > 240 && c.z < 10; }))
+        << "the sprite is half a metre across below the middle";
+}
+
+TEST_F(SceneRendering, AScenesOverridesGiveAModelsNodesComponentsByName) {
+    const std::filesystem::path box = "/usr/share/assimp/models/glTF2/BoxTextured-glTF/BoxTextured.gltf";
+    if (!std::filesystem::exists(box)) GTEST_SKIP() << "assimp-testmodels is not installed";
+    for (const auto& entry : std::filesystem::directory_iterator(box.parent_path())) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        WriteContent("models/" + entry.path().filename().string(), bytes.str());
+    }
+    const Asset<Template> model = LoadAsset<Template>("models/BoxTextured.gltf");
+    const auto renderers = model->Root().FindAllInChildren<MeshRenderer>(Inactive::Include);
+    ASSERT_EQ(renderers.size(), 1u);
+    const std::string node = renderers[0]->Owner().Name();
+    LoadScene(fmt::format(R"([{{"name": "House", "template": "models/BoxTextured.gltf",
+        "overrides": {{"{}": {{"components": [{{"type": "Highlighter", "frequency": 3}}]}}}}}}])",
+                          node));
+    EXPECT_EQ(ObjectAt("/House").FindInChildren<Highlighter>()->frequency, 3);
+}
+
+TEST_F(SceneRendering, ContentShadersReadCubesPublishedToAllShaders) {
+    // A shader that the content brings: it shows what the published cube holds in one direction.
+    WriteContent("shaders/look_ahead.glsl", R"(//! shader Scene/LookAhead
+//! property _Direction vector 0 0 1 0
+//! property _WorldCube cube
+#include "common.glsl"
+#include "surface_vertex.glsl"
+#ifdef FRAGMENT
+uniform highp samplerCube _WorldCube;
+uniform vec4 _Direction;
+void main() {
+    outColor = vec4(texture(_WorldCube, _Direction.xyz).rgb, 1.0);
+}
+#endif
+)");
+    WriteContent("materials/Ahead.json", R"({"type": "Material", "shader": "Scene/LookAhead"})");
+    WriteContent("materials/Green.json",
+                 R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#00FF00"}})");
+    LoadScene(R"([
+        {"name": "Probe", "components": [{"type": "Camera", "enabled": false, "clear": "SolidColor",
+                                           "cullingMask": ["Default"]}]},
+        {"name": "Ahead", "position": [0, 0, 5], "scale": 4, "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer", "materials": ["materials/Red"]}]},
+        {"name": "Right", "position": [5, 0, 0], "scale": 4, "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer", "materials": ["materials/Green"]}]},
+        {"name": "Screen", "layer": 9, "position": [0, 0, 20], "scale": 40, "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Quad"}, {"type": "MeshRenderer", "materials": ["materials/Ahead"]}]},
+        {"name": "Viewer", "position": [0, 0, 10], "components": [
+            {"type": "Camera", "clear": "SolidColor", "cullingMask": [9]}]}
+    ])");
+    const Asset<RenderTexture> cube = RenderTexture::Make(IVec2(32), 1, true);
+    // Only the +z and +x faces.
+    At<Camera>("/Probe").RenderToCube(*cube, (1 << 4) | (1 << 0));
+    system->SetGlobalTexture("_WorldCube", cube);
+    RunFrames(1);
+    EXPECT_THAT(Mean(system->CaptureNow(), 44, 28, 8, 8), testing::Truly([](Vec4 c) { return c.x > 240 && c.y < 10; }))
+        << "ahead is the red box";
+    LoadAsset<Material>("materials/Ahead")->SetVector("_Direction", {1, 0, 0, 0});
+    EXPECT_THAT(Mean(system->CaptureNow(), 44, 28, 8, 8), testing::Truly([](Vec4 c) { return c.y > 240 && c.x < 10; }))
+        << "to the right is the green box";
+    EXPECT_FALSE(Shaders().Find("Scene/Nothing"));
+}
+
+TEST_F(SceneRendering, AScreenCaptureHoldsWhatDrewOverTheScreenAtTheEndOfTheFrame) {
+    LoadScene(R"([{"name": "Camera", "components": [{"type": "Camera", "clear": "SolidColor",
+                                                     "background": [0, 0, 1, 1]}]}])");
+    // What the UI would draw over the scene: here, red over all of it.
+    const auto red = GpuTexture::Solid({255, 0, 0, 255});
+    const Subscription overlay = system->onDrawOverScreen.Subscribe([&] {
+        RenderTarget& screen = system->ScreenTarget().Target();
+        system->GetRenderer().Blit(red, &screen);
+    });
+    std::optional<Picture> captured;
+    system->CaptureScreen([&](const Picture& picture) { captured = picture; });
+    EXPECT_FALSE(captured) << "only at the end of the frame";
+    RunFrames(1);
+    ASSERT_TRUE(captured);
+    EXPECT_GT(Mean(*captured, 40, 10, 8, 8).x, 250);
+}
+
+TEST_F(SceneRendering, CamerasDrawByRisingDepthAndOrthographicOnesKeepSizes) {
+    LoadScene(R"([
+        {"name": "Over", "position": [0, 0, -3], "components": [
+            {"type": "Camera", "depth": 1, "clear": "Depth", "orthographic": true, "orthographicSize": 2}]},
+        {"name": "Under", "components": [{"type": "Camera", "depth": 0, "clear": "SolidColor",
+                                          "background": [0, 0, 1, 1]}]},
+        {"name": "Box", "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer", "materials": ["materials/Red"]}]}
+    ])");
+    RunFrames(1);
+    const auto redWidth = [&] {
+        const Picture picture = system->CaptureNow();
+        int width = 0;
+        for (int x = 0; x < picture.Width(); ++x) width += picture.At(x, 32).r > 200;
+        EXPECT_GT(picture.At(2, 32).b, 200) << "the lower camera's background stays behind the upper one's box";
+        return width;
+    };
+    // A box a metre across in a view 4 metres high of 64 pixels: 16 pixels, near or far.
+    EXPECT_NEAR(redWidth(), 16, 1);
+    ObjectAt("/Over").SetLocalPosition({0, 0, -20});
+    EXPECT_NEAR(redWidth(), 16, 1);
+}
+
+TEST_F(SceneRendering, EachQualityLevelLooksDifferentFromTheNext) {
+    WriteContent("materials/Matte.json",
+                 R"({"type": "Material", "properties": {"_Color": "#D0C8C0", "_Glossiness": 0.2}})");
+    WriteContent("effects/Warm.json", R"({"type": "EffectProfile", "temperature": 3, "bloom": false})");
+    LoadScene(R"([
+        {"name": "Camera", "position": [0, 2.5, -3], "rotation": [35, 0, 0], "components": [
+            {"type": "Camera", "clear": "SolidColor"}, {"type": "ImageEffects", "profile": "effects/Warm"}]},
+        {"name": "Sun", "rotation": [40, -90, 0], "components": [{"type": "Light", "shadows": "Soft"}]},
+        {"name": "Lamp", "position": [1, 0.5, -1], "components": [{"type": "Light", "kind": "Point", "range": 3,
+                                                                     "color": "#FF8040", "intensity": 2}]},
+        {"name": "Floor", "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Plane"}, {"type": "MeshRenderer", "materials": ["materials/Matte"]}]},
+        {"name": "Ball", "position": [0, 0.5, 0], "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Sphere"}, {"type": "MeshRenderer", "materials": ["materials/Matte"]}]}
+    ])");
+    system->environment.ambient = Color{0.3f, 0.3f, 0.35f};
+    std::vector<Picture> pictures;
+    for (int level = 0; level < 6; ++level) {
+        system->SetQualityLevel(level);
+        RunFrames(1);
+        pictures.push_back(system->CaptureNow());
+        Keep(pictures.back(), fmt::format("quality_{}", level));
+    }
+    for (std::size_t level = 1; level < pictures.size(); ++level) {
+        int differing = 0;
+        for (int y = 0; y < pictures[level].Height(); ++y) {
+            for (int x = 0; x < pictures[level].Width(); ++x) {
+                const Pixel a = pictures[level].At(x, y), b = pictures[level - 1].At(x, y);
+                differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 6;
+            }
+        }
+        EXPECT_GT(differing, 10) << "level " << level << " against " << level - 1;
+    }
 }
 
 }  // namespace

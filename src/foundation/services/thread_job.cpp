@@ -1,0 +1,65 @@
+#include "foundation/services/thread_job.h"
+
+#include "engine/core/error.h"
+#include "engine/core/loop/workers.h"
+
+namespace VornTools {
+
+bool Thread::IsDone() const {
+    const std::scoped_lock lock(m_HandleIsDone);
+    return m_IsDone;
+}
+
+void Thread::SetIsDone(bool done) {
+    const std::scoped_lock lock(m_HandleIsDone);
+    m_IsDone = done;
+}
+
+bool Thread::HasBeenAborted() const {
+    const std::scoped_lock lock(m_HandleHasBeenAborted);
+    return m_HasBeenAborted;
+}
+
+void Thread::SetHasBeenAborted(bool aborted) {
+    const std::scoped_lock lock(m_HandleHasBeenAborted);
+    m_HasBeenAborted = aborted;
+}
+
+void Thread::Start() {
+    if (started) throw Engine::Error("A job runs once: make a new one for every run.");
+    std::shared_ptr<Thread> self = weak_from_this().lock();
+    if (!self) throw Engine::Error("A job is made with std::make_shared, so that its worker can share it.");
+    started = true;
+    m_Thread = Engine::RunOnWorker([self = std::move(self)](std::stop_token stop) { self->Run(stop); });
+}
+
+void Thread::Run(const std::stop_token& stop) {
+    // The end of the run asks every worker to stop; the work hears of it as of an Abort.
+    const std::stop_callback stopped(stop, [this] { SetHasBeenAborted(true); });
+    try {
+        ThreadFunction();
+        SetIsDone(true);
+    } catch (...) {
+        Engine::LogFailure("A worker job failed");
+        SetHasBeenAborted(true);
+        SetIsDone(true);
+    }
+}
+
+void Thread::Abort() {
+    SetHasBeenAborted(true);
+    SetIsDone(true);
+}
+
+bool Thread::Update() {
+    if (!IsDone()) return false;
+    if (!HasBeenAborted()) OnFinished();
+    return true;
+}
+
+Engine::Routine Thread::WaitFor() {
+    const std::shared_ptr<Thread> keep = shared_from_this();
+    while (!Update()) co_await Engine::NextFrame();
+}
+
+}  // namespace VornTools
