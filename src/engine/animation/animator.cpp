@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/render/components/node_animation.h"
+
 namespace Engine {
 
 namespace {
@@ -54,6 +56,7 @@ void StateScript::Describe(TypeBuilder<StateScript>&) {}
 void AnimatorState::Describe(TypeBuilder<AnimatorState>& type) {
     type.Field("name", &AnimatorState::name)
         .Field("clip", &AnimatorState::clip)
+        .Field("modelClip", &AnimatorState::modelClip)
         .Field("speed", &AnimatorState::speed)
         .Field("speedParameter", &AnimatorState::speedParameter)
         .Field("loop", &AnimatorState::loop)
@@ -71,6 +74,14 @@ void AnimatorLayer::Describe(TypeBuilder<AnimatorLayer>& type) {
 
 void AnimatorController::Describe(TypeBuilder<AnimatorController>& type) {
     type.Field("parameters", &AnimatorController::parameters).Field("layers", &AnimatorController::layers);
+}
+
+void AnimatorController::OnEnable() {
+    for (AnimatorLayer& layer : layers) {
+        for (AnimatorState& state : layer.states) {
+            if (!state.clip && state.modelClip) state.clip = AnimationClip::Of(state.modelClip);
+        }
+    }
 }
 
 bool AnimatorStateInfo::IsName(std::string_view nameOrPath) const {

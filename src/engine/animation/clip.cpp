@@ -185,6 +185,11 @@ float AnimationClip::Length() const {
     return std::max(tracksEnd, nodes ? nodes->duration : 0.0f);
 }
 
+Asset<AnimationClip> AnimationClip::Of(const Asset<NodeAnimation>& nodes) {
+    if (!nodes) return {};
+    return MakeAsset<AnimationClip>(nodes->Name(), [&](AnimationClip& clip) { clip.nodes = nodes; });
+}
+
 float AnimationClip::LocalTime(double time) const {
     const double span = Length();
     if (span <= 0) return 0;

@@ -71,6 +71,9 @@ public:
 
     float Length() const;
 
+    /// A clip that plays a model's node animation, named as it is.
+    static Asset<AnimationClip> Of(const Asset<NodeAnimation>& nodes);
+
     /// The time within the clip at which `time` seconds of playing arrive: wrapped when it loops, else held at the
     /// ends.
     float LocalTime(double time) const;

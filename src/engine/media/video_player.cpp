@@ -187,6 +187,10 @@ void VideoPlayer::Describe(TypeBuilder<VideoPlayer>& type) {
         .Operation("Stop", &VideoPlayer::Stop);
 }
 
+VideoPlayer::~VideoPlayer() {
+    Stop();
+}
+
 void VideoPlayer::SetUrl(std::string address) {
     if (address == url) return;
     Stop();

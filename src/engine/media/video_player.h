@@ -23,6 +23,8 @@ namespace Engine {
 class VideoPlayer : public Behaviour {
 public:
     static void Describe(TypeBuilder<VideoPlayer>& type);
+    /// A film prepared on an object that never came to life is let go here.
+    ~VideoPlayer() override;
 
     /// A local file, "file://" and a path, or an http or https address.
     std::string url;
