@@ -85,7 +85,14 @@ public:
     void Record(pugi::xml_node node, const TypeInfo& type, void* address) {
         for (const Field& field : type.fields) {
             if (!field.IsStored() || IsMarked(field, "ignore") || !IsMarked(field, "attribute")) continue;
-            const std::optional<std::string> text = ScalarText(*field.type, field.locate(address));
+            const ValueType* valueType = field.type;
+            void* value = field.locate(address);
+            if (const auto* optional = dynamic_cast<const OptionalType*>(valueType)) {
+                if (optional->Size(value) == 0) continue;  // An empty optional writes no attribute.
+                value = optional->At(value, 0);
+                valueType = &optional->Element();
+            }
+            const std::optional<std::string> text = ScalarText(*valueType, value);
             if (!text) throw Unfit(field, "an attribute");
             node.append_attribute(XmlName(field).c_str()).set_value(text->c_str());
         }
@@ -185,7 +192,13 @@ public:
             const std::string name = XmlName(field);
             if (IsMarked(field, "attribute")) {
                 if (const pugi::xml_attribute attribute = node.attribute(name.c_str())) {
-                    Scalar(attribute.value(), *field.type, value, node, "the attribute " + name + " ");
+                    const ValueType* valueType = field.type;
+                    if (const auto* optional = dynamic_cast<const OptionalType*>(valueType)) {
+                        optional->Resize(value, 1);
+                        value = optional->At(value, 0);
+                        valueType = &optional->Element();
+                    }
+                    Scalar(attribute.value(), *valueType, value, node, "the attribute " + name + " ");
                 }
             } else if (IsMarked(field, "unwrapped")) {
                 const auto* list = dynamic_cast<const ListType*>(field.type);

@@ -26,8 +26,8 @@ protected:
     void OnFinished() override;
 
 private:
+    std::vector<std::weak_ptr<SpacePlannerVertice>> liveVertices;  ///< Filled with the copy, so declared before it.
     PlanGraph graph;
-    std::vector<std::weak_ptr<SpacePlannerVertice>> liveVertices;
     std::stop_source stopping;
 };
 
