@@ -127,6 +127,21 @@ void Input::EndFrame() {
     }
 }
 
+std::string Input::Clipboard() const {
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_HasClipboardText()) {
+        char* text = SDL_GetClipboardText();
+        std::string copied = text ? text : "";
+        SDL_free(text);
+        return copied;
+    }
+    return clipboard;
+}
+
+void Input::SetClipboard(const std::string& text) {
+    clipboard = text;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetClipboardText(text.c_str());
+}
+
 Key KeyNamed(std::string_view name) {
     for (int index = 1; index <= static_cast<int>(Key::F12); ++index) {
         const auto key = static_cast<Key>(index);

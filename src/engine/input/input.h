@@ -89,6 +89,10 @@ public:
     /// Clears what happened this frame: the engine calls it at the end of each frame.
     void EndFrame();
 
+    /// The system's clipboard while a window is open; a clipboard of its own otherwise.
+    std::string Clipboard() const;
+    void SetClipboard(const std::string& text);
+
     /// Whether a native window event was one it took.
     bool FeedWindowEvent(const void* nativeEvent, float windowHeight);
 
@@ -99,6 +103,7 @@ private:
     std::string typed;
     std::vector<Pointer> pointers;
     std::vector<int> ending;  ///< Touches that lifted this frame.
+    std::string clipboard;
     Subscription step;
 };
 

@@ -1,6 +1,5 @@
 #include "engine/physics/character_controller.h"
 
-#include "engine/core/scene/world.h"
 #include "engine/physics/physics_world.h"
 
 namespace Engine {
@@ -32,9 +31,9 @@ public:
         const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
         Collider* collider = PhysicsWorld::ColliderOf(result.m_hitCollisionObject, child);
         if (!collider || collider->isTrigger || &collider->Owner() == &owner) return m_closestHitFraction;
-        const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                                    : result.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                                          result.m_hitNormalLocal;
+        const btVector3 normal =
+            normalInWorldSpace ? result.m_hitNormalLocal
+                               : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         const Vec3 n = Normalized(FromBullet(normal));
         if (Dot(n, direction) >= -1e-4f) return m_closestHitFraction;
         if (result.m_hitFraction < m_closestHitFraction) {
@@ -90,16 +89,18 @@ CharacterController::Attempt CharacterController::Try(Vec3 start, Vec3 motion, b
         const float length = Length(offset);
         if (length < 1e-6f) return SweepHit{};
         const Vec3 direction = offset / length;
+        // Sweeping a skin further finds what it would come too close to, as well as what it would touch.
+        const float reach = length + skinWidth;
         SweepCallback callback(*state->alone, Owner(), direction);
         world.convexSweepTest(shape, btTransform(btQuaternion::getIdentity(), ToBullet(from)),
-                              btTransform(btQuaternion::getIdentity(), ToBullet(from + offset)), callback);
+                              btTransform(btQuaternion::getIdentity(), ToBullet(from + direction * reach)), callback);
         SweepHit hit = callback.hit;
-        hit.travel = hit.collider ? std::max(0.0f, callback.m_closestHitFraction * length - skinWidth) : length;
+        hit.travel = hit.collider ? Clamp(callback.m_closestHitFraction * reach - skinWidth, 0.0f, length) : length;
         return hit;
     };
     auto record = [&](const SweepHit& hit, Vec3 offset) {
-        hits.push_back({const_cast<CharacterController*>(this), hit.collider, hit.point, hit.normal,
-                        Normalized(offset), Length(offset)});
+        hits.push_back({const_cast<CharacterController*>(this), hit.collider, hit.point, hit.normal, Normalized(offset),
+                        Length(offset)});
     };
     // The surface under a contact: a capsule resting on the edge of a step touches it with a slanted normal,
     // though what it stands on is level.
@@ -113,6 +114,10 @@ CharacterController::Attempt CharacterController::Try(Vec3 start, Vec3 motion, b
     };
 
     Attempt at{start};
+    // The ground it stood on, below the skin: what rises above it by more than a step is a wall, however the
+    // round end of the capsule meets its edge.
+    const auto* capsule = static_cast<const btCapsuleShape*>(state->shape.get());
+    const float floor = start.y - capsule->getHalfHeight() - capsule->getRadius() - skinWidth;
     const Vec3 across(motion.x, 0, motion.z);
     const bool moving = LengthSquared(across) > 1e-12f;
     const float rise = std::max(motion.y, 0.0f);
@@ -145,7 +150,7 @@ CharacterController::Attempt CharacterController::Try(Vec3 start, Vec3 motion, b
         record(hit, left);
         left -= direction * hit.travel;
         Vec3 normal = hit.normal;
-        if (normal.y < walkable) {
+        if (normal.y < walkable || hit.point.y > floor + stepOffset + 0.01f) {
             at.flags = at.flags | CollisionFlags::Sides;
             normal = Normalized(Vec3(normal.x, 0, normal.z));
             if (normal == Vec3(0)) break;
@@ -160,7 +165,7 @@ CharacterController::Attempt CharacterController::Try(Vec3 start, Vec3 motion, b
     const SweepHit hit = sweep(at.position, Axes::Down * (down + keep));
     if (hit.collider) {
         const Vec3 surface = ground(hit, at.position);
-        if (surface.y >= walkable) {
+        if (surface.y >= walkable && hit.point.y <= floor + stepOffset + 0.01f) {
             at.position.y -= hit.travel;
             at.grounded = true;
             at.flags = at.flags | CollisionFlags::Below;
@@ -208,13 +213,7 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
     }
 
     for (const ControllerHit& hit : hits) {
-        std::vector<Handle<Component>> components(Owner().Components().begin(), Owner().Components().end());
-        for (const Handle<Component>& component : components) {
-            auto* listener = dynamic_cast<ContactListener*>(component.Get());
-            auto* behaviour = dynamic_cast<Behaviour*>(component.Get());
-            if (!listener || (behaviour && !behaviour->IsActiveAndEnabled())) continue;
-            World::Guarded("OnControllerHit", [&] { listener->OnControllerHit(hit); });
-        }
+        TellListeners(Owner(), "OnControllerHit", [&](ContactListener& listener) { listener.OnControllerHit(hit); });
     }
     return flags;
 }

@@ -30,19 +30,6 @@ std::array<Vec2, 4> EdgeNormals(const std::array<Vec2, 4>& corners) {
     return normals;
 }
 
-template <class F>
-void Tell(const Handle<BoxCollider2d>& receiver, const char* where, const F& call) {
-    if (!receiver) return;
-    std::vector<Handle<Component>> components(receiver->Owner().Components().begin(),
-                                              receiver->Owner().Components().end());
-    for (const Handle<Component>& component : components) {
-        auto* listener = dynamic_cast<ContactListener*>(component.Get());
-        auto* behaviour = dynamic_cast<Behaviour*>(component.Get());
-        if (!listener || (behaviour && !behaviour->IsActiveAndEnabled())) continue;
-        World::Guarded(where, [&] { call(*listener); });
-    }
-}
-
 /// Where the ray enters the polygon: distance and the normal of the edge it crosses. None on a miss or from inside.
 std::optional<std::pair<float, Vec2>> Enter(const std::array<Vec2, 4>& corners, Vec2 origin, Vec2 direction) {
     const std::array<Vec2, 4> normals = EdgeNormals(corners);
@@ -164,7 +151,8 @@ void FlatWorld::ReportContacts() {
 
     for (const auto& [pair, enter] : changes) {
         auto tell = [&](const Handle<BoxCollider2d>& receiver, const Handle<BoxCollider2d>& other) {
-            Tell(receiver, "a flat contact", [&](ContactListener& listener) {
+            if (!receiver) return;
+            TellListeners(receiver->Owner(), "a flat contact", [&](ContactListener& listener) {
                 if (!other) return;
                 if (pair.trigger) {
                     enter ? listener.OnTriggerEnter2d(*other) : listener.OnTriggerExit2d(*other);

@@ -31,22 +31,6 @@ Vec3 VelocityOf(const Collider& collider) {
     return body ? body->Velocity() : Vec3(0);
 }
 
-/// Hands each contact to the listeners on the receiver's object, which may change anything as they go.
-template <class F>
-void Tell(const Handle<Collider>& receiver, const char* where, const F& call) {
-    if (!receiver) return;
-    std::vector<Handle<Component>> components(receiver->Owner().Components().begin(),
-                                              receiver->Owner().Components().end());
-    for (const Handle<Component>& component : components) {
-        auto* listener = dynamic_cast<ContactListener*>(component.Get());
-        if (!listener) continue;
-        if (auto* behaviour = dynamic_cast<Behaviour*>(component.Get()); behaviour && !behaviour->IsActiveAndEnabled()) {
-            continue;
-        }
-        World::Guarded(where, [&] { call(*listener); });
-    }
-}
-
 /// Collects what a ray meets: the nearest, or the nearest of each collider.
 struct RayCollector : btCollisionWorld::RayResultCallback {
     RayCollector(const Ray& ray, float length, LayerMask mask, Triggers triggers, bool all)
@@ -66,9 +50,9 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         if (inside->second) {
             return m_closestHitFraction;
         }
-        const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                                    : result.m_collisionObject->getWorldTransform().getBasis() *
-                                                          result.m_hitNormalLocal;
+        const btVector3 normal =
+            normalInWorldSpace ? result.m_hitNormalLocal
+                               : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         const float distance = result.m_hitFraction * length;
         RaycastHit hit{collider, ray.PointAt(distance), Normalized(FromBullet(normal)), distance};
         auto [found, added] = hits.try_emplace(collider, hit);
@@ -108,6 +92,25 @@ std::vector<RaycastHit> Cast(const Ray& ray, float maxDistance, LayerMask mask, 
 
 }  // namespace
 
+void TellCarriers(const Collider& collider, const char* where, const std::function<void(ContactListener&)>& call) {
+    SceneObject& own = collider.Owner();
+    const RigidBody* body = collider.AttachedBody();
+    SceneObject* carrier = body && &body->Owner() != &own ? &body->Owner() : nullptr;
+    const Handle<SceneObject> carrierHandle(carrier);
+    TellListeners(own, where, call);
+    if (carrierHandle) TellListeners(*carrierHandle, where, call);
+}
+
+void TellListeners(SceneObject& object, const char* where, const std::function<void(ContactListener&)>& call) {
+    const std::vector<Handle<Component>> components(object.Components().begin(), object.Components().end());
+    for (const Handle<Component>& component : components) {
+        auto* listener = dynamic_cast<ContactListener*>(component.Get());
+        const auto* behaviour = dynamic_cast<const Behaviour*>(component.Get());
+        if (!listener || (behaviour && !behaviour->IsActiveAndEnabled())) continue;
+        World::Guarded(where, [&] { call(*listener); });
+    }
+}
+
 PhysicsWorld::PhysicsWorld()
     : configuration(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher(std::make_unique<btCollisionDispatcher>(configuration.get())),
@@ -124,7 +127,8 @@ PhysicsWorld::PhysicsWorld()
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    // Whatever is still in the world belongs to components that outlived the run; they are gone by now.
+    // Components take their objects out as they go, so this finds nothing unless one was leaked; Bullet's own
+    // teardown would touch each object that is left.
     for (int i = world->getNumCollisionObjects() - 1; i >= 0; --i) {
         world->removeCollisionObject(world->getCollisionObjectArray()[i]);
     }
@@ -166,9 +170,19 @@ void PhysicsWorld::SyncPoses() {
         }
         if (collider->state->alone) {
             PlaceAlone(*collider);
-        } else if (RigidBody* body = collider->AttachedBody(); body && body->state && body->state->body) {
+        } else if (RigidBody* body = collider->state->carrier.Get(); body && body->state && body->state->body) {
             btRigidBody& made = *body->state->body;
-            const btTransform pose(ToBullet(object.Rotation()), ToBullet(object.Position()));
+            SceneObject& root = body->Owner();
+            const btTransform pose(ToBullet(root.Rotation()), ToBullet(root.Position()));
+            if (&object != &root && body->state->compound) {
+                // A collider below the body may have moved within it.
+                btCompoundShape& compound = *body->state->compound;
+                for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+                    if (compound.getChildShape(i) == collider->state->shape.get()) {
+                        compound.updateChildTransform(i, pose.inverse() * ColliderPose(*collider));
+                    }
+                }
+            }
             made.setWorldTransform(pose);
             // A kinematic body keeps its last step's pose there, so that the step gives it the velocity with
             // which it pushes; a dynamic one is simply put where it was set.
@@ -228,6 +242,7 @@ void PhysicsWorld::ReportContacts() {
             Collider* a = ColliderOf(manifold.getBody0(), point.m_index0);
             Collider* b = ColliderOf(manifold.getBody1(), point.m_index1);
             if (!a || !b || &a->Owner() == &b->Owner()) continue;
+            if (a->AttachedBody() && a->AttachedBody() == b->AttachedBody()) continue;
             const bool trigger = a->isTrigger || b->isTrigger;
             if (point.getDistance() > (trigger ? 0.0f : kTouching)) continue;
             if (!trigger && !IsDynamic(*a) && !IsDynamic(*b)) continue;
@@ -238,7 +253,8 @@ void PhysicsWorld::ReportContacts() {
             }
             const PairKey key{a->Serial(), b->Serial()};
             now.try_emplace(key, Pair{a, b, trigger});
-            const Vec3 where = (FromBullet(point.getPositionWorldOnA()) + FromBullet(point.getPositionWorldOnB())) / 2.0f;
+            const Vec3 where =
+                (FromBullet(point.getPositionWorldOnA()) + FromBullet(point.getPositionWorldOnB())) / 2.0f;
             points[key].push_back({where, normal, point.getDistance()});
         }
     }
@@ -266,7 +282,8 @@ void PhysicsWorld::ReportContacts() {
         if (change.pair.trigger) {
             const char* where = change.enter ? "OnTriggerEnter" : "OnTriggerExit";
             auto tell = [&](const Handle<Collider>& receiver, const Handle<Collider>& other) {
-                Tell(receiver, where, [&](ContactListener& listener) {
+                if (!receiver) return;
+                TellCarriers(*receiver, where, [&](ContactListener& listener) {
                     if (!other) return;
                     change.enter ? listener.OnTriggerEnter(*other) : listener.OnTriggerExit(*other);
                 });
@@ -283,7 +300,7 @@ void PhysicsWorld::ReportContacts() {
                 if (flip) contact.normal = -contact.normal;
                 collision.contacts.push_back(contact);
             }
-            Tell(receiver, where, [&](ContactListener& listener) {
+            TellCarriers(*receiver, where, [&](ContactListener& listener) {
                 change.enter ? listener.OnCollisionEnter(collision) : listener.OnCollisionExit(collision);
             });
         };

@@ -59,9 +59,9 @@ public:
         switch (orientation) {
             case ScreenOrientation::PortraitUpsideDown:
                 return {0, top, width, height - top - bottom};
-            // Turned left, the notch is on the left; turned right, on the right. The indicator is then at the bottom.
+            // Turned either way, the notch is on one side and the rounded corners on the other, so both sides stay
+            // clear; the indicator is then at the bottom.
             case ScreenOrientation::LandscapeLeft:
-                return {top, bottom, width - 2 * top, height - bottom};
             case ScreenOrientation::LandscapeRight:
                 return {top, bottom, width - 2 * top, height - bottom};
             default:

@@ -69,7 +69,8 @@ struct QualityLevel {
     int anisotropy = 8;
     int maxLights = 8;
     bool reflections = true;
-    bool effects = true;  ///< Bloom and colour grading.
+    bool effects = true;           ///< Bloom and colour grading.
+    float shadowSoftness = 0.06f;  ///< How wide a soft shadow's edge spreads, in metres; at least a texel or two.
 };
 
 /// Very low, low, medium, high, very high, ultra.

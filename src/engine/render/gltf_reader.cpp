@@ -457,45 +457,44 @@ ModelData ReadGltf(std::string_view path, std::string_view bytes,
         for (const tinygltf::AnimationChannel& channel : animation.channels) {
             if (channel.target_node < 0 || channel.target_node >= nodeCount) continue;
             if (channel.sampler < 0 || channel.sampler >= static_cast<int>(animation.samplers.size())) continue;
-            ModelAnimation::Channel out_channel;
-            out_channel.node = channel.target_node;
+            ModelAnimation::Channel keys;
+            keys.node = channel.target_node;
             if (channel.target_path == "translation") {
-                out_channel.path = ModelAnimation::Path::Position;
+                keys.path = ModelAnimation::Path::Position;
             } else if (channel.target_path == "rotation") {
-                out_channel.path = ModelAnimation::Path::Rotation;
+                keys.path = ModelAnimation::Path::Rotation;
             } else if (channel.target_path == "scale") {
-                out_channel.path = ModelAnimation::Path::Scale;
+                keys.path = ModelAnimation::Path::Scale;
             } else {
                 continue;  // Morph weights are not shown.
             }
             const tinygltf::AnimationSampler& sampler = animation.samplers[static_cast<std::size_t>(channel.sampler)];
-            out_channel.interpolation = sampler.interpolation == "STEP" ? ModelAnimation::Interpolation::Step
-                                        : sampler.interpolation == "CUBICSPLINE"
-                                            ? ModelAnimation::Interpolation::CubicSpline
-                                            : ModelAnimation::Interpolation::Linear;
-            out_channel.times = ReadFloats(model, sampler.input, 1, path);
-            const int components = out_channel.path == ModelAnimation::Path::Rotation ? 4 : 3;
+            keys.interpolation = sampler.interpolation == "STEP"          ? ModelAnimation::Interpolation::Step
+                                 : sampler.interpolation == "CUBICSPLINE" ? ModelAnimation::Interpolation::CubicSpline
+                                                                          : ModelAnimation::Interpolation::Linear;
+            keys.times = ReadFloats(model, sampler.input, 1, path);
+            const int components = keys.path == ModelAnimation::Path::Rotation ? 4 : 3;
             const auto values = ReadFloats(model, sampler.output, components, path);
-            const std::size_t perKey = out_channel.interpolation == ModelAnimation::Interpolation::CubicSpline ? 3 : 1;
-            if (values.size() != out_channel.times.size() * perKey * components)
+            const std::size_t perKey = keys.interpolation == ModelAnimation::Interpolation::CubicSpline ? 3 : 1;
+            if (values.size() != keys.times.size() * perKey * components)
                 throw Error("{}: animation \"{}\" has {} times but another number of values.", path, animation.name,
-                            out_channel.times.size());
+                            keys.times.size());
             for (std::size_t k = 0; k + components <= values.size(); k += components) {
-                if (out_channel.path == ModelAnimation::Path::Rotation) {
+                if (keys.path == ModelAnimation::Path::Rotation) {
                     const Quat q = Turn(Quat(values[k + 3], values[k], values[k + 1], values[k + 2]));
-                    out_channel.values.push_back({q.x, q.y, q.z, q.w});
-                } else if (out_channel.path == ModelAnimation::Path::Position) {
-                    out_channel.values.push_back(Vec4(Turn(Vec3(values[k], values[k + 1], values[k + 2])), 0));
+                    keys.values.push_back({q.x, q.y, q.z, q.w});
+                } else if (keys.path == ModelAnimation::Path::Position) {
+                    keys.values.push_back(Vec4(Turn(Vec3(values[k], values[k + 1], values[k + 2])), 0));
                 } else {
-                    out_channel.values.push_back(Vec4(values[k], values[k + 1], values[k + 2], 0));
+                    keys.values.push_back(Vec4(values[k], values[k + 1], values[k + 2], 0));
                 }
             }
-            for (std::size_t k = 1; k < out_channel.times.size(); ++k) {
-                if (out_channel.times[k] < out_channel.times[k - 1])
+            for (std::size_t k = 1; k < keys.times.size(); ++k) {
+                if (keys.times[k] < keys.times[k - 1])
                     throw Error("{}: the times of animation \"{}\" do not rise.", path, animation.name);
             }
-            if (!out_channel.times.empty()) converted.duration = std::max(converted.duration, out_channel.times.back());
-            converted.channels.push_back(std::move(out_channel));
+            if (!keys.times.empty()) converted.duration = std::max(converted.duration, keys.times.back());
+            converted.channels.push_back(std::move(keys));
         }
         out.animations.push_back(std::move(converted));
     }

@@ -102,12 +102,13 @@ Harmonics UniformHarmonics(Color ambient, float intensity) {
 
 const std::array<QualityLevel, 6>& QualityLevels() {
     static const std::array<QualityLevel, 6> levels{{
-        {"Very Low", ShadowKind::None, 512, 1, 1, 2, false, false},
-        {"Low", ShadowKind::Hard, 1024, 1, 2, 4, false, false},
-        {"Medium", ShadowKind::Hard, 2048, 2, 4, 4, true, false},
-        {"High", ShadowKind::Soft, 2048, 4, 8, 8, true, true},
-        {"Very High", ShadowKind::Soft, 4096, 4, 16, 8, true, true},
-        {"Ultra", ShadowKind::Soft, 4096, 8, 16, 8, true, true},
+        {"Very Low", ShadowKind::None, 512, 1, 1, 2, false, false, 0},
+        {"Low", ShadowKind::Hard, 1024, 1, 2, 4, false, false, 0},
+        {"Medium", ShadowKind::Hard, 2048, 2, 4, 4, true, false, 0},
+        {"High", ShadowKind::Soft, 2048, 4, 8, 8, true, true, 0.06f},
+        {"Very High", ShadowKind::Soft, 4096, 4, 16, 8, true, true, 0.1f},
+        // The widest penumbra, at the finest resolution, and all the multisamples the device has.
+        {"Ultra", ShadowKind::Soft, 4096, 8, 16, 8, true, true, 0.18f},
     }};
     return levels;
 }
@@ -349,7 +350,7 @@ void Renderer::RenderShadows(const ViewInfo& view, std::span<const DrawItem> ite
         const Vec4 farPoint = clipToWorld * Vec4(xy, 1, 1);
         const Vec3 a = Vec3(nearPoint) / nearPoint.w, b = Vec3(farPoint) / farPoint.w;
         corners[static_cast<std::size_t>(index)] = a;
-        corners[static_cast<std::size_t>(index + 4)] = view.orthographic ? a + (b - a) * reach : a + (b - a) * reach;
+        corners[static_cast<std::size_t>(index + 4)] = a + (b - a) * reach;
     }
     for (const Vec3& corner : corners) centre += corner / 8.0f;
     float radius = 0;
@@ -369,8 +370,9 @@ void Renderer::RenderShadows(const ViewInfo& view, std::span<const DrawItem> ite
     const Mat4 lightClip = lightProjection * lightView;
     const Mat4 toTexture = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
     frame.shadowMatrix = toTexture * lightClip;
-    frame.shadowParams =
-        Vec4(sun.shadowStrength, sun.shadowBias, 1.0f / resolution, kind == ShadowKind::Soft ? 2.0f : 1.0f);
+    // The map spans 2 radius metres; a soft edge spreads over the quality's width, and never less than 2 texels.
+    const float softness = std::max(quality.shadowSoftness / (2 * radius), 2.0f / resolution);
+    frame.shadowParams = Vec4(sun.shadowStrength, sun.shadowBias, softness, kind == ShadowKind::Soft ? 2.0f : 1.0f);
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glViewport(0, 0, resolution, resolution);

@@ -9,6 +9,11 @@
 #include "engine/core/maths/color.h"
 #include "foundation/data/morvane_data.h"
 
+namespace Engine {
+class Graphic;
+class Image;
+}  // namespace Engine
+
 namespace Morvane::DataType {
 
 /// The value that a variable or a reference holds before anyone sets it: false, 0, no text, transparent black.
@@ -152,6 +157,9 @@ public:
 
     /// As ConvertFromString; text that is no colour changes nothing.
     void SetColor(std::string_view htmlString) { ConvertFromString(htmlString); }
+    /// The colour that the designer gave the image or graphic.
+    void SetColor(const Engine::Image& image);
+    void SetColorFromGraphics(const Engine::Graphic& graphic);
 };
 
 /// A colour blend over 0..1 with colours and transparency keyed apart. The alpha of a colour key is ignored.

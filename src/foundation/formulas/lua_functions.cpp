@@ -8,6 +8,7 @@
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/text/numbers.h"
+#include "engine/ui/label.h"
 #include "foundation/markers/field_markers.h"
 
 extern "C" {
@@ -243,10 +244,7 @@ void MorvaneLuaJsonFunction::ProcessResponse(const FormulaResult& result) {
         text = Engine::FormatNumber(n, "F0", Engine::Culture::Named("fr-FR")) + suffix;
     }
     for (const auto& label : labels) {
-        if (!label) continue;
-        if (!Engine::CallByName(*label, "text", &Engine::ValueTypeOf<std::string>(), &text)) {
-            Engine::Log::Warning("[MorvaneLuaJsonFunction] {} has no text to show the figure in.", label->Name());
-        }
+        if (label) label->SetText(text);
     }
     if (renovationCostVariable) renovationCostVariable->Add(static_cast<float>(n));
 }

@@ -263,7 +263,11 @@ std::string PathBetween(const SceneObject* from, const SceneObject& to) {
                 }
                 return path;
             }
-            up = up == "." ? ".." : up + "/..";
+            if (up == ".") {
+                up = "..";
+            } else {
+                up += "/..";
+            }
         }
     }
     if (!to.Id().empty()) return "#" + to.Id();

@@ -59,8 +59,8 @@ void Material::Describe(TypeBuilder<Material>& type) {
 
 Asset<Material> Material::Make(std::string_view shaderName, std::string name) {
     const Shader* found = FindShader(shaderName);
-    if (!found) Shaders().Get(shaderName);  // throws, naming the shaders there are
-    const Shader& shader = *found;
+    // Without one, Get throws, naming the shaders there are.
+    const Shader& shader = found ? *found : Shaders().Get(shaderName);
     return MakeAsset<Material>(std::move(name), [&](Material& material) {
         material.shaderName = shader.Name();
         material.data.SetShader(&shader);

@@ -407,5 +407,40 @@ TEST_F(SceneRendering, CamerasDrawByRisingDepthAndOrthographicOnesKeepSizes) {
     EXPECT_NEAR(redWidth(), 16, 1);
 }
 
+TEST_F(SceneRendering, EachQualityLevelLooksDifferentFromTheNext) {
+    WriteContent("materials/Matte.json",
+                 R"({"type": "Material", "properties": {"_Color": "#D0C8C0", "_Glossiness": 0.2}})");
+    WriteContent("effects/Warm.json", R"({"type": "EffectProfile", "temperature": 3, "bloom": false})");
+    LoadScene(R"([
+        {"name": "Camera", "position": [0, 2.5, -3], "rotation": [35, 0, 0], "components": [
+            {"type": "Camera", "clear": "SolidColor"}, {"type": "ImageEffects", "profile": "effects/Warm"}]},
+        {"name": "Sun", "rotation": [40, -90, 0], "components": [{"type": "Light", "shadows": "Soft"}]},
+        {"name": "Lamp", "position": [1, 0.5, -1], "components": [{"type": "Light", "kind": "Point", "range": 3,
+                                                                     "color": "#FF8040", "intensity": 2}]},
+        {"name": "Floor", "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Plane"}, {"type": "MeshRenderer", "materials": ["materials/Matte"]}]},
+        {"name": "Ball", "position": [0, 0.5, 0], "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Sphere"}, {"type": "MeshRenderer", "materials": ["materials/Matte"]}]}
+    ])");
+    system->environment.ambient = Color{0.3f, 0.3f, 0.35f};
+    std::vector<Picture> pictures;
+    for (int level = 0; level < 6; ++level) {
+        system->SetQualityLevel(level);
+        RunFrames(1);
+        pictures.push_back(system->CaptureNow());
+        Keep(pictures.back(), fmt::format("quality_{}", level));
+    }
+    for (std::size_t level = 1; level < pictures.size(); ++level) {
+        int differing = 0;
+        for (int y = 0; y < pictures[level].Height(); ++y) {
+            for (int x = 0; x < pictures[level].Width(); ++x) {
+                const Pixel a = pictures[level].At(x, y), b = pictures[level - 1].At(x, y);
+                differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 6;
+            }
+        }
+        EXPECT_GT(differing, 10) << "level " << level << " against " << level - 1;
+    }
+}
+
 }  // namespace
 }  // namespace Testing
