@@ -3,6 +3,7 @@
 #include "engine/media/audio_mixer.h"
 #include "engine/media/video_player.h"
 #include "media_fixture.h"
+#include "support/servers.h"
 
 namespace Testing {
 namespace {
@@ -145,6 +146,25 @@ TEST_F(Video, WhatIsNoPlayableFilmRaisesTheErrorEvent) {
         DestroyNow(player.Owner());
     }
     TakeWarnings();
+}
+
+TEST_F(Video, FilmsPlayOverHttpAsFromAFile) {
+    Nginx nginx{R"(
+        server {
+            listen 127.0.0.1:@PORT0@;
+            root @ROOT@;
+        }
+    )"};
+    std::filesystem::create_directories(nginx.Root());
+    std::filesystem::copy_file(film, nginx.Root() / "site.mp4");
+    film = nginx.Url("/site.mp4");
+    VideoPlayer& player = Player();
+    player.Prepare();
+    ASSERT_TRUE(RunUntil([&] { return prepared > 0 || !errors.empty(); }));
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    player.SetTime(1.3);
+    ASSERT_TRUE(RunUntil([&] { return seeks > 0; }));
+    EXPECT_LT(Difference(player.OutputTexture()->Pixels(), Extracted(1.3)), 2);
 }
 
 }  // namespace
