@@ -1,7 +1,10 @@
 // The film player against films that ffmpeg makes, and against the pictures that ffmpeg itself extracts.
 
+#include <atomic>
+#include <thread>
 #include "engine/media/audio_mixer.h"
 #include "engine/media/video_player.h"
+
 #include "media_fixture.h"
 #include "support/servers.h"
 
@@ -165,6 +168,22 @@ TEST_F(Video, FilmsPlayOverHttpAsFromAFile) {
     player.SetTime(1.3);
     ASSERT_TRUE(RunUntil([&] { return seeks > 0; }));
     EXPECT_LT(Difference(player.OutputTexture()->Pixels(), Extracted(1.3)), 2);
+}
+
+TEST_F(Video, AFilmFromAServerThatFallsSilentCanStillBeLetGo) {
+    std::atomic<bool> asked = false;
+    ScriptedServer silent([&](int socket, const std::atomic<bool>& stopping) {
+        ScriptedServer::ReadHeaders(socket);
+        asked = true;
+        while (!stopping) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    film = silent.Url("/site.mp4");
+    VideoPlayer& player = Player();
+    player.Prepare();
+    while (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    player.Stop();
+    EXPECT_FALSE(player.IsPrepared());
+    EXPECT_TRUE(errors.empty()) << "Letting go is no failure.";
 }
 
 }  // namespace
