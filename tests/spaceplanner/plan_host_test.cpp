@@ -9,6 +9,7 @@
 #include "generated_plans.h"
 #include "spaceplanner/model/space_planner_scene_behaviour.h"
 #include "support/engine_test.h"
+#include "support/paths.h"
 
 namespace Morvane::SpacePlanner {
 namespace {
@@ -351,6 +352,41 @@ TEST_F(PlanHost, ALongRandomEditingSessionKeepsThePlanWhole) {
         }
         ExpectConsistent(*host.Scene());
         if (HasFailure()) FAIL() << "at step " << step;
+    }
+}
+
+TEST_F(PlanHost, TheOfficeTemplateIsAnLShapedFloorOfRooms) {
+    const std::string file = "MorvaneSpace_Scene1/TemplateScene1.xml";
+    folder.Write("packaged/" + file, Engine::ReadFile(Testing::SourceDir() / "content/packaged" / file));
+    auto& host = Host(R"("defaultTemplateFile": "TemplateScene1")");
+    auto& plan = *host.Scene();
+    ExpectConsistent(plan);
+    const auto rooms = plan.GetElementList<SpacePlannerBlock>();
+    EXPECT_GE(rooms.size(), 40u);
+    EXPECT_LE(rooms.size(), 60u);
+
+    plan.elementRenderFactory = [](const auto&) {};
+    plan.ProcessNewLoops(SpacePlannerScene::ComputeFindEdgeLoop2023v1(plan));
+    EXPECT_EQ(plan.GetElementList<SpacePlannerBlock>(), rooms) << "detection keeps every stored room";
+
+    float total = 0;
+    for (const auto& room : rooms) total += room->Area();
+    const float southWing = 48 * 16 + 0.5f * 48 * 3;  // The south facade falls 3 m over its length.
+    EXPECT_NEAR(total, southWing + 16 * 24, 0.5f) << "an L of two wings";
+
+    const auto corridor = std::find_if(rooms.begin(), rooms.end(), [](const auto& r) { return r->HasTag("Circulation"); });
+    ASSERT_NE(corridor, rooms.end());
+    EXPECT_LT((*corridor)->Area(), 0.3f * 42 * 34) << "the corridor turns the corner, so it is far from its box";
+    const auto edges = plan.GetElementList<SpacePlannerEdge>();
+    EXPECT_TRUE(std::any_of(edges.begin(), edges.end(), [](const auto& e) {
+        const Vec2 d = e->Direction();
+        return e->IsFix() && std::abs(d.x) > 0.1f && std::abs(d.y) > 0.01f;
+    })) << "a slanted facade";
+    for (const std::string name : {"Escalier", "Sanitaires"}) {
+        const auto core = std::find_if(rooms.begin(), rooms.end(), [&](const auto& r) { return r->pathName == name; });
+        ASSERT_NE(core, rooms.end()) << name;
+        EXPECT_TRUE((*core)->IsTouchingSide(**corridor)) << name;
+        EXPECT_TRUE((*core)->HasExteriorEdge()) << name << " reaches the facade";
     }
 }
 
