@@ -207,14 +207,14 @@ TEST_F(PlanHost, LoadingDropsWhatLostItsReferences) {
 
 TEST_F(PlanHost, UndoAndRedoRestoreWholePlans) {
     auto& host = Host();
-    auto& firstPlan = *host.Scene();
+    const auto firstPlan = host.Scene();
     host.PushHistory();
     const std::string empty = host.PlanText();
-    Draw(firstPlan);
+    Draw(*firstPlan);
     const std::string drawn = host.PlanText();
     ASSERT_TRUE(host.PopHistory());
     EXPECT_EQ(host.PlanText(), empty);
-    EXPECT_TRUE(firstPlan.elementList.empty()) << "the replaced plan is emptied";
+    EXPECT_TRUE(firstPlan->elementList.empty()) << "the replaced plan is emptied";
     ASSERT_TRUE(host.UnpopHistory());
     EXPECT_EQ(host.PlanText(), drawn);
     ExpectConsistent(*host.Scene());
@@ -312,7 +312,7 @@ TEST_F(PlanHost, ALongRandomEditingSessionKeepsThePlanWhole) {
         return all.empty() ? nullptr : all[rng.Range(0, static_cast<int>(all.size()))];
     };
     for (int step = 0; step < 600; ++step) {
-        auto& plan = *host.Scene();
+        auto& plan = *host.Scene();  // Only until an undo, a redo or a load replaces it.
         const int action = rng.Range(0, 11);
         if (action <= 3) {
             host.PushHistory();
@@ -345,7 +345,6 @@ TEST_F(PlanHost, ALongRandomEditingSessionKeepsThePlanWhole) {
             ASSERT_TRUE(host.SaveXmlAtWorkingDirectory("session"));
             ASSERT_TRUE(host.LoadXmlAtWorkingDirectory("session"));
             host.Scene()->elementRenderFactory = factory;
-            host.Scene()->name = plan.name;
             const std::string after = host.PlanText();
             EXPECT_EQ(after.substr(after.find("<sceneElements")), before.substr(before.find("<sceneElements")))
                 << "step " << step;
