@@ -1,6 +1,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/text/culture.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/label.h"
+#include "engine/ui/layout.h"
 #include "foundation/data/events.h"
 #include "foundation/data/sets.h"
 #include "foundation/data/snapshots.h"
@@ -17,7 +20,7 @@ using testing::IsEmpty;
 class DataAssets : public Testing::EngineTest {
 protected:
     template <class V>
-    Engine::Asset<V> Variable(std::string name, typename V::ValueType defaultValue = {}) {
+    Engine::Asset<V> Variable(std::string name, typename V::ValueType defaultValue = ZeroOf<typename V::ValueType>()) {
         return Engine::MakeAsset<V>(std::move(name), [&](V& variable) { variable.defaultValue = defaultValue; });
     }
 
@@ -102,6 +105,12 @@ TEST_F(DataAssets, AFlagSharesItsChosenListWithItsOwner) {
     EXPECT_FALSE(flag.IsSelected("meeting", true));
     owned->push_back("Office");
     EXPECT_TRUE(flag.IsSelected("Office"));
+
+    WriteContent("data/Rooms.json", R"({"type": "EnumVariable", "values": ["Office", "Meeting"]})");
+    const auto read =
+        Engine::ValueReader::Parse(R"({"enumData": "data/Rooms", "selected": ["Office"]})", "a test").As<EnumFlag>();
+    EXPECT_EQ(read.enumData->Count(), 2);
+    EXPECT_TRUE(read.IsSelected("office"));
 }
 
 TEST_F(DataAssets, EventsCallTheLastRegisteredFirst) {
@@ -273,6 +282,51 @@ TEST_F(DataAssets, LayoutSettingsRoundTripAndBlend) {
     EXPECT_EQ(UiLayoutElementDataItem::Lerp(*item, to, 2), to);
 }
 
+TEST_F(DataAssets, StylesAreAppliedToLabelsAndLayoutElements) {
+    auto& label =
+        Make(R"({"name": "Title", "components": [{"type": "Label", "fontSize": 11}]})").Require<Engine::Label>();
+    auto keep = std::make_shared<TextSettingsDataItem>();
+    const auto untouched = Variable<TextSettingsData>("Keep", keep);
+    untouched->ApplyLayout(&label);
+    untouched->ApplyLayout(nullptr);
+    EXPECT_EQ(label.fontSize, 11) << "A size of -1 and no font leave the label as it is.";
+    EXPECT_FALSE(label.font);
+    keep->size = 20;
+    untouched->ApplyLayout(&label);
+    EXPECT_EQ(label.fontSize, 20) << "The value is the default record itself, so editing it shows.";
+
+    auto& element = Make(R"({"name": "Card", "components": [{"type": "LayoutElement", "minWidth": 5}]})")
+                        .Require<Engine::LayoutElement>();
+    const UiLayoutElementDataItem read(element);
+    EXPECT_EQ(read.m_MinWidth, 5);
+    auto narrow = std::make_shared<UiLayoutElementDataItem>();
+    narrow->m_PreferredWidth = 100;
+    auto wide = std::make_shared<UiLayoutElementDataItem>(*narrow);
+    wide->m_PreferredWidth = 300;
+    wide->m_IgnoreLayout = true;
+    const auto from = Variable<uiLayoutElementData>("Narrow", narrow);
+    const auto to = Variable<uiLayoutElementData>("Wide", wide);
+    from->ApplyLayout(&element);
+    EXPECT_EQ(element.minWidth, -1);
+    EXPECT_EQ(element.preferredWidth, 100);
+    uiLayoutElementData::LerpLayout(element, *from, *to, 0.25f);
+    EXPECT_EQ(element.preferredWidth, 150);
+    EXPECT_FALSE(element.ignoreLayout);
+    uiLayoutElementData::LerpLayout(element, *from, *to, 0.5f);
+    EXPECT_TRUE(element.ignoreLayout);
+}
+
+TEST_F(DataAssets, ColourVariablesTakeTheColourOfAGraphic) {
+    WriteContent("data/Accent.json", R"({"type": "ColorVariable"})");
+    auto& logo = Make(R"({"name": "Logo", "components": [{"type": "Image", "color": "#336699"}]})");
+    const auto accent = Engine::LoadAsset<ColorVariable>("data/Accent");
+    accent->SetColor(logo.Require<Engine::Image>());
+    EXPECT_EQ(accent->ConvertToString(), "#336699FF");
+    accent->Set(Engine::Colors::Red);
+    Engine::CallByName(*accent, "SetColorFromGraphics", Engine::ValueReader::Parse(R"("/Logo")", "a test").From(&logo));
+    EXPECT_EQ(accent->ConvertToString(), "#336699FF") << "Designer events reach it with the graphic.";
+}
+
 TEST_F(DataAssets, AThemePushesItsColoursIntoVariablesAndTakesThemBack) {
     const auto accent = Variable<ColorVariable>("Accent", Engine::Colors::Red);
     const auto other = Variable<ColorVariable>("Other");
@@ -284,7 +338,7 @@ TEST_F(DataAssets, AThemePushesItsColoursIntoVariablesAndTakesThemBack) {
     theme->Apply();
     EXPECT_EQ(changes, 0) << "The variable held the theme colour already.";
     EXPECT_EQ(other->Value(), Engine::Colors::Red);
-    EXPECT_EQ(other->defaultValue, Engine::Colors::Black) << "Playing, the defaults stay.";
+    EXPECT_EQ(other->defaultValue, Engine::Colors::Clear) << "Playing, the defaults stay.";
 
     accent->Set(Engine::Colors::Green);
     theme->SetColors();

@@ -1,5 +1,7 @@
 #include <nlohmann/json.hpp>
 
+#include "engine/text/strings.h"
+#include "engine/ui/label.h"
 #include "foundation/formulas/lua_functions.h"
 #include "support/engine_test.h"
 
@@ -109,20 +111,12 @@ TEST_F(Formulas, SkipInputsAndOutputsOfOtherKindsWithAnError) {
                                           "[MorvaneLuaFunction] outputs format not supported Count"));
 }
 
-/// A stand-in for a label: anything with a text field.
-class TextProbe : public Engine::Component {
-public:
-    static void Describe(Engine::TypeBuilder<TextProbe>& type) { type.Field("text", &TextProbe::text); }
-    std::string text;
-};
-ENGINE_REGISTER(TextProbe);
-
 TEST_F(Formulas, FromJsonShowTheirFigureInFrenchAndAddItToACost) {
     WriteContent("data/Stats.json", R"({"type": "StringVariable",
         "defaultValue": "{\"plan\": {\"area\": 1234.5, \"rooms\": {\"3\": 2}}, \".odd\": 7}"})");
     WriteContent("data/Cost.json", R"({"type": "FloatVariable", "defaultValue": 100})");
     const std::string object =
-        R"({"name": "Estimate", "children": [{"name": "Label", "components": [{"type": "TextProbe"}]}],
+        R"({"name": "Estimate", "children": [{"name": "Label", "components": [{"type": "Label"}]}],
         "components": [{"type": "MorvaneLuaJsonFunction", "script": "return area + rooms * 0 + missing + odd - 7",
           "format": "F2", "suffix": " €", "labels": ["./Label"], "renovationCostVariable": "data/Cost",
           "jsonFiles": [{"source": "data/Stats", "jsonBindingKeys": [
@@ -130,9 +124,9 @@ TEST_F(Formulas, FromJsonShowTheirFigureInFrenchAndAddItToACost) {
             {"luaKey": "missing", "jsonKey": "plan.none.x"}, {"luaKey": "odd", "jsonKey": ".odd"}]}]}]})";
     Make(object);
     RunFor(0.05);
-    EXPECT_EQ(At<TextProbe>("Estimate/Label").text, "");
+    EXPECT_EQ(At<Engine::Label>("Estimate/Label").Text(), "");
     RunFor(0.1);
-    EXPECT_EQ(At<TextProbe>("Estimate/Label").text, "1234,50 €");
+    EXPECT_EQ(At<Engine::Label>("Estimate/Label").Text(), "1234,50 €");
     EXPECT_EQ(Value<FloatVariable>("data/Cost"), 1334.5f);
 
     ObjectAt("Estimate").SetActive(false);
@@ -142,6 +136,11 @@ TEST_F(Formulas, FromJsonShowTheirFigureInFrenchAndAddItToACost) {
     Make(object);
     RunFor(0.5);
     EXPECT_EQ(Value<FloatVariable>("data/Cost"), 2569) << "A second instance adds again.";
+
+    Make(Engine::ReplaceAll(object, R"("F2")", R"("Q")"));
+    RunFor(0.5);
+    EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr(R"("Q" is no number format)")));
+    EXPECT_EQ(Value<FloatVariable>("data/Cost"), 3803.5f);
 }
 
 TEST(FormulaJson, ReadsDottedPathsByTheirOwnRules) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/text/xml.h"
 #include "foundation/data/variables.h"
 #include "foundation/localisation/languages.h"
 
@@ -32,6 +33,14 @@ TEST(MorvaneText, PicksTheRequestedLanguageOrTheFirst) {
     EXPECT_EQ(text["en-US"], "Hello");
     EXPECT_EQ(text.GetText("EN"), "Hello");
     EXPECT_EQ(text.GetText("de"), "Bonjour");
+}
+
+TEST(MorvaneText, HasTheXmlFormOfCatalogues) {
+    MorvaneText text;
+    text.entries = {{"fr", "Bonjour"}, {"en", "Hello"}};
+    const std::string xml = Engine::ToXml(text, Engine::XmlDeclaration::Utf8, "description");
+    EXPECT_THAT(xml, testing::HasSubstr("<entries>\n    <MorvaneTextEntry>\n      <language>fr</language>"));
+    EXPECT_EQ(Engine::FromXml<MorvaneText>(xml, "a test", "description").GetText("en-GB"), "Hello");
 }
 
 TEST(LanguageHelper, MapsTheDeviceLanguageOntoFixedTables) {

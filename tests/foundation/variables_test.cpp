@@ -69,7 +69,7 @@ using testing::ElementsAre;
 class Variables : public Testing::EngineTest {
 protected:
     template <class V>
-    Engine::Asset<V> Make(std::string name, typename V::ValueType defaultValue = {}) {
+    Engine::Asset<V> Make(std::string name, typename V::ValueType defaultValue = ZeroOf<typename V::ValueType>()) {
         return Engine::MakeAsset<V>(std::move(name), [&](V& variable) { variable.defaultValue = defaultValue; });
     }
 
@@ -280,6 +280,7 @@ TEST_F(Variables, ReferencesReadFromJsonInFullOrInShort) {
         Engine::ValueReader::Parse(json, "a test").Into(reference);
         return reference;
     };
+    EXPECT_EQ(ColorReference().Value(), Engine::Colors::Clear) << "A new reference holds the zero of its type.";
     EXPECT_EQ(read("3", FloatReference()).Value(), 3);
     EXPECT_EQ(read(R"("data/Price")", FloatReference()).Value(), 7);
     EXPECT_TRUE(read(R"("data/Price")", FloatReference()).HasValidVariable());

@@ -40,9 +40,8 @@ class SimulatedScreen final : public Screen {
 public:
     SimulatedScreen(Window& shown, const SimulatedDevice& simulated) : window(shown), device(simulated) {
         // The device starts the way its sides say it is held.
-        orientation = OrientationOfShape(device.size) == ScreenOrientation::Portrait
-                          ? ScreenOrientation::Portrait
-                          : ScreenOrientation::LandscapeLeft;
+        orientation = OrientationOfShape(device.size) == ScreenOrientation::Portrait ? ScreenOrientation::Portrait
+                                                                                     : ScreenOrientation::LandscapeLeft;
         window.SetSize(device.size);
     }
 
@@ -58,11 +57,15 @@ public:
         const float top = device.notch, bottom = device.notch / 3;
         const auto width = static_cast<float>(size.x), height = static_cast<float>(size.y);
         switch (orientation) {
-            case ScreenOrientation::PortraitUpsideDown: return {0, top, width, height - top - bottom};
-            // Turned left, the notch is on the left; turned right, on the right. The indicator is then at the bottom.
-            case ScreenOrientation::LandscapeLeft: return {top, bottom, width - 2 * top, height - bottom};
-            case ScreenOrientation::LandscapeRight: return {top, bottom, width - 2 * top, height - bottom};
-            default: return {0, bottom, width, height - top - bottom};
+            case ScreenOrientation::PortraitUpsideDown:
+                return {0, top, width, height - top - bottom};
+            // Turned either way, the notch is on one side and the rounded corners on the other, so both sides stay
+            // clear; the indicator is then at the bottom.
+            case ScreenOrientation::LandscapeLeft:
+            case ScreenOrientation::LandscapeRight:
+                return {top, bottom, width - 2 * top, height - bottom};
+            default:
+                return {0, bottom, width, height - top - bottom};
         }
     }
 
@@ -88,10 +91,14 @@ public:
 
     DeviceOrientation Device() const override {
         switch (orientation) {
-            case ScreenOrientation::PortraitUpsideDown: return DeviceOrientation::PortraitUpsideDown;
-            case ScreenOrientation::LandscapeLeft: return DeviceOrientation::LandscapeLeft;
-            case ScreenOrientation::LandscapeRight: return DeviceOrientation::LandscapeRight;
-            default: return DeviceOrientation::Portrait;
+            case ScreenOrientation::PortraitUpsideDown:
+                return DeviceOrientation::PortraitUpsideDown;
+            case ScreenOrientation::LandscapeLeft:
+                return DeviceOrientation::LandscapeLeft;
+            case ScreenOrientation::LandscapeRight:
+                return DeviceOrientation::LandscapeRight;
+            default:
+                return DeviceOrientation::Portrait;
         }
     }
 
@@ -107,11 +114,16 @@ public:
 private:
     bool Allowed(ScreenOrientation candidate) const {
         switch (candidate) {
-            case ScreenOrientation::Portrait: return permissions.portrait;
-            case ScreenOrientation::PortraitUpsideDown: return permissions.portraitUpsideDown;
-            case ScreenOrientation::LandscapeLeft: return permissions.landscapeLeft;
-            case ScreenOrientation::LandscapeRight: return permissions.landscapeRight;
-            default: return false;
+            case ScreenOrientation::Portrait:
+                return permissions.portrait;
+            case ScreenOrientation::PortraitUpsideDown:
+                return permissions.portraitUpsideDown;
+            case ScreenOrientation::LandscapeLeft:
+                return permissions.landscapeLeft;
+            case ScreenOrientation::LandscapeRight:
+                return permissions.landscapeRight;
+            default:
+                return false;
         }
     }
 

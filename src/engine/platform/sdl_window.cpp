@@ -1,5 +1,5 @@
-#include <SDL.h>
 #include <GLES3/gl3.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -49,15 +49,16 @@ public:
         if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
         if (settings.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         const int width = std::max(1, settings.size.x), height = std::max(1, settings.size.y);
-        window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                  height, flags);
+        window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  flags);
         if (!window) throw Error("The window cannot be opened: {}.", SdlFailure());
 
         context = SDL_GL_CreateContext(window);
         if (!context)
-            throw Error("There is no usable OpenGL ES 3.0 on this machine: {}. Install the Mesa drivers "
-                        "(libgl1-mesa-dri, libegl-mesa0).",
-                        SdlFailure());
+            throw Error(
+                "There is no usable OpenGL ES 3.0 on this machine: {}. Install the Mesa drivers "
+                "(libgl1-mesa-dri, libegl-mesa0).",
+                SdlFailure());
         SDL_GL_MakeCurrent(window, context);
         const int version = EsVersion(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
         if (version < 30)

@@ -24,9 +24,9 @@ struct WindowSettings {
 /// A monitor that the window can be shown on.
 struct DisplayInfo {
     std::string name;
-    IVec2 size;               ///< Of its current mode, in pixels.
-    int refreshRate = 60;     ///< Hertz; 60 when the display does not say.
-    std::vector<IVec2> modes; ///< The sizes it offers, largest first, each once.
+    IVec2 size;                ///< Of its current mode, in pixels.
+    int refreshRate = 60;      ///< Hertz; 60 when the display does not say.
+    std::vector<IVec2> modes;  ///< The sizes it offers, largest first, each once.
 };
 
 /// The application's one window with its OpenGL ES 3.0 context, current on the main thread. The real form shows a

@@ -25,11 +25,11 @@ struct LightInfo {
     Vec3 direction{0, 0, 1};  ///< Where the light travels, of length 1.
     Color color = Colors::White;
     float intensity = 1;
-    float range = 10;       ///< Metres, for point and spot lights.
-    float spotAngle = 30;   ///< The whole cone, in degrees.
+    float range = 10;                       ///< Metres, for point and spot lights.
+    float spotAngle = 30;                   ///< The whole cone, in degrees.
     ShadowKind shadows = ShadowKind::None;  ///< Only directional lights cast them.
-    float shadowStrength = 1;  ///< 0 to 1.
-    float shadowBias = 0.05f;  ///< Metres.
+    float shadowStrength = 1;               ///< 0 to 1.
+    float shadowBias = 0.05f;               ///< Metres.
 };
 
 /// Third-order spherical harmonics: nine coefficients for each of red, green and blue, channel after channel.
@@ -45,7 +45,7 @@ struct FogSettings {
     FogMode mode = FogMode::ExponentialSquared;
     Color color{0.6f, 0.65f, 0.72f};
     float density = 0.01f;
-    float start = 0;    ///< Metres, for Linear.
+    float start = 0;  ///< Metres, for Linear.
     float end = 300;
 };
 
@@ -55,7 +55,7 @@ struct SkySettings {
     Color top{0.28f, 0.47f, 0.78f};
     Color horizon{0.78f, 0.84f, 0.9f};
     Color ground{0.36f, 0.34f, 0.32f};
-    float sunSize = 0.04f;  ///< Radians across the disc; 0 for none.
+    float sunSize = 0.04f;             ///< Radians across the disc; 0 for none.
     std::shared_ptr<GpuTexture> cube;  ///< Instead of the gradient.
     float exposure = 1;
 };
@@ -69,7 +69,8 @@ struct QualityLevel {
     int anisotropy = 8;
     int maxLights = 8;
     bool reflections = true;
-    bool effects = true;  ///< Bloom and colour grading.
+    bool effects = true;           ///< Bloom and colour grading.
+    float shadowSoftness = 0.06f;  ///< How wide a soft shadow's edge spreads, in metres; at least a texel or two.
 };
 
 /// Very low, low, medium, high, very high, ultra.
@@ -97,17 +98,17 @@ struct DrawItem {
     int subMesh = 0;
     const MaterialData* material = nullptr;
     Mat4 objectToWorld{1};
-    Bounds worldBounds;       ///< For culling and sorting.
-    int layer = 0;            ///< 0 to 31, against the camera's culling mask.
+    Bounds worldBounds;  ///< For culling and sorting.
+    int layer = 0;       ///< 0 to 31, against the camera's culling mask.
     bool castShadows = true;
     bool receiveShadows = true;
-    int lightmapIndex = -1;   ///< Into Environment::lightmaps; anything else means none.
+    int lightmapIndex = -1;  ///< Into Environment::lightmaps; anything else means none.
     Vec4 lightmapScaleOffset{1, 1, 0, 0};
-    const Harmonics* probe = nullptr;    ///< Ambient light for this draw; the environment's when null.
+    const Harmonics* probe = nullptr;        ///< Ambient light for this draw; the environment's when null.
     const GpuTexture* reflection = nullptr;  ///< A reflection probe's cube; the environment's when null.
-    Vec4 highlight{0};        ///< Added on top, its alpha the amount.
-    bool drawThrough = false; ///< Draws over what stands in front, as a highlight that shows through walls.
-    int order = 0;            ///< Breaks ties within a queue.
+    Vec4 highlight{0};                       ///< Added on top, its alpha the amount.
+    bool drawThrough = false;  ///< Draws over what stands in front, as a highlight that shows through walls.
+    int order = 0;             ///< Breaks ties within a queue.
 };
 
 /// How a view clears before drawing.
@@ -115,8 +116,8 @@ enum class ClearFlags { Sky, Color, Depth, Nothing };
 
 /// A camera's view for one render, in the left-handed world.
 struct ViewInfo {
-    Mat4 worldToView{1};   ///< Includes the turn to OpenGL's right-handed eye space.
-    Mat4 projection{1};    ///< OpenGL form.
+    Mat4 worldToView{1};  ///< Includes the turn to OpenGL's right-handed eye space.
+    Mat4 projection{1};   ///< OpenGL form.
     Vec3 position{0};
     /// In pixels of the target, origin at the bottom left.
     IVec2 viewportOrigin{0};

@@ -25,8 +25,8 @@ bool LoadPicture(tinygltf::Image* image, const int index, std::string*, std::str
     if (reading.pictures.size() <= static_cast<std::size_t>(index)) reading.pictures.resize(index + 1);
     DecodedPicture decoded = DecodePicture({reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)});
     if (!decoded) {
-        reading.warnings.push_back(fmt::format("picture {} (\"{}\") cannot be decoded: {}", index, image->uri,
-                                               decoded.error));
+        reading.warnings.push_back(
+            fmt::format("picture {} (\"{}\") cannot be decoded: {}", index, image->uri, decoded.error));
         return true;
     }
     image->width = decoded.picture.Width();
@@ -83,7 +83,8 @@ std::vector<float> ReadFloats(const tinygltf::Model& model, int accessorIndex, i
                 std::memcpy(&value, at, 4);
                 return value;
             }
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return accessor.normalized ? *at / 255.0f : *at;
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                return accessor.normalized ? *at / 255.0f : *at;
             case TINYGLTF_COMPONENT_TYPE_BYTE: {
                 const auto value = static_cast<float>(static_cast<std::int8_t>(*at));
                 return accessor.normalized ? std::max(value / 127.0f, -1.0f) : value;
@@ -103,7 +104,8 @@ std::vector<float> ReadFloats(const tinygltf::Model& model, int accessorIndex, i
                 std::memcpy(&value, at, 4);
                 return static_cast<float>(value);
             }
-            default: return 0.0f;
+            default:
+                return 0.0f;
         }
     };
 
@@ -150,7 +152,8 @@ std::vector<float> ReadFloats(const tinygltf::Model& model, int accessorIndex, i
         const auto values = ReadFloats(scratch, 1, components, path);
         for (std::size_t k = 0; k < indices.size(); ++k) {
             const auto element = static_cast<std::size_t>(indices[k]);
-            if (element >= count) throw Error("{}: a sparse index of accessor {} is out of range.", path, accessorIndex);
+            if (element >= count)
+                throw Error("{}: a sparse index of accessor {} is out of range.", path, accessorIndex);
             for (int c = 0; c < components; ++c) out[element * components + c] = values[k * components + c];
         }
     }
@@ -241,8 +244,8 @@ MeshData ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& 
         const auto c = ReadFloats(model, colors, 4, path);
         sameCount(c, 4, "colours");
         for (std::size_t v = 0; v < count; ++v)
-            mesh.colors.push_back({ToSeen(c[v * 4]), ToSeen(c[v * 4 + 1]), ToSeen(c[v * 4 + 2]),
-                                   components == 4 ? c[v * 4 + 3] : 1.0f});
+            mesh.colors.push_back(
+                {ToSeen(c[v * 4]), ToSeen(c[v * 4 + 1]), ToSeen(c[v * 4 + 2]), components == 4 ? c[v * 4 + 3] : 1.0f});
     }
 
     std::vector<std::uint32_t> indices;
@@ -255,7 +258,9 @@ MeshData ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& 
     std::vector<std::uint32_t> triangles;
     switch (primitive.mode) {
         case -1:
-        case TINYGLTF_MODE_TRIANGLES: triangles = std::move(indices); break;
+        case TINYGLTF_MODE_TRIANGLES:
+            triangles = std::move(indices);
+            break;
         case TINYGLTF_MODE_TRIANGLE_STRIP:
             for (std::size_t k = 2; k < indices.size(); ++k) {
                 const bool even = k % 2 == 0;
@@ -288,9 +293,12 @@ MeshData ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& 
 
 TextureWrap Wrap(int mode) {
     switch (mode) {
-        case TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE: return TextureWrap::Clamp;
-        case TINYGLTF_TEXTURE_WRAP_MIRRORED_REPEAT: return TextureWrap::Mirror;
-        default: return TextureWrap::Repeat;
+        case TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE:
+            return TextureWrap::Clamp;
+        case TINYGLTF_TEXTURE_WRAP_MIRRORED_REPEAT:
+            return TextureWrap::Mirror;
+        default:
+            return TextureWrap::Repeat;
     }
 }
 
@@ -306,12 +314,11 @@ ModelData ReadGltf(std::string_view path, std::string_view bytes,
     tinygltf::Model model;
     std::string error, warning;
     const bool binary = bytes.size() >= 4 && bytes.substr(0, 4) == "glTF";
-    const bool ok =
-        binary ? loader.LoadBinaryFromMemory(&model, &error, &warning,
-                                             reinterpret_cast<const unsigned char*>(bytes.data()),
-                                             static_cast<unsigned int>(bytes.size()), "")
-               : loader.LoadASCIIFromString(&model, &error, &warning, bytes.data(),
-                                            static_cast<unsigned int>(bytes.size()), "");
+    const bool ok = binary ? loader.LoadBinaryFromMemory(&model, &error, &warning,
+                                                         reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                         static_cast<unsigned int>(bytes.size()), "")
+                           : loader.LoadASCIIFromString(&model, &error, &warning, bytes.data(),
+                                                        static_cast<unsigned int>(bytes.size()), "");
     if (!ok) {
         while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
         throw Error("{} is no glTF 2.0 model that can be read: {}", path, error.empty() ? "no reason given" : error);
@@ -376,9 +383,8 @@ ModelData ReadGltf(std::string_view path, std::string_view bytes,
             if (part.indices.empty()) continue;
             converted.data.Append(part);
             const int material = primitive.material;
-            converted.materials.push_back(material >= 0 && material < static_cast<int>(out.materials.size())
-                                              ? material
-                                              : -1);
+            converted.materials.push_back(material >= 0 && material < static_cast<int>(out.materials.size()) ? material
+                                                                                                             : -1);
         }
         out.meshes.push_back(std::move(converted));
     }
@@ -392,7 +398,8 @@ ModelData ReadGltf(std::string_view path, std::string_view bytes,
         converted.mesh = node.mesh >= 0 && node.mesh < static_cast<int>(out.meshes.size()) ? node.mesh : -1;
         if (node.matrix.size() == 16) {
             Mat4 matrix;
-            for (int k = 0; k < 16; ++k) matrix[k / 4][k % 4] = static_cast<float>(node.matrix[static_cast<std::size_t>(k)]);
+            for (int k = 0; k < 16; ++k)
+                matrix[k / 4][k % 4] = static_cast<float>(node.matrix[static_cast<std::size_t>(k)]);
             // The same matrix seen from our side of the mirror: M' = F M F with F turning z round.
             const Mat4 flip = glm::scale(Mat4(1), Vec3(1, 1, -1));
             matrix = flip * matrix * flip;
@@ -410,10 +417,9 @@ ModelData ReadGltf(std::string_view path, std::string_view bytes,
             if (node.translation.size() == 3)
                 converted.position = Turn(Vec3(node.translation[0], node.translation[1], node.translation[2]));
             if (node.rotation.size() == 4)
-                converted.rotation = glm::normalize(Turn(Quat(static_cast<float>(node.rotation[3]),
-                                                              static_cast<float>(node.rotation[0]),
-                                                              static_cast<float>(node.rotation[1]),
-                                                              static_cast<float>(node.rotation[2]))));
+                converted.rotation = glm::normalize(
+                    Turn(Quat(static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
+                              static_cast<float>(node.rotation[1]), static_cast<float>(node.rotation[2]))));
             if (node.scale.size() == 3) converted.scale = Vec3(node.scale[0], node.scale[1], node.scale[2]);
         }
         for (int child : node.children) {
@@ -451,44 +457,44 @@ ModelData ReadGltf(std::string_view path, std::string_view bytes,
         for (const tinygltf::AnimationChannel& channel : animation.channels) {
             if (channel.target_node < 0 || channel.target_node >= nodeCount) continue;
             if (channel.sampler < 0 || channel.sampler >= static_cast<int>(animation.samplers.size())) continue;
-            ModelAnimation::Channel out_channel;
-            out_channel.node = channel.target_node;
+            ModelAnimation::Channel keys;
+            keys.node = channel.target_node;
             if (channel.target_path == "translation") {
-                out_channel.path = ModelAnimation::Path::Position;
+                keys.path = ModelAnimation::Path::Position;
             } else if (channel.target_path == "rotation") {
-                out_channel.path = ModelAnimation::Path::Rotation;
+                keys.path = ModelAnimation::Path::Rotation;
             } else if (channel.target_path == "scale") {
-                out_channel.path = ModelAnimation::Path::Scale;
+                keys.path = ModelAnimation::Path::Scale;
             } else {
                 continue;  // Morph weights are not shown.
             }
             const tinygltf::AnimationSampler& sampler = animation.samplers[static_cast<std::size_t>(channel.sampler)];
-            out_channel.interpolation = sampler.interpolation == "STEP"          ? ModelAnimation::Interpolation::Step
-                                        : sampler.interpolation == "CUBICSPLINE" ? ModelAnimation::Interpolation::CubicSpline
-                                                                                 : ModelAnimation::Interpolation::Linear;
-            out_channel.times = ReadFloats(model, sampler.input, 1, path);
-            const int components = out_channel.path == ModelAnimation::Path::Rotation ? 4 : 3;
+            keys.interpolation = sampler.interpolation == "STEP"          ? ModelAnimation::Interpolation::Step
+                                 : sampler.interpolation == "CUBICSPLINE" ? ModelAnimation::Interpolation::CubicSpline
+                                                                          : ModelAnimation::Interpolation::Linear;
+            keys.times = ReadFloats(model, sampler.input, 1, path);
+            const int components = keys.path == ModelAnimation::Path::Rotation ? 4 : 3;
             const auto values = ReadFloats(model, sampler.output, components, path);
-            const std::size_t perKey = out_channel.interpolation == ModelAnimation::Interpolation::CubicSpline ? 3 : 1;
-            if (values.size() != out_channel.times.size() * perKey * components)
+            const std::size_t perKey = keys.interpolation == ModelAnimation::Interpolation::CubicSpline ? 3 : 1;
+            if (values.size() != keys.times.size() * perKey * components)
                 throw Error("{}: animation \"{}\" has {} times but another number of values.", path, animation.name,
-                            out_channel.times.size());
+                            keys.times.size());
             for (std::size_t k = 0; k + components <= values.size(); k += components) {
-                if (out_channel.path == ModelAnimation::Path::Rotation) {
+                if (keys.path == ModelAnimation::Path::Rotation) {
                     const Quat q = Turn(Quat(values[k + 3], values[k], values[k + 1], values[k + 2]));
-                    out_channel.values.push_back({q.x, q.y, q.z, q.w});
-                } else if (out_channel.path == ModelAnimation::Path::Position) {
-                    out_channel.values.push_back(Vec4(Turn(Vec3(values[k], values[k + 1], values[k + 2])), 0));
+                    keys.values.push_back({q.x, q.y, q.z, q.w});
+                } else if (keys.path == ModelAnimation::Path::Position) {
+                    keys.values.push_back(Vec4(Turn(Vec3(values[k], values[k + 1], values[k + 2])), 0));
                 } else {
-                    out_channel.values.push_back(Vec4(values[k], values[k + 1], values[k + 2], 0));
+                    keys.values.push_back(Vec4(values[k], values[k + 1], values[k + 2], 0));
                 }
             }
-            for (std::size_t k = 1; k < out_channel.times.size(); ++k) {
-                if (out_channel.times[k] < out_channel.times[k - 1])
+            for (std::size_t k = 1; k < keys.times.size(); ++k) {
+                if (keys.times[k] < keys.times[k - 1])
                     throw Error("{}: the times of animation \"{}\" do not rise.", path, animation.name);
             }
-            if (!out_channel.times.empty()) converted.duration = std::max(converted.duration, out_channel.times.back());
-            converted.channels.push_back(std::move(out_channel));
+            if (!keys.times.empty()) converted.duration = std::max(converted.duration, keys.times.back());
+            converted.channels.push_back(std::move(keys));
         }
         out.animations.push_back(std::move(converted));
     }

@@ -16,9 +16,12 @@ GLenum Target(GpuTexture::Kind kind) {
 
 GLint Wrap(TextureWrap wrap) {
     switch (wrap) {
-        case TextureWrap::Clamp: return GL_CLAMP_TO_EDGE;
-        case TextureWrap::Mirror: return GL_MIRRORED_REPEAT;
-        default: return GL_REPEAT;
+        case TextureWrap::Clamp:
+            return GL_CLAMP_TO_EDGE;
+        case TextureWrap::Mirror:
+            return GL_MIRRORED_REPEAT;
+        default:
+            return GL_REPEAT;
     }
 }
 
@@ -166,8 +169,12 @@ void GpuTexture::ApplySampling() {
             minify = mipmapped ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
             magnify = GL_NEAREST;
             break;
-        case TextureFilter::Bilinear: minify = mipmapped ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR; break;
-        case TextureFilter::Trilinear: minify = mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR; break;
+        case TextureFilter::Bilinear:
+            minify = mipmapped ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
+            break;
+        case TextureFilter::Trilinear:
+            minify = mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
+            break;
     }
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minify);
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, magnify);

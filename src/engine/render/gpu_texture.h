@@ -27,7 +27,7 @@ class GpuTexture {
 public:
     enum class Kind { Flat, Cube };
     enum class Format {
-        Rgba8,  ///< Colours as seen (sRGB); shaders decode them.
+        Rgba8,    ///< Colours as seen (sRGB); shaders decode them.
         Linear8,  ///< Data that is no colour: normal maps, masks.
         Depth,
     };

@@ -158,12 +158,12 @@ void Finish(MeshData& mesh) {
 MeshData Cube() {
     MeshData mesh;
     const float h = 0.5f;
-    AddFace(mesh, {-h, -h, -h}, {0, 1, 0}, {1, 0, 0});   // front, facing -z
-    AddFace(mesh, {h, -h, h}, {0, 1, 0}, {-1, 0, 0});    // back, facing +z
-    AddFace(mesh, {h, -h, -h}, {0, 1, 0}, {0, 0, 1});    // right, facing +x
-    AddFace(mesh, {-h, -h, h}, {0, 1, 0}, {0, 0, -1});   // left, facing -x
-    AddFace(mesh, {-h, h, -h}, {0, 0, 1}, {1, 0, 0});    // top, facing +y
-    AddFace(mesh, {-h, -h, h}, {0, 0, -1}, {1, 0, 0});   // bottom, facing -y
+    AddFace(mesh, {-h, -h, -h}, {0, 1, 0}, {1, 0, 0});  // front, facing -z
+    AddFace(mesh, {h, -h, h}, {0, 1, 0}, {-1, 0, 0});   // back, facing +z
+    AddFace(mesh, {h, -h, -h}, {0, 1, 0}, {0, 0, 1});   // right, facing +x
+    AddFace(mesh, {-h, -h, h}, {0, 1, 0}, {0, 0, -1});  // left, facing -x
+    AddFace(mesh, {-h, h, -h}, {0, 0, 1}, {1, 0, 0});   // top, facing +y
+    AddFace(mesh, {-h, -h, h}, {0, 0, -1}, {1, 0, 0});  // bottom, facing -y
     Finish(mesh);
     return mesh;
 }

@@ -25,8 +25,8 @@ RenderTarget::RenderTarget(const TargetSettings& settings)
         size.y = size.x;
         samples = 1;
     }
-    color = GpuTexture::Storage(size, GpuTexture::Format::Rgba8,
-                                cube ? GpuTexture::Kind::Cube : GpuTexture::Kind::Flat, settings.mipmaps);
+    color = GpuTexture::Storage(size, GpuTexture::Format::Rgba8, cube ? GpuTexture::Kind::Cube : GpuTexture::Kind::Flat,
+                                settings.mipmaps);
     if (!cube) {
         Sampling sampling = settings.sampling;
         if (!settings.mipmaps && sampling.filter == TextureFilter::Trilinear) sampling.filter = TextureFilter::Bilinear;

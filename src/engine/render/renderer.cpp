@@ -44,17 +44,28 @@ Vec3 Linear(Color seen) {
 
 GLenum Factor(BlendFactor factor) {
     switch (factor) {
-        case BlendFactor::Zero: return GL_ZERO;
-        case BlendFactor::One: return GL_ONE;
-        case BlendFactor::DstColor: return GL_DST_COLOR;
-        case BlendFactor::SrcColor: return GL_SRC_COLOR;
-        case BlendFactor::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
-        case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
-        case BlendFactor::OneMinusSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-        case BlendFactor::DstAlpha: return GL_DST_ALPHA;
-        case BlendFactor::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
-        case BlendFactor::SrcAlphaSaturate: return GL_SRC_ALPHA_SATURATE;
-        case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::Zero:
+            return GL_ZERO;
+        case BlendFactor::One:
+            return GL_ONE;
+        case BlendFactor::DstColor:
+            return GL_DST_COLOR;
+        case BlendFactor::SrcColor:
+            return GL_SRC_COLOR;
+        case BlendFactor::OneMinusDstColor:
+            return GL_ONE_MINUS_DST_COLOR;
+        case BlendFactor::SrcAlpha:
+            return GL_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcColor:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::DstAlpha:
+            return GL_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::SrcAlphaSaturate:
+            return GL_SRC_ALPHA_SATURATE;
+        case BlendFactor::OneMinusSrcAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
     }
     return GL_ONE;
 }
@@ -91,12 +102,13 @@ Harmonics UniformHarmonics(Color ambient, float intensity) {
 
 const std::array<QualityLevel, 6>& QualityLevels() {
     static const std::array<QualityLevel, 6> levels{{
-        {"Very Low", ShadowKind::None, 512, 1, 1, 2, false, false},
-        {"Low", ShadowKind::Hard, 1024, 1, 2, 4, false, false},
-        {"Medium", ShadowKind::Hard, 2048, 2, 4, 4, true, false},
-        {"High", ShadowKind::Soft, 2048, 4, 8, 8, true, true},
-        {"Very High", ShadowKind::Soft, 4096, 4, 16, 8, true, true},
-        {"Ultra", ShadowKind::Soft, 4096, 8, 16, 8, true, true},
+        {"Very Low", ShadowKind::None, 512, 1, 1, 2, false, false, 0},
+        {"Low", ShadowKind::Hard, 1024, 1, 2, 4, false, false, 0},
+        {"Medium", ShadowKind::Hard, 2048, 2, 4, 4, true, false, 0},
+        {"High", ShadowKind::Soft, 2048, 4, 8, 8, true, true, 0.06f},
+        {"Very High", ShadowKind::Soft, 4096, 4, 16, 8, true, true, 0.1f},
+        // The widest penumbra, at the finest resolution, and all the multisamples the device has.
+        {"Ultra", ShadowKind::Soft, 4096, 8, 16, 8, true, true, 0.18f},
     }};
     return levels;
 }
@@ -196,7 +208,9 @@ void Renderer::ApplyMaterial(const MaterialData& material, const ShaderVariant& 
         const ShaderProperty& property = properties[index];
         const MaterialData& source = !material.IsSet(property.id) && globals.IsSet(property.id) ? globals : material;
         switch (property.kind) {
-            case PropertyKind::Float: glUniform1f(location, source.GetFloat(property.id)); break;
+            case PropertyKind::Float:
+                glUniform1f(location, source.GetFloat(property.id));
+                break;
             case PropertyKind::Color: {
                 const Color seen = source.GetColor(property.id);
                 const Vec3 linear = Linear(seen);
@@ -234,8 +248,8 @@ void Renderer::ApplyBlend(const BlendState& blend, bool depthTest) {
         blend.Blends() ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
         ++stats.stateChanges;
     }
-    if (blend.Blends() && (!currentBlend || currentBlend->source != blend.source ||
-                           currentBlend->destination != blend.destination)) {
+    if (blend.Blends() &&
+        (!currentBlend || currentBlend->source != blend.source || currentBlend->destination != blend.destination)) {
         // Alpha gathers as coverage, so that a transparent target keeps what was drawn over it.
         glBlendFuncSeparate(Factor(blend.source), Factor(blend.destination), GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         ++stats.stateChanges;
@@ -326,9 +340,8 @@ void Renderer::RenderShadows(const ViewInfo& view, std::span<const DrawItem> ite
 
     // The part of the view that shadows reach, in a sphere, so that the map does not swim as the camera turns.
     const Mat4 clipToWorld = glm::inverse(view.projection * view.worldToView);
-    const float reach = std::clamp((environment.shadowDistance - view.nearPlane) /
-                                       std::max(view.farPlane - view.nearPlane, 0.001f),
-                                   0.0f, 1.0f);
+    const float reach = std::clamp(
+        (environment.shadowDistance - view.nearPlane) / std::max(view.farPlane - view.nearPlane, 0.001f), 0.0f, 1.0f);
     std::array<Vec3, 8> corners;
     Vec3 centre{0};
     for (int index = 0; index < 4; ++index) {
@@ -337,7 +350,7 @@ void Renderer::RenderShadows(const ViewInfo& view, std::span<const DrawItem> ite
         const Vec4 farPoint = clipToWorld * Vec4(xy, 1, 1);
         const Vec3 a = Vec3(nearPoint) / nearPoint.w, b = Vec3(farPoint) / farPoint.w;
         corners[static_cast<std::size_t>(index)] = a;
-        corners[static_cast<std::size_t>(index + 4)] = view.orthographic ? a + (b - a) * reach : a + (b - a) * reach;
+        corners[static_cast<std::size_t>(index + 4)] = a + (b - a) * reach;
     }
     for (const Vec3& corner : corners) centre += corner / 8.0f;
     float radius = 0;
@@ -357,8 +370,9 @@ void Renderer::RenderShadows(const ViewInfo& view, std::span<const DrawItem> ite
     const Mat4 lightClip = lightProjection * lightView;
     const Mat4 toTexture = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
     frame.shadowMatrix = toTexture * lightClip;
-    frame.shadowParams = Vec4(sun.shadowStrength, sun.shadowBias, 1.0f / resolution,
-                              kind == ShadowKind::Soft ? 2.0f : 1.0f);
+    // The map spans 2 radius metres; a soft edge spreads over the quality's width, and never less than 2 texels.
+    const float softness = std::max(quality.shadowSoftness / (2 * radius), 2.0f / resolution);
+    frame.shadowParams = Vec4(sun.shadowStrength, sun.shadowBias, softness, kind == ShadowKind::Soft ? 2.0f : 1.0f);
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glViewport(0, 0, resolution, resolution);
@@ -431,8 +445,7 @@ void Renderer::DrawList(std::span<const Visible> list, const Environment& enviro
             const Harmonics* probe = item.probe ? item.probe : &ambientHarmonics;
             if (probe != currentProbe || probe == &ambientHarmonics) {
                 Vec3 coefficients[9];
-                for (int k = 0; k < 9; ++k)
-                    coefficients[k] = {(*probe)[k], (*probe)[9 + k], (*probe)[18 + k]};
+                for (int k = 0; k < 9; ++k) coefficients[k] = {(*probe)[k], (*probe)[9 + k], (*probe)[18 + k]};
                 glUniform3fv(variant.probe, 9, &coefficients[0].x);
                 currentProbe = probe;
             }
@@ -494,8 +507,8 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
     frame.skyTop = Vec4(Linear(sky.top), sky.exposure);
     frame.skyHorizon = Vec4(Linear(sky.horizon), 0);
     frame.skyGround = Vec4(Linear(sky.ground), 0);
-    frame.render = Vec4(environment.exposure, environment.toneMapping ? 1.0f : 0.0f,
-                        environment.reflectionIntensity, 0);
+    frame.render =
+        Vec4(environment.exposure, environment.toneMapping ? 1.0f : 0.0f, environment.reflectionIntensity, 0);
 
     const LightInfo* shadowed = nullptr;
     int count = 0;
@@ -509,9 +522,8 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
         frame.lightPosition[slot] = Vec4(light.position, static_cast<float>(light.kind));
         frame.lightColor[slot] = Vec4(color, std::max(light.range, 0.01f));
         frame.lightDirection[slot] = Vec4(Normalized(light.direction), outer);
-        const bool castsMap = !shadowed && light.kind == LightKind::Directional &&
-                              light.shadows != ShadowKind::None && quality.maxShadows != ShadowKind::None &&
-                              environment.shadowDistance > 0;
+        const bool castsMap = !shadowed && light.kind == LightKind::Directional && light.shadows != ShadowKind::None &&
+                              quality.maxShadows != ShadowKind::None && environment.shadowDistance > 0;
         if (castsMap) shadowed = &light;
         frame.lightSpot[slot] = Vec4(inner, castsMap ? 1.0f : 0.0f, 0, 0);
         if (light.kind == LightKind::Directional && frame.sun.w == 0) {

@@ -256,11 +256,12 @@ const Shader& ShaderLibrary::Add(std::string_view fileName, std::string_view tex
             if (!(words >> property.name >> kind)) throw Error("{}: a property needs a name and a kind.", where);
             property.id = PropertyToId(property.name);
             if (kind == "float" || kind == "color" || kind == "vector") {
-                property.kind = kind == "float" ? PropertyKind::Float
+                property.kind = kind == "float"   ? PropertyKind::Float
                                 : kind == "color" ? PropertyKind::Color
                                                   : PropertyKind::Vector;
                 if (property.kind == PropertyKind::Color) property.defaultValue = Vec4(1);
-                for (int index = 0; index < 4 && words >> property.defaultValue[index]; ++index) {}
+                for (int index = 0; index < 4 && words >> property.defaultValue[index]; ++index) {
+                }
             } else if (kind == "texture" || kind == "cube") {
                 property.kind = kind == "texture" ? PropertyKind::Texture : PropertyKind::Cube;
                 std::string fallback;

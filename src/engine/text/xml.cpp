@@ -85,14 +85,14 @@ public:
     void Record(pugi::xml_node node, const TypeInfo& type, void* address) {
         for (const Field& field : type.fields) {
             if (!field.IsStored() || IsMarked(field, "ignore") || !IsMarked(field, "attribute")) continue;
-            const ValueType* valueType = field.type;
+            const ValueType* scalar = field.type;
             void* value = field.locate(address);
-            if (const auto* optional = dynamic_cast<const OptionalType*>(valueType)) {
-                if (optional->Size(value) == 0) continue;  // An empty optional writes no attribute.
+            if (const auto* optional = dynamic_cast<const OptionalType*>(scalar)) {
+                if (optional->Size(value) == 0) continue;  // a missing value leaves its attribute out
+                scalar = &optional->Element();
                 value = optional->At(value, 0);
-                valueType = &optional->Element();
             }
-            const std::optional<std::string> text = ScalarText(*valueType, value);
+            const std::optional<std::string> text = ScalarText(*scalar, value);
             if (!text) throw Unfit(field, "an attribute");
             node.append_attribute(XmlName(field).c_str()).set_value(text->c_str());
         }
@@ -192,13 +192,13 @@ public:
             const std::string name = XmlName(field);
             if (IsMarked(field, "attribute")) {
                 if (const pugi::xml_attribute attribute = node.attribute(name.c_str())) {
-                    const ValueType* valueType = field.type;
-                    if (const auto* optional = dynamic_cast<const OptionalType*>(valueType)) {
+                    const ValueType* scalar = field.type;
+                    if (const auto* optional = dynamic_cast<const OptionalType*>(scalar)) {
                         optional->Resize(value, 1);
+                        scalar = &optional->Element();
                         value = optional->At(value, 0);
-                        valueType = &optional->Element();
                     }
-                    Scalar(attribute.value(), *valueType, value, node, "the attribute " + name + " ");
+                    Scalar(attribute.value(), *scalar, value, node, "the attribute " + name + " ");
                 }
             } else if (IsMarked(field, "unwrapped")) {
                 const auto* list = dynamic_cast<const ListType*>(field.type);

@@ -11,7 +11,7 @@
 /// Each stored field is a child element named after it, in the order of the description, the bases' fields
 /// first. Markers on a field change that:
 ///
-///   .Marked("xml", "attribute")   an attribute instead of an element; an empty optional writes none
+///   .Marked("xml", "attribute")   an attribute instead of an element; an empty optional leaves it out
 ///   .Marked("xml", "unwrapped")   a list whose items stand directly in the parent, each named after the field
 ///   .Marked("xml", "ignore")      not written, not read
 ///   .Marked("xmlName", "Edges")   another name for the element or attribute

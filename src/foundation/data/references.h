@@ -36,7 +36,7 @@ public:
     }
 
     bool UseConstant = true;
-    T ConstantValue{};
+    T ConstantValue = ZeroOf<T>();
     Engine::Asset<V> Variable;
 
     BaseReference() = default;

@@ -6,6 +6,8 @@
 
 #include "engine/core/error.h"
 #include "engine/core/types/value_types.h"
+#include "engine/ui/label.h"
+#include "engine/ui/layout.h"
 #include "foundation/markers/field_markers.h"
 
 namespace Morvane::DataType {
@@ -62,6 +64,44 @@ bool TextSettingsData::ConvertFromString(std::string_view s) {
     return true;
 }
 
+void TextSettingsData::ApplyLayout(Engine::Label* text) const {
+    if (!text || !mValue) return;
+    if (mValue->font) text->font = mValue->font;
+    if (mValue->size != -1) text->fontSize = mValue->size;
+    static_cast<Engine::Object&>(*text).OnFieldsChanged();
+}
+
+UiLayoutElementDataItem::UiLayoutElementDataItem(bool ignore, float minWidth, float minHeight, float preferredWidth,
+                                                 float preferredHeight, float flexibleWidth, float flexibleHeight)
+    : m_IgnoreLayout(ignore),
+      m_MinWidth(minWidth),
+      m_MinHeight(minHeight),
+      m_PreferredWidth(preferredWidth),
+      m_PreferredHeight(preferredHeight),
+      m_FlexibleWidth(flexibleWidth),
+      m_FlexibleHeight(flexibleHeight) {}
+
+UiLayoutElementDataItem::UiLayoutElementDataItem(const Engine::LayoutElement& element)
+    : UiLayoutElementDataItem(element.ignoreLayout, element.minWidth, element.minHeight, element.preferredWidth,
+                              element.preferredHeight, element.flexibleWidth, element.flexibleHeight) {}
+
+void UiLayoutElementDataItem::CopyToLayout(Engine::LayoutElement& element) const {
+    element.ignoreLayout = m_IgnoreLayout;
+    element.minWidth = m_MinWidth;
+    element.minHeight = m_MinHeight;
+    element.preferredWidth = m_PreferredWidth;
+    element.preferredHeight = m_PreferredHeight;
+    element.flexibleWidth = m_FlexibleWidth;
+    element.flexibleHeight = m_FlexibleHeight;
+    // The element rebuilds its layout when it hears that its fields changed.
+    static_cast<Engine::Object&>(element).OnFieldsChanged();
+}
+
+void UiLayoutElementDataItem::LerpLayout(Engine::LayoutElement& element, const UiLayoutElementDataItem& from,
+                                         const UiLayoutElementDataItem& to, float t) {
+    Lerp(from, to, t).CopyToLayout(element);
+}
+
 void UiLayoutElementDataItem::Describe(Engine::TypeBuilder<UiLayoutElementDataItem>& type) {
     type.Field("m_IgnoreLayout", &UiLayoutElementDataItem::m_IgnoreLayout)
         .Field("m_MinWidth", &UiLayoutElementDataItem::m_MinWidth)
@@ -107,6 +147,17 @@ bool uiLayoutElementData::ConvertFromString(std::string_view s) {
     if (!item) return false;
     Set(item);
     return true;
+}
+
+void uiLayoutElementData::ApplyLayout(Engine::LayoutElement* layoutElement) const {
+    if (layoutElement && mValue) mValue->CopyToLayout(*layoutElement);
+}
+
+void uiLayoutElementData::LerpLayout(Engine::LayoutElement& layoutElement, const uiLayoutElementData& from,
+                                     const uiLayoutElementData& to, float t) {
+    const UiLayoutElementDataItem none;
+    UiLayoutElementDataItem::LerpLayout(layoutElement, from.Value() ? *from.Value() : none,
+                                        to.Value() ? *to.Value() : none, t);
 }
 
 void ThemeColor::Describe(Engine::TypeBuilder<ThemeColor>& type) {

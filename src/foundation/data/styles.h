@@ -6,6 +6,12 @@
 
 #include "foundation/data/references.h"
 
+namespace Engine {
+class Font;
+class Label;
+class LayoutElement;
+}  // namespace Engine
+
 namespace Morvane::DataType {
 
 /// A text style that many labels share. Style and alignment are kept, compared and written, but not applied.
@@ -15,8 +21,8 @@ struct TextSettingsDataItem {
 
     static void Describe(Engine::TypeBuilder<TextSettingsDataItem>& type);
 
-    Engine::Asset<Engine::DataAsset> font;  ///< None keeps the label's font.
-    int size = -1;                          ///< -1 keeps the label's size.
+    Engine::Asset<Engine::Font> font;  ///< None keeps the label's font.
+    int size = -1;                     ///< -1 keeps the label's size.
     FontStyle style = FontStyle::Normal;
     TextAlignment alignment = TextAlignment::Left;
 };
@@ -30,6 +36,9 @@ public:
     /// The record as the JSON mapper writes it.
     std::string ConvertToString() const override;
     bool ConvertFromString(std::string_view s) override;
+
+    /// Gives the label the style's font when it has one, and its size unless that is -1. Null does nothing.
+    void ApplyLayout(Engine::Label* text) const;
 };
 
 /// The sizes of a UI layout element; -1 is a size that is not set.
@@ -43,6 +52,18 @@ struct UiLayoutElementDataItem {
     float m_PreferredHeight = -1;
     float m_FlexibleWidth = -1;
     float m_FlexibleHeight = -1;
+
+    UiLayoutElementDataItem() = default;
+    UiLayoutElementDataItem(bool ignore, float minWidth, float minHeight, float preferredWidth, float preferredHeight,
+                            float flexibleWidth, float flexibleHeight);
+    /// The element's present settings.
+    explicit UiLayoutElementDataItem(const Engine::LayoutElement& element);
+
+    /// Writes the seven settings onto the element.
+    void CopyToLayout(Engine::LayoutElement& element) const;
+    /// Writes the blend of two items onto the element.
+    static void LerpLayout(Engine::LayoutElement& element, const UiLayoutElementDataItem& from,
+                           const UiLayoutElementDataItem& to, float t);
 
     /// The ignore flag of `from` below t = 0.5, else of `to`; the sizes blended with t limited to 0..1.
     static UiLayoutElementDataItem Lerp(const UiLayoutElementDataItem& from, const UiLayoutElementDataItem& to,
@@ -59,6 +80,12 @@ public:
                  const std::shared_ptr<UiLayoutElementDataItem>& y) const override;
     std::string ConvertToString() const override;
     bool ConvertFromString(std::string_view s) override;
+
+    /// Writes the present settings onto the element. Null, or no settings, does nothing.
+    void ApplyLayout(Engine::LayoutElement* layoutElement) const;
+    /// Writes the blend of two variables' settings onto the element.
+    static void LerpLayout(Engine::LayoutElement& layoutElement, const uiLayoutElementData& from,
+                           const uiLayoutElementData& to, float t);
 };
 
 /// A named theme colour and the colour variables that take it.

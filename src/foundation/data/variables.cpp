@@ -4,6 +4,7 @@
 
 #include "engine/text/numbers.h"
 #include "engine/text/strings.h"
+#include "engine/ui/graphic.h"
 #include "foundation/data/json_members.h"
 
 namespace Morvane::DataType {
@@ -147,8 +148,11 @@ bool StringVariable::ConvertFromString(std::string_view s) {
 }
 
 void ColorVariable::Describe(Engine::TypeBuilder<ColorVariable>& type) {
-    type.Base<BaseVariable<Engine::Color>>().Operation(
-        "SetColor", [](ColorVariable& self, const std::string& html) { self.SetColor(html); });
+    type.Base<BaseVariable<Engine::Color>>()
+        .Operation("SetColor", [](ColorVariable& self, const std::string& html) { self.SetColor(html); })
+        .Operation("SetColorFromGraphics", [](ColorVariable& self, Engine::Handle<Engine::Graphic> graphic) {
+            if (graphic) self.SetColorFromGraphics(*graphic);
+        });
 }
 
 std::string ColorVariable::ConvertToString() const {
@@ -162,6 +166,14 @@ bool ColorVariable::ConvertFromString(std::string_view s) {
     const auto parsed = Engine::ParseHtmlColor(s);
     if (parsed) Set(*parsed);
     return parsed.has_value();
+}
+
+void ColorVariable::SetColor(const Engine::Image& image) {
+    SetColorFromGraphics(image);
+}
+
+void ColorVariable::SetColorFromGraphics(const Engine::Graphic& graphic) {
+    Set(graphic.GetColor());
 }
 
 void ColorGradient::ColorKey::Describe(Engine::TypeBuilder<ColorKey>& type) {

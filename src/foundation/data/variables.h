@@ -3,12 +3,28 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/maths/color.h"
 #include "foundation/data/morvane_data.h"
 
+namespace Engine {
+class Graphic;
+class Image;
+}  // namespace Engine
+
 namespace Morvane::DataType {
+
+/// The value that a variable or a reference holds before anyone sets it: false, 0, no text, transparent black.
+template <class T>
+T ZeroOf() {
+    if constexpr (std::is_same_v<T, Engine::Color>) {
+        return Engine::Colors::Clear;
+    } else {
+        return T{};
+    }
+}
 
 /// What every variable shares, whatever its type: the JSON form {"name", "type", "value"} with the value as text.
 class BaseVariableNonGeneric : public AMorvaneData {
@@ -44,7 +60,7 @@ public:
             });
     }
 
-    T defaultValue{};
+    T defaultValue = ZeroOf<T>();
 
     const T& Value() const { return mValue; }
     operator const T&() const { return mValue; }
@@ -75,7 +91,7 @@ protected:
         ResetDefault();
     }
 
-    T mValue{};
+    T mValue = ZeroOf<T>();
 };
 
 class BooleanVariable : public BaseVariable<bool> {
@@ -141,6 +157,9 @@ public:
 
     /// As ConvertFromString; text that is no colour changes nothing.
     void SetColor(std::string_view htmlString) { ConvertFromString(htmlString); }
+    /// The colour that the designer gave the image or graphic.
+    void SetColor(const Engine::Image& image);
+    void SetColorFromGraphics(const Engine::Graphic& graphic);
 };
 
 /// A colour blend over 0..1 with colours and transparency keyed apart. The alpha of a colour key is ignored.

@@ -8,6 +8,7 @@
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/text/numbers.h"
+#include "engine/ui/label.h"
 #include "foundation/markers/field_markers.h"
 
 extern "C" {
@@ -233,12 +234,17 @@ void MorvaneLuaJsonFunction::Evaluate() {
 
 void MorvaneLuaJsonFunction::ProcessResponse(const FormulaResult& result) {
     const double n = result.NumericValue();
-    const std::string text = Engine::FormatNumber(n, format, Engine::Culture::Named("fr-FR")) + suffix;
+    std::string text;
+    try {
+        text = Engine::FormatNumber(n, format, Engine::Culture::Named("fr-FR")) + suffix;
+    } catch (const std::invalid_argument&) {
+        Engine::Log::Error(
+            "[MorvaneLuaJsonFunction] {}: \"{}\" is no number format; write one such as \"F0\" or \"N2\".",
+            Owner().Path(), format);
+        text = Engine::FormatNumber(n, "F0", Engine::Culture::Named("fr-FR")) + suffix;
+    }
     for (const auto& label : labels) {
-        if (!label) continue;
-        if (!Engine::CallByName(*label, "text", &Engine::ValueTypeOf<std::string>(), &text)) {
-            Engine::Log::Warning("[MorvaneLuaJsonFunction] {} has no text to show the figure in.", label->Name());
-        }
+        if (label) label->SetText(text);
     }
     if (renovationCostVariable) renovationCostVariable->Add(static_cast<float>(n));
 }

@@ -8,6 +8,10 @@
 #include "engine/core/json.h"
 #include "foundation/data/variables.h"
 
+namespace Engine {
+class Label;
+}
+
 namespace Morvane::Lua {
 
 /// What a formula returned: nothing, a number, a truth value, a text, or anything else (a table, several values).
@@ -81,8 +85,7 @@ public:
 
     std::string script;
     std::vector<JsonBinding> jsonFiles;
-    /// Components with a "text" field or operation, such as labels.
-    std::vector<Engine::Handle<Engine::Component>> labels;
+    std::vector<Engine::Handle<Engine::Label>> labels;
     std::string suffix;                                             ///< After the number, such as " €".
     std::string format = "F0";                                      ///< A number format.
     Engine::Asset<DataType::FloatVariable> renovationCostVariable;  ///< Optional.

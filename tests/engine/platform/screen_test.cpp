@@ -6,8 +6,8 @@ namespace Engine {
 namespace {
 
 TEST(Screen, ASimulatedDeviceTurnsBySwappingItsSidesAndKeepsItsNotchOutOfTheSafeArea) {
-    Platform platform = StartPlatform({.headless = true, .simulatedSize = IVec2(1125, 2436), .simulatedDpi = 458,
-                                       .simulatedNotch = 132});
+    Platform platform = StartPlatform(
+        {.headless = true, .simulatedSize = IVec2(1125, 2436), .simulatedDpi = 458, .simulatedNotch = 132});
     Screen& screen = *platform.screen;
     EXPECT_EQ(screen.Size(), IVec2(1125, 2436));
     EXPECT_EQ(screen.Dpi(), 458);

@@ -17,9 +17,7 @@ namespace {
 /// Ends the shared renderer and window after the last test, while the statics they use still stand.
 class GpuEnvironment : public testing::Environment {
 public:
-    void TearDown() override {
-        GpuTest::EndShared();
-    }
+    void TearDown() override { GpuTest::EndShared(); }
 };
 
 }  // namespace

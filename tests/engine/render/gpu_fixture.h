@@ -22,7 +22,6 @@ public:
     static void EndShared();
 
 protected:
-
     Engine::Renderer& Renderer() { return *renderer; }
     const Engine::Shader& ShaderNamed(std::string_view name) { return renderer->Shaders().Get(name); }
 

@@ -26,8 +26,7 @@ float Brightness(Vec4 color) {
 TEST_F(Lighting, TheSunCastsShadowsAwayFromItselfAtQualitiesThatHaveThem) {
     const GpuMesh plane(Shapes::Plane()), cube(Shapes::Cube());
     const MaterialData white = Standard(Colors::White);
-    const DrawItem items[] = {Item(plane, white),
-                              Item(cube, white, glm::translate(Mat4(1), Vec3(0, 0.5f, 0)))};
+    const DrawItem items[] = {Item(plane, white), Item(cube, white, glm::translate(Mat4(1), Vec3(0, 0.5f, 0)))};
     // From the upper right (+x), so the shadow lies on the left of the cube, along -x.
     const LightInfo sun{.kind = LightKind::Directional,
                         .direction = Normalized(Vec3(-1, -1, 0)),
@@ -96,7 +95,7 @@ TEST_F(Lighting, LightmapsLightWhatNamesThemAndABadIndexMeansNone) {
         Vec4 expected;
     };
     const Case cases[] = {
-        {0, {0.5f, 1, 0, 0}, {255, 0, 0, 255}},    // the left half of the lightmap
+        {0, {0.5f, 1, 0, 0}, {255, 0, 0, 255}},     // the left half of the lightmap
         {0, {0.5f, 1, 0.5f, 0}, {0, 255, 0, 255}},  // the right half
         {1, {1, 1, 0, 0}, {0, 0, 0, 255}},          // no such lightmap: ambient light, which is black here
         {-1, {1, 1, 0, 0}, {0, 0, 0, 255}},
@@ -204,6 +203,62 @@ TEST_F(Scene, GlassShowsWhatIsBehindItAndReflectsTheSky) {
     EXPECT_GT(throughGlass.x, throughGlass.z + 30);
     // The sky is above the horizon and bluer than it.
     EXPECT_GT(Mean(picture, 0, 340, 640, 20).z, Mean(picture, 0, 340, 640, 20).x);
+}
+
+}  // namespace
+}  // namespace Testing
+
+namespace Testing {
+namespace {
+
+using namespace Engine;
+
+class Surfaces : public GpuTest {};
+
+TEST_F(Surfaces, PointAndSpotLightsFadeWithDistanceAndLeaveTheOutsideOfTheirCone) {
+    const GpuMesh plane(Shapes::Plane());
+    MaterialData white(&ShaderNamed("Standard"));
+    white.SetFloat(PropertyToId("_Glossiness"), 0);
+    const DrawItem floor = Item(plane, white);
+    const ViewInfo view = LookAt({0, 10, -0.01f}, {0, 0, 0}, {64, 64});
+    const auto brightness = [](Vec4 c) { return (c.x + c.y + c.z) / 3; };
+
+    const LightInfo point{.kind = LightKind::Point, .position = {0, 1, 0}, .intensity = 3, .range = 6};
+    const Picture lit = Draw(view, {&floor, 1}, {&point, 1}, Plain(), {64, 64});
+    Keep(lit, "point_light");
+    EXPECT_GT(brightness(Mean(lit, 30, 30, 4, 4)), brightness(Mean(lit, 50, 30, 4, 4)) + 30);
+
+    // A narrow cone pointing straight down lights the middle only.
+    const LightInfo spot{.kind = LightKind::Spot,
+                         .position = {0, 3, 0},
+                         .direction = {0, -1, 0},
+                         .intensity = 8,
+                         .range = 10,
+                         .spotAngle = 30};
+    const Picture cone = Draw(view, {&floor, 1}, {&spot, 1}, Plain(), {64, 64});
+    Keep(cone, "spot_light");
+    EXPECT_GT(brightness(Mean(cone, 30, 30, 4, 4)), 40);
+    EXPECT_LT(brightness(Mean(cone, 52, 30, 4, 4)), 3);
+}
+
+TEST_F(Surfaces, OutlinesRimTheirObjectAndOtherPipelinesReadTheirOwnNames) {
+    const GpuMesh sphere(Shapes::Sphere());
+    MaterialData body(&ShaderNamed("HdPipeline/Unlit"));
+    body.SetColor(PropertyToId("_UnlitColor"), Colors::Blue);
+    MaterialData rim(&ShaderNamed("Outline"));
+    rim.SetColor(PropertyToId("_OutlineColor"), Colors::Yellow);
+    rim.SetFloat(PropertyToId("_OutlineWidth"), 0.1f);
+    const DrawItem items[] = {Item(sphere, body), Item(sphere, rim)};
+    const Picture picture = Draw(LookAt({0, 0, -3}, {0, 0, 0}, {64, 64}), items, {}, Plain(), {64, 64});
+    Keep(picture, "outline");
+    EXPECT_THAT(Mean(picture, 30, 30, 4, 4), NearColor(Vec4(0, 0, 255, 255), 2)) << "the body in its own colour";
+    // Just outside the body's edge, about 10 pixels from the middle at this distance.
+    int rimPixels = 0;
+    for (int x = 32; x < 64; ++x) {
+        const Pixel p = picture.At(x, 32);
+        rimPixels += p.r > 200 && p.g > 200 && p.b < 60;
+    }
+    EXPECT_GE(rimPixels, 1);
 }
 
 }  // namespace

@@ -71,8 +71,7 @@ TEST(MaterialData, KeywordsChooseVariantsOnlyForWhatTheShaderKnows) {
 
 TEST(ShaderLibrary, RefusesFaultyDeclarationsAndNamesTheShadersThereAre) {
     ShaderLibrary library;
-    EXPECT_THAT([&] { library.Get("Standrad"); },
-                testing::ThrowsMessage<Error>(testing::HasSubstr("HdPipeline/Lit")));
+    EXPECT_THAT([&] { library.Get("Standrad"); }, testing::ThrowsMessage<Error>(testing::HasSubstr("HdPipeline/Lit")));
     EXPECT_THAT([&] { library.Add("bad.glsl", "//! shader Bad\n//! property _X colour\n", {}); },
                 testing::ThrowsMessage<Error>(testing::HasSubstr("bad.glsl, line 2")));
     EXPECT_THAT([&] { library.Add("bad.glsl", "//! shader Bad\n#include \"missing.glsl\"\n", {}); },

@@ -90,7 +90,8 @@ TEST(MeshData, AppendingMakesSubMeshesAndKeepsMirroredPartsFacingOut) {
     EXPECT_TRUE(NearlyEqual(combined.bounds.Max(), Vec3(5.5f, 0.5f, 0.5f)));
     // The mirrored cube's triangles still face away from its own centre.
     for (std::uint32_t corner = combined.SubMeshAt(1).start; corner < combined.indices.size(); corner += 3) {
-        const Vec3 a = combined.positions[combined.indices[corner]], b = combined.positions[combined.indices[corner + 1]],
+        const Vec3 a = combined.positions[combined.indices[corner]],
+                   b = combined.positions[combined.indices[corner + 1]],
                    c = combined.positions[combined.indices[corner + 2]];
         ASSERT_GT(Dot(Cross(b - a, c - a), (a + b + c) / 3.0f - Vec3(5, 0, 0)), 0);
     }

@@ -80,9 +80,9 @@ TEST_F(Pixels, ReadBackHasRowZeroAtTheBottomAndKeepsAClearAlpha) {
     const GpuMesh quad(Shapes::Quad());
     const MaterialData red = Unlit(ShaderNamed("Unlit"), Colors::Red);
     // A square filling the upper half of the view, nothing in the lower half.
-    const DrawItem item = Item(quad, red, glm::translate(Mat4(1), Vec3(0, 0.6f, 0)) * glm::scale(Mat4(1), Vec3(3, 1, 1)));
-    const Picture picture =
-        Draw(LookAt({0, 0, -3}, {0, 0, 0}, kSize, Colors::Clear), {&item, 1}, {}, Plain(), kSize);
+    const DrawItem item =
+        Item(quad, red, glm::translate(Mat4(1), Vec3(0, 0.6f, 0)) * glm::scale(Mat4(1), Vec3(3, 1, 1)));
+    const Picture picture = Draw(LookAt({0, 0, -3}, {0, 0, 0}, kSize, Colors::Clear), {&item, 1}, {}, Plain(), kSize);
     Keep(picture, "read_back");
     EXPECT_THAT(Mean(picture, 16, 44, 32, 12), NearColor(Vec4(255, 0, 0, 255), 1));
     EXPECT_THAT(Mean(picture, 16, 4, 32, 12), NearColor(Vec4(0, 0, 0, 0), 0));
@@ -105,8 +105,8 @@ TEST_F(Pixels, TexturesAndModelsAreNotMirrored) {
     const GpuMesh square(model.meshes[0].data);
 
     const ViewInfo view = LookAt({0, 0, -1.6f}, {0, 0, 0}, kSize);
-    for (const auto& [mesh, material, name] : {std::tuple{&quad, &builtIn, "built_in_square"},
-                                               std::tuple{&square, &fromFile, "model_square"}}) {
+    for (const auto& [mesh, material, name] :
+         {std::tuple{&quad, &builtIn, "built_in_square"}, std::tuple{&square, &fromFile, "model_square"}}) {
         SCOPED_TRACE(name);
         const DrawItem item = Item(*mesh, *material);
         const Picture picture = Draw(view, {&item, 1}, {}, Plain(), kSize);
@@ -147,7 +147,8 @@ TEST_F(Pixels, BlendModesMixAsTheirFactorsSay) {
         if (test.keyword) material.EnableKeyword(test.keyword);
         material.SetQueue(test.destination == 0 ? -1 : Queues::Transparent);
         const DrawItem item = Item(quad, material, glm::scale(Mat4(1), Vec3(3)));
-        const Picture picture = Draw(LookAt({0, 0, -2}, {0, 0, 0}, kSize, Colors::Blue), {&item, 1}, {}, Plain(), kSize);
+        const Picture picture =
+            Draw(LookAt({0, 0, -2}, {0, 0, 0}, kSize, Colors::Blue), {&item, 1}, {}, Plain(), kSize);
         EXPECT_THAT(Mean(picture, 24, 24, 16, 16), NearColor(test.expected, 2));
     }
 }

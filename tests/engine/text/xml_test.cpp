@@ -10,6 +10,7 @@ namespace Engine {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 enum class Fixing { Free, Fix };
 enum class Wall { None, Transparent, Opaque };
@@ -203,6 +204,28 @@ TEST(Xml, DamagedDocumentsGiveErrorsThatNameTheSourceAndLine) {
             EXPECT_THAT(error.what(), HasSubstr(message)) << text;
         }
     }
+}
+
+struct Stamp {
+    static void Describe(TypeBuilder<Stamp>& type) {
+        type.Field("by", &Stamp::by)
+            .Marked("xml", "attribute")
+            .Field("count", &Stamp::count)
+            .Marked("xml", "attribute");
+    }
+    std::optional<std::string> by;
+    std::optional<int> count;
+};
+
+TEST(Xml, OptionalAttributesAreLeftOutWhenMissingAndKeptWhenEmpty) {
+    EXPECT_THAT(ToXml(Stamp{}), HasSubstr("<Stamp xmlns:xsi"));
+    EXPECT_THAT(ToXml(Stamp{}), Not(HasSubstr("by=")));
+    const std::string written = ToXml(Stamp{.by = "", .count = 3});
+    EXPECT_THAT(written, HasSubstr(R"(by="" count="3")"));
+    const Stamp read = FromXml<Stamp>(written, "stamp.xml");
+    EXPECT_EQ(read.by, std::optional<std::string>(""));
+    EXPECT_EQ(read.count, 3);
+    EXPECT_FALSE(FromXml<Stamp>(ToXml(Stamp{}), "stamp.xml").by.has_value());
 }
 
 }  // namespace

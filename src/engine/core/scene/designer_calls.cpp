@@ -199,7 +199,9 @@ void DesignerEventType::Relink(void* value, Linker& linker) const {
         // A misspelt name is found when the scene is read, not when the event is raised.
         if (Object* target = call.target.AsObject(); target && linker.copies.empty()) {
             if (!ReceiverOf(*target, call.name, call.sets)) {
-                call.where->Fail(MissingReceiver(*target, call.name, call.sets));
+                const std::string problem = MissingReceiver(*target, call.name, call.sets);
+                if (call.where) call.where->Fail(problem);
+                throw Error(problem);
             }
         }
     }

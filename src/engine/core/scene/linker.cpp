@@ -2,6 +2,7 @@
 
 #include "engine/core/assets/assets.h"
 #include "engine/core/error.h"
+#include "engine/core/log.h"
 #include "engine/core/scene/template.h"
 #include "engine/core/scene/world.h"
 
@@ -78,17 +79,22 @@ Object* Linker::CopyOf(const Object* original) const {
 
 void Linker::LinkTree(SceneObject& root) {
     root.ForEachInTree(Inactive::Include, [this](SceneObject& object) {
-        owner = &object;
-        for (Component* component : object.Components()) {
-            holder = component;
-            const Instance instance = InstanceOf(*component);
-            for (const Field& field : instance.type->fields) {
-                if (field.IsStored()) field.type->Relink(field.locate(instance.address), *this);
-            }
-        }
+        for (Component* component : object.Components()) LinkComponent(*component);
     });
     owner = nullptr;
     holder = nullptr;
+}
+
+void Linker::LinkComponent(Component& component) {
+    owner = &component.Owner();
+    holder = &component;
+    const std::size_t waitingBefore = waiting.size();
+    const Instance instance = InstanceOf(component);
+    for (const Field& field : instance.type->fields) {
+        if (field.IsStored()) field.type->Relink(field.locate(instance.address), *this);
+    }
+    // One entry is enough for all of the component's handles that wait.
+    if (waiting.size() > waitingBefore + 1) waiting.resize(waitingBefore + 1);
 }
 
 SceneObject* Linker::FindTop(std::string_view name) const {
@@ -199,7 +205,7 @@ void Linker::Visit(const HandleType& type, void* handle) {
         return;
     }
     if (link->path.starts_with('@')) {
-        if (reach != Reach::Template) waiting.push_back({Handle<Component>(holder), &type, handle});
+        if (reach != Reach::Template && holder) waiting.push_back({Handle<Component>(holder)});
         return;
     }
     // What leads out of a template is followed when an instance of it joins a scene.
@@ -209,21 +215,18 @@ void Linker::Visit(const HandleType& type, void* handle) {
 
 void World::RetryDeferred() {
     if (deferred.empty()) return;
-    auto trying = std::move(deferred);
+    const auto trying = std::move(deferred);
     deferred.clear();
     Linker linker(Linker::Reach::Loaded);
-    for (auto& waiting : trying) {
+    for (const WaitingLink& waiting : trying) {
         if (!waiting.holder) continue;
-        const Detail::Link* link = waiting.type->PendingLink(waiting.handle);
-        if (!link) continue;
-        linker.owner = &waiting.holder->Owner();
-        std::string problem;
-        if (Object* target = linker.Follow(*link, *waiting.type, problem)) {
-            waiting.type->Set(waiting.handle, target);
-        } else {
-            deferred.push_back(std::move(waiting));
+        try {
+            linker.LinkComponent(*waiting.holder);
+        } catch (...) {
+            LogFailure(waiting.holder->Owner().Path());
         }
     }
+    deferred = std::move(linker.waiting);
 }
 
 // HandleType
@@ -260,7 +263,11 @@ std::string PathBetween(const SceneObject* from, const SceneObject& to) {
                 }
                 return path;
             }
-            up = up == "." ? ".." : up + "/..";
+            if (up == ".") {
+                up = "..";
+            } else {
+                up += "/..";
+            }
         }
     }
     if (!to.Id().empty()) return "#" + to.Id();

@@ -21,11 +21,9 @@ struct Link {
 
 }  // namespace Detail
 
-/// A handle whose "@id" has not come yet. It is tried again whenever a scene is loaded.
+/// A component with a handle whose "@id" has not come yet. Its fields are visited again whenever a scene is loaded.
 struct WaitingLink {
     Handle<Component> holder;
-    const HandleType* type = nullptr;
-    void* handle = nullptr;
 };
 
 /// Visits the handles of a tree of objects: it moves those that point into a copied tree into the copy, and
@@ -43,6 +41,7 @@ public:
 
     /// Visits every stored field of every component in the tree, inactive objects included.
     void LinkTree(SceneObject& root);
+    void LinkComponent(Component& component);
     /// One handle, from HandleType::Relink.
     void Visit(const HandleType& type, void* handle);
 

@@ -62,8 +62,10 @@ SceneObject::~SceneObject() {
 }
 
 std::string SceneObject::Path() const {
-    std::string path = "/" + name;
-    for (const SceneObject* above = parent; above; above = above->parent) path = "/" + above->name + path;
+    std::vector<const SceneObject*> line;
+    for (const SceneObject* at = this; at; at = at->parent) line.push_back(at);
+    std::string path;
+    for (auto at = line.rbegin(); at != line.rend(); ++at) (path += '/') += (*at)->name;
     return path;
 }
 

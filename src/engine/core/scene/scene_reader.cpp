@@ -39,6 +39,12 @@ const TypeInfo* KeyedType(std::string_view key) {
     return found == keyed.end() ? nullptr : found->second;
 }
 
+/// A fault inside a template that is built on others, already named with its file and place.
+class NestedFault : public Error {
+public:
+    using Error::Error;
+};
+
 std::string WithoutExtension(std::string path) {
     if (path.ends_with(".json")) path.resize(path.size() - 5);
     return path;
@@ -91,7 +97,14 @@ SceneObject& SceneReader::ReadObject(const ValueReader& in, SceneObject* parent,
         try {
             made = LoadAsset<Template>(path);
         } catch (const Error& error) {
-            templatePath->Fail(error.what());
+            // A fault deep down names the template that met it and the outermost file, not every one between.
+            if (building.empty()) templatePath->Fail(error.what());
+            if (dynamic_cast<const NestedFault*>(&error)) throw;
+            try {
+                templatePath->Fail(error.what());
+            } catch (const Error& placed) {
+                throw NestedFault(placed.what());
+            }
         }
         if (!made) templatePath->Fail(fmt::format("\"{}\" is no template.", path));
         object = World::Copy(made->Root());
@@ -184,13 +197,14 @@ void SceneReader::ApplyKeys(SceneObject& object, const ValueReader& in, const In
         }
     }
 
-    if (list) {
-        if (!list->IsList()) list->Fail("\"components\" is a list of components.");
-        for (const ValueReader& component : list->Items()) ReadComponent(object, component, components);
-    }
+    // Keyed components come first, so that a component of the list that requires one finds it there.
     for (const auto& [key, value] : in.Members()) {
         if (kObjectKeys.contains(key)) continue;
         if (const TypeInfo* keyed = KeyedType(key)) ReadComponent(object, value, components, keyed);
+    }
+    if (list) {
+        if (!list->IsList()) list->Fail("\"components\" is a list of components.");
+        for (const ValueReader& component : list->Items()) ReadComponent(object, component, components);
     }
 
     if (overrides) {

@@ -89,12 +89,13 @@ Routine LoadInSteps(TaskSource<Handle<Scene>> done, std::string name, LoadMode m
         return parsed;
     });
     co_await parsing.Finished();
+    if (done.IsDone()) co_return;  // Cancelled by whoever asked for it.
     if (!parsing.Succeeded()) {
         Log::Error("The scene \"{}\" was not loaded: {}", name, parsing.Failure());
         done.Complete(Handle<Scene>());
         co_return;
     }
-    const ParsedScene parsed = parsing.Result();
+    const ParsedScene& parsed = parsing.Result();
     done.SetProgress(kParsedProgress / 2);
 
     // Templates are read ahead on workers too; one that fails is reported where the scene names it.
@@ -127,6 +128,7 @@ Routine LoadInSteps(TaskSource<Handle<Scene>> done, std::string name, LoadMode m
                 const float built = static_cast<float>(i + 1) / static_cast<float>(objects.size());
                 done.SetProgress(kParsedProgress + (kBuiltProgress - kParsedProgress) * built);
                 co_await NextFrame();
+                if (done.IsDone()) co_return;
             }
         }
     } catch (const Error& error) {
@@ -146,8 +148,9 @@ Routine LoadInSteps(TaskSource<Handle<Scene>> done, std::string name, LoadMode m
     }
     done.SetProgress(kBuiltProgress);
 
-    if (mayActivate) co_await Until(mayActivate);
+    if (mayActivate) co_await Until([&] { return done.IsDone() || mayActivate(); });
     co_await EndOfFrame();
+    if (done.IsDone()) co_return;
     Handle<Scene> scene;
     try {
         scene = &Bring(name, mode, *reader);

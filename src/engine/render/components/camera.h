@@ -55,7 +55,7 @@ public:
     Rect viewport{0, 0, 1, 1};  ///< A fraction of the target.
     CameraClear clear = CameraClear::Skybox;
     Color background{0.19f, 0.3f, 0.47f, 0};  ///< RGBA; a clear alpha of 0 survives into captures.
-    float fieldOfView = 60;      ///< Vertical, degrees.
+    float fieldOfView = 60;                   ///< Vertical, degrees.
     bool orthographic = false;
     float orthographicSize = 5;  ///< Half the height seen, metres.
     float nearPlane = 0.3f;
@@ -92,7 +92,8 @@ public:
     /// position and along the world's axes.
     void RenderToCube(RenderTexture& cube, int faceMask = 63);
     /// Draws a mesh in the next frame of this camera alone, then forgets it.
-    void DrawMeshOnce(const Asset<Mesh>& mesh, const Asset<Material>& material, const Mat4& objectToWorld, int layer = 0);
+    void DrawMeshOnce(const Asset<Mesh>& mesh, const Asset<Material>& material, const Mat4& objectToWorld,
+                      int layer = 0);
 
     /// The enabled cameras by rising depth.
     static std::vector<Camera*> AllCameras();

@@ -129,12 +129,12 @@ RenderTarget& RenderTexture::Target() {
     const IVec2 wanted = glm::clamp(size, IVec2(1), IVec2(kMaxTargetSide));
     if (!target || target->Size() != (cube ? IVec2(wanted.x) : wanted) ||
         target->Samples() != std::clamp(samples, 1, RenderTarget::MaxSamples())) {
-        target = std::make_unique<RenderTarget>(TargetSettings{
-            .size = wanted,
-            .samples = samples,
-            .cube = cube,
-            .mipmaps = filter == TextureFilter::Trilinear,
-            .sampling = {.wrap = TextureWrap::Clamp, .filter = filter, .anisotropy = 1}});
+        target = std::make_unique<RenderTarget>(
+            TargetSettings{.size = wanted,
+                           .samples = samples,
+                           .cube = cube,
+                           .mipmaps = filter == TextureFilter::Trilinear,
+                           .sampling = {.wrap = TextureWrap::Clamp, .filter = filter, .anisotropy = 1}});
         if (texture) texture->SetGpu(target->Color());
     }
     return *target;
@@ -242,8 +242,8 @@ Ray Camera::ViewportPointToRay(Vec2 point) const {
 
 Ray Camera::ScreenPointToRay(Vec2 screen) const {
     const Rect pixels = PixelRect();
-    return ViewportPointToRay({(screen.x - pixels.x) / std::max(pixels.width, 1.0f),
-                               (screen.y - pixels.y) / std::max(pixels.height, 1.0f)});
+    return ViewportPointToRay(
+        {(screen.x - pixels.x) / std::max(pixels.width, 1.0f), (screen.y - pixels.y) / std::max(pixels.height, 1.0f)});
 }
 
 ViewInfo Camera::View(IVec2 size) const {

@@ -59,8 +59,8 @@ void Material::Describe(TypeBuilder<Material>& type) {
 
 Asset<Material> Material::Make(std::string_view shaderName, std::string name) {
     const Shader* found = FindShader(shaderName);
-    if (!found) Shaders().Get(shaderName);  // throws, naming the shaders there are
-    const Shader& shader = *found;
+    // Without one, Get throws, naming the shaders there are.
+    const Shader& shader = found ? *found : Shaders().Get(shaderName);
     return MakeAsset<Material>(std::move(name), [&](Material& material) {
         material.shaderName = shader.Name();
         material.data.SetShader(&shader);
@@ -103,17 +103,25 @@ void Material::ApplyValues() {
             }
             const PropertyId id = PropertyToId(name);
             const ShaderProperty* property = shader.FindProperty(id);
-            const PropertyKind kind = property                          ? property->kind
-                                      : value.IsNumber()                ? PropertyKind::Float
-                                      : value.IsList()                  ? PropertyKind::Vector
+            const PropertyKind kind = property                                          ? property->kind
+                                      : value.IsNumber()                                ? PropertyKind::Float
+                                      : value.IsList()                                  ? PropertyKind::Vector
                                       : value.IsText() && value.Text().starts_with("#") ? PropertyKind::Color
-                                                                        : PropertyKind::Texture;
+                                                                                        : PropertyKind::Texture;
             switch (kind) {
-                case PropertyKind::Float: SetFloat(id, static_cast<float>(value.Number())); break;
-                case PropertyKind::Color: SetColor(id, value.As<Color>()); break;
-                case PropertyKind::Vector: data.SetVector(id, value.As<Vec4>()); break;
+                case PropertyKind::Float:
+                    SetFloat(id, static_cast<float>(value.Number()));
+                    break;
+                case PropertyKind::Color:
+                    SetColor(id, value.As<Color>());
+                    break;
+                case PropertyKind::Vector:
+                    data.SetVector(id, value.As<Vec4>());
+                    break;
                 case PropertyKind::Texture:
-                case PropertyKind::Cube: SetTexture(name, value.As<Asset<Texture>>()); break;
+                case PropertyKind::Cube:
+                    SetTexture(name, value.As<Asset<Texture>>());
+                    break;
             }
         } catch (const Error& failure) {
             Log::Error("{} (property \"{}\" of material \"{}\")", failure.what(), name, Name());
@@ -196,8 +204,10 @@ std::string_view RemapPropertyForShader(std::string_view standardName, std::stri
         std::string_view standard, lit, unlit;
     };
     static constexpr Names table[] = {
-        {"_MainTex", "_BaseColorMap", "_UnlitColorMap"}, {"_Color", "_BaseColor", "_UnlitColor"},
-        {"_BumpMap", "_NormalMap", "_NormalMap"},        {"_EmissionMap", "_EmissiveColorMap", "_EmissiveColorMap"},
+        {"_MainTex", "_BaseColorMap", "_UnlitColorMap"},
+        {"_Color", "_BaseColor", "_UnlitColor"},
+        {"_BumpMap", "_NormalMap", "_NormalMap"},
+        {"_EmissionMap", "_EmissiveColorMap", "_EmissiveColorMap"},
         {"_EmissionColor", "_EmissiveColor", "_EmissiveColor"},
     };
     const bool lit = shader == "HdPipeline/Lit", unlit = shader == "HdPipeline/Unlit";

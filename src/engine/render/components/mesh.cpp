@@ -23,7 +23,8 @@ namespace {
 
 bool AddShape(const char* path, MeshData (*make)()) {
     return AddBuiltInAsset(path, [path, make] {
-        return Asset<DataAsset>(MakeAsset<Mesh>(std::string(path).substr(7), [make](Mesh& mesh) { mesh.SetData(make()); }));
+        return Asset<DataAsset>(
+            MakeAsset<Mesh>(std::string(path).substr(7), [make](Mesh& mesh) { mesh.SetData(make()); }));
     });
 }
 

@@ -26,7 +26,8 @@ Vec4 SampleChannel(const ModelAnimation::Channel& channel, float time) {
     const bool rotation = channel.path == ModelAnimation::Path::Rotation;
     Vec4 result;
     switch (channel.interpolation) {
-        case ModelAnimation::Interpolation::Step: return value(before);
+        case ModelAnimation::Interpolation::Step:
+            return value(before);
         case ModelAnimation::Interpolation::Linear:
             if (rotation) {
                 const Vec4 a = value(before), b = value(after);
@@ -52,9 +53,15 @@ void NodeAnimation::Sample(SceneObject& root, float time) const {
         if (!object) continue;
         const Vec4 v = SampleChannel(track.keys, time);
         switch (track.keys.path) {
-            case ModelAnimation::Path::Position: object->SetLocalPosition(Vec3(v)); break;
-            case ModelAnimation::Path::Rotation: object->SetLocalRotation(glm::normalize(Quat(v.w, v.x, v.y, v.z))); break;
-            case ModelAnimation::Path::Scale: object->SetLocalScale(Vec3(v)); break;
+            case ModelAnimation::Path::Position:
+                object->SetLocalPosition(Vec3(v));
+                break;
+            case ModelAnimation::Path::Rotation:
+                object->SetLocalRotation(glm::normalize(Quat(v.w, v.x, v.y, v.z)));
+                break;
+            case ModelAnimation::Path::Scale:
+                object->SetLocalScale(Vec3(v));
+                break;
         }
     }
 }
@@ -81,7 +88,8 @@ Asset<Material> MakeMaterial(const ModelMaterial& source, const std::vector<Asse
     material->SetColor("_EmissionColor", source.emissive);
     material->SetTexture("_EmissionMap", texture(source.emissiveTexture));
     switch (source.alphaMode) {
-        case ModelMaterial::AlphaMode::Opaque: break;
+        case ModelMaterial::AlphaMode::Opaque:
+            break;
         case ModelMaterial::AlphaMode::Mask:
             material->SetFloat("_Mode", 1);
             material->SetFloat("_Cutoff", source.alphaCutoff);
@@ -122,14 +130,12 @@ Asset<DataAsset> MakeTemplate(const std::string& path, ModelData& model) {
     }
     for (std::size_t index = 0; index < model.textures.size(); ++index) {
         ModelTexture& source = model.textures[index];
-        textures.push_back(source.picture.IsEmpty()
-                               ? nullptr
-                               : MakeAsset<Texture>(source.name, [&](Texture& texture) {
-                                     texture.SetPixels(std::move(source.picture));
-                                     texture.wrap = source.sampling.wrap;
-                                     texture.filter = source.sampling.filter;
-                                     texture.colour = !data[index];
-                                 }));
+        textures.push_back(source.picture.IsEmpty() ? nullptr : MakeAsset<Texture>(source.name, [&](Texture& texture) {
+            texture.SetPixels(std::move(source.picture));
+            texture.wrap = source.sampling.wrap;
+            texture.filter = source.sampling.filter;
+            texture.colour = !data[index];
+        }));
     }
     std::vector<Asset<Material>> materials;
     for (const ModelMaterial& source : model.materials) materials.push_back(MakeMaterial(source, textures));
@@ -147,7 +153,8 @@ Asset<DataAsset> MakeTemplate(const std::string& path, ModelData& model) {
         object.SetLocalRotation(node.rotation);
         object.SetLocalScale(node.scale);
         if (node.mesh >= 0) {
-            object.Add<MeshFilter>([&](MeshFilter& filter) { filter.mesh = meshes[static_cast<std::size_t>(node.mesh)]; });
+            object.Add<MeshFilter>(
+                [&](MeshFilter& filter) { filter.mesh = meshes[static_cast<std::size_t>(node.mesh)]; });
             std::vector<Asset<Material>> slots;
             for (int material : model.meshes[static_cast<std::size_t>(node.mesh)].materials) {
                 if (material < 0 && !fallback) fallback = Material::Make("Standard", "Default");

@@ -1,8 +1,8 @@
 #include "engine/render/components/render_system.h"
 
 #include "engine/render/components/camera.h"
-#include "engine/render/components/renderers.h"
 #include "engine/render/components/reflection_probe.h"
+#include "engine/render/components/renderers.h"
 
 namespace Engine {
 
@@ -10,7 +10,14 @@ RenderSystem& RenderSystem::Start(Window& window) {
     if (RenderSystem* running = Find()) return *running;
     RenderSystem& system = ProvideService<RenderSystem>(std::make_shared<RenderSystem>(window));
     // Late in the phase, so that other steps of the Render phase can add to the frame first.
-    system.step = Runtime::Current().AddStep(Phase::Render, [&system] { system.DrawFrame(true); }, 1000);
+    system.step = Runtime::Current().AddStep(Phase::Render, [&system] {
+        if (system.drawsEveryFrame || !system.captures.empty()) system.DrawFrame(true);
+    }, 1000);
+    // The window's events come first in every frame; its close button ends the run.
+    system.events = Runtime::Current().AddStep(Phase::Begin, [&window] {
+        window.PumpEvents();
+        if (window.CloseRequested()) Runtime::Current().RequestQuit();
+    });
     return system;
 }
 
@@ -24,24 +31,20 @@ RenderSystem::RenderSystem(Window& shown) : window(shown), renderer(std::make_un
     lightInfos.reserve(16);
 }
 
-RenderSystem::~RenderSystem() {
-    screen.reset();
-}
+RenderSystem::~RenderSystem() = default;
 
 IVec2 RenderSystem::ScreenSize() const {
     return window.Size();
 }
 
 RenderTexture& RenderSystem::ScreenTarget() {
-    auto* held = static_cast<Asset<RenderTexture>*>(screen.get());
     const IVec2 size = glm::max(ScreenSize(), IVec2(1));
     const int samples = renderer->Quality().samples;
-    if (!held || (*held)->size != size || (*held)->samples != samples) {
-        screen = std::make_shared<Asset<RenderTexture>>(RenderTexture::Make(size, samples));
-        held = static_cast<Asset<RenderTexture>*>(screen.get());
-        (*held)->SetName("Screen");
+    if (!screen || screen->size != size || screen->samples != samples) {
+        screen = RenderTexture::Make(size, samples);
+        screen->SetName("Screen");
     }
-    return **held;
+    return *screen;
 }
 
 void RenderSystem::Collect(const Camera* camera, LayerMask mask, std::vector<DrawItem>& items) {
@@ -55,8 +58,8 @@ void RenderSystem::Collect(const Camera* camera, LayerMask mask, std::vector<Dra
         const SceneObject& owner = meshRenderer->Owner();
         const Mat4& matrix = owner.WorldMatrix();
         const Bounds bounds = mesh.LocalBounds().Transformed(matrix);
-        const auto& materials = meshRenderer->HasInstanceMaterials() ? meshRenderer->Materials()
-                                                                      : meshRenderer->SharedMaterials();
+        const auto& materials =
+            meshRenderer->HasInstanceMaterials() ? meshRenderer->Materials() : meshRenderer->SharedMaterials();
         if (materials.empty()) continue;
         for (int sub = 0; sub < gpu.SubMeshCount(); ++sub) {
             const Asset<Material>& material = materials[std::min<std::size_t>(sub, materials.size() - 1)];

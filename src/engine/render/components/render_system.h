@@ -21,8 +21,9 @@ class RenderTexture;
 class ReflectionProbe;
 
 /// Draws the scenes every frame, in the Render phase: each enabled camera by rising depth into its target or the
-/// screen, then what draws over the screen (the UI), then the screen goes to the window. `Service<RenderSystem>()`
-/// once Start has run; it owns the renderer and so ends before the window.
+/// screen, then what draws over the screen (the UI), then the screen goes to the window. It also reads the window's
+/// events at the start of each frame. `Service<RenderSystem>()` once Start has run; it owns the renderer and so
+/// ends before the window.
 class RenderSystem {
 public:
     /// Draws into `window` from the next frame on. The window must outlive the run.
@@ -59,6 +60,8 @@ public:
 
     /// Raised after the cameras have drawn into the screen target, which is bound: where the UI draws itself.
     Event<> onDrawOverScreen;
+    /// When false, a frame is drawn only when it is captured: for headless runs, where nobody sees the others.
+    bool drawsEveryFrame = true;
     /// The screen with everything drawn over it, at the end of this frame's Render phase.
     void CaptureScreen(std::function<void(const Picture&)> done);
     /// Draws every camera and overlay into the screen now and reads it.
@@ -81,13 +84,14 @@ private:
 
     Window& window;
     std::unique_ptr<Renderer> renderer;
-    std::shared_ptr<void> screen;  ///< An Asset<RenderTexture>, kept opaque here.
+    Asset<RenderTexture> screen;
     std::vector<std::vector<DrawItem>> itemsByDepth;  ///< One list for each level of cameras drawn inside others.
     std::vector<LightInfo> lightInfos;
     std::vector<Camera*> ordered;
     std::vector<std::pair<PropertyId, Asset<DataAsset>>> globalTextures;
     std::vector<std::function<void(const Picture&)>> captures;
     Subscription step;
+    Subscription events;
     int depth = 0;
 };
 

@@ -17,6 +17,11 @@ void Texture::SetPixels(Picture pixels) {
     stale = true;
 }
 
+void Texture::SwapPixels(Picture& pixels) {
+    std::swap(picture, pixels);
+    stale = true;
+}
+
 void Texture::SetGpu(std::shared_ptr<GpuTexture> texture) {
     gpu = std::move(texture);
     stale = false;
@@ -28,9 +33,8 @@ const std::shared_ptr<GpuTexture>& Texture::Gpu() {
             gpu->Update(picture);
             gpu->SetSampling(CurrentSampling());
         } else {
-            gpu = GpuTexture::FromPicture(picture, mipmaps,
-                                          colour ? GpuTexture::Format::Rgba8 : GpuTexture::Format::Linear8,
-                                          CurrentSampling());
+            gpu = GpuTexture::FromPicture(
+                picture, mipmaps, colour ? GpuTexture::Format::Rgba8 : GpuTexture::Format::Linear8, CurrentSampling());
         }
     }
     stale = false;

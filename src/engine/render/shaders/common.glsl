@@ -13,7 +13,7 @@ layout(std140) uniform Frame {
     vec4 uSkyGround;
     vec4 uSun;             // towards the sun; w: angular size
     vec4 uSunColor;        // linear, with intensity
-    vec4 uShadowParams;    // strength, bias, texel size, kind (0 none, 1 hard, 2 soft)
+    vec4 uShadowParams;    // strength, bias, soft radius in texture units, kind (0 none, 1 hard, 2 soft)
     vec4 uRender;          // exposure, tone mapping on, reflection intensity, light count
     vec4 uLightPosition[8];   // xyz; w: 0 directional, 1 point, 2 spot
     vec4 uLightColor[8];      // linear with intensity; w: range

@@ -49,7 +49,7 @@ float SunShadow(vec3 position, vec3 normal) {
         lit = texture(uShadowMap, at);
     } else {
         // Twelve filtered taps over a few texels give a soft edge without banding.
-        float radius = uShadowParams.z * 2.5;
+        float radius = uShadowParams.z;
         lit = 0.0;
         for (int i = 0; i < 12; ++i) lit += texture(uShadowMap, vec3(at.xy + kPoisson[i] * radius, at.z));
         lit /= 12.0;

@@ -166,6 +166,8 @@ std::string DeeplyNested(int depth) {
 TEST_F(SceneFiles, FaultsNameTheFileAndThePlaceAndLeaveTheLoadedScenesAlone) {
     WriteContent("templates/loop.json", R"({"name": "Loop", "children": [{"template": "templates/loop"}]})");
     WriteContent("templates/card.json", kCard);
+    WriteContent("templates/outer.json", R"({"name": "Outer", "children": [{"template": "templates/inner"}]})");
+    WriteContent("templates/inner.json", R"({"name": "Inner", "children": [{"template": "templates/none"}]})");
     for (int i = 0; i < 40; ++i)
         WriteContent(fmt::format("templates/chain{}.json", i),
                      fmt::format(R"({{"template": "templates/chain{}"}})", i + 1));
@@ -188,7 +190,8 @@ TEST_F(SceneFiles, FaultsNameTheFileAndThePlaceAndLeaveTheLoadedScenesAlone) {
         {R"([{"name": "X", "components": [{"type": "Probe", "speed": "fast"}]}])", {"speed"}},
         {R"([{"template": "templates/loop"}])", {"templates/loop", "itself"}},
         {R"([{"template": "templates/none"}])", {"templates/none"}},
-        {R"([{"template": "templates/chain0"}])", {"templates/chain0", "deep"}},
+        {R"([{"template": "templates/outer"}])", {"templates/inner.json: children > [0] > template", "templates/none"}},
+        {R"([{"template": "templates/chain0"}])", {"templates/chain31.json", "deep"}},
         {R"([{"template": "templates/card", "with": {"titel": 1}}])", {"titel", "title"}},
         {R"([{"name": "X", "id": "a"}, {"name": "Y", "id": "a"}])", {"\"a\""}},
         {R"([{"name": "X", )", {}},

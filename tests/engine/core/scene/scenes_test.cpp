@@ -111,8 +111,13 @@ TEST_F(ScenesTest, AsynchronousLoadsReportProgressAndMayWaitToComeToLife) {
     EXPECT_GE(progress.size(), 4u) << "Progress moves in steps as the objects are made.";
     EXPECT_TRUE(std::ranges::is_sorted(progress));
 
+    const auto cancelled = scenes.LoadAsync("Store", LoadMode::Additive, [] { return true; });
+    cancelled.Cancel();
+    RunFrames(3);
+
     mayActivate = true;
     const Handle<Scene> store = Await(task);
+    EXPECT_EQ(std::ranges::count(LoadedNames(), "Store"), 1) << "A cancelled load brings nothing.";
     ASSERT_TRUE(store);
     EXPECT_EQ(store->Roots().size(), 1501u);
     EXPECT_EQ(store->Find("Item1499")->Name(), "Item1499");

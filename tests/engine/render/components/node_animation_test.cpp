@@ -41,9 +41,9 @@ TEST_F(NodeAnimations, SamplingPosesTheNodesByTheirPaths) {
     SceneObject& root = Make(R"({"name": "Door", "children": [{"name": "Frame", "children": [{"name": "Leaf"}]}]})");
     const Asset<NodeAnimation> clip = MakeAsset<NodeAnimation>("Open", [](NodeAnimation& animation) {
         animation.duration = 2;
-        animation.tracks.push_back({"Frame/Leaf", {.path = ModelAnimation::Path::Position,
-                                                    .times = {0, 2},
-                                                    .values = {Vec4(0), Vec4(1, 0, 0, 0)}}});
+        animation.tracks.push_back(
+            {"Frame/Leaf",
+             {.path = ModelAnimation::Path::Position, .times = {0, 2}, .values = {Vec4(0), Vec4(1, 0, 0, 0)}}});
         animation.tracks.push_back({"Frame/Missing", {.times = {0}, .values = {Vec4(5)}}});
     });
     clip->Sample(root, 1);

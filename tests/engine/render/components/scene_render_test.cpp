@@ -7,8 +7,8 @@
 #include "engine/render/components/camera.h"
 #include "engine/render/components/image_effects.h"
 #include "engine/render/components/line_renderers.h"
-#include "engine/render/components/reflection_probe.h"
 #include "engine/render/components/node_animation.h"
+#include "engine/render/components/reflection_probe.h"
 #include "engine/render/components/render_system.h"
 #include "engine/render/components/renderers.h"
 #include "engine/render/components/scene_lighting.h"
@@ -28,7 +28,8 @@ protected:
         system->environment.ambient = Colors::Black;
         system->environment.toneMapping = false;
         system->environment.reflectionIntensity = 0;
-        WriteContent("materials/Red.json", R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#FF0000"}})");
+        WriteContent("materials/Red.json",
+                     R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#FF0000"}})");
     }
 
     static Vec4 Mean(const Picture& picture, int x, int y, int width, int height) {
@@ -177,6 +178,26 @@ TEST_F(SceneRendering, ModelsBecomeTemplatesWhoseNodesShowTheirMeshes) {
     ASSERT_TRUE(material);
     EXPECT_TRUE(material->GetTexture("_MainTex"));
     EXPECT_TRUE(renderers[0]->Get<MeshFilter>()->mesh);
+
+    // Drawn, the box shows its picture: neither the background nor one flat colour.
+    Make(R"({"name": "Camera", "position": [1.2, 1.2, -2], "components": [{"type": "Camera", "clear": "SolidColor",
+             "background": [0, 0, 0, 1], "fieldOfView": 50}]})")
+        .LookAt(Vec3(0));
+    Make(R"({"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "intensity": 2}]})");
+    RunFrames(1);
+    const Picture picture = system->CaptureNow();
+    Keep(picture, "model_box");
+    float darkest = 255, brightest = 0;
+    for (int y = 26; y < 38; ++y) {
+        for (int x = 40; x < 56; ++x) {
+            const Pixel p = picture.At(x, y);
+            const float value = (p.r + p.g + p.b) / 3.0f;
+            darkest = std::min(darkest, value);
+            brightest = std::max(brightest, value);
+        }
+    }
+    EXPECT_GT(darkest, 5);
+    EXPECT_GT(brightest - darkest, 20);
 }
 
 TEST_F(SceneRendering, FogAndHighlightsFromTheSceneReachThePixels) {
@@ -238,7 +259,8 @@ TEST_F(SceneRendering, TheEffectStackGradesWhatTheCameraDrawsAtQualitiesThatHave
 }
 
 TEST_F(SceneRendering, AReflectionProbeShowsTheSceneOnTheSideItIsOn) {
-    WriteContent("materials/Green.json", R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#00FF00"}})");
+    WriteContent("materials/Green.json",
+                 R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#00FF00"}})");
     WriteContent("materials/Mirror.json", R"({"type": "Material", "shader": "Standard",
         "properties": {"_Color": "#FFFFFF", "_Metallic": 1, "_Glossiness": 1}})");
     LoadScene(R"([
@@ -297,7 +319,8 @@ TEST_F(SceneRendering, AScenesOverridesGiveAModelsNodesComponentsByName) {
     ASSERT_EQ(renderers.size(), 1u);
     const std::string node = renderers[0]->Owner().Name();
     LoadScene(fmt::format(R"([{{"name": "House", "template": "models/BoxTextured.gltf",
-        "overrides": {{"{}": {{"components": [{{"type": "Highlighter", "frequency": 3}}]}}}}}}])", node));
+        "overrides": {{"{}": {{"components": [{{"type": "Highlighter", "frequency": 3}}]}}}}}}])",
+                          node));
     EXPECT_EQ(ObjectAt("/House").FindInChildren<Highlighter>()->frequency, 3);
 }
 
@@ -317,7 +340,8 @@ void main() {
 #endif
 )");
     WriteContent("materials/Ahead.json", R"({"type": "Material", "shader": "Scene/LookAhead"})");
-    WriteContent("materials/Green.json", R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#00FF00"}})");
+    WriteContent("materials/Green.json",
+                 R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#00FF00"}})");
     LoadScene(R"([
         {"name": "Probe", "components": [{"type": "Camera", "enabled": false, "clear": "SolidColor",
                                            "cullingMask": ["Default"]}]},
@@ -358,6 +382,64 @@ TEST_F(SceneRendering, AScreenCaptureHoldsWhatDrewOverTheScreenAtTheEndOfTheFram
     RunFrames(1);
     ASSERT_TRUE(captured);
     EXPECT_GT(Mean(*captured, 40, 10, 8, 8).x, 250);
+}
+
+TEST_F(SceneRendering, CamerasDrawByRisingDepthAndOrthographicOnesKeepSizes) {
+    LoadScene(R"([
+        {"name": "Over", "position": [0, 0, -3], "components": [
+            {"type": "Camera", "depth": 1, "clear": "Depth", "orthographic": true, "orthographicSize": 2}]},
+        {"name": "Under", "components": [{"type": "Camera", "depth": 0, "clear": "SolidColor",
+                                          "background": [0, 0, 1, 1]}]},
+        {"name": "Box", "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer", "materials": ["materials/Red"]}]}
+    ])");
+    RunFrames(1);
+    const auto redWidth = [&] {
+        const Picture picture = system->CaptureNow();
+        int width = 0;
+        for (int x = 0; x < picture.Width(); ++x) width += picture.At(x, 32).r > 200;
+        EXPECT_GT(picture.At(2, 32).b, 200) << "the lower camera's background stays behind the upper one's box";
+        return width;
+    };
+    // A box a metre across in a view 4 metres high of 64 pixels: 16 pixels, near or far.
+    EXPECT_NEAR(redWidth(), 16, 1);
+    ObjectAt("/Over").SetLocalPosition({0, 0, -20});
+    EXPECT_NEAR(redWidth(), 16, 1);
+}
+
+TEST_F(SceneRendering, EachQualityLevelLooksDifferentFromTheNext) {
+    WriteContent("materials/Matte.json",
+                 R"({"type": "Material", "properties": {"_Color": "#D0C8C0", "_Glossiness": 0.2}})");
+    WriteContent("effects/Warm.json", R"({"type": "EffectProfile", "temperature": 3, "bloom": false})");
+    LoadScene(R"([
+        {"name": "Camera", "position": [0, 2.5, -3], "rotation": [35, 0, 0], "components": [
+            {"type": "Camera", "clear": "SolidColor"}, {"type": "ImageEffects", "profile": "effects/Warm"}]},
+        {"name": "Sun", "rotation": [40, -90, 0], "components": [{"type": "Light", "shadows": "Soft"}]},
+        {"name": "Lamp", "position": [1, 0.5, -1], "components": [{"type": "Light", "kind": "Point", "range": 3,
+                                                                     "color": "#FF8040", "intensity": 2}]},
+        {"name": "Floor", "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Plane"}, {"type": "MeshRenderer", "materials": ["materials/Matte"]}]},
+        {"name": "Ball", "position": [0, 0.5, 0], "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Sphere"}, {"type": "MeshRenderer", "materials": ["materials/Matte"]}]}
+    ])");
+    system->environment.ambient = Color{0.3f, 0.3f, 0.35f};
+    std::vector<Picture> pictures;
+    for (int level = 0; level < 6; ++level) {
+        system->SetQualityLevel(level);
+        RunFrames(1);
+        pictures.push_back(system->CaptureNow());
+        Keep(pictures.back(), fmt::format("quality_{}", level));
+    }
+    for (std::size_t level = 1; level < pictures.size(); ++level) {
+        int differing = 0;
+        for (int y = 0; y < pictures[level].Height(); ++y) {
+            for (int x = 0; x < pictures[level].Width(); ++x) {
+                const Pixel a = pictures[level].At(x, y), b = pictures[level - 1].At(x, y);
+                differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 6;
+            }
+        }
+        EXPECT_GT(differing, 10) << "level " << level << " against " << level - 1;
+    }
 }
 
 }  // namespace

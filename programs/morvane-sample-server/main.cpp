@@ -1,0 +1,40 @@
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <fstream>
+#include <iostream>
+
+#include "engine/core/error.h"
+#include "sample_server/sample_server.h"
+
+namespace {
+SampleServer::Server* running = nullptr;
+}
+
+int main(int argc, char** argv) {
+    CLI::App app{"Publishes the sample presentations and the sample login on this machine."};
+    std::filesystem::path content;
+    int port = 0;
+    std::filesystem::path readyFile;
+    app.add_option("--content", content, "The content folder that holds samples/ and app/")->required();
+    app.add_option("--port", port, "The port; by default the one of the application's server path table");
+    app.add_option("--ready-file", readyFile, "Written with the port once the server listens");
+    CLI11_PARSE(app, argc, argv);
+
+    try {
+        if (port == 0) port = SampleServer::PortFromPathTable(content / "app/data/paths/Sample.json");
+        SampleServer::Server server({content / "samples", content / "sample-server/accounts.json", port});
+        const int listening = server.Listen();
+        running = &server;
+        std::signal(SIGTERM, [](int) { running->Stop(); });
+        std::signal(SIGINT, [](int) { running->Stop(); });
+        std::cout << "Serving the samples at http://127.0.0.1:" << listening << "/" << std::endl;
+        if (!readyFile.empty()) std::ofstream(readyFile) << listening;
+        server.Run();
+        running = nullptr;
+    } catch (const Engine::Error& failure) {
+        std::cerr << failure.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,220 @@
+#include "app/shell/scene_loader.h"
+
+#include <fmt/format.h>
+
+#include "app/shell/user_messages.h"
+#include "engine/core/runtime.h"
+
+namespace Morvane {
+namespace {
+
+/// The loader's state for the whole run.
+struct LoaderState {
+    MorvaneSceneManagement morvaneSceneManagement;
+    VornTools::FixStack<std::string> sceneHistoryQueue{100};
+    std::optional<std::string> currentLoadingScene;
+};
+
+LoaderState& State() {
+    return Engine::Service<LoaderState>();
+}
+
+Engine::Scenes& AllScenes() {
+    return Engine::Service<Engine::Scenes>();
+}
+
+std::string ScenePath(const Engine::Scene& scene) {
+    return "scenes/" + scene.Name() + ".json";
+}
+
+}  // namespace
+
+void LoggedLoadingPanel::ShowPanel(LoadingType loadType, bool) {
+    shown = true;
+    type = loadType;
+    if (loadType == LoadingType::determined) progress = 0;
+}
+
+void LoggedLoadingPanel::HidePanel(bool) {
+    shown = false;
+}
+
+LoadingPanel& Panel() {
+    if (LoadingPanel* provided = Engine::FindService<LoadingPanel>()) return *provided;
+    return Engine::ProvideService<LoadingPanel>(std::make_shared<LoggedLoadingPanel>());
+}
+
+// ----------------------------------------------------------------------------------------------------------------
+
+void MorvaneSceneManagement::SetSceneActive(Engine::Scene& scene, bool active) {
+    for (Engine::SceneObject* root : scene.Roots()) root->SetActive(active);
+}
+
+void MorvaneSceneManagement::LoadScene(const std::string& name) {
+    Engine::Scene& active = AllScenes().Active();
+    loadedSceneQueue.push_back(active.Name());
+    loadedScene = name;
+    SetSceneActive(active, false);
+    if (!AllScenes().Load(name, Engine::LoadMode::Additive)) return;
+    if (Engine::Scene* loaded = AllScenes().FindLoaded(name)) AllScenes().SetActive(*loaded);
+}
+
+void MorvaneSceneManagement::UnloadCurrentScene() {
+    if (!loadedScene.empty()) (void)AllScenes().Unload(loadedScene);
+    if (loadedSceneQueue.empty()) return;
+    const std::string oldest = loadedSceneQueue.front();
+    loadedSceneQueue.pop_front();
+    if (Engine::Scene* kept = AllScenes().FindLoaded(oldest)) {
+        SetSceneActive(*kept, true);
+        AllScenes().SetActive(*kept);
+    }
+}
+
+// ----------------------------------------------------------------------------------------------------------------
+
+void SceneLoader::Describe(Engine::TypeBuilder<SceneLoader>& type) {
+    type.Field("sceneName", &SceneLoader::sceneName)
+        .Field("useTranslation", &SceneLoader::useTranslation)
+        .Field("loadingText", &SceneLoader::loadingText)
+        .Field("showLoadingPanel", &SceneLoader::showLoadingPanel)
+        .Field("useAsyncLoading", &SceneLoader::useAsyncLoading)
+        .Field("forceIntermediateScene", &SceneLoader::forceIntermediateScene)
+        .Field("allowSceneReload", &SceneLoader::allowSceneReload)
+        .Field("uiSyncLoadDelay", &SceneLoader::uiSyncLoadDelay)
+        .Operation("LoadScene", &SceneLoader::LoadScene)
+        .Operation("LoadSceneWithoutHistory", &SceneLoader::LoadSceneWithoutHistory)
+        .Operation("LoadSceneFromName", &SceneLoader::LoadSceneFromName)
+        .Operation("LoadSceneFromNameWithoutHistory", &SceneLoader::LoadSceneFromNameWithoutHistory)
+        .Operation("LoadSceneFromId", &SceneLoader::LoadSceneFromId)
+        .Operation("LoadSceneFromIdWithoutHistory", &SceneLoader::LoadSceneFromIdWithoutHistory)
+        .Operation("LoadPreviousScene", &SceneLoader::LoadPreviousScene)
+        .Operation("ReloadCurrentScene", &SceneLoader::ReloadCurrentScene)
+        .Operation("MorvaneSceneManagementLoad", &SceneLoader::MorvaneSceneManagementLoad)
+        .Operation("MorvaneSceneManagementUnloadCurrent", &SceneLoader::MorvaneSceneManagementUnloadCurrent);
+}
+
+const std::optional<std::string>& SceneLoader::CurrentLoadingScene() {
+    return State().currentLoadingScene;
+}
+
+VornTools::FixStack<std::string>& SceneLoader::History() {
+    return State().sceneHistoryQueue;
+}
+
+SceneQualityHandler* SceneLoader::FindHandler() {
+    return Engine::FindInScenes<SceneQualityHandler>();
+}
+
+void SceneLoader::PushSceneHistory(SceneQualityHandler* handler) {
+    const Engine::Scene& active = AllScenes().Active();
+    if (handler && active.Name() == handler->ChangeQualitySceneName()) return;
+    std::string line = fmt::format("PushSceneHistory : {} : {}\n", active.Name(), ScenePath(active));
+    for (const Engine::Scene* scene : AllScenes().Loaded()) {
+        line += fmt::format("{} : {} \n", scene->Name(), ScenePath(*scene));
+    }
+    Engine::Log::Info(line);
+    State().sceneHistoryQueue.Push(active.Name());
+}
+
+void SceneLoader::LoadSceneFromNameAndPushHistory(const std::string& sname, bool pushHistory, bool allowReload) {
+    if (sname.empty()) return;
+    SceneQualityHandler* handler = FindHandler();
+    const bool intermediate = handler && sname == handler->ChangeQualitySceneName();
+    if (!intermediate) State().currentLoadingScene = sname;
+    if (pushHistory) PushSceneHistory(handler);
+    if (!allowReload && AllScenes().FindLoaded(sname)) return;
+    // Inside the intermediate scene a forced detour would only lead back to it.
+    const bool insideIntermediate = handler && AllScenes().Active().Name() == handler->ChangeQualitySceneName();
+    if (forceIntermediateScene && handler && !intermediate && !insideIntermediate) {
+        handler->DelaySceneLoad(sname);
+        return;
+    }
+    if (handler && handler->NeedToChangeQualityForScene(sname)) {
+        handler->ChangeQualityAndLoadScene(sname);
+        return;
+    }
+    StartRoutine(LoadSceneRoutine(sname, std::nullopt));
+}
+
+void SceneLoader::LoadSceneFromIdAndPushHistory(int id, bool pushHistory, bool allowReload) {
+    SceneQualityHandler* handler = FindHandler();
+    if (pushHistory) PushSceneHistory(handler);
+    const std::vector<std::string> order = AllScenes().BuildOrder();
+    const std::string name = id >= 0 && id < static_cast<int>(order.size()) ? order[static_cast<std::size_t>(id)] : "";
+    if (!allowReload && !name.empty() && AllScenes().FindLoaded(name)) return;
+    const bool intermediate = handler && name == handler->ChangeQualitySceneName();
+    if (!intermediate && !name.empty()) State().currentLoadingScene = name;
+    const bool insideIntermediate = handler && AllScenes().Active().Name() == handler->ChangeQualitySceneName();
+    if (!name.empty() && forceIntermediateScene && handler && !intermediate && !insideIntermediate) {
+        handler->DelaySceneLoad(name);
+        return;
+    }
+    if (!name.empty() && handler && handler->NeedToChangeQualityForScene(name)) {
+        handler->ChangeQualityAndLoadScene(name);
+        return;
+    }
+    StartRoutine(LoadSceneRoutine("", id));
+}
+
+void SceneLoader::LoadPreviousScene() {
+    auto& history = State().sceneHistoryQueue;
+    if (history.Count() == 0) {
+        LoadSceneFromIdAndPushHistory(0, false, allowSceneReload);
+        return;
+    }
+    const std::string previous = history.Pop();
+    Engine::Log::Info("LoadPreviousScene {}", previous);
+    LoadSceneFromNameAndPushHistory(previous, false, allowSceneReload);
+}
+
+void SceneLoader::ReloadCurrentScene() {
+    LoadSceneFromNameAndPushHistory(AllScenes().Active().Name(), false, true);
+}
+
+void SceneLoader::MorvaneSceneManagementLoad(const std::string& name) {
+    State().morvaneSceneManagement.LoadScene(name);
+}
+
+void SceneLoader::MorvaneSceneManagementUnloadCurrent() {
+    State().morvaneSceneManagement.UnloadCurrentScene();
+}
+
+Engine::Routine SceneLoader::LoadSceneRoutine(std::string name, std::optional<int> id) {
+    Engine::Log::Info("[SceneLoader] LoadSceneRoutine from {{{}}}-> {{{}}} {{{}}}", AllScenes().Active().Name(), name,
+                      id ? std::to_string(*id) : "");
+    if (id) {
+        const std::vector<std::string> order = AllScenes().BuildOrder();
+        name = *id >= 0 && *id < static_cast<int>(order.size()) ? order[static_cast<std::size_t>(*id)] : "";
+    }
+    LoadingPanel& panel = Panel();
+    if (showLoadingPanel) {
+        panel.ShowPanel(
+            useAsyncLoading ? LoadingPanel::LoadingType::determined : LoadingPanel::LoadingType::undetermined, false);
+        panel.SetInfo(useTranslation ? Tr(loadingText) : loadingText);
+    }
+    co_await Engine::NextFrame();
+    co_await Engine::RealSeconds(0.1);
+
+    if (name.empty() || !AllScenes().Exists(name)) {
+        Engine::Log::Error("[SceneLoader] There is no scene \"{}\" to load.",
+                           name.empty() ? std::to_string(*id) : name);
+        // Nothing will load and hide it, so the panel that this routine showed goes again.
+        if (showLoadingPanel) panel.HidePanel(true);
+        co_return;
+    }
+    if (useAsyncLoading) {
+        const auto loading = AllScenes().LoadAsync(name, Engine::LoadMode::Single);
+        while (loading.IsRunning()) {
+            if (showLoadingPanel) panel.SetProgress(loading.Progress());
+            co_await Engine::NextFrame();
+        }
+        if (!loading.Succeeded() && showLoadingPanel) panel.HidePanel(true);
+    } else {
+        if (showLoadingPanel) co_await Engine::Seconds(uiSyncLoadDelay);
+        if (!AllScenes().Load(name, Engine::LoadMode::Single) && showLoadingPanel) panel.HidePanel(true);
+    }
+}
+
+ENGINE_REGISTER(SceneLoader);
+
+}  // namespace Morvane

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+
+namespace Engine {
+
+/// The keys that the application reads, by their place on the keyboard.
+enum class Key {
+    None, A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    Return, Escape, Backspace, Tab, Space, Delete, Home, End, PageUp, PageDown, Left, Right, Up, Down,
+    LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10,
+    F11, F12,
+};
+
+enum class PointerKind { Touch, Mouse, Pen };
+
+/// The five buttons of a mouse or pen: left, right, middle, back, forward. A touch is the left button.
+inline constexpr int kPointerButtons = 5;
+
+/// One button of a pointer in this frame.
+struct ButtonState {
+    bool held = false;
+    bool pressed = false;   ///< Went down this frame.
+    bool released = false;  ///< Went up this frame.
+};
+
+/// A finger, the mouse or a pen, as the frame sees it. Positions are in screen pixels from the bottom left.
+struct Pointer {
+    int id = 0;                 ///< The mouse is 0, pens 1000 and up, touches their own numbers from 1.
+    PointerKind kind = PointerKind::Mouse;
+    Vec2 position{0};
+    Vec2 previousPosition{0};   ///< At the start of this frame.
+    Vec2 scroll{0};             ///< Wheel notches this frame, positive away from the user and to the right.
+    std::array<ButtonState, kPointerButtons> buttons{};
+    /// Where and when the left button last went down.
+    Vec2 pressPosition{0};
+    double pressTime = 0;
+    /// What the UI found under it this frame, and what it pressed; set by the pointer events.
+    Handle<SceneObject> over;
+    Handle<SceneObject> pressed;
+
+    bool AnyHeld() const;
+    Vec2 Delta() const { return position - previousPosition; }
+};
+
+/// The state of the keyboard, the pointers and the text typed, for the frame that runs. The window feeds it with
+/// its events, and a journey with its steps, through the same calls. `Service<Input>()`.
+///
+/// What went down or up in a frame stays visible for that whole frame; a touch that ended is listed for its last
+/// frame and then dropped. The mouse is listed from its first movement, also while it only hovers.
+class Input {
+public:
+    Input();
+
+    bool IsHeld(Key key) const;
+    bool WasPressed(Key key) const;
+    bool WasReleased(Key key) const;
+    /// -1 to 1: "Horizontal" (Left and A against Right and D) and "Vertical" (Down and S against Up and W).
+    float Axis(std::string_view name) const;
+    /// What was typed this frame, in UTF-8.
+    const std::string& TypedText() const { return typed; }
+
+    const std::vector<Pointer>& Pointers() const { return pointers; }
+    const Pointer* Find(int id) const;
+    const Pointer* Mouse() const { return Find(0); }
+    /// The touches, fingers only.
+    std::vector<const Pointer*> Touches() const;
+
+    // Feeding
+
+    void SetKey(Key key, bool down);
+    void Type(std::string_view text);
+    /// Moves a pointer, listing it if it is new.
+    void MovePointer(int id, PointerKind kind, Vec2 position);
+    void SetButton(int id, int button, bool down);
+    void Scroll(int id, Vec2 notches);
+    /// A finger touches down, moves or lifts: MovePointer and SetButton in one.
+    void Touch(int id, Vec2 position, bool down);
+
+    /// Raised after the pointers of a frame are known, before the UI reads them.
+    Event<> onPointersUpdated;
+
+    /// Clears what happened this frame: the engine calls it at the end of each frame.
+    void EndFrame();
+
+    /// The system's clipboard while a window is open; a clipboard of its own otherwise.
+    std::string Clipboard() const;
+    void SetClipboard(const std::string& text);
+
+    /// Whether a native window event was one it took.
+    bool FeedWindowEvent(const void* nativeEvent, float windowHeight);
+
+private:
+    Pointer& Listed(int id, PointerKind kind);
+
+    std::array<std::uint8_t, 128> keys{};  ///< Bits: 1 held, 2 pressed, 4 released.
+    std::string typed;
+    std::vector<Pointer> pointers;
+    std::vector<int> ending;  ///< Touches that lifted this frame.
+    std::string clipboard;
+    Subscription step;
+};
+
+/// The key of a name such as "A", "Return" or "LeftControl"; Key::None for an unknown one.
+Key KeyNamed(std::string_view name);
+
+}  // namespace Engine

@@ -1,0 +1,414 @@
+#include "engine/ui/canvas.h"
+
+#include "engine/render/components/render_system.h"
+#include "engine/render/gpu_mesh.h"
+#include "engine/ui/graphic.h"
+
+namespace Engine {
+
+struct Canvas::Batch {
+    MeshData data;
+    GpuMesh mesh;
+    MaterialData material;
+    Texture* texture = nullptr;
+    const Material* custom = nullptr;
+    const SceneObject* group = nullptr;  ///< The nearest canvas group, whose alpha the material carries.
+    const SceneObject* first = nullptr;  ///< The object of its first graphic.
+};
+
+namespace {
+
+const Shader& UiShader() {
+    return Shaders().Get("Unlit");
+}
+
+/// Straight alpha over what is drawn, no depth writes, both faces.
+void SetUpMaterial(MaterialData& material) {
+    material.SetShader(&UiShader());
+    material.EnableKeyword("_ALPHABLEND_ON");
+    material.SetFloat(Properties::SrcBlend(), static_cast<float>(BlendFactor::SrcAlpha));
+    material.SetFloat(Properties::DstBlend(), static_cast<float>(BlendFactor::OneMinusSrcAlpha));
+    material.SetFloat(Properties::ZWrite(), 0);
+    material.SetFloat(Properties::Cull(), static_cast<float>(CullFaces::None));
+    material.SetQueue(Queues::Overlay);
+}
+
+const SceneObject* NearestGroup(const SceneObject& object, const SceneObject& top) {
+    for (const SceneObject* at = &object; at; at = at->Parent()) {
+        if (auto* group = at->Get<CanvasGroup>(); group && group->IsActiveAndEnabled()) return at;
+        if (at == &top) break;
+    }
+    return nullptr;
+}
+
+/// Clips a convex polygon to a rectangle, one edge at a time.
+std::vector<UiVertex> Clip(std::vector<UiVertex> polygon, const Rect& area) {
+    auto lerp = [](const UiVertex& a, const UiVertex& b, float t) {
+        UiVertex v;
+        v.position = glm::mix(a.position, b.position, t);
+        v.uv = glm::mix(a.uv, b.uv, t);
+        v.color = Color{a.color.r + (b.color.r - a.color.r) * t, a.color.g + (b.color.g - a.color.g) * t,
+                        a.color.b + (b.color.b - a.color.b) * t, a.color.a + (b.color.a - a.color.a) * t};
+        return v;
+    };
+    const std::array<std::pair<int, float>, 4> edges{{{0, area.x}, {1, area.y}, {2, area.XMax()}, {3, area.YMax()}}};
+    for (auto [kind, limit] : edges) {
+        const int axis = kind % 2;
+        const bool low = kind < 2;
+        auto inside = [&](const UiVertex& v) { return low ? v.position[axis] >= limit : v.position[axis] <= limit; };
+        std::vector<UiVertex> kept;
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            const UiVertex& a = polygon[i];
+            const UiVertex& b = polygon[(i + 1) % polygon.size()];
+            if (inside(a)) kept.push_back(a);
+            if (inside(a) != inside(b)) {
+                const float t = (limit - a.position[axis]) / (b.position[axis] - a.position[axis]);
+                kept.push_back(lerp(a, b, t));
+            }
+        }
+        polygon = std::move(kept);
+        if (polygon.empty()) break;
+    }
+    return polygon;
+}
+
+}  // namespace
+
+void Canvas::Describe(TypeBuilder<Canvas>& type) {
+    type.Requires<UiRect>()
+        .Field("mode", &Canvas::mode)
+        .Field("camera", &Canvas::camera)
+        .Field("planeDistance", &Canvas::planeDistance)
+        .Field("overrideSorting", &Canvas::overrideSorting)
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("scaleFactor", &Canvas::scaleFactor);
+}
+
+Canvas::Canvas() = default;
+Canvas::~Canvas() = default;
+
+Canvas& Canvas::DrawingRoot() {
+    Canvas* at = this;
+    while (!at->IsRoot()) at = at->parentCanvas;
+    return *at;
+}
+
+Camera* Canvas::EventCamera() const {
+    if (mode == CanvasMode::Overlay) return nullptr;
+    if (camera) return camera.Get();
+    return mode == CanvasMode::World ? Camera::Main() : nullptr;
+}
+
+float Canvas::PixelsPerUnit() const {
+    if (mode != CanvasMode::World || !Runtime::Exists()) return scaleFactor;
+    // A canvas in the world has as many pixels as the main camera gives it where it stands.
+    const Camera* seen = EventCamera();
+    if (!seen) return 1;
+    const float distance = std::max(Dot(Owner().Position() - seen->Owner().Position(), seen->Owner().Forward()), 0.01f);
+    const float visible = 2 * distance * std::tan(glm::radians(seen->fieldOfView) / 2);
+    return static_cast<float>(seen->TargetSize().y) / visible * Owner().WorldScale().y;
+}
+
+void Canvas::SetDirty() {
+    dirty = true;
+    if (parentCanvas && !overrideSorting) DrawingRoot().dirty = true;
+}
+
+Mat4 Canvas::CanvasToWorld() const {
+    return Owner().WorldMatrix();
+}
+
+std::vector<Canvas*> Canvas::Roots() {
+    std::vector<Canvas*> roots = Service<UiPass>().canvases;
+    std::erase_if(roots, [](Canvas* canvas) { return !canvas->IsRoot(); });
+    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
+        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->enableOrder < b->enableOrder;
+    });
+    return roots;
+}
+
+void Canvas::OnEnable() {
+    SceneObject* parent = Owner().Parent();
+    parentCanvas = parent ? parent->FindInParents<Canvas>() : nullptr;
+    auto& pass = Service<UiPass>();
+    enableOrder = pass.nextOrder++;
+    pass.canvases.push_back(this);
+    SetDirty();
+}
+
+void Canvas::OnDisable() {
+    std::erase(Service<UiPass>().canvases, this);
+    if (parentCanvas) parentCanvas->DrawingRoot().SetDirty();
+}
+
+void Canvas::OnParentChanged() {
+    if (!IsActiveAndEnabled()) return;
+    OnDisable();
+    OnEnable();
+}
+
+void Canvas::Prepare(IVec2 screen) {
+    if (!IsRoot()) return;
+    auto& rect = Require<UiRect>();
+    if (!parentCanvas && mode != CanvasMode::World && screen.x > 0 && screen.y > 0) {
+        const float scale = scaleFactor > 0 ? scaleFactor : 1;
+        const Vec2 size = Vec2(screen) / scale;
+        if (rect.AnchorMin() != rect.AnchorMax()) rect.SetAnchors(Vec2(0.5f), Vec2(0.5f));
+        if (rect.Pivot() != Vec2(0.5f)) rect.SetPivot(Vec2(0.5f));
+        if (rect.SizeDelta() != size) rect.SetSizeDelta(size);
+        SceneObject& object = Owner();
+        Camera* seen = mode == CanvasMode::Camera ? camera.Get() : nullptr;
+        if (seen) {
+            const float height = 2 * planeDistance * std::tan(glm::radians(seen->fieldOfView) / 2);
+            const float units = height / size.y;
+            const Vec3 position = seen->Owner().Position() + seen->Owner().Forward() * planeDistance;
+            if (object.Position() != position) object.SetPosition(position);
+            if (object.Rotation() != seen->Owner().Rotation()) object.SetRotation(seen->Owner().Rotation());
+            if (object.LocalScale() != Vec3(units)) object.SetLocalScale(Vec3(units));
+        } else {
+            const Vec3 position(Vec2(screen) / 2.0f, 0);
+            if (object.LocalPosition() != position) object.SetLocalPosition(position);
+            if (object.LocalScale() != Vec3(scale)) object.SetLocalScale(Vec3(scale));
+            if (object.LocalRotation() != Quat(1, 0, 0, 0)) object.SetLocalRotation(Quat(1, 0, 0, 0));
+        }
+    }
+    if (dirty) Build();
+    for (const auto& batch : batches) {
+        const float alpha = batch->group ? CanvasGroup::AlphaAt(*batch->group) : 1;
+        const Color wanted = batch->custom ? batch->custom->GetColor(Properties::Color()) : Colors::White;
+        const Color shown = wanted.WithAlpha(wanted.a * alpha);
+        if (batch->material.GetColor(Properties::Color()) != shown) batch->material.SetColor(Properties::Color(), shown);
+    }
+}
+
+void Canvas::Build() {
+    dirty = false;
+    ++builds;
+    auto& pass = Service<UiPass>();
+    std::vector<std::unique_ptr<Batch>> built;
+    SceneObject& top = Owner();
+    const Mat4 toCanvas = glm::inverse(top.WorldMatrix());
+
+    struct Mask {
+        const SceneObject* object;
+        Rect area;
+    };
+    std::vector<Mask> masks;
+    std::vector<UiVertex> corners;
+
+    auto visit = [&](auto& self, SceneObject& object) -> void {
+        if (!object.IsActive()) return;
+        if (&object != &top) {
+            if (auto* nested = object.Get<Canvas>(); nested && nested->IsActiveAndEnabled() && nested->overrideSorting) return;
+        }
+        const std::size_t maskCount = masks.size();
+        if (auto* mask = object.Get<RectMask>(); mask && mask->IsActiveAndEnabled()) {
+            Rect area = mask->ClipRect(*this);
+            if (!masks.empty()) {
+                const Rect& outer = masks.back().area;
+                const Vec2 low = glm::max(area.Min(), outer.Min());
+                const Vec2 high = glm::max(glm::min(area.Max(), outer.Max()), low);
+                area = Rect::FromMinMax(low, high);
+            }
+            masks.push_back({&object, area});
+        }
+        for (Component* component : object.Components()) {
+            auto* graphic = dynamic_cast<Graphic*>(component);
+            if (!graphic || !graphic->IsActiveAndEnabled()) continue;
+            const UiMesh& mesh = graphic->Mesh();
+            if (mesh.indices.empty()) continue;
+            const Mat4 transform = toCanvas * object.WorldMatrix();
+            const Color tint = graphic->GetColor() * graphic->Tint();
+            const SceneObject* group = NearestGroup(object, top);
+            const Material* custom = graphic->material.Get();
+            std::size_t segment = 0;
+            Texture* texture = mesh.textures.empty() ? graphic->MainTexture() : nullptr;
+            for (std::size_t i = 0; i + 2 < mesh.indices.size() + 0; i += 3) {
+                while (segment < mesh.textures.size() && mesh.textures[segment].first <= i) texture = mesh.textures[segment++].second;
+                if (built.empty() || built.back()->texture != texture || built.back()->group != group || built.back()->custom != custom) {
+                    auto batch = std::make_unique<Batch>();
+                    batch->texture = texture;
+                    batch->group = group;
+                    batch->custom = custom;
+                    batch->first = &object;
+                    built.push_back(std::move(batch));
+                }
+                MeshData& data = built.back()->data;
+                corners.clear();
+                for (int k = 0; k < 3; ++k) {
+                    UiVertex v = mesh.vertices[mesh.indices[i + static_cast<std::size_t>(k)]];
+                    v.position = Vec3(transform * Vec4(v.position, 1));
+                    v.color = v.color * tint;
+                    corners.push_back(v);
+                }
+                if (!masks.empty()) corners = Clip(std::move(corners), masks.back().area);
+                if (corners.size() < 3) continue;
+                const auto base = static_cast<std::uint32_t>(data.positions.size());
+                for (const UiVertex& v : corners) {
+                    data.positions.push_back(v.position);
+                    data.colors.push_back(v.color);
+                    data.uv0.push_back(v.uv);
+                }
+                for (std::uint32_t k = 1; k + 1 < corners.size(); ++k) {
+                    data.indices.insert(data.indices.end(), {base, base + k, base + k + 1});
+                }
+            }
+        }
+        for (SceneObject* child : object.Children()) self(self, *child);
+        masks.resize(maskCount);
+    };
+    visit(visit, top);
+
+    for (auto& batch : built) {
+        if (batch->data.indices.empty()) continue;
+        batch->data.RecalculateBounds();
+        batch->mesh.Upload(batch->data);
+        ++pass.meshUploads;
+        if (batch->custom) {
+            batch->material = batch->custom->Data();
+        } else {
+            SetUpMaterial(batch->material);
+        }
+        if (batch->texture) batch->material.SetTexture(Properties::MainTex(), batch->texture->Gpu());
+    }
+    std::erase_if(built, [](const auto& batch) { return batch->data.indices.empty(); });
+    batches = std::move(built);
+}
+
+// Groups and masks
+
+void CanvasGroup::Describe(TypeBuilder<CanvasGroup>& type) {
+    type.Field("alpha", &CanvasGroup::alpha, &CanvasGroup::SetAlpha)
+        .Field("interactable", &CanvasGroup::interactable)
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+}
+
+void CanvasGroup::SetAlpha(float value) {
+    alpha = std::clamp(value, 0.0f, 1.0f);
+}
+
+namespace {
+template <class F>
+void ForGroupsAbove(const SceneObject& object, const F& visit) {
+    for (const SceneObject* at = &object; at; at = at->Parent()) {
+        if (auto* group = at->Get<CanvasGroup>(); group && group->IsActiveAndEnabled()) {
+            visit(*group);
+            if (group->ignoreParentGroups) return;
+        }
+        if (auto* canvas = at->Get<Canvas>(); canvas && canvas->IsActiveAndEnabled() && canvas->IsRoot()) return;
+    }
+}
+}  // namespace
+
+float CanvasGroup::AlphaAt(const SceneObject& object) {
+    float alpha = 1;
+    ForGroupsAbove(object, [&](const CanvasGroup& group) { alpha *= group.alpha; });
+    return alpha;
+}
+
+bool CanvasGroup::InteractableAt(const SceneObject& object) {
+    bool on = true;
+    ForGroupsAbove(object, [&](const CanvasGroup& group) { on = on && group.interactable; });
+    return on;
+}
+
+bool CanvasGroup::BlocksRaycastsAt(const SceneObject& object) {
+    bool on = true;
+    ForGroupsAbove(object, [&](const CanvasGroup& group) { on = on && group.blocksRaycasts; });
+    return on;
+}
+
+void CanvasGroup::OnEnable() {
+    // A new group splits the draws at its edge.
+    if (auto* canvas = FindInParents<Canvas>()) canvas->SetDirty();
+}
+
+void CanvasGroup::OnDisable() {
+    OnEnable();
+}
+
+void RectMask::Describe(TypeBuilder<RectMask>& type) {
+    type.Requires<UiRect>().Field("padding", &RectMask::padding);
+}
+
+Rect RectMask::ClipRect(const Canvas& canvas) const {
+    const Mat4 toCanvas = glm::inverse(canvas.Owner().WorldMatrix()) * Owner().WorldMatrix();
+    const Rect local = Require<UiRect>().LocalRect();
+    const Vec2 low = Vec2(toCanvas * Vec4(local.Min() + Vec2(padding.x, padding.y), 0, 1));
+    const Vec2 high = Vec2(toCanvas * Vec4(local.Max() - Vec2(padding.z, padding.w), 0, 1));
+    return Rect::FromMinMax(glm::min(low, high), glm::max(glm::max(low, high), glm::min(low, high)));
+}
+
+void RectMask::OnEnable() {
+    if (auto* canvas = FindInParents<Canvas>()) canvas->SetDirty();
+}
+
+void RectMask::OnDisable() {
+    OnEnable();
+}
+
+// The pass
+
+UiPass::UiPass() {
+    preparing = Runtime::Current().AddStep(Phase::Layout, [this] {
+        RenderSystem* system = RenderSystem::Find();
+        if (system && !drawing) drawing = system->onDrawOverScreen.Subscribe([this] { Draw(); });
+        const IVec2 screen = system ? system->ScreenSize() : IVec2(0);
+        for (Canvas* canvas : Canvas::Roots()) canvas->Prepare(screen);
+    }, 1000);
+}
+
+void UiPass::Draw() {
+    RenderSystem* system = RenderSystem::Find();
+    if (!system) return;
+    RenderTexture& screen = system->ScreenTarget();
+    const IVec2 size = screen.size;
+    int order = 0;
+    std::vector<DrawItem> items;
+    // The UI is drawn as it is, without the scene's fog.
+    Environment plain = system->environment;
+    plain.fog.enabled = false;
+    plain.sky.enabled = false;
+    for (Canvas* canvas : Canvas::Roots()) {
+        ViewInfo view;
+        if (canvas->mode == CanvasMode::Overlay) {
+            view.worldToView = ViewMatrixOf(glm::translate(Mat4(1), Vec3(0, 0, -100)));
+            view.projection = glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y), 1.0f, 1000.0f);
+            view.position = Vec3(0, 0, -100);
+            view.orthographic = true;
+            view.clear = ClearFlags::Depth;
+        } else {
+            const Camera* seen = canvas->mode == CanvasMode::Camera ? canvas->camera.Get() : canvas->EventCamera();
+            if (!seen) continue;
+            view = seen->View(size);
+            view.cullingMask = ~0u;
+            view.clear = canvas->mode == CanvasMode::Camera ? ClearFlags::Depth : ClearFlags::Nothing;
+        }
+        items.clear();
+        const Mat4 toWorld = canvas->CanvasToWorld();
+        for (const auto& batch : canvas->Batches()) {
+            DrawItem& item = items.emplace_back();
+            item.mesh = &batch->mesh;
+            item.material = &batch->material;
+            item.objectToWorld = toWorld;
+            const Bounds local = batch->data.bounds;
+            std::array<Vec3, 8> points;
+            for (int i = 0; i < 8; ++i) {
+                const Vec3 corner = local.center + local.HalfSize() * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+                points[static_cast<std::size_t>(i)] = Vec3(toWorld * Vec4(corner, 1));
+            }
+            item.worldBounds = Bounds::Around(points);
+            item.worldBounds.size = glm::max(item.worldBounds.size, Vec3(0.001f));
+            item.castShadows = false;
+            item.receiveShadows = false;
+            item.layer = batch->first ? batch->first->Layer() : 0;
+            item.order = order++;
+        }
+        if (!items.empty()) system->GetRenderer().Render(view, items, {}, plain, &screen.Target());
+    }
+}
+
+ENGINE_REGISTER(Canvas, CanvasGroup, RectMask);
+
+}  // namespace Engine

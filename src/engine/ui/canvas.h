@@ -1,0 +1,131 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/render/components/camera.h"
+#include "engine/ui/rect.h"
+
+namespace Engine {
+
+class Graphic;
+class GpuMesh;
+
+/// Where a canvas draws.
+enum class CanvasMode {
+    Overlay,  ///< Over everything, one world unit a pixel; its rectangle is the screen.
+    Camera,   ///< In front of a camera at `planeDistance`, filling its view; drawn over the scene.
+    World,    ///< A rectangle standing in the scene like any object, seen by the main camera.
+};
+
+/// The root of a tree of UI elements, which it draws in the order of the tree (later siblings over earlier ones)
+/// in as few draws as the textures and groups allow. A canvas inside another draws with it unless it overrides the
+/// sorting. Overlay and camera canvases set their own rectangle to the screen, divided by the scale factor.
+class Canvas : public Behaviour {
+public:
+    static void Describe(TypeBuilder<Canvas>& type);
+
+    CanvasMode mode = CanvasMode::Overlay;
+    Handle<Camera> camera;     ///< For Camera mode, and the camera through which World canvases take pointers.
+    float planeDistance = 100;  ///< Metres, in Camera mode.
+    bool overrideSorting = false;  ///< A nested canvas that sorts and draws on its own.
+    int sortingOrder = 0;      ///< Canvases draw by rising order; equal ones in the order they were enabled.
+    float scaleFactor = 1;     ///< Pixels for each unit of the canvas, in Overlay and Camera mode.
+
+    /// The canvas that draws it: itself, or the canvas above it that it belongs to.
+    Canvas& DrawingRoot();
+    bool IsRoot() const { return !parentCanvas || overrideSorting; }
+    /// The camera through which its pointers are seen: none for an overlay.
+    Camera* EventCamera() const;
+    /// How many pixels of the screen one unit of the canvas covers.
+    float PixelsPerUnit() const;
+
+    /// Asks for the draws to be built again before the next picture.
+    void SetDirty();
+    /// How many times its draws have been built, for tests and benchmarks.
+    int BuildCount() const { return builds; }
+
+    /// Brings the rectangle of an overlay or camera canvas to the screen, and the draws up to date. The UI pass
+    /// calls it every frame.
+    void Prepare(IVec2 screen);
+    /// What it draws, in the order it draws.
+    struct Batch;
+    const std::vector<std::unique_ptr<Batch>>& Batches() const { return batches; }
+    /// Where a canvas draws its units from.
+    Mat4 CanvasToWorld() const;
+
+    /// The enabled root canvases, by rising sorting order.
+    static std::vector<Canvas*> Roots();
+
+    Canvas();
+    ~Canvas() override;
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnParentChanged() override;
+    void OnFieldsChanged() override { SetDirty(); }
+    void Build();
+
+    Canvas* parentCanvas = nullptr;
+    std::vector<std::unique_ptr<Batch>> batches;
+    bool dirty = true;
+    int builds = 0;
+    int enableOrder = 0;
+};
+
+/// Fades, locks and hides a part of the tree from pointers. Groups inside others multiply their alpha and can
+/// only lock more, unless they ignore their parents. Changing the alpha changes no mesh.
+class CanvasGroup : public Behaviour {
+public:
+    static void Describe(TypeBuilder<CanvasGroup>& type);
+
+    float Alpha() const { return alpha; }
+    void SetAlpha(float value);
+    bool interactable = true;     ///< Controls below take no input when false.
+    bool blocksRaycasts = true;   ///< Pointers pass through the elements below when false.
+    bool ignoreParentGroups = false;
+
+    /// The alpha of all groups from `object` up to its canvas.
+    static float AlphaAt(const SceneObject& object);
+    static bool InteractableAt(const SceneObject& object);
+    static bool BlocksRaycastsAt(const SceneObject& object);
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+    float alpha = 1;
+};
+
+/// Clips what is drawn below it to its rectangle, and keeps pointers outside it from what is below.
+class RectMask : public Behaviour {
+public:
+    static void Describe(TypeBuilder<RectMask>& type);
+    Vec4 padding{0};  ///< Left, bottom, right, top: moves the clipping edges inward.
+
+    /// The clipping rectangle in the space of its canvas.
+    Rect ClipRect(const Canvas& canvas) const;
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+/// Draws the UI over the screen, after the cameras: `Service<UiPass>()`. It draws every root canvas once per frame
+/// that is drawn, and only rebuilds what changed.
+class UiPass {
+public:
+    UiPass();
+    void Draw();
+    /// Enabled root canvases, in the order they were enabled.
+    std::vector<Canvas*> canvases;
+    int nextOrder = 0;
+    /// Meshes uploaded since the start, for tests and benchmarks.
+    int meshUploads = 0;
+
+private:
+    Subscription drawing;
+    Subscription preparing;
+};
+
+}  // namespace Engine

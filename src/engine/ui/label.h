@@ -1,0 +1,90 @@
+#pragma once
+
+#include "engine/ui/font.h"
+#include "engine/ui/graphic.h"
+
+namespace Engine {
+
+/// Text in its rectangle: wrapped at spaces, aligned by one of nine places, in a font and a size. It reports the
+/// width of its longest unbroken line as its preferred width, and the height that it takes at its present width as
+/// its preferred height, so groups and fitters can size it. Lines are round(1.2 x size) apart.
+class Label : public Graphic, public LayoutSource {
+public:
+    static void Describe(TypeBuilder<Label>& type);
+
+    const std::string& Text() const { return text; }
+    void SetText(std::string value);
+
+    Asset<Font> font;             ///< Roboto Regular when empty.
+    int fontSize = 14;            ///< In canvas units.
+    Alignment alignment = Alignment::UpperLeft;
+    bool wrap = true;             ///< Breaks lines that do not fit the width; otherwise they run over.
+    float lineSpacing = 0;        ///< Extra space between lines, in hundredths of the size.
+
+    /// The text laid out as it is drawn.
+    const TextLayout& Layout();
+
+    void CalculateLayoutInput(int) override {}
+    float MinSize(int) const override { return 0; }
+    float PreferredSize(int axis) const override;
+    float FlexibleSize(int) const override { return -1; }
+
+protected:
+    void Populate(UiMesh& mesh) override;
+    bool Outdated() const override;
+    void OnEnable() override;
+    void OnFieldsChanged() override;
+
+    /// The runs that the text makes: one for a plain label.
+    virtual std::vector<TextRun> Runs() const;
+    /// Called when the text or its look changed.
+    void TextChanged();
+
+    std::string text;
+
+private:
+    TextLayout Measure(float width, float ppu) const;
+
+    TextLayout laidOut;
+    float laidWidth = -1;
+    float laidScale = -1;
+    bool laidStale = true;
+};
+
+/// A label whose text carries tags: <b>, <i>, <color=#RRGGBB> or a colour name, <size=20> or <size=150%>,
+/// <font="Roboto-Medium">, and <link="id">, each closed by its </...>. A tag that it does not know stays as text.
+/// A click on a link raises onLinkClicked with its id.
+class RichLabel : public Label {
+public:
+    static void Describe(TypeBuilder<RichLabel>& type);
+
+    DesignerEvent<std::string> onLinkClicked;
+
+    /// The text without its tags.
+    std::string PlainText() const;
+    /// The id of the link under a point of the screen, or empty.
+    std::string LinkAt(Vec2 screen, const Camera* camera = nullptr);
+
+protected:
+    std::vector<TextRun> Runs() const override;
+
+private:
+    mutable std::vector<std::string> links;
+};
+
+/// Keeps the label on its object showing a term of the localisation tables in the current language.
+class TermLabel : public Behaviour {
+public:
+    static void Describe(TypeBuilder<TermLabel>& type);
+
+    const std::string& Term() const { return term; }
+    void SetTerm(std::string value);
+    void Refresh();
+
+private:
+    void OnEnable() override;
+    void OnFieldsChanged() override { Refresh(); }
+    std::string term;
+};
+
+}  // namespace Engine

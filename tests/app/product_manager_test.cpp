@@ -1,0 +1,321 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/products/product_manager.h"
+#include "app/products/product_screens.h"
+#include "engine/core/assets/content.h"
+#include "engine/core/files.h"
+#include "engine/io/device.h"
+#include "engine/io/folders.h"
+#include "support/engine_test.h"
+#include "support/servers.h"
+
+namespace Morvane {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace DataType;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+struct PublishedFile {
+    std::string path;  // below the product folder
+    std::string type;  // Data, Bundle, AR_Bundle or Document
+    std::string bytes;
+};
+
+/// A catalogue screen on a real server: the caches, the loader and the manager wired from scene JSON, and nginx
+/// serving what the test publishes.
+class ProductManagerTest : public Testing::EngineTest {
+protected:
+    ProductManagerTest() {
+        Engine::Service<Engine::Folders>().KeepDataIn(folder.Path());
+        Engine::Service<Engine::Device>().SetPlatform(Engine::PlatformKind::Linux);
+        Engine::Service<Engine::Device>().PretendReachability(true);
+        Engine::ProvideService<Engine::HttpClient>(std::make_shared<Engine::HttpClient>());
+        messages = &static_cast<LoggedMessages&>(Messages());
+        screens = &static_cast<RecordedProductScreens&>(Screens());
+        WriteContent("data/paths/Sample.json", R"({"type": "ServerPathSO", "serverDbName": "Sample",
+            "baseServerList": [{"name": "web", "pathType": "CustomWebPath", "postPathRelease": ")" +
+                                                   nginx.Url("/") + R"("}],
+            "serverPathList": [{"name": "Catalogue", "basePathName": "web", "postPath": "catalogue.xml"},
+                               {"name": "Data", "basePathName": "web", "postPath": ""}]})");
+        WriteContent("scenes/Catalogue.json", R"({"objects": [
+            {"name": "CatalogueCache", "components": [{"type": "DownloadCacheFactory", "cacheFolderSource": "Catalogue"}]},
+            {"name": "ProductCache", "components": [{"type": "DownloadCacheFactory", "cacheFolderSource": "Products",
+                "checkDays": false, "checkCacheSize": false, "checkCacheEntryCount": false}]},
+            {"name": "Loader", "components": [{"type": "SceneLoader"}]},
+            {"name": "Products", "components": [{"type": "MorvanProductApplicationBehaviour",
+                "applicationInfoServer": {"serverKeyName": "Catalogue"}, "applicationInfoCache": "/CatalogueCache",
+                "applicationDataServer": {"serverKeyName": "Data"}, "applicationProductCache": "/ProductCache",
+                "sceneLoader": "/Loader"}]}]})");
+    }
+
+    /// Writes the catalogue with one product, id 1, and its files.
+    void Publish(int version, const std::vector<PublishedFile>& files, std::string_view extra = "") {
+        std::string assets;
+        for (const auto& file : files) {
+            const std::string where = file.type == "Bundle" ? "ID_0001/Linux/" : "ID_0001/";
+            const fs::path served = nginx.Root() / (where + file.path);
+            fs::create_directories(served.parent_path());
+            assets += R"(<Assets path=")" + file.path + R"(" type=")" + file.type + R"(" />)";
+            if (fs::exists(served) && Engine::ReadFile(served) == file.bytes) continue;  // unchanged: same validators
+            std::ofstream(nginx.Root() / (where + file.path), std::ios::binary) << file.bytes;
+            // nginx's validators come from the time and size: move the time on so that each change shows.
+            fs::last_write_time(nginx.Root() / (where + file.path),
+                                fs::file_time_type::clock::now() + std::chrono::seconds(10 * ++step));
+        }
+        const std::string catalogue = R"(<?xml version="1.0" encoding="utf-8"?>
+<Application serializedVersion="1" isValide="true">
+  <Categories id="2" parentId="0" name="Housing" visible="true">
+    <Titles><entries><MorvaneTextEntry><language>en</language><text>Housing</text></MorvaneTextEntry></entries></Titles>
+  </Categories>
+  <Products id="1" parentId="2" name="residence" visible="true" version=")" +
+                                      std::to_string(version) + R"(">
+    <Titles><entries><MorvaneTextEntry><language>en</language><text>The residence</text></MorvaneTextEntry></entries></Titles>
+    <SceneName>Residence</SceneName>)" +
+                                      assets +
+                                      R"(
+  </Products>)" + std::string(extra) +
+                                      R"(
+</Application>)";
+        std::ofstream(nginx.Root() / "catalogue.xml") << catalogue;
+        fs::last_write_time(nginx.Root() / "catalogue.xml",
+                            fs::file_time_type::clock::now() + std::chrono::seconds(10 * ++step));
+    }
+
+    /// A pack that holds the product's scene.
+    std::string ScenePack(std::string_view label) {
+        const auto packed = folder / ("pack-" + std::to_string(++step));
+        Testing::TempFolder source;
+        source.Write("scenes/Residence.json", R"({"objects": [{"name": ")" + std::string(label) + R"("}]})");
+        Engine::WritePack(source.Path(), packed);
+        return Engine::ReadFile(packed);
+    }
+
+    void OpenCatalogueScene() {
+        ASSERT_TRUE(Engine::Service<Engine::Scenes>().Load("Catalogue"));
+        RunFrames();
+        manager = &At<MorvanProductApplicationBehaviour>("/Products");
+    }
+
+    /// Runs until the catalogue is listed and every size is known.
+    void WaitForCatalogue() {
+        ASSERT_TRUE(RunUntil([&] {
+            const auto products = manager->GetAvailableProductList();
+            return !products.empty() && std::ranges::all_of(products, [](const auto& p) {
+                return p->runtimeInfoReady || (!p->downloadRequired && !p->updateAvailable);
+            });
+        }));
+    }
+
+    ProductPtr Listed() const {
+        const auto products = manager->GetAvailableProductList();
+        return products.empty() ? nullptr : products.front();
+    }
+
+    void Download() {
+        auto downloader = manager->UpdateMorvanProduct(1);
+        ASSERT_TRUE(RunUntil([&] { return downloader->IsDone(); }));
+    }
+
+    /// The GET lines that nginx logged for one product's files since the last call.
+    std::vector<std::string> Fetched() {
+        std::vector<std::string> lines;
+        std::ifstream log(nginxLog);
+        std::string line;
+        for (int number = 0; std::getline(log, line); ++number) {
+            if (number < logLinesSeen) continue;
+            ++logLinesSeen;
+            if (line.starts_with("GET /ID_0001/")) lines.push_back(line.substr(4, line.find(' ', 4) - 4));
+        }
+        return lines;
+    }
+
+    std::vector<std::string> OpenTexts() const {
+        std::vector<std::string> texts;
+        for (const auto* shown : messages->Open()) texts.push_back(shown->text);
+        return texts;
+    }
+
+    Testing::TempFolder logs;
+    fs::path nginxLog = logs / "access.log";
+    Testing::Nginx nginx{R"(
+        log_format plain '$request';
+        server {
+            listen 127.0.0.1:@PORT0@;
+            access_log )" +
+                         nginxLog.string() + R"( plain;
+            root @ROOT@;
+            location = /ID_0001/broken.bin { return 500; }
+        }
+    )"};
+    int logLinesSeen = 0;
+    int step = 0;
+    LoggedMessages* messages = nullptr;
+    RecordedProductScreens* screens = nullptr;
+    MorvanProductApplicationBehaviour* manager = nullptr;
+};
+
+TEST_F(ProductManagerTest, DownloadsLaunchesIntoThePackedSceneAndUpdatesOnlyWhatChanged) {
+    const std::string pack = ScenePack("Downloaded residence");
+    Publish(1, {{"data.json", "Data", "{}"},
+                {"scene.pack", "Bundle", pack},
+                {"plan.pdf", "Document", "%PDF-1.4"},
+                {"gone.txt", "Data", "old"}});
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    ASSERT_EQ(manager->AvailableMorvanCategoryAndProductList().size(), 2u);
+    EXPECT_TRUE(Listed()->downloadRequired);
+    EXPECT_EQ(Listed()->downloadSize, static_cast<std::int64_t>(2 + pack.size() + 8 + 3));
+    EXPECT_EQ(screens->settingsShown, 1);
+    EXPECT_EQ(manager->GetProductHierarchie(Listed()).size(), 2u);
+
+    Download();
+    EXPECT_FALSE(Listed()->downloadRequired);
+    EXPECT_EQ(MorvanProductDownloader::CurrentDownloadNumber(), 0);
+    EXPECT_THAT(OpenTexts(), IsEmpty());
+    EXPECT_THAT(Engine::ReadFile(manager->SavedListPath()), HasSubstr(R"(<Product id="1")"));
+    EXPECT_EQ(Fetched().size(), 4u);
+
+    // Version 2: one file changed, one added, one removed.
+    Publish(2, {{"data.json", "Data", "{\"v\": 2}"},
+                {"scene.pack", "Bundle", pack},
+                {"plan.pdf", "Document", "%PDF-1.4"},
+                {"added.txt", "Data", "new"}});
+    manager->Logout();
+    Engine::DestroyNow(ObjectAt("/Products"));
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    ASSERT_TRUE(Listed()->updateAvailable);
+    ASSERT_TRUE(Listed()->updateProductVersion);
+    Fetched();
+    Download();
+    EXPECT_THAT(Fetched(), testing::UnorderedElementsAre("/ID_0001/data.json", "/ID_0001/added.txt"));
+    EXPECT_EQ(Listed()->version, 2);
+    EXPECT_FALSE(Listed()->updateAvailable);
+    auto* cache = &At<VornTools::WebTools::DownloadCacheFactory>("/ProductCache");
+    EXPECT_FALSE(cache->HasCacheEntry(nginx.Url("/ID_0001/gone.txt"), "ID_0001"));
+
+    manager->LaunchProduct(1);
+    manager->LaunchProduct(1);  // a second tap while the first launch runs changes nothing
+    ASSERT_TRUE(RunUntil([&] { return Engine::FindObject("Downloaded residence") != nullptr; }));
+    const auto data = MorvaneProductAssetLoader::GetAssetPath("data.json");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(Engine::ReadFile(*data), "{\"v\": 2}");
+    EXPECT_TRUE(MorvaneProductAssetLoader::GetAssetPath("plan.pdf"));
+    EXPECT_FALSE(MorvaneProductAssetLoader::GetAssetPath("scene.pack"));
+    EXPECT_EQ(MorvanProductAssetPacks::GetLoadedAssetsPack().size(), 1u);
+    EXPECT_EQ(SceneLoader::History().Peek(), "Catalogue");
+}
+
+TEST_F(ProductManagerTest, AFailedFileFailsTheDownloadAndARetryAfterTheMendSucceeds) {
+    Publish(1, {{"data.json", "Data", "{}"}, {"broken.bin", "Data", "x"}});
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    Download();
+    EXPECT_TRUE(Listed()->downloadRequired);
+    ASSERT_FALSE(messages->All().empty());
+    const auto& dialog = messages->All().back();
+    EXPECT_EQ(dialog.title, "The residence");
+    EXPECT_THAT(dialog.text, HasSubstr("500 - Internal Server Error"));
+    EXPECT_THAT(OpenTexts(), ElementsAre(dialog.text));  // the progress notification went
+    EXPECT_EQ(MorvanProductDownloader::CurrentDownloadNumber(), 0);
+
+    Publish(1, {{"data.json", "Data", "{}"}, {"fixed.bin", "Data", "x"}});
+    manager->Logout();
+    Engine::DestroyNow(ObjectAt("/Products"));
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    Download();
+    EXPECT_FALSE(Listed()->downloadRequired);
+}
+
+TEST_F(ProductManagerTest, AnUpdateMadeOfflineIsAFailureAndTheProductStillLaunches) {
+    Publish(1, {{"data.json", "Data", "{}"}});
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    Download();
+    Publish(2, {{"data.json", "Data", "{\"v\": 2}"}});
+    manager->Logout();
+    Engine::DestroyNow(ObjectAt("/Products"));
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    ASSERT_TRUE(Listed()->updateAvailable);
+    fs::remove(nginx.Root() / "ID_0001/data.json");  // as a server that answers 404
+    Download();
+    EXPECT_THAT(messages->All().back().text, HasSubstr("404 - Not Found"));
+    EXPECT_TRUE(Listed()->updateAvailable);
+    EXPECT_EQ(Listed()->version, 1);
+    EXPECT_THAT(Engine::ReadFile(manager->SavedListPath()), HasSubstr(R"(version="1")"));
+
+    WriteContent("scenes/Residence.json", R"({"objects": [{"name": "Residence from the application"}]})");
+    manager->LaunchProduct(1);
+    ASSERT_TRUE(RunUntil([&] { return Engine::FindObject("Residence from the application") != nullptr; }));
+    EXPECT_EQ(Engine::ReadFile(*MorvaneProductAssetLoader::GetAssetPath("data.json")), "{}");
+}
+
+TEST_F(ProductManagerTest, AMalformedCatalogueKeepsTheLastOneListedAndCleansNothing) {
+    Publish(1, {{"data.json", "Data", "{}"}});
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    Download();
+
+    std::ofstream(nginx.Root() / "catalogue.xml") << "<html><body>Sign in to the hotel network</body></html>";
+    fs::last_write_time(nginx.Root() / "catalogue.xml", fs::file_time_type::clock::now() + std::chrono::hours(1));
+    manager->Logout();
+    // As after a restart: the last catalogue that read comes from its file.
+    Engine::DestroyNow(ObjectAt("/Products"));
+    OpenCatalogueScene();
+    ASSERT_TRUE(RunUntil([&] { return !messages->All().empty() && messages->All().back().dialog; }));
+    TakeErrors();
+    EXPECT_EQ(messages->All().back().text, "RESOURCES_ERROR");
+    ASSERT_TRUE(Listed());
+    EXPECT_FALSE(Listed()->downloadRequired);
+    auto* cache = &At<VornTools::WebTools::DownloadCacheFactory>("/ProductCache");
+    EXPECT_TRUE(cache->HasStoredData(nginx.Url("/ID_0001/data.json"), "ID_0001"));
+}
+
+TEST_F(ProductManagerTest, LogoutWritesTheListOnlyForARunningSessionAndLateAnswersAreDropped) {
+    Publish(1, {{"data.json", "Data", "{}"}});
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    Download();
+    manager->Logout();
+    const std::string written = Engine::ReadFile(manager->SavedListPath());
+    EXPECT_THAT(written, HasSubstr(R"(<Product id="1")"));
+    manager->Logout();
+    EXPECT_EQ(Engine::ReadFile(manager->SavedListPath()), written);
+
+    // A session that ends while its catalogue is on the way.
+    Engine::DestroyNow(ObjectAt("/Products"));
+    OpenCatalogueScene();
+    manager->Logout();
+    ASSERT_TRUE(RunUntil([&] { return OpenTexts().empty(); }));
+    RunFrames(5);
+    EXPECT_TRUE(manager->AvailableMorvanCategoryAndProductList().empty());
+    EXPECT_EQ(Engine::ReadFile(manager->SavedListPath()), written);
+}
+
+TEST_F(ProductManagerTest, AFileNameThatCouldLeadElsewhereIsNoCopy) {
+    Publish(1, {{"data.json", "Data", "{}"}});
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    for (const std::string& path : {"..", ".", "a\\b.txt", "folder/"}) {
+        MorvanProductDataProduct product;
+        product.id = 1;
+        product.assetsList = {{path, AssetType::Data}};
+        auto* cache = &At<VornTools::WebTools::DownloadCacheFactory>("/ProductCache");
+        auto item = cache->Download(manager->DataServerPath() + "ID_0001/" + path, "ID_0001");
+        ASSERT_TRUE(item->Record()->WriteCache("bytes"));
+        EXPECT_FALSE(manager->CopyProductAsset(product, 0)) << path;
+        EXPECT_TRUE(MorvaneProductAssetLoader::CurrentAssetDict().empty()) << path;
+    }
+    TakeErrors();
+}
+
+}  // namespace
+}  // namespace Morvane

@@ -1,0 +1,264 @@
+// Controls driven by the pointers, keys and text of Input, as the window or a journey feeds them.
+
+#include "engine/ui/controls.h"
+#include "support/engine_test.h"
+
+namespace Testing {
+namespace {
+
+using namespace Engine;
+
+class Controls : public EngineTest {
+protected:
+    /// An overlay canvas of 400 x 300 pixels, its origin at the bottom left of the screen.
+    SceneObject& Screen(std::string_view children) {
+        return Make(fmt::format(R"({{"name": "Hud", "rect": {{"position": [200, 150], "size": [400, 300]}},
+            "components": [{{"type": "Canvas"}}], "children": [{}]}})", children));
+    }
+
+    Input& In() { return Service<Input>(); }
+
+    void Click(Vec2 at, PointerKind kind = PointerKind::Mouse) {
+        Press(at, kind);
+        Release(at, kind);
+    }
+    void Press(Vec2 at, PointerKind kind = PointerKind::Mouse) {
+        if (kind == PointerKind::Touch) {
+            In().Touch(1, at, true);
+        } else {
+            In().MovePointer(0, PointerKind::Mouse, at);
+            In().SetButton(0, 0, true);
+        }
+        RunFrames(1);
+    }
+    void Release(Vec2 at, PointerKind kind = PointerKind::Mouse) {
+        if (kind == PointerKind::Touch) {
+            In().Touch(1, at, false);
+        } else {
+            In().MovePointer(0, PointerKind::Mouse, at);
+            In().SetButton(0, 0, false);
+        }
+        RunFrames(1);
+    }
+    void MoveTo(Vec2 at, PointerKind kind = PointerKind::Mouse) {
+        if (kind == PointerKind::Touch) {
+            In().Touch(1, at, true);
+        } else {
+            In().MovePointer(0, PointerKind::Mouse, at);
+        }
+        RunFrames(1);
+    }
+    void Key(Engine::Key key) {
+        In().SetKey(key, true);
+        RunFrames(1);
+        In().SetKey(key, false);
+        RunFrames(1);
+    }
+    void Type(std::string_view text) {
+        In().Type(text);
+        RunFrames(1);
+    }
+};
+
+/// A button at (10, 10) to (110, 50).
+constexpr const char* kButton = R"({"name": "Go", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+    "position": [10, 10], "size": [100, 40]}, "components": [{"type": "Image"}, {"type": "Button"}],
+    "children": [{"name": "Icon", "rect": {"size": [20, 20]}, "components": [{"type": "Image"}]}]})";
+
+TEST_F(Controls, AButtonClicksWhenPressedAndReleasedOverItWithAnyPointer) {
+    Screen(kButton);
+    auto& button = At<Button>("/Hud/Go");
+    int clicks = 0;
+    auto counting = button.onClick.Subscribe([&] { ++clicks; });
+
+    MoveTo({30, 20});
+    EXPECT_EQ(button.State(), SelectionState::Highlighted);
+    Press({30, 20});
+    EXPECT_EQ(button.State(), SelectionState::Pressed);
+    Release({30, 20});
+    EXPECT_EQ(clicks, 1);
+
+    // The press lands on the icon, which has no handler: it goes up to the button.
+    Click({60, 30}, PointerKind::Touch);
+    EXPECT_EQ(clicks, 2);
+
+    // Released elsewhere, it is no click.
+    Press({30, 20});
+    Release({300, 200});
+    EXPECT_EQ(clicks, 2);
+
+    // Focused, Return presses it; switched off, nothing does.
+    Key(Key::Return);
+    EXPECT_EQ(clicks, 3);
+    button.SetInteractable(false);
+    Click({30, 20});
+    Key(Key::Return);
+    EXPECT_EQ(clicks, 3);
+    EXPECT_EQ(button.State(), SelectionState::Disabled);
+}
+
+TEST_F(Controls, RaycastsFindTheNearestGraphicAndRespectGroupsAndMasks) {
+    Screen(R"({"name": "Back", "rect": {"size": [400, 300]}, "components": [{"type": "Image"}]},
+              {"name": "Glass", "rect": {"size": [400, 300]},
+               "components": [{"type": "CanvasGroup", "blocksRaycasts": false}, {"type": "Image"}]},
+              {"name": "Window", "rect": {"size": [100, 100]}, "components": [{"type": "RectMask"}, {"type": "Image"}],
+               "children": [{"name": "Wide", "rect": {"size": [300, 20]}, "components": [{"type": "Image"}]}]})");
+    auto names = [](const std::vector<UiHit>& hits) {
+        std::vector<std::string> all;
+        for (const UiHit& hit : hits) all.push_back(hit.graphic->Name());
+        return all;
+    };
+    auto& events = Service<PointerEvents>();
+    EXPECT_THAT(names(events.RaycastAll({200, 150})), testing::ElementsAre("Wide", "Window", "Back"));
+    // Outside the mask, its children are not hit even where they are drawn... and they are not drawn there.
+    EXPECT_THAT(names(events.RaycastAll({300, 150})), testing::ElementsAre("Back"));
+    EXPECT_THAT(names(events.RaycastAll({200, 150}, [](const UiHit& hit) { return hit.graphic->Name() != "Wide"; })),
+                testing::ElementsAre("Window", "Back"));
+}
+
+TEST_F(Controls, EveryHandlerOnTheHitObjectHearsTheEventWithItsDraggingFlag) {
+    Screen(R"({"name": "Pad", "rect": {"size": [200, 200]}, "components": [{"type": "Image"}, {"type": "PointerTrigger"},
+              {"type": "ScrollView"}, {"type": "LongPress", "seconds": 0.5}]})");
+    auto& trigger = At<PointerTrigger>("/Hud/Pad");
+    auto& press = At<LongPress>("/Hud/Pad");
+    std::vector<std::string> heard;
+    auto a = trigger.onClick.Subscribe([&](Vec2) { heard.push_back("click"); });
+    auto b = trigger.onBeginDrag.Subscribe([&](Vec2) { heard.push_back("begin drag"); });
+    auto c = trigger.onEndDrag.Subscribe([&](Vec2) { heard.push_back("end drag"); });
+    auto d = press.onLongPress.Subscribe([&] { heard.push_back("long press"); });
+    auto e = press.onClick.Subscribe([&] { heard.push_back("short press"); });
+
+    Click({200, 150});
+    EXPECT_THAT(heard, testing::ElementsAre("click", "short press"));
+    heard.clear();
+    Press({200, 150});
+    MoveTo({240, 150});
+    Release({240, 150});
+    // The drag ends over the pad: it clicks too, saying that it dragged, and the long press takes no click.
+    EXPECT_THAT(heard, testing::ElementsAre("begin drag", "click", "end drag"));
+    heard.clear();
+    Press({200, 150});
+    RunFor(0.6);
+    Release({200, 150});
+    EXPECT_THAT(heard, testing::ElementsAre("long press", "click"));
+}
+
+TEST_F(Controls, TogglesOfAGroupTakeTurnsAndSettingAValueRaisesOnlyOnAChange) {
+    Screen(R"({"name": "Group", "components": [{"type": "ToggleGroup"}]},
+              {"name": "A", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "size": [50, 50]},
+               "components": [{"type": "Image"}, {"type": "Toggle", "group": "../Group", "isOn": true}]},
+              {"name": "B", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "position": [60, 0], "size": [50, 50]},
+               "components": [{"type": "Image"}, {"type": "Toggle", "group": "../Group"}]})");
+    auto& a = At<Toggle>("/Hud/A");
+    auto& b = At<Toggle>("/Hud/B");
+    std::vector<std::string> changes;
+    auto watchA = a.onValueChanged.Subscribe([&](bool on) { changes.push_back(fmt::format("A {}", on)); });
+    auto watchB = b.onValueChanged.Subscribe([&](bool on) { changes.push_back(fmt::format("B {}", on)); });
+
+    Click({80, 20});
+    EXPECT_THAT(changes, testing::ElementsAre("A false", "B true"));
+    Click({80, 20});  // The last one on stays on.
+    b.SetIsOn(true);
+    EXPECT_THAT(changes, testing::ElementsAre("A false", "B true"));
+    a.SetIsOn(true);
+    EXPECT_THAT(changes, testing::ElementsAre("A false", "B true", "B false", "A true"));
+}
+
+TEST_F(Controls, ASliderFollowsThePointerAndKeysAndClampsToItsRange) {
+    Screen(R"({"name": "Volume", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "position": [100, 100],
+                                          "size": [200, 20]},
+               "components": [{"type": "Image"}, {"type": "Slider", "minValue": 0, "maxValue": 10, "value": 5,
+                                                  "fillRect": "./Fill", "handleRect": "./Handle"}],
+               "children": [{"name": "Fill", "rect": {"size": [0, 0]}, "components": [{"type": "Image"}]},
+                            {"name": "Handle", "rect": {"size": [10, 0]}, "components": [{"type": "Image"}]}]})");
+    auto& slider = At<Slider>("/Hud/Volume");
+    std::vector<float> values;
+    auto watch = slider.onValueChanged.Subscribe([&](float v) { values.push_back(v); });
+    EXPECT_EQ(At<UiRect>("/Hud/Volume/Fill").Size().x, 100);
+
+    Press({150, 110}, PointerKind::Touch);
+    MoveTo({250, 110}, PointerKind::Touch);
+    MoveTo({400, 110}, PointerKind::Touch);
+    Release({400, 110}, PointerKind::Touch);
+    EXPECT_THAT(values, testing::ElementsAre(2.5f, 7.5f, 10.0f));
+    EXPECT_EQ(At<UiRect>("/Hud/Volume/Handle").WorldCorners()[0].x, 295);
+
+    values.clear();
+    slider.SetValue(10);
+    slider.SetMaxValue(4);
+    slider.SetWholeNumbers(true);
+    slider.SetMinValue(1.2f);
+    Key(Key::Left);
+    EXPECT_THAT(values, testing::ElementsAre(4.0f, 3.0f));
+}
+
+TEST_F(Controls, AnInputFieldEditsTextAndEndsItsEditBeforeTheClickThatTookTheFocus) {
+    Screen(R"({"name": "Name", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "position": [10, -10],
+                                        "size": [200, 30]},
+               "components": [{"type": "Image"}, {"type": "InputField", "textComponent": "./Text"}],
+               "children": [{"name": "Text", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-10, 0]},
+                             "components": [{"type": "Label", "fontSize": 16}]}]},
+              )" + std::string(kButton));
+    auto& field = At<InputField>("/Hud/Name");
+    std::vector<std::string> heard;
+    auto a = field.onEndEdit.Subscribe([&](const std::string& text) { heard.push_back("end " + text); });
+    auto b = At<Button>("/Hud/Go").onClick.Subscribe([&] { heard.push_back("click"); });
+
+    Click({50, 275});
+    EXPECT_TRUE(field.IsFocused());
+    Type("Anna Lisa");
+    Key(Key::Backspace);
+    In().SetKey(Key::LeftControl, true);
+    Key(Key::A);
+    Key(Key::C);
+    In().SetKey(Key::LeftControl, false);
+    EXPECT_EQ(field.Text(), "Anna Lis");
+    EXPECT_EQ(In().Clipboard(), "Anna Lis");
+    Key(Key::End);
+    In().SetKey(Key::LeftShift, true);
+    Key(Key::Left);
+    Key(Key::Left);
+    In().SetKey(Key::LeftShift, false);
+    EXPECT_EQ(field.SelectedText(), "is");
+    Type("ou");
+    EXPECT_EQ(field.Text(), "Anna Lou");
+    EXPECT_EQ(At<Label>("/Hud/Name/Text").Text(), "Anna Lou");
+
+    Click({30, 20});
+    EXPECT_THAT(heard, testing::ElementsAre("end Anna Lou", "click"));
+
+    // A checked field takes only what its kind allows, and a password shows only masks.
+    field.contentType = ContentType::Integer;
+    field.SetText("");
+    Click({50, 275});
+    Type("-12a.5-");
+    EXPECT_EQ(field.Text(), "-125");
+    field.contentType = ContentType::Password;
+    field.SetText("secret");
+    EXPECT_EQ(At<Label>("/Hud/Name/Text").Text(), "******");
+}
+
+TEST_F(Controls, AScrollViewDragsThrowsAndReportsItsPositionWithTheTopAtOne) {
+    Screen(R"({"name": "List", "rect": {"size": [200, 100]}, "components": [{"type": "Image"}, {"type": "RectMask"},
+               {"type": "ScrollView", "content": "./Content", "horizontal": false, "movementType": "Clamped"}],
+               "children": [{"name": "Content", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+                                                         "size": [0, 400]}}]})");
+    auto& view = At<ScrollView>("/Hud/List");
+    EXPECT_FLOAT_EQ(view.NormalizedPosition().y, 1);
+    Press({200, 150}, PointerKind::Touch);
+    for (int step = 1; step <= 5; ++step) MoveTo({200, 150.0f + 20 * static_cast<float>(step)}, PointerKind::Touch);
+    // The drag began once the finger had moved 20 pixels; from there the content follows it exactly.
+    EXPECT_EQ(At<UiRect>("/Hud/List/Content").AnchoredPosition().y, 80);
+    Release({200, 250}, PointerKind::Touch);
+    const float released = view.NormalizedPosition().y;
+    RunFrames(10);
+    EXPECT_LT(view.NormalizedPosition().y, released) << "it goes on moving after the finger lifted";
+    RunFor(5);
+    EXPECT_FLOAT_EQ(view.NormalizedPosition().y, 0) << "and stops at the bottom";
+
+    view.SetNormalizedPosition({0, 0.5f});
+    EXPECT_EQ(At<UiRect>("/Hud/List/Content").AnchoredPosition().y, 150);
+}
+
+}  // namespace
+}  // namespace Testing

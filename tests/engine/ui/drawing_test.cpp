@@ -1,0 +1,138 @@
+// Graphics and labels as the screen shows them.
+
+#include <fstream>
+
+#include "engine/io/picture_codecs.h"
+#include "engine/render/components/render_system.h"
+#include "engine/ui/label.h"
+#include "support/engine_test.h"
+
+namespace Testing {
+namespace {
+
+using namespace Engine;
+
+/// Whether each channel of a mean colour (0 to 255) is within `tolerance` of the expected one.
+MATCHER_P2(NearColor, expected, tolerance, "") {
+    const Vec4 difference = glm::abs(arg - Vec4(expected));
+    *result_listener << "which is (" << arg.x << ", " << arg.y << ", " << arg.z << ", " << arg.w << ")";
+    return difference.x <= tolerance && difference.y <= tolerance && difference.z <= tolerance &&
+           difference.w <= tolerance;
+}
+
+class UiDrawing : public EngineTest {
+protected:
+    UiDrawing() {
+        if (!window) window = OpenWindow({.title = "tests", .size = {320, 200}, .headless = true});
+        window->SetSize({320, 200});
+        system = &RenderSystem::Start(*window);
+        system->environment.sky.enabled = false;
+        system->environment.toneMapping = false;
+    }
+
+    Picture Draw() {
+        RunFrames(1);
+        return system->CaptureNow();
+    }
+
+    static Vec4 Mean(const Picture& picture, int x, int y, int width, int height) {
+        Vec4 sum(0);
+        for (int row = y; row < y + height; ++row) {
+            for (int column = x; column < x + width; ++column) {
+                const Pixel p = picture.At(column, row);
+                sum += Vec4(p.r, p.g, p.b, p.a);
+            }
+        }
+        return sum / static_cast<float>(width * height);
+    }
+
+    /// How many pixels of a region differ from the background by more than half.
+    static int Inked(const Picture& picture, Rect area) {
+        int count = 0;
+        for (int row = static_cast<int>(area.y); row < static_cast<int>(area.YMax()); ++row) {
+            for (int column = static_cast<int>(area.x); column < static_cast<int>(area.XMax()); ++column) {
+                if (picture.At(column, row).r > 128) ++count;
+            }
+        }
+        return count;
+    }
+
+    static void Keep(const Picture& picture, std::string_view name) {
+        const auto folder = BuildDir() / "tests" / "pictures" / "ui";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / (std::string(name) + ".png"), std::ios::binary) << EncodePng(picture);
+    }
+
+    static inline std::unique_ptr<Window> window;
+    RenderSystem* system = nullptr;
+};
+
+TEST_F(UiDrawing, AnOverlayCanvasDrawsItsGraphicsInTreeOrderOverTheScene) {
+    LoadScene(R"([
+        {"name": "Camera", "components": [{"type": "Camera", "clear": "SolidColor", "background": [0, 0, 0.5, 1]}]},
+        {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Back", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "position": [10, 10],
+                                      "size": [100, 60]},
+             "components": [{"type": "Image", "color": "#FF0000"}]},
+            {"name": "Front", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "position": [60, 40],
+                                       "size": [100, 60]},
+             "components": [{"type": "Image", "color": "#00FF0080"}]},
+            {"name": "Faded", "rect": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "position": [-10, -10],
+                                       "size": [80, 40]},
+             "components": [{"type": "CanvasGroup", "alpha": 0.5}, {"type": "Image", "color": "#FFFFFF"}]},
+            {"name": "Dot", "rect": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "position": [-10, 10],
+                                     "size": [60, 60]},
+             "components": [{"type": "Circle", "color": "#FFFF00", "fillPercent": 50}]}]}])");
+    const Picture picture = Draw();
+    Keep(picture, "overlay");
+    EXPECT_THAT(Mean(picture, 15, 15, 30, 20), NearColor(Vec4(255, 0, 0, 255), 2)) << "the back image";
+    EXPECT_THAT(Mean(picture, 70, 50, 30, 10), NearColor(Vec4(128, 128, 0, 255), 3)) << "half green over red";
+    EXPECT_THAT(Mean(picture, 240, 160, 20, 10).x, testing::FloatNear(128, 3)) << "a white image at half alpha";
+    // Half a disc, counter-clockwise from the left: its lower half is filled, the upper is not.
+    EXPECT_THAT(Mean(picture, 270, 25, 10, 8), NearColor(Vec4(255, 255, 0, 255), 2));
+    EXPECT_THAT(Mean(picture, 270, 48, 10, 8), NearColor(Vec4(0, 0, 128, 255), 2));
+
+    // A fade changes the alpha alone: the canvas builds nothing again.
+    auto& canvas = At<Canvas>("/Hud");
+    const int builds = canvas.BuildCount();
+    At<CanvasGroup>("/Hud/Faded").SetAlpha(1);
+    const Picture faded = Draw();
+    EXPECT_EQ(canvas.BuildCount(), builds);
+    EXPECT_THAT(Mean(faded, 240, 160, 20, 10).x, testing::FloatNear(255, 2));
+}
+
+TEST_F(UiDrawing, LabelsAreSharpAtEveryScaleAndWrapInTheirWidth) {
+    LoadScene(R"([
+        {"name": "Camera", "components": [{"type": "Camera", "clear": "SolidColor", "background": [0, 0, 0, 1]}]},
+        {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Small", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "position": [4, -4],
+                                       "size": [300, 20]},
+             "components": [{"type": "Label", "text": "Hamburgefonstiv 0123", "fontSize": 12}]},
+            {"name": "Large", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "position": [4, -24],
+                                       "size": [150, 120]},
+             "scale": 1.5,
+             "components": [{"type": "Label", "text": "Wrapped into lines at spaces", "fontSize": 20}]},
+            {"name": "Rich", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "position": [4, 4],
+                                      "size": [312, 30]},
+             "components": [{"type": "RichLabel", "fontSize": 16,
+                             "text": "<b>Bold</b> <i>italic</i> <color=#FF4040>red</color> <size=150%>big</size>"}]}]}])");
+    const Picture picture = Draw();
+    Keep(picture, "labels");
+    auto& large = At<Label>("/Hud/Large");
+    EXPECT_EQ(large.Layout().lines, 2);
+    EXPECT_EQ(large.Layout().size.y, 2 * 24);
+    EXPECT_GT(Inked(picture, {4, 180, 150, 16}), 100) << "the small label draws";
+
+    // Sharp text has pixels of full ink: at every scale the stems cover whole pixels.
+    int full = 0;
+    for (int row = 80; row < 170; ++row) {
+        for (int column = 4; column < 230; ++column) full += picture.At(column, row).r > 250;
+    }
+    EXPECT_GT(full, 300);
+
+    EXPECT_EQ(At<RichLabel>("/Hud/Rich").PlainText(), "Bold italic red big");
+    EXPECT_GT(Mean(picture, 4, 4, 312, 30).x, Mean(picture, 4, 4, 312, 30).y) << "the red word";
+}
+
+}  // namespace
+}  // namespace Testing
