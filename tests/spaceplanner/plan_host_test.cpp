@@ -248,6 +248,19 @@ TEST_F(PlanHost, ResetReadsTheTemplateOfItsKind) {
     EXPECT_TRUE(host.Scene()->elementList.empty());
 }
 
+TEST_F(PlanHost, TakesVerticesFromTheChildrenOfANode) {
+    auto& host = Host();
+    auto& markers = Make(R"({"name": "Markers", "position": [10, 0, 0], "children": [
+        {"name": "A", "position": [1, 2, 3]}, {"name": "B", "position": [1.05, 2, 3]}, {"name": "C", "position": [4, 0, 5]}]})");
+    host.AddPointsFromChildPos(markers, true, true);
+    const auto vertices = host.Scene()->GetElementList<SpacePlannerVertice>();
+    ASSERT_EQ(vertices.size(), 2u) << "a child 5 cm from another adds nothing";
+    EXPECT_EQ(vertices[0]->position, Vec2(11, 3));
+    EXPECT_EQ(vertices[1]->position, Vec2(14, 5));
+    host.AddPointsFromChildPos(markers, false, false);
+    EXPECT_EQ(host.Scene()->GetElementList<SpacePlannerVertice>()[2]->position, Vec2(1, 2));
+}
+
 TEST_F(PlanHost, DetectionOnAWorkerMakesTheRooms) {
     auto& host = Host();
     Draw(*host.Scene());
