@@ -19,7 +19,7 @@ protected:
         return *root;
     }
 
-    Morvane::InfoDialogSingleton& Dialogs() { return *Morvane::InfoDialogSingleton::Instance(); }
+    Morvane::InfoDialogSingleton& Service() { return *Morvane::InfoDialogSingleton::Instance(); }
 
     Engine::SceneObject* root = nullptr;
 };
