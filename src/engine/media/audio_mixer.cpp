@@ -36,7 +36,8 @@ bool MixVoice(MixerChannel::Voice& voice, std::span<float> out, double step) {
 }
 
 void DeviceCallback(void* mixer, Uint8* stream, int length) {
-    static_cast<AudioMixer*>(mixer)->Mix({reinterpret_cast<float*>(stream), static_cast<std::size_t>(length) / sizeof(float)});
+    static_cast<AudioMixer*>(mixer)->Mix(
+        {reinterpret_cast<float*>(stream), static_cast<std::size_t>(length) / sizeof(float)});
 }
 
 }  // namespace
@@ -121,7 +122,8 @@ void AudioMixer::Step() {
     if (transition) {
         transition->elapsed += transition->seconds > 0 ? Time::UnscaledDelta() : 0;
         const float t = transition->seconds > 0 ? std::min(transition->elapsed / transition->seconds, 1.0f) : 1;
-        for (const auto& [group, ends] : transition->groups) SetGroupVolume(group, ends.first + (ends.second - ends.first) * t);
+        for (const auto& [group, ends] : transition->groups)
+            SetGroupVolume(group, ends.first + (ends.second - ends.first) * t);
         if (t >= 1) transition.reset();
     }
     if (device == 0) {

@@ -39,7 +39,7 @@ struct MixerChannel {
     std::string group;  ///< The mixer group whose volume it follows; none when empty.
     SoundFilter filter;
 
-    std::deque<float> stream;      ///< Interleaved samples waiting to be played at pitch 1.
+    std::deque<float> stream;  ///< Interleaved samples waiting to be played at pitch 1.
     bool streamPlaying = false;
     std::int64_t streamPlayed = 0;  ///< Frames of the stream played so far.
 };

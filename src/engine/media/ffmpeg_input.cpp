@@ -38,11 +38,19 @@ struct MemoryReader {
         auto& self = *static_cast<MemoryReader*>(opaque);
         const auto size = static_cast<std::int64_t>(self.bytes->size());
         switch (whence & ~AVSEEK_FORCE) {
-            case AVSEEK_SIZE: return size;
-            case SEEK_SET: self.offset = offset; break;
-            case SEEK_CUR: self.offset += offset; break;
-            case SEEK_END: self.offset = size + offset; break;
-            default: return -1;
+            case AVSEEK_SIZE:
+                return size;
+            case SEEK_SET:
+                self.offset = offset;
+                break;
+            case SEEK_CUR:
+                self.offset += offset;
+                break;
+            case SEEK_END:
+                self.offset = size + offset;
+                break;
+            default:
+                return -1;
         }
         self.offset = std::clamp<std::int64_t>(self.offset, 0, size);
         return self.offset;
@@ -82,8 +90,8 @@ MediaInput MediaInput::OpenBytes(std::shared_ptr<const std::string> bytes, const
     reader->bytes = std::move(bytes);
     constexpr int kBufferSize = 64 * 1024;
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(kBufferSize));
-    reader->io = avio_alloc_context(buffer, kBufferSize, 0, reader.get(), &MemoryReader::Read, nullptr,
-                                    &MemoryReader::Seek);
+    reader->io =
+        avio_alloc_context(buffer, kBufferSize, 0, reader.get(), &MemoryReader::Read, nullptr, &MemoryReader::Seek);
     AVFormatContext* opened = avformat_alloc_context();
     opened->pb = reader->io;
     opened->flags |= AVFMT_FLAG_CUSTOM_IO;
@@ -96,7 +104,8 @@ MediaInput MediaInput::OpenBytes(std::shared_ptr<const std::string> bytes, const
 
 CodecPointer OpenDecoder(AVStream& stream, int threads, const std::string& label) {
     const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
-    if (!codec) throw Error("{}: there is no decoder for its {} stream.", label, avcodec_get_name(stream.codecpar->codec_id));
+    if (!codec)
+        throw Error("{}: there is no decoder for its {} stream.", label, avcodec_get_name(stream.codecpar->codec_id));
     CodecPointer context(avcodec_alloc_context3(codec));
     avcodec_parameters_to_context(context.get(), stream.codecpar);
     context->thread_count = threads;

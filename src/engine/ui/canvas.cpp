@@ -84,6 +84,7 @@ void Canvas::Describe(TypeBuilder<Canvas>& type) {
         .Field("scaleFactor", &Canvas::scaleFactor);
 }
 
+Canvas::Canvas() = default;
 Canvas::~Canvas() = default;
 
 Canvas& Canvas::DrawingRoot() {

@@ -57,6 +57,7 @@ public:
     /// The enabled root canvases, by rising sorting order.
     static std::vector<Canvas*> Roots();
 
+    Canvas();
     ~Canvas() override;
 
 private:

@@ -565,6 +565,14 @@ void Dropdown::Show() {
             }));
         }
     }
+    // The list draws over everything of its canvas, and takes pointers first.
+    if (!copy.Get<Canvas>()) {
+        Canvas* below = FindInParents<Canvas>();
+        copy.Add<Canvas>([below](Canvas& canvas) {
+            canvas.overrideSorting = true;
+            canvas.sortingOrder = below ? below->DrawingRoot().sortingOrder + 1 : 1;
+        });
+    }
     copy.SetActive(true);
     list = &copy;
 }

@@ -1,6 +1,7 @@
 #include "engine/ui/pointer_events.h"
 
 #include "engine/core/loop/time.h"
+#include "engine/input/gestures.h"
 
 namespace Engine {
 
@@ -124,7 +125,27 @@ void PointerEvents::Process() {
         }
         ProcessPointer(pointer, *entry);
     }
+    ProcessPinch(input);
     ProcessKeys();
+}
+
+void PointerEvents::ProcessPinch(const Input& input) {
+    const Gestures* gestures = FindService<Gestures>();
+    std::vector<const Pointer*> free;
+    for (const Pointer* touch : input.Touches()) {
+        if (touch->buttons[0].held && !touch->buttons[0].pressed && !(gestures && gestures->IsTaken(touch->id))) free.push_back(touch);
+    }
+    if (free.size() < 2) return;
+    const float before = Length(free[1]->previousPosition - free[0]->previousPosition);
+    const float now = Length(free[1]->position - free[0]->position);
+    if (before <= 0 || now == before) return;
+    PinchEventData pinch;
+    pinch.delta = now / before;
+    pinch.position = (free[0]->position + free[1]->position) / 2.0f;
+    const auto hit = Raycast(pinch.position);
+    if (!hit) return;
+    pinch.camera = hit->camera;
+    Send<PinchHandler>(&hit->graphic->Owner(), &PinchHandler::OnPinch, pinch);
 }
 
 void PointerEvents::ProcessPointer(const Pointer& pointer, PointerEventData& entry) {

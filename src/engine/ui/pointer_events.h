@@ -51,6 +51,14 @@ struct KeyHandler {
     virtual bool TakesText() const { return false; }
 };
 
+/// Two fingers that no gesture has taken spread or close over the object.
+struct PinchEventData {
+    float delta = 1;      ///< The ratio of their distance now to their distance in the frame before.
+    Vec2 position{0};     ///< Their mean position on the screen.
+    Handle<Camera> camera;
+};
+struct PinchHandler { virtual ~PinchHandler() = default; virtual void OnPinch(PinchEventData&) = 0; };
+
 /// Lets a component veto hits on its graphic, such as a mask or a shape.
 struct RaycastFilter {
     virtual ~RaycastFilter() = default;
@@ -128,6 +136,7 @@ private:
     static std::vector<Handle<Component>> HandlesOf(const SceneObject& object);
     void ProcessPointer(const Pointer& pointer, PointerEventData& data);
     void ProcessKeys();
+    void ProcessPinch(const Input& input);
 
     std::vector<PointerEventData> data;
     Handle<SceneObject> selected;

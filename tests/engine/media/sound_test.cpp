@@ -26,7 +26,8 @@ protected:
 
     AudioSource& Source(std::string_view extra = "") {
         return Make(fmt::format(R"({{"name": "Speaker", "components": [
-            {{"type": "AudioSource", "clip": "sounds/tone.wav", "playOnAwake": false{}}}]}})", extra))
+            {{"type": "AudioSource", "clip": "sounds/tone.wav", "playOnAwake": false{}}}]}})",
+                                extra))
             .Require<AudioSource>();
     }
 

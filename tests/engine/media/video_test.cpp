@@ -15,18 +15,22 @@ protected:
         setenv("SDL_AUDIODRIVER", "none", 1);
         // 2 s at 25 frames a second, a picture that changes with every frame, a key frame every 12, and a tone.
         film = (folder / "film.mp4").string();
-        Ffmpeg("-f lavfi -i testsrc2=size=160x120:rate=25:duration=2 -f lavfi -i sine=frequency=440:duration=2 "
-               "-c:v libx264 -pix_fmt yuv420p -g 12 -c:a aac -b:a 128k -shortest " + film);
+        Ffmpeg(
+            "-f lavfi -i testsrc2=size=160x120:rate=25:duration=2 -f lavfi -i sine=frequency=440:duration=2 "
+            "-c:v libx264 -pix_fmt yuv420p -g 12 -c:a aac -b:a 128k -shortest " +
+            film);
     }
 
     VideoPlayer& Player(std::string_view extra = "") {
         SceneObject& screen = Make(fmt::format(R"({{"name": "Screen", "components": [
-            {{"type": "VideoPlayer", "url": "{}"{}}}]}})", film, extra));
+            {{"type": "VideoPlayer", "url": "{}"{}}}]}})",
+                                               film, extra));
         auto& player = screen.Require<VideoPlayer>();
         subscriptions.push_back(player.onPrepared.Subscribe([this] { ++prepared; }));
         subscriptions.push_back(player.onSeekCompleted.Subscribe([this] { ++seeks; }));
         subscriptions.push_back(player.onEndReached.Subscribe([this] { ++ends; }));
-        subscriptions.push_back(player.onError.Subscribe([this](const std::string& message) { errors.push_back(message); }));
+        subscriptions.push_back(
+            player.onError.Subscribe([this](const std::string& message) { errors.push_back(message); }));
         return player;
     }
 
@@ -36,7 +40,8 @@ protected:
         Ffmpeg(fmt::format("-ss {} -i {} -frames:v 1 -f rawvideo -pix_fmt rgba {}", seconds, film, raw));
         Picture picture(160, 120);
         std::ifstream in(raw, std::ios::binary);
-        in.read(reinterpret_cast<char*>(picture.Pixels().data()), static_cast<std::streamsize>(picture.Pixels().size_bytes()));
+        in.read(reinterpret_cast<char*>(picture.Pixels().data()),
+                static_cast<std::streamsize>(picture.Pixels().size_bytes()));
         picture.FlipVertically();
         return picture;
     }
@@ -125,9 +130,9 @@ TEST_F(Video, WhatIsNoPlayableFilmRaisesTheErrorEvent) {
     folder.Write("notes.mp4", "These are the minutes of the site meeting, not a film.");
     Ffmpeg("-f lavfi -i sine=frequency=440:duration=1 " + (folder / "sound.mp4").string());
 
-    for (const std::string& url : {(folder / "truncated.mp4").string(), (folder / "notes.mp4").string(),
-                                   (folder / "sound.mp4").string(), (folder / "missing.mp4").string(),
-                                   std::string("ftp://example.org/film.mp4")}) {
+    for (const std::string& url :
+         {(folder / "truncated.mp4").string(), (folder / "notes.mp4").string(), (folder / "sound.mp4").string(),
+          (folder / "missing.mp4").string(), std::string("ftp://example.org/film.mp4")}) {
         errors.clear();
         VideoPlayer& player = Player();
         player.SetUrl(url);
