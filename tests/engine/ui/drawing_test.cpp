@@ -5,6 +5,7 @@
 #include "engine/io/picture_codecs.h"
 #include "engine/render/components/render_system.h"
 #include "engine/ui/label.h"
+#include "engine/ui/pointer_events.h"
 #include "support/engine_test.h"
 
 namespace Testing {
@@ -103,6 +104,31 @@ TEST_F(UiDrawing, AnOverlayCanvasDrawsItsGraphicsInTreeOrderOverTheScene) {
     const Picture faded = Draw();
     EXPECT_EQ(canvas.BuildCount(), builds);
     EXPECT_THAT(Mean(faded, 240, 160, 20, 10).x, testing::FloatNear(255, 2));
+}
+
+TEST_F(UiDrawing, CameraAndWorldCanvasesDrawWhereTheirCameraSeesThem) {
+    LoadScene(R"([
+        {"name": "Camera", "tag": "MainCamera", "position": [0, 0, -10],
+         "components": [{"type": "Camera", "clear": "SolidColor", "background": [0, 0, 0, 1]}]},
+        {"name": "Screen", "components": [{"type": "Canvas", "mode": "Camera", "camera": "/Camera", "planeDistance": 5}],
+         "children": [{"name": "Corner", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "size": [40, 40]},
+                       "components": [{"type": "Image", "color": "#FF0000"}]}]},
+        {"name": "Sign", "rect": {"size": [2, 2]}, "components": [{"type": "Canvas", "mode": "World"}],
+         "children": [{"name": "Face", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+                       "components": [{"type": "Image", "color": "#00FF00"}]}]}])");
+    const Picture picture = Draw();
+    Keep(picture, "camera_and_world");
+    // The camera canvas fills the view: its corner image is 40 of the screen's 200 pixels high.
+    EXPECT_THAT(Mean(picture, 2, 2, 36, 36), NearColor(Vec4(255, 0, 0, 255), 2));
+    EXPECT_THAT(Mean(picture, 44, 44, 10, 10), NearColor(Vec4(0, 0, 0, 255), 2));
+    // The sign, 2 metres wide at 10 metres, stands in the middle.
+    EXPECT_THAT(Mean(picture, 155, 95, 10, 10), NearColor(Vec4(0, 255, 0, 255), 2));
+
+    // Pointers find both through their cameras.
+    auto& events = Service<PointerEvents>();
+    EXPECT_EQ(events.Raycast({20, 20})->graphic->Name(), "Corner");
+    EXPECT_EQ(events.Raycast({160, 100})->graphic->Name(), "Face");
+    EXPECT_FALSE(events.Raycast({100, 150}));
 }
 
 TEST_F(UiDrawing, LabelsAreSharpAtEveryScaleAndWrapInTheirWidth) {
