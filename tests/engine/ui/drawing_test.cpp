@@ -58,6 +58,12 @@ protected:
         return count;
     }
 
+    /// The name of the graphic that pointers find there, or nothing.
+    static std::string HitAt(Vec2 screen) {
+        const auto hit = Service<PointerEvents>().Raycast(screen);
+        return hit ? hit->graphic->Name() : "";
+    }
+
     static void Keep(const Picture& picture, std::string_view name) {
         const auto folder = BuildDir() / "tests" / "pictures" / "ui";
         std::filesystem::create_directories(folder);
@@ -125,10 +131,32 @@ TEST_F(UiDrawing, CameraAndWorldCanvasesDrawWhereTheirCameraSeesThem) {
     EXPECT_THAT(Mean(picture, 155, 95, 10, 10), NearColor(Vec4(0, 255, 0, 255), 2));
 
     // Pointers find both through their cameras.
-    auto& events = Service<PointerEvents>();
-    EXPECT_EQ(events.Raycast({20, 20})->graphic->Name(), "Corner");
-    EXPECT_EQ(events.Raycast({160, 100})->graphic->Name(), "Face");
-    EXPECT_FALSE(events.Raycast({100, 150}));
+    EXPECT_EQ(HitAt({20, 20}), "Corner");
+    EXPECT_EQ(HitAt({160, 100}), "Face");
+    EXPECT_EQ(HitAt({100, 150}), "");
+}
+
+TEST_F(UiDrawing, MasksClipTheirChildrenToARectangleOrAShape) {
+    LoadScene(R"([
+        {"name": "Camera", "components": [{"type": "Camera", "clear": "SolidColor", "background": [0, 0, 0, 1]}]},
+        {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Avatar", "rect": {"position": [-80, 0], "size": [100, 100]},
+             "components": [{"type": "Circle", "color": "#202020"}, {"type": "ShapeMask", "showMaskGraphic": false}],
+             "children": [{"name": "Photo", "rect": {"size": [140, 140]}, "components": [{"type": "Image", "color": "#FFFFFF"}]}]},
+            {"name": "Window", "rect": {"position": [80, 0], "size": [100, 100]}, "components": [{"type": "RectMask"}],
+             "children": [{"name": "View", "rect": {"size": [140, 60]}, "components": [{"type": "Image", "color": "#FFFFFF"}]}]}]}])");
+    const Picture picture = Draw();
+    Keep(picture, "masks");
+    // The photo shows inside the disc only; its square corners and the dark disc itself do not.
+    EXPECT_THAT(Mean(picture, 70, 90, 20, 20), NearColor(Vec4(255, 255, 255, 255), 2));
+    EXPECT_THAT(Mean(picture, 33, 53, 6, 6), NearColor(Vec4(0, 0, 0, 255), 2));
+    EXPECT_THAT(Mean(picture, 12, 90, 6, 20), NearColor(Vec4(0, 0, 0, 255), 2));
+    // The view is cut at the window's edges: 100 of its 140 pixels show.
+    EXPECT_THAT(Mean(picture, 192, 95, 96, 10), NearColor(Vec4(255, 255, 255, 255), 2));
+    EXPECT_THAT(Mean(picture, 172, 95, 16, 10), NearColor(Vec4(0, 0, 0, 255), 2));
+
+    EXPECT_EQ(HitAt({80, 100}), "Photo");
+    EXPECT_EQ(HitAt({37, 57}), "") << "outside the disc, the photo is not hit";
 }
 
 TEST_F(UiDrawing, LabelsAreSharpAtEveryScaleAndWrapInTheirWidth) {
