@@ -211,7 +211,7 @@ TEST_F(ProductManagerTest, DownloadsLaunchesIntoThePackedSceneAndUpdatesOnlyWhat
     EXPECT_EQ(SceneLoader::History().Peek(), "Catalogue");
 }
 
-TEST_F(ProductManagerTest, AFailedFileFailsTheDownloadAndARetryAfterTheMendSucceeds) {
+TEST_F(ProductManagerTest, AFailedFileFailsTheDownloadAndARetryOnceItIsFixedSucceeds) {
     Publish(1, {{"data.json", "Data", "{}"}, {"broken.bin", "Data", "x"}});
     OpenCatalogueScene();
     WaitForCatalogue();
