@@ -53,6 +53,7 @@ struct VideoPlayer::Session {
     std::optional<PendingWork> preparing;
     std::optional<PendingWork> seeking;
     std::optional<PendingWork> starving;
+    std::string failureMessage;
 
     std::jthread worker;  ///< Last, so that it ends first.
 
@@ -159,8 +160,6 @@ struct VideoPlayer::Session {
             Post(&VideoPlayer::FailNow, self);
         }
     }
-
-    std::string failureMessage;
 };
 
 void VideoPlayer::Describe(TypeBuilder<VideoPlayer>& type) {
@@ -219,7 +218,11 @@ void VideoPlayer::OnDestroy() {
 void VideoPlayer::Prepare() {
     if (session) return;
     if (url.empty()) {
-        Fail("The film player on \"" + Owner().Path() + "\" has no address to play.");
+        // Told in a later frame, as every other failure.
+        MainThreadQueue().Post([self = Handle<VideoPlayer>(this),
+                                message = "The film player on \"" + Owner().Path() + "\" has no address to play."] {
+            if (self) self->Fail(message);
+        });
         return;
     }
     auto made = std::make_shared<Session>();
