@@ -138,6 +138,22 @@ TEST(RoomDetection, AgreesWithTheReferencePolygonizerOnGeneratedFloors) {
     EXPECT_LT(selfTouching, 10) << "the floors should mostly hold plain rooms";
 }
 
+TEST(RoomDetection, LoopMeasuresAndTheCrossingTest) {
+    Sketch s({{0, 0}, {2, 0}, {2, 1}, {0, 1}});
+    s.Ring({0, 1, 2, 3});
+    const SpacePlannerLoopData loop(s.v, false);
+    ASSERT_TRUE(loop.isLooping);
+    EXPECT_FLOAT_EQ(loop.RawArea(), 2);
+    EXPECT_FLOAT_EQ(SpacePlannerLoopData({s.v[3], s.v[2], s.v[1], s.v[0]}, false).RawArea(), -2);
+    EXPECT_EQ(loop.Centroid(), Vec2(1, 0.5f));
+    EXPECT_FLOAT_EQ(loop.Lenght(), 6);
+    for (Vec2 inside : {Vec2(1, 0.5f), Vec2(2, 0.5f), Vec2(1, 1), Vec2(2, 1)}) EXPECT_TRUE(loop.IsInside(inside));
+    for (Vec2 outside : {Vec2(0, 0.5f), Vec2(1, 0), Vec2(0, 0), Vec2(3, 0.5f)}) EXPECT_FALSE(loop.IsInside(outside));
+    EXPECT_TRUE(loop.IsEqual(SpacePlannerLoopData({s.v[2], s.v[1], s.v[0], s.v[3]}, false)));
+    EXPECT_FALSE(loop.IsEqual(SpacePlannerLoopData({s.v[0], s.v[2], s.v[1], s.v[3]}, false)));
+    EXPECT_FALSE(SpacePlannerLoopData({s.v[0], s.v[1], s.v[2]}, false).isLooping) << "no wall from the last to the first";
+}
+
 TEST(RoomDetection, FixedShellHoldsTheFixedRooms) {
     Engine::Log::Capture quiet(Engine::Log::Capture::Printing::Stops);
     Sketch s({{0, 0}, {2, 0}, {2, 1}, {0, 1}, {4, 0}, {4, 1}});
