@@ -560,6 +560,139 @@ void SpacePlannerBlock::DefineEdgeRendering() {
     }
 }
 
+OBoundingBox SpacePlannerBlock::OrientedBoundingBox() const {
+    return BoundingBoxHelper::GetOrientedBoundingBox(Positions(), false);
+}
+
+float SpacePlannerBlock::Ratio() const {
+    const OBoundingBox box = OrientedBoundingBox();
+    const float longer = std::max(box.Width(), box.Height());
+    return longer == 0 ? 0 : std::min(box.Width(), box.Height()) / longer;
+}
+
+Vec2 SpacePlannerBlock::LabelPolePosition() const {
+    if (!isLooping || verticeList.empty()) return MeanPosition();
+    return Geometry::LabelPole::Find({Positions()}, 1.0f, false).position;
+}
+
+float SpacePlannerBlock::NormalizedAngle() const {
+    const float a = OrientedBoundingBox().NormalizedAngle();
+    if (!HasExteriorEdge()) return a;
+    const float s = SignedAngle({0, 1}, ExteriorEdgeDirection());
+    return std::abs(VornTools::RangeFloat::ClampAngle180(a - s)) > 90 ? a + 180 : a;
+}
+
+bool SpacePlannerBlock::IsCrossingEdge(Vec2 pt1, Vec2 pt2) const {
+    const auto v = Positions();
+    const BlockSplitter::PolyLine segment{pt1, pt2};
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (segment.IsBothLineCrossing({v[i], v[(i + 1) % v.size()]})) return true;
+    }
+    return false;
+}
+
+std::vector<std::shared_ptr<SpacePlannerBlock>> SpacePlannerBlock::Split(const std::shared_ptr<SpacePlannerScene>& scene,
+                                                                        const std::shared_ptr<SpacePlannerBlock>& block,
+                                                                        Vec2 p1, Vec2 p2) {
+    std::vector<Vec2> outline = block->Positions();
+    if (block->IsCounterClockWise() != 1) std::reverse(outline.begin(), outline.end());
+    std::vector<std::shared_ptr<SpacePlannerBlock>> rooms;
+    for (const auto& piece : BlockSplitter::Split(outline, p1, p2)) {
+        std::vector<std::shared_ptr<SpacePlannerVertice>> corners;
+        for (Vec2 p : piece) corners.push_back(scene->GetOrCreateVertice(p, 0.01f));
+        for (std::size_t i = 0; corners.size() > 3 && i < corners.size();) {
+            if (corners[i] == corners[(i + 1) % corners.size()]) {
+                corners.erase(corners.begin() + static_cast<std::ptrdiff_t>(i));
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        // Cutting a wall may have dissolved a corner taken before it; and a piece needs three corners.
+        std::erase_if(corners, [&](const auto& v) { return !scene->Holds(v.get()); });
+        if (corners.size() < 3) continue;
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            const auto& a = corners[i];
+            const auto& b = corners[(i + 1) % corners.size()];
+            if (a != b) scene->GetOrCreateEdge(a, b);
+        }
+        rooms.push_back(scene->CreateBlock(corners));
+    }
+    return rooms;
+}
+
+std::vector<std::shared_ptr<SpacePlannerBlock>> SpacePlannerBlock::Split(Vec2 p1, Vec2 p2) {
+    const auto self = Self<SpacePlannerBlock>();
+    const auto scene = Scene();
+    std::vector<std::shared_ptr<SpacePlannerBlock>> rooms;
+    if (scene) rooms = Split(scene, self, p1, p2);
+    DeleteElement();
+    return rooms;
+}
+
+namespace {
+/// The centre of the box and its cross and long directions in plan coordinates.
+struct BoxFrame {
+    Vec2 centre;
+    Vec2 across;
+    Vec2 along;
+};
+BoxFrame FrameOf(const OBoundingBox& box) {
+    const float turn = glm::radians(-box.NormalizedAngle());
+    const Engine::Rect rect = box.GetRect();
+    const Vec2 centre = BoundingBoxHelper::RotatePoint({rect.x + rect.width / 2, rect.y + rect.height / 2},
+                                                       glm::radians(-box.Angle()));
+    return {centre, BoundingBoxHelper::RotatePoint({-1, 0}, turn), BoundingBoxHelper::RotatePoint({0, 1}, turn)};
+}
+}  // namespace
+
+std::vector<std::shared_ptr<SpacePlannerBlock>> SpacePlannerBlock::SplitByOBB_Line2() {
+    const auto self = Self<SpacePlannerBlock>();
+    const auto scene = Scene();
+    const BoxFrame frame = FrameOf(OrientedBoundingBox());
+    std::vector<std::shared_ptr<SpacePlannerBlock>> rooms;
+    if (scene) rooms = Split(scene, self, frame.centre - frame.across, frame.centre + frame.across);
+    DeleteElement();
+    return rooms;
+}
+
+std::vector<std::shared_ptr<SpacePlannerBlock>> SpacePlannerBlock::SplitByOBB_Line3() {
+    const auto self = Self<SpacePlannerBlock>();
+    const auto scene = Scene();
+    const OBoundingBox box = OrientedBoundingBox();
+    const BoxFrame frame = FrameOf(box);
+    const Vec2 u = frame.along * (std::max(box.Width(), box.Height()) * (1.0f / 6));
+    const Vec2 c = frame.centre;
+    const Vec2 l = frame.across;
+    std::vector<std::shared_ptr<SpacePlannerBlock>> rooms;
+    if (scene) {
+        for (const auto& piece : Split(scene, self, c + u - l, c + u + l)) {
+            for (auto& room : Split(scene, piece, c - u - l, c - u + l)) rooms.push_back(std::move(room));
+            piece->DeleteElement();
+        }
+    }
+    DeleteElement();
+    return rooms;
+}
+
+std::vector<std::shared_ptr<SpacePlannerBlock>> SpacePlannerBlock::SplitRecursive(float maxArea) {
+    const auto self = Self<SpacePlannerBlock>();
+    const float area = Area();
+    if (maxArea <= 0 || area <= maxArea) return {self};
+    const float r = Ratio();
+    const auto pieces = std::abs(1 - 3 * r) < std::abs(1 - 2 * r) ? SplitByOBB_Line3() : SplitByOBB_Line2();
+    std::vector<std::shared_ptr<SpacePlannerBlock>> rooms;
+    for (const auto& piece : pieces) {
+        if (piece->Area() >= area) {
+            rooms.push_back(piece);  // Cutting it again would gain nothing.
+            continue;
+        }
+        for (auto& room : piece->SplitRecursive(maxArea)) rooms.push_back(std::move(room));
+    }
+    DeleteElement();
+    return rooms;
+}
+
 void SpacePlannerBlock::OnElementSerializingStart(const SpacePlannerScene& scene) {
     for (auto& ref : verticeList) ref.id = scene.GetElementId(ref.objectRef.get());
 }

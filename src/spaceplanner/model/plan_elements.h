@@ -10,6 +10,7 @@
 #include "engine/core/maths/color.h"
 #include "engine/core/maths/vectors.h"
 #include "foundation/xml/xml_tools.h"
+#include "spaceplanner/model/plan_geometry.h"
 
 /// The office plan: vertices, the walls between them and the rooms that the walls close. Positions are in metres,
 /// x to the right and y up; angles in degrees, counter-clockwise.
@@ -292,6 +293,27 @@ public:
     std::string FindInteriorLoop() const;
     bool IsTouchingSide(const SpacePlannerBlock& other) const;
     std::vector<std::shared_ptr<SpacePlannerBlock>> GetConnectedBlocks() const;
+    OBoundingBox OrientedBoundingBox() const;
+    /// The shorter side of the oriented box over the longer, in 0..1.
+    float Ratio() const;
+    /// Where the room's label goes: the point farthest from its outline.
+    Vec2 LabelPolePosition() const;
+    /// The box's angle, turned to face the outside when the room has an exterior wall.
+    float NormalizedAngle() const;
+    /// The segment crosses or touches a side of the closed outline.
+    bool IsCrossingEdge(Vec2 pt1, Vec2 pt2) const;
+
+    /// The rooms made of `block` cut by the line through p1 and p2; `block` itself stays.
+    static std::vector<std::shared_ptr<SpacePlannerBlock>> Split(const std::shared_ptr<SpacePlannerScene>& scene,
+                                                                 const std::shared_ptr<SpacePlannerBlock>& block,
+                                                                 Vec2 p1, Vec2 p2);
+    /// These split and then delete this room.
+    std::vector<std::shared_ptr<SpacePlannerBlock>> Split(Vec2 p1, Vec2 p2);
+    std::vector<std::shared_ptr<SpacePlannerBlock>> SplitByOBB_Line2();
+    std::vector<std::shared_ptr<SpacePlannerBlock>> SplitByOBB_Line3();
+    /// Halves or thirds until every piece is at most `maxArea` square metres; a cut that gains nothing stops there.
+    std::vector<std::shared_ptr<SpacePlannerBlock>> SplitRecursive(float maxArea);
+
     /// A room with a daylight tag that shares a corner with this one.
     bool CanMergeWith(const SpacePlannerBlock& other) const;
     /// The neighbours with a daylight tag, smallest first.
