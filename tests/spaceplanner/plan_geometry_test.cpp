@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "spaceplanner/model/plan_geometry.h"
 #include "spaceplanner/model/plan_scene.h"
+#include "spaceplanner/model/shape_creator.h"
 
 namespace Morvane::SpacePlanner {
 namespace {
@@ -96,6 +97,36 @@ TEST(PlanGeometry, RoomsSplitAlongTheirBoxUntilSmallEnough) {
     EXPECT_FLOAT_EQ(same[0]->Area(), 2);
     EXPECT_TRUE(same[0]->IsCrossingEdge({1, -1}, {1, 1}));
     EXPECT_FALSE(same[0]->IsCrossingEdge({3, 3}, {4, 4}));
+}
+
+TEST(PlanGeometry, TagZonesTagTheRoomsTheyTouch) {
+    auto plan = SpacePlannerScene::Create();
+    std::vector<std::shared_ptr<SpacePlannerVertice>> corners{plan->CreateVertice({0, 0}), plan->CreateVertice({4, 0}),
+                                                              plan->CreateVertice({4, 4}), plan->CreateVertice({0, 4})};
+    for (std::size_t i = 0; i < 4; ++i) plan->CreateEdge(corners[i], corners[(i + 1) % 4]);
+    auto room = plan->CreateBlock(corners);
+    room->AddTag("Jour2");
+
+    ShapeCreator zone;
+    zone.addTagList = {"Jour1"};
+    zone.removeTagList = {"Jour2"};
+    struct Case {
+        const char* name;
+        std::vector<Engine::Vec3> points;
+        bool touches;
+    };
+    const std::vector<Case> cases{
+        {"far away", {{10, 10, 0}, {12, 10, 0}, {12, 12, 0}}, false},
+        {"across a wall", {{3, 1, 0}, {6, 1, 0}, {6, 2, 0}}, true},
+        {"inside the room", {{1, 1, 0}, {2, 1, 0}, {2, 2, 0}}, true},
+        {"around the room", {{-1, -1, 0}, {5, -1, 0}, {5, 5, 0}, {-1, 5, 0}}, true},
+    };
+    for (const Case& c : cases) {
+        zone.shapes = {{c.points}};
+        EXPECT_EQ(room->IsCollidingShape(zone), c.touches) << c.name;
+    }
+    room->ProcessCollidingShape(zone);
+    EXPECT_EQ(room->tags, std::vector<std::string>{"Jour1"});
 }
 
 }  // namespace

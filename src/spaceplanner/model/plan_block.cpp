@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/geometry/polygon.h"
+#include "spaceplanner/model/shape_creator.h"
 #include "engine/core/maths/random.h"
 #include "foundation/ranges/range.h"
 #include "spaceplanner/model/plan_scene.h"
@@ -589,6 +591,34 @@ bool SpacePlannerBlock::IsCrossingEdge(Vec2 pt1, Vec2 pt2) const {
         if (segment.IsBothLineCrossing({v[i], v[(i + 1) % v.size()]})) return true;
     }
     return false;
+}
+
+bool SpacePlannerBlock::IsCollidingShape(const ShapeCreator& shape) const {
+    for (const auto& polygon : shape.shapes) {
+        const std::size_t n = polygon.points.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vec2 a(polygon.points[i].x, polygon.points[i].y);
+            const Vec2 b(polygon.points[(i + 1) % n].x, polygon.points[(i + 1) % n].y);
+            if (IsCrossingEdge(a, b)) return true;
+        }
+    }
+    const auto corners = Positions();
+    for (const auto& polygon : shape.shapes) {
+        std::vector<Vec2> outline;
+        for (const auto& p : polygon.points) outline.emplace_back(p.x, p.y);
+        if (std::any_of(outline.begin(), outline.end(), [&](Vec2 p) { return IsInside(p); })) return true;
+        if (outline.size() >= 3 && std::any_of(corners.begin(), corners.end(),
+                                               [&](Vec2 c) { return Engine::IsInPolygon(c, outline); })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SpacePlannerBlock::ProcessCollidingShape(const ShapeCreator& shape) {
+    if (!IsCollidingShape(shape)) return;
+    for (const auto& tag : shape.addTagList) AddTag(tag);
+    for (const auto& tag : shape.removeTagList) RemoveTag(tag);
 }
 
 std::vector<std::shared_ptr<SpacePlannerBlock>> SpacePlannerBlock::Split(const std::shared_ptr<SpacePlannerScene>& scene,

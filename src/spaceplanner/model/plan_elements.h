@@ -22,6 +22,7 @@ class SpacePlannerEdge;
 class SpacePlannerBlock;
 class SpacePlannerMergedBlock;
 class AbstractSpacePlannerBaseRenderer;
+class ShapeCreator;
 using Engine::Vec2;
 
 template <class T>
@@ -302,6 +303,10 @@ public:
     float NormalizedAngle() const;
     /// The segment crosses or touches a side of the closed outline.
     bool IsCrossingEdge(Vec2 pt1, Vec2 pt2) const;
+    /// A side of the zone crosses the outline, a zone point lies in the room, or a corner lies in a zone polygon.
+    bool IsCollidingShape(const ShapeCreator& shape) const;
+    /// Adds and then removes the zone's tags when the zone touches the room.
+    void ProcessCollidingShape(const ShapeCreator& shape);
 
     /// The rooms made of `block` cut by the line through p1 and p2; `block` itself stays.
     static std::vector<std::shared_ptr<SpacePlannerBlock>> Split(const std::shared_ptr<SpacePlannerScene>& scene,
