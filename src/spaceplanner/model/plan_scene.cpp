@@ -168,11 +168,14 @@ std::shared_ptr<SpacePlannerVertice> SpacePlannerScene::SplitEdge(const std::sha
 }
 
 void SpacePlannerScene::DeleteAllElements() {
+    // The list is taken out whole, so each deletion finds nothing to renumber; walls that a dissolving vertex
+    // builds on the way join the list again and go in the next round.
     while (!elementList.empty()) {
-        const auto first = elementList.front();
-        first->DeleteElement();
-        // An element that is already dissolving cannot leave twice; take it out so the loop ends.
-        RemoveToScene(first.get());
+        const auto leaving = std::move(elementList);
+        elementList.clear();
+        indexOf.clear();
+        indexValid = true;
+        for (const auto& element : leaving) element->DeleteElement();
     }
 }
 
