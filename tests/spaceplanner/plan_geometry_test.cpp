@@ -22,12 +22,22 @@ TEST(PlanGeometry, CutsOutlinesByALine) {
         std::vector<Outline> pieces;
     };
     const std::vector<Case> cases{
-        {"across", square, {5, -1}, {5, 11}, {{{0, 0}, {5, 0}, {5, 10}, {0, 10}}, {{5, 0}, {10, 0}, {10, 10}, {5, 10}}}},
-        {"across, the other way", square, {5, 11}, {5, -1},
+        {"across",
+         square,
+         {5, -1},
+         {5, 11},
+         {{{0, 0}, {5, 0}, {5, 10}, {0, 10}}, {{5, 0}, {10, 0}, {10, 10}, {5, 10}}}},
+        {"across, the other way",
+         square,
+         {5, 11},
+         {5, -1},
          {{{0, 0}, {5, 0}, {5, 10}, {0, 10}}, {{5, 0}, {10, 0}, {10, 10}, {5, 10}}}},
         {"missing it", square, {20, 0}, {20, 10}, {square}},
         {"along the diagonal", square, {0, 0}, {10, 10}, {{{0, 0}, {10, 0}, {10, 10}}, {{10, 10}, {0, 10}, {0, 0}}}},
-        {"a U across its arms", u, {0, 5}, {10, 5},
+        {"a U across its arms",
+         u,
+         {0, 5},
+         {10, 5},
          {{{0, 0}, {10, 0}, {10, 5}, {7, 5}, {7, 3}, {3, 3}, {3, 5}, {0, 5}},
           {{10, 5}, {10, 10}, {7, 10}, {7, 5}},
           {{3, 5}, {3, 10}, {0, 10}, {0, 5}}}},
@@ -48,7 +58,8 @@ TEST(PlanGeometry, BoxesHullsAndLabelPoints) {
     EXPECT_FLOAT_EQ(box.Width(), 4);
     EXPECT_FLOAT_EQ(box.Height(), 2);
     EXPECT_FLOAT_EQ(box.NormalizedAngle(), 90);
-    EXPECT_FLOAT_EQ(BoundingBoxHelper::GetOrientedBoundingBox({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, false).NormalizedAngle(), 0);
+    EXPECT_FLOAT_EQ(
+        BoundingBoxHelper::GetOrientedBoundingBox({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, false).NormalizedAngle(), 0);
     const OBoundingBox tilted = BoundingBoxHelper::GetOrientedBoundingBox({{0, 0}, {3, 3}, {2, 4}, {-1, 1}}, false);
     EXPECT_NEAR(tilted.Area(), std::sqrt(18.0f) * std::sqrt(2.0f), 1e-4);
 

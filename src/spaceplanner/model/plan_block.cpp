@@ -2,11 +2,11 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/geometry/polygon.h"
-#include "spaceplanner/model/shape_creator.h"
 #include "engine/core/maths/random.h"
+#include "engine/geometry/polygon.h"
 #include "foundation/ranges/range.h"
 #include "spaceplanner/model/plan_scene.h"
+#include "spaceplanner/model/shape_creator.h"
 
 namespace Morvane::SpacePlanner {
 namespace {
@@ -41,8 +41,8 @@ void SpacePlannerBlock::Describe(Engine::TypeBuilder<SpacePlannerBlock>& type) {
         .Marked("xml", "attribute");
 }
 
-std::shared_ptr<SpacePlannerBlock> SpacePlannerBlock::Create(const std::shared_ptr<SpacePlannerScene>& scene,
-                                                             std::vector<std::shared_ptr<SpacePlannerVertice>> vertices) {
+std::shared_ptr<SpacePlannerBlock> SpacePlannerBlock::Create(
+    const std::shared_ptr<SpacePlannerScene>& scene, std::vector<std::shared_ptr<SpacePlannerVertice>> vertices) {
     auto block = std::make_shared<SpacePlannerBlock>();
     for (auto& vertex : CheckVerticeList(std::move(vertices))) {
         vertex->AddBlock(block);
@@ -527,7 +527,8 @@ void SpacePlannerBlock::DefineEdgeRendering() {
     const std::vector<Edge> afterDoor = walls;
     std::vector<Edge> candidates;
     for (const Edge& e : walls) {
-        const bool besideFacade = std::any_of(side.begin(), side.end(), [&](const Edge& s) { return e->IsConnected(*s); });
+        const bool besideFacade =
+            std::any_of(side.begin(), side.end(), [&](const Edge& s) { return e->IsConnected(*s); });
         if (besideFacade) {
             e->edgeRenderingType = Type::Opaque;
         } else {
@@ -557,7 +558,8 @@ void SpacePlannerBlock::DefineEdgeRendering() {
         for (const Edge& e : afterDoor) {
             if (e->edgeRenderingType != Type::None) rest.push_back(e);
         }
-        std::stable_sort(rest.begin(), rest.end(), [](const Edge& a, const Edge& b) { return a->Length() > b->Length(); });
+        std::stable_sort(rest.begin(), rest.end(),
+                         [](const Edge& a, const Edge& b) { return a->Length() > b->Length(); });
         if (!rest.empty()) rest.front()->edgeRenderingType = Type::TransparentWithDoor;
     }
 }
@@ -607,8 +609,8 @@ bool SpacePlannerBlock::IsCollidingShape(const ShapeCreator& shape) const {
         std::vector<Vec2> outline;
         for (const auto& p : polygon.points) outline.emplace_back(p.x, p.y);
         if (std::any_of(outline.begin(), outline.end(), [&](Vec2 p) { return IsInside(p); })) return true;
-        if (outline.size() >= 3 && std::any_of(corners.begin(), corners.end(),
-                                               [&](Vec2 c) { return Engine::IsInPolygon(c, outline); })) {
+        if (outline.size() >= 3 &&
+            std::any_of(corners.begin(), corners.end(), [&](Vec2 c) { return Engine::IsInPolygon(c, outline); })) {
             return true;
         }
     }
@@ -621,9 +623,9 @@ void SpacePlannerBlock::ProcessCollidingShape(const ShapeCreator& shape) {
     for (const auto& tag : shape.removeTagList) RemoveTag(tag);
 }
 
-std::vector<std::shared_ptr<SpacePlannerBlock>> SpacePlannerBlock::Split(const std::shared_ptr<SpacePlannerScene>& scene,
-                                                                        const std::shared_ptr<SpacePlannerBlock>& block,
-                                                                        Vec2 p1, Vec2 p2) {
+std::vector<std::shared_ptr<SpacePlannerBlock>> SpacePlannerBlock::Split(
+    const std::shared_ptr<SpacePlannerScene>& scene, const std::shared_ptr<SpacePlannerBlock>& block, Vec2 p1,
+    Vec2 p2) {
     std::vector<Vec2> outline = block->Positions();
     if (block->IsCounterClockWise() != 1) std::reverse(outline.begin(), outline.end());
     std::vector<std::shared_ptr<SpacePlannerBlock>> rooms;
@@ -670,8 +672,8 @@ struct BoxFrame {
 BoxFrame FrameOf(const OBoundingBox& box) {
     const float turn = glm::radians(-box.NormalizedAngle());
     const Engine::Rect rect = box.GetRect();
-    const Vec2 centre = BoundingBoxHelper::RotatePoint({rect.x + rect.width / 2, rect.y + rect.height / 2},
-                                                       glm::radians(-box.Angle()));
+    const Vec2 centre =
+        BoundingBoxHelper::RotatePoint({rect.x + rect.width / 2, rect.y + rect.height / 2}, glm::radians(-box.Angle()));
     return {centre, BoundingBoxHelper::RotatePoint({-1, 0}, turn), BoundingBoxHelper::RotatePoint({0, 1}, turn)};
 }
 }  // namespace

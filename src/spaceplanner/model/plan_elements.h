@@ -146,11 +146,14 @@ public:
     void RemoveEdge(const SpacePlannerEdge* edge);
 
     /// Absorbs vt2 into vt1, which keeps its position.
-    static void MergeVertice(const std::shared_ptr<SpacePlannerVertice>& vt1, const std::shared_ptr<SpacePlannerVertice>& vt2);
+    static void MergeVertice(const std::shared_ptr<SpacePlannerVertice>& vt1,
+                             const std::shared_ptr<SpacePlannerVertice>& vt2);
 
     /// Neighbours with their angle from `direction` to the vector from the neighbour back here, in (-180, 180].
-    std::vector<std::pair<std::shared_ptr<SpacePlannerVertice>, float>> OrderedConnectedVertices180Dict(Vec2 direction) const;
-    std::vector<std::pair<std::shared_ptr<SpacePlannerVertice>, float>> OrderedConnectedVertices360Dict(Vec2 direction) const;
+    std::vector<std::pair<std::shared_ptr<SpacePlannerVertice>, float>> OrderedConnectedVertices180Dict(
+        Vec2 direction) const;
+    std::vector<std::pair<std::shared_ptr<SpacePlannerVertice>, float>> OrderedConnectedVertices360Dict(
+        Vec2 direction) const;
     std::vector<std::shared_ptr<SpacePlannerVertice>> OrderedConnectedVertices180(Vec2 direction) const;
     std::vector<std::shared_ptr<SpacePlannerVertice>> OrderedConnectedVertices360(Vec2 direction) const;
 
@@ -255,7 +258,8 @@ public:
     bool Contains(const SpacePlannerVertice* vertex) const;
     void Add(const std::shared_ptr<SpacePlannerVertice>& vertex);
     void Remove(const SpacePlannerVertice* vertex);
-    bool InsertVertice(const SpacePlannerVertice* pt1, bool insertAfter, const std::shared_ptr<SpacePlannerVertice>& added);
+    bool InsertVertice(const SpacePlannerVertice* pt1, bool insertAfter,
+                       const std::shared_ptr<SpacePlannerVertice>& added);
     bool InsertVertice(const SpacePlannerVertice* pt1, const SpacePlannerVertice* pt2,
                        const std::shared_ptr<SpacePlannerVertice>& added);
     bool ReplaceVertice(const SpacePlannerVertice* oldVertice, const std::shared_ptr<SpacePlannerVertice>& newVertice);

@@ -245,7 +245,8 @@ void HullSet(Vec2 a, Vec2 b, std::vector<Vec2> set, std::vector<Vec2>& hull) {
     }
     std::size_t far = 0;
     for (std::size_t i = 1; i < set.size(); ++i) {
-        if (ConvexHull::PointPseudoDistance2D(a, b, set[i]) > ConvexHull::PointPseudoDistance2D(a, b, set[far])) far = i;
+        if (ConvexHull::PointPseudoDistance2D(a, b, set[i]) > ConvexHull::PointPseudoDistance2D(a, b, set[far]))
+            far = i;
     }
     const Vec2 p = set[far];
     set.erase(set.begin() + static_cast<std::ptrdiff_t>(far));

@@ -22,10 +22,14 @@ public:
         Vec2 p2{0, 0};
         /// The crossing of the two infinite lines; false, with (0, 0), for parallel lines or a line of no length.
         static bool GetIntersection(Vec2 line1Start, Vec2 line1End, Vec2 line2Start, Vec2 line2End, Vec2& point);
-        bool Intersect(const PolyLine& line, Vec2& point) const { return GetIntersection(p1, p2, line.p1, line.p2, point); }
+        bool Intersect(const PolyLine& line, Vec2& point) const {
+            return GetIntersection(p1, p2, line.p1, line.p2, point);
+        }
         /// One end of the other segment lies on this line, or its ends lie on either side.
         bool IsCrossingSegment(const PolyLine& line) const;
-        bool IsBothLineCrossing(const PolyLine& line) const { return IsCrossingSegment(line) && line.IsCrossingSegment(*this); }
+        bool IsBothLineCrossing(const PolyLine& line) const {
+            return IsCrossingSegment(line) && line.IsCrossingSegment(*this);
+        }
     };
 
     /// Points closer than 0.1 / length to the line, by the unnormalised cross product, lie on it.

@@ -257,9 +257,8 @@ std::vector<ShellLoop> MinimalCycles(const PlanGraph& graph, bool fixOnly, const
     std::erase_if(found, [](const ShellLoop& loop) { return !loop.closed; });
     Engine::Log::Info("Found Loop 2 : {}", found.size());
 
-    std::stable_sort(found.begin(), found.end(), [](const ShellLoop& a, const ShellLoop& b) {
-        return a.vertices.size() < b.vertices.size();
-    });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const ShellLoop& a, const ShellLoop& b) { return a.vertices.size() < b.vertices.size(); });
     std::vector<ShellLoop> stack = std::move(found);  // The back is the top.
     std::vector<ShellLoop> result;
     while (!stack.empty()) {
@@ -446,7 +445,8 @@ std::vector<IndexLoop> FindRoomLoops(const PlanGraph& graph, std::stop_token sto
     // candidates of each.
     std::vector<std::size_t> byLeft(count);
     std::iota(byLeft.begin(), byLeft.end(), 0);
-    std::sort(byLeft.begin(), byLeft.end(), [&](std::size_t a, std::size_t b) { return boxes[a].min.x < boxes[b].min.x; });
+    std::sort(byLeft.begin(), byLeft.end(),
+              [&](std::size_t a, std::size_t b) { return boxes[a].min.x < boxes[b].min.x; });
     std::vector<int> inOuter(graph.positions.size(), -1);
     std::vector<std::pair<std::size_t, std::vector<std::size_t>>> holding;
     std::string report = "##### Loop Stats ######";

@@ -253,10 +253,6 @@ PlanGraph SpacePlannerScene::MakeGraph(std::vector<std::weak_ptr<SpacePlannerVer
         keptWall.emplace(edge, s->second);
         graph.walls.push_back({s->second, e->second});
     }
-    for (const auto& [vertex, index] : vertexIndex) {
-        (void)vertex;
-        (void)index;
-    }
     for (const auto& element : elementList) {
         const auto* vertex = dynamic_cast<const SpacePlannerVertice*>(element.get());
         if (!vertex) continue;
