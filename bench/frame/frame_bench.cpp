@@ -159,8 +159,12 @@ int main() {
         glFinish();
     };
 
-    const double measured = Bench::Fastest(frame, 15);
-    const double baseline = Bench::Fastest(bare, 15, prepare);
+    // Turn and turn about, so that a change in the machine's load falls on both alike.
+    double measured = 1e9, baseline = 1e9;
+    for (int run = 0; run < 15; ++run) {
+        measured = std::min(measured, Bench::Fastest(frame, 1));
+        baseline = std::min(baseline, Bench::Fastest(bare, 1, prepare));
+    }
     Bench::Compare("frame (5,000 objects)", measured, baseline, 1.25);
     Bench::Report("frame: objects drawn", drawn, "of 5000");
     Bench::Report("frame: baseline draws", static_cast<double>(visible.size()), "");
@@ -205,8 +209,11 @@ int main() {
             camera.fieldOfView = 60;
             camera.nearPlane = 0.3f;
             camera.farPlane = 60;
-            camera.target = RenderTexture::Make(kSize);
         });
+        // It draws into the screen, which is the window's size; the level without multisampling matches the bare
+        // loop's target.
+        window->SetSize(kSize);
+        system.SetQualityLevel(1);
         SceneObject& light = SceneObject::Create("Sun");
         light.LookAt(Normalized(Vec3(0.3f, -1, 0.4f)));
         light.Add<Light>();
@@ -215,8 +222,12 @@ int main() {
             glFinish();
         };
         for (int warm = 0; warm < 3; ++warm) sceneFrame();
-        const double measuredScene = Bench::Fastest(sceneFrame, 15);
-        Bench::Compare("frame as a scene (5,000 objects)", measuredScene, baseline, 1.25);
+        double measuredScene = 1e9, sceneBaseline = 1e9;
+        for (int run = 0; run < 15; ++run) {
+            measuredScene = std::min(measuredScene, Bench::Fastest(sceneFrame, 1));
+            sceneBaseline = std::min(sceneBaseline, Bench::Fastest(bare, 1, prepare));
+        }
+        Bench::Compare("frame as a scene (5,000 objects)", measuredScene, sceneBaseline, 1.25);
         system.RenderCamera(camera);
         Bench::Report("frame as a scene: objects drawn", system.GetRenderer().Stats().drawn, "of 5000");
         scene = countAllocations(sceneFrame);

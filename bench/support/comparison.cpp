@@ -37,6 +37,12 @@ void Report(std::string_view name, double value, std::string_view unit) {
     fmt::print("{:<34} {:>11.3f} {}\n", name, value, unit);
 }
 
+void Limit(std::string_view name, double value, double limit, std::string_view unit) {
+    const bool ok = value <= limit;
+    missed |= !ok;
+    fmt::print("{:<34} {:>11.3f} {} {:>14} {:>6.1f}  {}\n", name, value, unit, "", limit, ok ? "ok" : "MISS");
+}
+
 int ExitStatus() {
     return missed ? 1 : 0;
 }

@@ -18,6 +18,9 @@ void Compare(std::string_view name, double measured, double baseline, double lim
 /// Prints a figure that has no limit.
 void Report(std::string_view name, double value, std::string_view unit);
 
+/// Prints a figure with an upper limit of its own, such as memory: "name  value unit  limit  ok|MISS".
+void Limit(std::string_view name, double value, double limit, std::string_view unit);
+
 /// 1 after a miss, else 0.
 int ExitStatus();
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/render/components/node_animation.h"
+
 namespace Engine {
 
 namespace {
@@ -20,7 +22,8 @@ float LocalTime(double time, float length, bool loop) {
 
 std::shared_ptr<StateScript> CopyScript(const StateScript& original) {
     const TypeInfo* type = FindType(typeid(original));
-    if (!type || !type->create) throw Error("The state script {} cannot be copied: it is not described.", typeid(original).name());
+    if (!type || !type->create)
+        throw Error("The state script {} cannot be copied: it is not described.", typeid(original).name());
     void* made = type->create();
     CopyFields({type, const_cast<void*>(dynamic_cast<const void*>(&original))}, {type, made});
     auto* script = static_cast<StateScript*>(type->Upcast(made, TypeOf<StateScript>()));
@@ -53,6 +56,7 @@ void StateScript::Describe(TypeBuilder<StateScript>&) {}
 void AnimatorState::Describe(TypeBuilder<AnimatorState>& type) {
     type.Field("name", &AnimatorState::name)
         .Field("clip", &AnimatorState::clip)
+        .Field("modelClip", &AnimatorState::modelClip)
         .Field("speed", &AnimatorState::speed)
         .Field("speedParameter", &AnimatorState::speedParameter)
         .Field("loop", &AnimatorState::loop)
@@ -70,6 +74,14 @@ void AnimatorLayer::Describe(TypeBuilder<AnimatorLayer>& type) {
 
 void AnimatorController::Describe(TypeBuilder<AnimatorController>& type) {
     type.Field("parameters", &AnimatorController::parameters).Field("layers", &AnimatorController::layers);
+}
+
+void AnimatorController::OnEnable() {
+    for (AnimatorLayer& layer : layers) {
+        for (AnimatorState& state : layer.states) {
+            if (!state.clip && state.modelClip) state.clip = AnimationClip::Of(state.modelClip);
+        }
+    }
 }
 
 bool AnimatorStateInfo::IsName(std::string_view nameOrPath) const {
@@ -175,7 +187,8 @@ float* Animator::Value(std::int32_t hash, ParameterKind kind, bool write) {
                            (kind == ParameterKind::Bool || kind == ParameterKind::Trigger);
         if (parameterInfos[i].hash == hash && (own == kind || flags)) return &values[i];
     }
-    Log::Warning("The animator of \"{}\" has no parameter of kind {} with hash {}.", Owner().Path(), EnumName(kind), hash);
+    Log::Warning("The animator of \"{}\" has no parameter of kind {} with hash {}.", Owner().Path(), EnumName(kind),
+                 hash);
     return nullptr;
 }
 
@@ -321,12 +334,24 @@ bool Animator::Holds(const StateTransition& transition, float normalizedTime) {
         const float value = values[static_cast<std::size_t>(found - parameterInfos.begin())];
         bool holds = false;
         switch (condition.mode) {
-            case ConditionMode::If: holds = value != 0; break;
-            case ConditionMode::IfNot: holds = value == 0; break;
-            case ConditionMode::Greater: holds = value > condition.threshold; break;
-            case ConditionMode::Less: holds = value < condition.threshold; break;
-            case ConditionMode::Equals: holds = value == condition.threshold; break;
-            case ConditionMode::NotEqual: holds = value != condition.threshold; break;
+            case ConditionMode::If:
+                holds = value != 0;
+                break;
+            case ConditionMode::IfNot:
+                holds = value == 0;
+                break;
+            case ConditionMode::Greater:
+                holds = value > condition.threshold;
+                break;
+            case ConditionMode::Less:
+                holds = value < condition.threshold;
+                break;
+            case ConditionMode::Equals:
+                holds = value == condition.threshold;
+                break;
+            case ConditionMode::NotEqual:
+                holds = value != condition.threshold;
+                break;
         }
         if (!holds) return false;
     }

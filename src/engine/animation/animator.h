@@ -12,6 +12,7 @@
 namespace Engine {
 
 class Animator;
+class NodeAnimation;
 
 enum class ParameterKind { Float, Int, Bool, Trigger };
 
@@ -61,7 +62,8 @@ struct AnimatorState {
     static void Describe(TypeBuilder<AnimatorState>& type);
 
     std::string name;
-    Asset<AnimationClip> clip;  ///< May be empty: a state that only waits.
+    Asset<AnimationClip> clip;       ///< May be empty: a state that only waits.
+    Asset<NodeAnimation> modelClip;  ///< A model's node animation, played when there is no clip.
     float speed = 1;
     std::string speedParameter;  ///< A float parameter that multiplies the speed; none when empty.
     std::optional<bool> loop;    ///< The clip's own setting when unset.
@@ -73,7 +75,7 @@ struct AnimatorLayer {
     static void Describe(TypeBuilder<AnimatorLayer>& type);
 
     std::string name = "Base Layer";
-    float weight = 1;  ///< The first layer always counts whole.
+    float weight = 1;          ///< The first layer always counts whole.
     std::string defaultState;  ///< The first state when empty.
     std::vector<AnimatorState> states;
     std::vector<StateTransition> anyState;  ///< Taken from whichever state plays, unless it already goes there.
@@ -92,6 +94,10 @@ public:
 
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorLayer> layers;
+
+private:
+    void OnEnable() override;
+    void OnFieldsChanged() override { OnEnable(); }
 };
 
 /// What an animator tells of the state that a layer plays.

@@ -22,9 +22,9 @@ int Components(const Field& field) {
 }
 
 bool Animatable(const Field& field) {
-    return field.IsWritable() && (Holds<float>(field) || Holds<double>(field) || Holds<int>(field) ||
-                                  Holds<bool>(field) || Holds<Vec2>(field) || Holds<Vec3>(field) ||
-                                  Holds<Vec4>(field) || Holds<Color>(field));
+    return field.IsWritable() &&
+           (Holds<float>(field) || Holds<double>(field) || Holds<int>(field) || Holds<bool>(field) ||
+            Holds<Vec2>(field) || Holds<Vec3>(field) || Holds<Vec4>(field) || Holds<Color>(field));
 }
 
 Vec4 ReadField(Component& component, const Field& field) {
@@ -89,23 +89,34 @@ std::optional<ClipBinding> Bind(SceneObject& root, const std::string& path, cons
 
 Vec4 ClipBinding::Read() const {
     switch (kind) {
-        case Kind::Position: return Vec4(object->LocalPosition(), 0);
-        case Kind::Rotation: return FromQuat(object->LocalRotation());
-        case Kind::Euler: return Vec4(object->LocalEuler(), 0);
-        case Kind::Scale: return Vec4(object->LocalScale(), 0);
-        case Kind::Active: return Vec4(object->IsActive() ? 1.0f : 0.0f, 0, 0, 0);
-        case Kind::Field: return ReadField(*component, *field);
+        case Kind::Position:
+            return Vec4(object->LocalPosition(), 0);
+        case Kind::Rotation:
+            return FromQuat(object->LocalRotation());
+        case Kind::Euler:
+            return Vec4(object->LocalEuler(), 0);
+        case Kind::Scale:
+            return Vec4(object->LocalScale(), 0);
+        case Kind::Active:
+            return Vec4(object->IsActive() ? 1.0f : 0.0f, 0, 0, 0);
+        case Kind::Field:
+            return ReadField(*component, *field);
     }
     return Vec4(0);
 }
 
 void ClipBinding::Write(Vec4 value) const {
     switch (kind) {
-        case Kind::Position: return object->SetLocalPosition(Vec3(value));
-        case Kind::Rotation: return object->SetLocalRotation(ToQuat(value));
-        case Kind::Euler: return object->SetLocalEuler(Vec3(value));
-        case Kind::Scale: return object->SetLocalScale(Vec3(value));
-        case Kind::Active: return object->SetActive(value.x > 0.5f);
+        case Kind::Position:
+            return object->SetLocalPosition(Vec3(value));
+        case Kind::Rotation:
+            return object->SetLocalRotation(ToQuat(value));
+        case Kind::Euler:
+            return object->SetLocalEuler(Vec3(value));
+        case Kind::Scale:
+            return object->SetLocalScale(Vec3(value));
+        case Kind::Active:
+            return object->SetActive(value.x > 0.5f);
         case Kind::Field:
             if (component->IsAlive()) WriteField(*component, *field, value);
             return;
@@ -125,7 +136,8 @@ void ClipPose::Set(const ClipBinding& binding, Vec4 value) {
 void ClipPose::BlendTowards(const ClipPose& other, float weight) {
     weight = std::clamp(weight, 0.0f, 1.0f);
     for (const auto& [binding, target] : other.values) {
-        auto found = std::find_if(values.begin(), values.end(), [&](const auto& entry) { return entry.first == binding; });
+        auto found =
+            std::find_if(values.begin(), values.end(), [&](const auto& entry) { return entry.first == binding; });
         const Vec4 from = found != values.end() ? found->second : binding.Read();
         Vec4 mixed;
         if (binding.kind == ClipBinding::Kind::Rotation) {
@@ -173,6 +185,11 @@ float AnimationClip::Length() const {
     return std::max(tracksEnd, nodes ? nodes->duration : 0.0f);
 }
 
+Asset<AnimationClip> AnimationClip::Of(const Asset<NodeAnimation>& nodes) {
+    if (!nodes) return {};
+    return MakeAsset<AnimationClip>(nodes->Name(), [&](AnimationClip& clip) { clip.nodes = nodes; });
+}
+
 float AnimationClip::LocalTime(double time) const {
     const double span = Length();
     if (span <= 0) return 0;
@@ -190,10 +207,17 @@ void AnimationClip::SampleInto(SceneObject& root, float time, ClipPose& pose) co
             if (!object) continue;
             ClipBinding binding{.object = object};
             switch (track.keys.path) {
-                case ModelAnimation::Path::Position: binding.kind = ClipBinding::Kind::Position; break;
-                case ModelAnimation::Path::Rotation: binding.kind = ClipBinding::Kind::Rotation; break;
-                case ModelAnimation::Path::Scale: binding.kind = ClipBinding::Kind::Scale; break;
-                default: continue;
+                case ModelAnimation::Path::Position:
+                    binding.kind = ClipBinding::Kind::Position;
+                    break;
+                case ModelAnimation::Path::Rotation:
+                    binding.kind = ClipBinding::Kind::Rotation;
+                    break;
+                case ModelAnimation::Path::Scale:
+                    binding.kind = ClipBinding::Kind::Scale;
+                    break;
+                default:
+                    continue;
             }
             pose.Set(binding, SampleChannel(track.keys, time));
         }
@@ -207,7 +231,8 @@ void AnimationClip::SampleInto(SceneObject& root, float time, ClipPose& pose) co
         for (std::size_t i = 0; i < std::min<std::size_t>(track.curves.size(), 4); ++i) {
             if (!track.curves[i].keys.empty()) value[static_cast<int>(i)] = track.curves[i].Evaluate(time);
         }
-        if (binding->kind == ClipBinding::Kind::Field && Components(*binding->field) == 1) value = Vec4(value.x, 0, 0, 0);
+        if (binding->kind == ClipBinding::Kind::Field && Components(*binding->field) == 1)
+            value = Vec4(value.x, 0, 0, 0);
         pose.Set(*binding, value);
     }
 }

@@ -71,7 +71,11 @@ public:
 
     float Length() const;
 
-    /// The time within the clip at which `time` seconds of playing arrive: wrapped when it loops, else held at the ends.
+    /// A clip that plays a model's node animation, named as it is.
+    static Asset<AnimationClip> Of(const Asset<NodeAnimation>& nodes);
+
+    /// The time within the clip at which `time` seconds of playing arrive: wrapped when it loops, else held at the
+    /// ends.
     float LocalTime(double time) const;
 
     /// Adds the clip's values at `time` seconds of the clip to `pose`. Tracks whose object or field is missing are

@@ -1,9 +1,12 @@
 #include "engine/animation/clip_player.h"
 
+#include "engine/render/components/node_animation.h"
+
 namespace Engine {
 
 void ClipPlayer::Describe(TypeBuilder<ClipPlayer>& type) {
     type.Field("clips", &ClipPlayer::clips)
+        .Field("modelClips", &ClipPlayer::modelClips)
         .Field("playAutomatically", &ClipPlayer::playAutomatically)
         .Operation("Play", &ClipPlayer::Play)
         .Operation("PlayFirst", &ClipPlayer::PlayFirst)
@@ -11,6 +14,8 @@ void ClipPlayer::Describe(TypeBuilder<ClipPlayer>& type) {
 }
 
 void ClipPlayer::OnCreate() {
+    for (const Asset<NodeAnimation>& nodes : modelClips) clips.push_back(AnimationClip::Of(nodes));
+    modelClips.clear();
     for (const Asset<AnimationClip>& clip : clips) {
         if (clip) states.push_back({.clip = clip});
     }
@@ -56,9 +61,8 @@ void ClipPlayer::Stop() {
 }
 
 bool ClipPlayer::IsPlaying() const {
-    return std::ranges::any_of(states, [](const State& state) {
-        return state.playing && (state.clip->loop || state.time < state.Length());
-    });
+    return std::ranges::any_of(
+        states, [](const State& state) { return state.playing && (state.clip->loop || state.time < state.Length()); });
 }
 
 void ClipPlayer::Evaluate() {

@@ -7,6 +7,8 @@
 
 namespace Engine {
 
+class NodeAnimation;
+
 /// Plays clips on its object by name, one at a time or several blended by weight, without a state machine. Each
 /// clip has a state of its own: time, speed and weight, which code may set at any moment.
 ///
@@ -28,6 +30,8 @@ public:
     };
 
     std::vector<Asset<AnimationClip>> clips;
+    /// Node animations of models, which play as clips of their own names: "models/car.glb#Take 001".
+    std::vector<Asset<NodeAnimation>> modelClips;
     bool playAutomatically = true;  ///< Plays the first clip when enabled.
 
     /// Null if it has no clip of that name.

@@ -97,7 +97,9 @@ void ParticleSystem::Emit(int count) {
         Vec3 position(0);
         Vec3 direction(0, 0, 1);
         switch (shape) {
-            case EmitterShape::Point: direction = random.OnSphere(); break;
+            case EmitterShape::Point:
+                direction = random.OnSphere();
+                break;
             case EmitterShape::Sphere:
                 position = random.InBall() * radius;
                 direction = glm::length(position) > 0 ? glm::normalize(position) : random.OnSphere();
@@ -110,8 +112,11 @@ void ParticleSystem::Emit(int count) {
                 break;
             }
         }
-        Particle particle{.position = position, .velocity = direction * startSpeed, .lifetime = startLifetime,
-                          .size = startSize, .color = startColor};
+        Particle particle{.position = position,
+                          .velocity = direction * startSpeed,
+                          .lifetime = startLifetime,
+                          .size = startSize,
+                          .color = startColor};
         if (simulationSpace == ParticleSpace::World) {
             particle.position = owner.PointToWorld(position);
             particle.velocity = owner.DirectionToWorld(particle.velocity);

@@ -53,7 +53,7 @@ public:
     int maxParticles = 1000;
     EmitterShape shape = EmitterShape::Cone;
     float radius = 0.5f;
-    float angle = 25;  ///< Of the cone, degrees from its axis, which is the object's forward axis.
+    float angle = 25;   ///< Of the cone, degrees from its axis, which is the object's forward axis.
     float gravity = 0;  ///< Times 9.81 m/s² downwards.
     ParticleSpace simulationSpace = ParticleSpace::Local;
     VelocityOverLifetime velocityOverLifetime;

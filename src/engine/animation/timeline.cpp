@@ -21,7 +21,9 @@ void TimelineClip::Describe(TypeBuilder<TimelineClip>& type) {
 }
 
 void TimelineTrack::Describe(TypeBuilder<TimelineTrack>& type) {
-    type.Field("kind", &TimelineTrack::kind).Field("target", &TimelineTrack::target).Field("clips", &TimelineTrack::clips);
+    type.Field("kind", &TimelineTrack::kind)
+        .Field("target", &TimelineTrack::target)
+        .Field("clips", &TimelineTrack::clips);
 }
 
 void TimelinePlayer::Describe(TypeBuilder<TimelinePlayer>& type) {
@@ -80,9 +82,15 @@ void TimelinePlayer::Step() {
     bool ended = false;
     if (time >= duration) {
         switch (wrap) {
-            case TimelineWrap::Loop: time = duration > 0 ? std::fmod(time, duration) : 0; break;
-            case TimelineWrap::Hold: time = duration; break;
-            case TimelineWrap::None: time = duration; break;
+            case TimelineWrap::Loop:
+                time = duration > 0 ? std::fmod(time, duration) : 0;
+                break;
+            case TimelineWrap::Hold:
+                time = duration;
+                break;
+            case TimelineWrap::None:
+                time = duration;
+                break;
         }
         ended = wrap != TimelineWrap::Loop;
     }

@@ -12,7 +12,7 @@ struct TimelineClip {
     static void Describe(TypeBuilder<TimelineClip>& type);
 
     float start = 0;
-    float duration = 0;  ///< 0 takes the length of the animation clip, divided by the speed.
+    float duration = 0;         ///< 0 takes the length of the animation clip, divided by the speed.
     Asset<AnimationClip> clip;  ///< For an animation track.
     float clipIn = 0;           ///< Seconds into the animation clip at which the stretch begins.
     float speed = 1;

@@ -253,6 +253,34 @@ void Apply(const Change& change) {
     }
 }
 
+namespace {
+
+Json FolderTree(const fs::path& folder) {
+    Json tree = {{"name", folder.filename().string()}, {"folders", Json::array()}, {"files", Json::array()}};
+    std::error_code missing;
+    if (!fs::is_directory(folder, missing)) return tree;
+    std::vector<fs::path> folders;
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.is_directory()) {
+            folders.push_back(entry.path());
+        } else {
+            files.push_back(entry.path().filename().string());
+        }
+    }
+    std::ranges::sort(folders);
+    std::ranges::sort(files);
+    for (const fs::path& child : folders) tree["folders"].push_back(FolderTree(child));
+    for (const std::string& file : files) tree["files"].push_back(file);
+    return tree;
+}
+
+}  // namespace
+
+std::string FolderIndex(const fs::path& folder) {
+    return FolderTree(folder).dump();
+}
+
 int Run(std::span<const std::string> arguments, std::ostream& out, std::ostream& errors) {
     CLI::App app("Checks, lists, packs and changes Morvane content.", "morvane-author");
     app.require_subcommand(1);
@@ -270,6 +298,16 @@ int Run(std::span<const std::string> arguments, std::ostream& out, std::ostream&
     auto* pack = app.add_subcommand("pack", "Makes an asset pack of a content folder.");
     pack->add_option("folder", folder, "The content folder")->required();
     pack->add_option("pack", packFile, "The pack to write")->required();
+
+    std::string indexed;
+    std::string indexFile;
+    std::string assetType;
+    std::string assetField;
+    auto* index = app.add_subcommand("index", "Describes a folder's tree as JSON, with sorted names.");
+    index->add_option("folder", indexed, "The folder to describe")->required();
+    index->add_option("out", indexFile, "The JSON file to write")->required();
+    index->add_option("--asset", assetType, "Write a data asset of this type, with the tree as text in --field");
+    index->add_option("--field", assetField, "The asset's field that holds the tree")->default_val("tree");
 
     Change change;
     std::string changeFolder;
@@ -304,6 +342,11 @@ int Run(std::span<const std::string> arguments, std::ostream& out, std::ostream&
         } else if (*pack) {
             WritePack(folder, packFile);
             out << "Packed " << folder << " into " << packFile << ".\n";
+        } else if (*index) {
+            const std::string tree = FolderIndex(indexed);
+            const Json written = assetType.empty() ? Json::parse(tree) : Json{{"type", assetType}, {assetField, tree}};
+            WriteFileAtomically(indexFile, written.dump(2) + "\n");
+            out << "Indexed " << indexed << " into " << indexFile << ".\n";
         } else if (*apply) {
             change.folder = changeFolder;
             Apply(change);

@@ -19,6 +19,10 @@ int Run(std::span<const std::string> arguments, std::ostream& out, std::ostream&
 std::vector<std::string> Check(const std::filesystem::path& folder,
                                const std::vector<std::filesystem::path>& others = {});
 
+/// A folder's tree as JSON: {"name", "folders": [...], "files": [...]} for each folder, every name sorted so that the
+/// same files always give the same text. A missing folder is an empty one.
+std::string FolderIndex(const std::filesystem::path& folder);
+
 /// Every registered type, with its bases, fields and operations.
 void ListTypes(std::ostream& out);
 

@@ -257,6 +257,8 @@ struct Transfer {
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+        // Large bodies that go to a file arrive in larger pieces: fewer calls and fewer writes.
+        if (request.bodyFile) curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);

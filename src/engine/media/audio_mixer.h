@@ -39,7 +39,7 @@ struct MixerChannel {
     std::string group;  ///< The mixer group whose volume it follows; none when empty.
     SoundFilter filter;
 
-    std::deque<float> stream;      ///< Interleaved samples waiting to be played at pitch 1.
+    std::deque<float> stream;  ///< Interleaved samples waiting to be played at pitch 1.
     bool streamPlaying = false;
     std::int64_t streamPlayed = 0;  ///< Frames of the stream played so far.
 };
@@ -101,12 +101,14 @@ private:
     };
 
     void Step();
+    void MoveGroups(float seconds);
     float GroupVolumeLocked(const std::string& group) const;
 
     mutable std::mutex mutex;
     std::vector<std::shared_ptr<MixerChannel>> channels;
     std::map<std::string, float, std::less<>> groupVolumes;
     std::vector<float> scratch;
+    std::vector<float> idle;  ///< Where the frame mixes without a device.
     std::optional<std::vector<float>> recording;
     std::optional<Transition> transition;
     std::uint32_t device = 0;

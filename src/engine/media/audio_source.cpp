@@ -76,8 +76,8 @@ void AudioSource::Play() {
             return;
         }
         const double frames = static_cast<double>(clip->FrameCount());
-        channel->main = MixerChannel::Voice{.samples = clip->Samples(), .position = stoppedAt < frames ? stoppedAt : 0,
-                                            .loop = loop};
+        channel->main = MixerChannel::Voice{
+            .samples = clip->Samples(), .position = stoppedAt < frames ? stoppedAt : 0, .loop = loop};
         channel->mainEnded = false;
         channel->paused = false;
     });
@@ -104,9 +104,8 @@ void AudioSource::Stop() {
 
 void AudioSource::PlayOneShot(Asset<AudioClip> oneShot, float volumeScale) {
     if (!channel || !oneShot) return;
-    Service<AudioMixer>().Change([&] {
-        channel->oneShots.push_back({.samples = oneShot->Samples(), .scale = std::max(volumeScale, 0.0f)});
-    });
+    Service<AudioMixer>().Change(
+        [&] { channel->oneShots.push_back({.samples = oneShot->Samples(), .scale = std::max(volumeScale, 0.0f)}); });
 }
 
 bool AudioSource::IsPlaying() const {

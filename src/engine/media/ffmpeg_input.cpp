@@ -38,11 +38,19 @@ struct MemoryReader {
         auto& self = *static_cast<MemoryReader*>(opaque);
         const auto size = static_cast<std::int64_t>(self.bytes->size());
         switch (whence & ~AVSEEK_FORCE) {
-            case AVSEEK_SIZE: return size;
-            case SEEK_SET: self.offset = offset; break;
-            case SEEK_CUR: self.offset += offset; break;
-            case SEEK_END: self.offset = size + offset; break;
-            default: return -1;
+            case AVSEEK_SIZE:
+                return size;
+            case SEEK_SET:
+                self.offset = offset;
+                break;
+            case SEEK_CUR:
+                self.offset += offset;
+                break;
+            case SEEK_END:
+                self.offset = size + offset;
+                break;
+            default:
+                return -1;
         }
         self.offset = std::clamp<std::int64_t>(self.offset, 0, size);
         return self.offset;
@@ -62,16 +70,22 @@ std::string AvError(int code) {
     return text;
 }
 
-MediaInput MediaInput::OpenUrl(const std::string& url) {
+MediaInput MediaInput::OpenUrl(const std::string& url, std::stop_token stop) {
     av_log_set_level(AV_LOG_QUIET);
     AVDictionary* options = nullptr;
     // Only files and the web: no device, pipe or command that an address could otherwise reach.
     av_dict_set(&options, "protocol_whitelist", "file,http,https,tcp,tls,crypto", 0);
-    AVFormatContext* opened = nullptr;
+    av_dict_set(&options, "rw_timeout", "30000000", 0);
+    auto token = std::make_unique<std::stop_token>(std::move(stop));
+    AVFormatContext* opened = avformat_alloc_context();
+    opened->interrupt_callback.callback = [](void* asked) {
+        return static_cast<const std::stop_token*>(asked)->stop_requested() ? 1 : 0;
+    };
+    opened->interrupt_callback.opaque = token.get();
     const int status = avformat_open_input(&opened, url.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (status < 0) throw Error("\"{}\" cannot be opened as a film or a sound: {}.", url, AvError(status));
-    MediaInput input{.format = FormatPointer(opened)};
+    MediaInput input{.stop = std::move(token), .format = FormatPointer(opened)};
     FindStreams(opened, '"' + url + '"');
     return input;
 }
@@ -82,21 +96,22 @@ MediaInput MediaInput::OpenBytes(std::shared_ptr<const std::string> bytes, const
     reader->bytes = std::move(bytes);
     constexpr int kBufferSize = 64 * 1024;
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(kBufferSize));
-    reader->io = avio_alloc_context(buffer, kBufferSize, 0, reader.get(), &MemoryReader::Read, nullptr,
-                                    &MemoryReader::Seek);
+    reader->io =
+        avio_alloc_context(buffer, kBufferSize, 0, reader.get(), &MemoryReader::Read, nullptr, &MemoryReader::Seek);
     AVFormatContext* opened = avformat_alloc_context();
     opened->pb = reader->io;
     opened->flags |= AVFMT_FLAG_CUSTOM_IO;
     if (const int status = avformat_open_input(&opened, nullptr, nullptr, nullptr); status < 0)
         throw Error("{} is no sound or film that can be decoded: {}.", label, AvError(status));
-    MediaInput input{.format = FormatPointer(opened), .memory = reader};
+    MediaInput input{.memory = reader, .format = FormatPointer(opened)};
     FindStreams(opened, label);
     return input;
 }
 
 CodecPointer OpenDecoder(AVStream& stream, int threads, const std::string& label) {
     const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
-    if (!codec) throw Error("{}: there is no decoder for its {} stream.", label, avcodec_get_name(stream.codecpar->codec_id));
+    if (!codec)
+        throw Error("{}: there is no decoder for its {} stream.", label, avcodec_get_name(stream.codecpar->codec_id));
     CodecPointer context(avcodec_alloc_context3(codec));
     avcodec_parameters_to_context(context.get(), stream.codecpar);
     context->thread_count = threads;

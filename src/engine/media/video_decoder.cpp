@@ -20,7 +20,60 @@ std::string CheckedFilmAddress(const std::string& url) {
     std::ranges::transform(name, name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (name == "file") return CheckedFilmAddress(url.substr(scheme + 3));
     if (name == "http" || name == "https") return url;
-    throw Error("\"{}\" is neither a local file nor an http or https address, which are all that films open from.", url);
+    throw Error("\"{}\" is neither a local file nor an http or https address, which are all that films open from.",
+                url);
+}
+
+namespace Detail {
+
+/// A decoded picture, held by reference to the decoder's own buffers.
+struct DecodedPicture {
+    FramePointer frame{av_frame_alloc()};
+};
+
+}  // namespace Detail
+
+namespace {
+
+/// The converter of the calling thread, made again when the size or format of the pictures changes.
+SwsContext& ScalerFor(const AVFrame& decoded) {
+    struct Cached {
+        ScalerPointer scaler;
+        int width = 0, height = 0, format = -1;
+    };
+    thread_local Cached cached;
+    if (!cached.scaler || cached.width != decoded.width || cached.height != decoded.height ||
+        cached.format != decoded.format) {
+        cached.scaler.reset(sws_getContext(decoded.width, decoded.height, static_cast<AVPixelFormat>(decoded.format),
+                                           decoded.width, decoded.height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr,
+                                           nullptr, nullptr));
+        if (!cached.scaler) throw Error("A film's pictures of format {} cannot be converted.", decoded.format);
+        cached.width = decoded.width;
+        cached.height = decoded.height;
+        cached.format = decoded.format;
+    }
+    return *cached.scaler;
+}
+
+}  // namespace
+
+Picture VideoFrame::ToPicture() const {
+    Picture picture;
+    ToPicture(picture);
+    return picture;
+}
+
+void VideoFrame::ToPicture(Picture& into) const {
+    if (!decoded) {
+        into = Picture();
+        return;
+    }
+    const AVFrame& frame = *decoded->frame;
+    if (into.Width() != frame.width || into.Height() != frame.height) into = Picture(frame.width, frame.height);
+    // Written from the last row up, as pictures keep row 0 at the bottom.
+    std::uint8_t* rows[4] = {reinterpret_cast<std::uint8_t*>(into.Row(frame.height - 1).data())};
+    int strides[4] = {-frame.width * 4};
+    sws_scale(&ScalerFor(frame), frame.data, frame.linesize, 0, frame.height, rows, strides);
 }
 
 struct VideoDecoder::Impl {
@@ -32,7 +85,6 @@ struct VideoDecoder::Impl {
     CodecPointer video;
     CodecPointer sound;
     std::optional<SoundConverter> converter;
-    ScalerPointer scaler;
     FramePointer frame{av_frame_alloc()};
     PacketPointer packet{av_packet_alloc()};
     double videoBase = 0;
@@ -44,36 +96,23 @@ struct VideoDecoder::Impl {
     bool inputEnded = false;
 
     double VideoTime(const AVFrame& decoded) const {
-        const std::int64_t stamp = decoded.best_effort_timestamp != AV_NOPTS_VALUE ? decoded.best_effort_timestamp : decoded.pts;
+        const std::int64_t stamp =
+            decoded.best_effort_timestamp != AV_NOPTS_VALUE ? decoded.best_effort_timestamp : decoded.pts;
         return static_cast<double>(stamp) * videoBase - videoStart;
-    }
-
-    VideoFrame Convert(const AVFrame& decoded, bool enabled) {
-        VideoFrame out{.time = VideoTime(decoded)};
-        if (!enabled) return out;
-        out.picture = Picture(decoded.width, decoded.height);
-        scaler.reset(sws_getCachedContext(scaler.release(), decoded.width, decoded.height,
-                                          static_cast<AVPixelFormat>(decoded.format), decoded.width, decoded.height,
-                                          AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr));
-        if (!scaler) throw Error("{}: its pictures cannot be converted.", label);
-        // Written from the last row up, as pictures keep row 0 at the bottom.
-        const int stride = decoded.width * 4;
-        std::uint8_t* rows[4] = {reinterpret_cast<std::uint8_t*>(out.picture.Row(decoded.height - 1).data())};
-        int strides[4] = {-stride};
-        sws_scale(scaler.get(), decoded.data, decoded.linesize, 0, decoded.height, rows, strides);
-        return out;
     }
 
     void DecodeSound(const AVPacket* source, const std::function<void(std::vector<float>&&, double)>& deliver) {
         if (avcodec_send_packet(sound.get(), source) < 0) return;
         while (avcodec_receive_frame(sound.get(), frame.get()) == 0) {
-            const std::int64_t stamp = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+            const std::int64_t stamp =
+                frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
             double time = static_cast<double>(stamp) * soundBase - soundStart;
             std::vector<float> samples;
             converter->Convert(frame.get(), samples);
             av_frame_unref(frame.get());
             if (soundSeekTarget >= 0) {
-                const auto skip = static_cast<std::size_t>(std::max(0.0, (soundSeekTarget - time) * AudioClip::kRate)) * 2;
+                const auto skip =
+                    static_cast<std::size_t>(std::max(0.0, (soundSeekTarget - time) * AudioClip::kRate)) * 2;
                 if (skip >= samples.size()) continue;
                 samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(skip));
                 time = std::max(time, soundSeekTarget);
@@ -84,10 +123,10 @@ struct VideoDecoder::Impl {
     }
 };
 
-VideoDecoder::VideoDecoder(const std::string& url, int threads) : impl(std::make_unique<Impl>()) {
+VideoDecoder::VideoDecoder(const std::string& url, int threads, std::stop_token stop) : impl(std::make_unique<Impl>()) {
     Impl& d = *impl;
     d.label = '"' + url + '"';
-    d.input = MediaInput::OpenUrl(CheckedFilmAddress(url));
+    d.input = MediaInput::OpenUrl(CheckedFilmAddress(url), std::move(stop));
     AVFormatContext* format = d.input.format.get();
     d.videoIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (d.videoIndex < 0) throw Error("{} holds no pictures.", d.label);
@@ -113,7 +152,9 @@ VideoDecoder::VideoDecoder(const std::string& url, int threads) : impl(std::make
             d.sound = OpenDecoder(soundStream, 1, d.label);
             d.converter.emplace(*d.sound, AudioClip::kRate);
             d.soundBase = av_q2d(soundStream.time_base);
-            d.soundStart = soundStream.start_time != AV_NOPTS_VALUE ? static_cast<double>(soundStream.start_time) * d.soundBase : 0;
+            d.soundStart = soundStream.start_time != AV_NOPTS_VALUE
+                               ? static_cast<double>(soundStream.start_time) * d.soundBase
+                               : 0;
             d.info.hasSound = true;
         } catch (const Error&) {
             // A film whose sound cannot be decoded still shows its pictures.
@@ -122,7 +163,8 @@ VideoDecoder::VideoDecoder(const std::string& url, int threads) : impl(std::make
         }
     }
     for (unsigned i = 0; i < format->nb_streams; ++i) {
-        if (static_cast<int>(i) != d.videoIndex && static_cast<int>(i) != d.soundIndex) format->streams[i]->discard = AVDISCARD_ALL;
+        if (static_cast<int>(i) != d.videoIndex && static_cast<int>(i) != d.soundIndex)
+            format->streams[i]->discard = AVDISCARD_ALL;
     }
 }
 
@@ -142,8 +184,11 @@ std::optional<VideoFrame> VideoDecoder::Next() {
                 continue;
             }
             d.seekTarget = -1;
-            VideoFrame out = d.Convert(*d.frame, convert);
-            av_frame_unref(d.frame.get());
+            VideoFrame out;
+            out.time = d.VideoTime(*d.frame);
+            auto kept = std::make_shared<DecodedPicture>();
+            av_frame_move_ref(kept->frame.get(), d.frame.get());
+            out.decoded = std::move(kept);
             return out;
         }
         if (received == AVERROR_EOF) return std::nullopt;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,25 @@ struct VideoInfo {
     bool hasSound = false;
 };
 
-/// One picture of a film, with its time in seconds from the film's start.
-struct VideoFrame {
+namespace Detail {
+struct DecodedPicture;
+}
+
+/// One picture of a film, with its time in seconds from the film's start. It holds the picture as decoded, which is
+/// cheap to keep and move; ToPicture converts it, on whichever thread shows it, so that decoding never waits for
+/// conversion.
+class VideoFrame {
+public:
     double time = 0;
-    Picture picture;  ///< RGBA, row 0 at the bottom; empty when conversion is off.
+
+    /// RGBA, row 0 at the bottom. Throws Error if the picture cannot be converted.
+    Picture ToPicture() const;
+    /// Converts into `into`, which keeps its memory when it has the size already.
+    void ToPicture(Picture& into) const;
+
+private:
+    friend class VideoDecoder;
+    std::shared_ptr<const Detail::DecodedPicture> decoded;
 };
 
 /// Decodes a film with FFmpeg: pictures in order, and the sound beside them. A plain object that one thread uses at
@@ -31,7 +47,8 @@ class VideoDecoder {
 public:
     /// Opens a local file (a path, or "file://" and a path) or an http or https address. Throws Error for any other
     /// kind of address, and for what is not a film with pictures.
-    explicit VideoDecoder(const std::string& url, int threads = 0);
+    /// Opening and reading give up with an Error once `stop` is asked to.
+    explicit VideoDecoder(const std::string& url, int threads = 0, std::stop_token stop = {});
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
@@ -46,8 +63,6 @@ public:
     /// Receives the sound decoded along the way: interleaved stereo at the mixer's rate, and the time of its first
     /// sample. Without it the sound is not decoded.
     std::function<void(std::vector<float>&& samples, double time)> onSound;
-    /// With false, pictures are decoded but not converted: for measuring the decoder alone.
-    bool convert = true;
 
 private:
     struct Impl;

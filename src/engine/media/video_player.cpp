@@ -22,7 +22,8 @@ constexpr std::size_t kAhead = 6;
 /// owns it; the thread ends and is joined when it goes.
 struct VideoPlayer::Session {
     struct Decoded {
-        VideoFrame frame;
+        double time = 0;
+        Picture picture;
         std::uint64_t generation = 0;  ///< Of the seek it follows.
         bool seekResult = false;
     };
@@ -42,6 +43,7 @@ struct VideoPlayer::Session {
     bool ended = false;
     bool failed = false;
     std::deque<Decoded> frames;
+    std::vector<Picture> spare;  ///< Given back by the texture, to be filled again.
     std::optional<double> seekTo;
     std::uint64_t seekGeneration = 0;    ///< The last one asked for.
     std::uint64_t servedGeneration = 0;  ///< The last one landed.
@@ -65,25 +67,41 @@ struct VideoPlayer::Session {
         });
     }
 
+    /// Converts on this thread into a picture whose memory the texture gave back, when there is one.
+    Decoded Convert(const VideoFrame& frame) {
+        Decoded made{.time = frame.time};
+        {
+            std::scoped_lock lock(mutex);
+            if (!spare.empty()) {
+                made.picture = std::move(spare.back());
+                spare.pop_back();
+            }
+        }
+        frame.ToPicture(made.picture);
+        return made;
+    }
+
     void Run(std::stop_token stop, std::weak_ptr<Session> self) {
         std::uint64_t decodedGeneration = 0;
         try {
-            VideoDecoder decoder(url, threads);
+            VideoDecoder decoder(url, threads, stop);
             if (wantSound && decoder.Info().hasSound) {
                 decoder.onSound = [&](std::vector<float>&& samples, double at) {
                     std::scoped_lock lock(mutex);
                     if (decodedGeneration != seekGeneration) return;
                     if (soundOrigin < 0) soundOrigin = at;
-                    mixer->Change([&] { channel->stream.insert(channel->stream.end(), samples.begin(), samples.end()); });
+                    mixer->Change(
+                        [&] { channel->stream.insert(channel->stream.end(), samples.begin(), samples.end()); });
                 };
             }
             std::optional<VideoFrame> first = decoder.Next();
             if (!first) throw Error("\"{}\" holds no picture that can be decoded.", url);
+            Decoded firstShown = Convert(*first);
             {
                 std::scoped_lock lock(mutex);
                 info = decoder.Info();
                 prepared = true;
-                frames.push_back({std::move(*first)});
+                frames.push_back(std::move(firstShown));
                 preparing.reset();
             }
             Post(&VideoPlayer::Prepared, self);
@@ -98,11 +116,17 @@ struct VideoPlayer::Session {
                     lock.unlock();
                     decoder.Seek(target);
                     std::optional<VideoFrame> landed = decoder.Next();
+                    std::optional<Decoded> shown;
+                    if (landed) shown = Convert(*landed);
                     lock.lock();
                     if (decodedGeneration != seekGeneration) continue;  // Another seek came meanwhile.
                     frames.clear();
                     ended = !landed;
-                    if (landed) frames.push_back({std::move(*landed), decodedGeneration, true});
+                    if (shown) {
+                        shown->generation = decodedGeneration;
+                        shown->seekResult = true;
+                        frames.push_back(std::move(*shown));
+                    }
                     servedGeneration = decodedGeneration;
                     seeking.reset();
                     lock.unlock();
@@ -111,10 +135,13 @@ struct VideoPlayer::Session {
                 }
                 lock.unlock();
                 std::optional<VideoFrame> next = decoder.Next();
+                std::optional<Decoded> converted;
+                if (next) converted = Convert(*next);
                 lock.lock();
                 if (decodedGeneration != seekGeneration) continue;
-                if (next) {
-                    frames.push_back({std::move(*next), decodedGeneration});
+                if (converted) {
+                    converted->generation = decodedGeneration;
+                    frames.push_back(std::move(*converted));
                 } else {
                     ended = true;
                 }
@@ -160,6 +187,10 @@ void VideoPlayer::Describe(TypeBuilder<VideoPlayer>& type) {
         .Operation("Stop", &VideoPlayer::Stop);
 }
 
+VideoPlayer::~VideoPlayer() {
+    Stop();
+}
+
 void VideoPlayer::SetUrl(std::string address) {
     if (address == url) return;
     Stop();
@@ -200,7 +231,8 @@ void VideoPlayer::Prepare() {
     made->mixer->Change([&] { made->channel->volume = volume; });
     made->player = this;
     made->preparing.emplace();
-    made->worker = std::jthread([raw = made.get(), weak = std::weak_ptr(made)](std::stop_token stop) { raw->Run(stop, weak); });
+    made->worker =
+        std::jthread([raw = made.get(), weak = std::weak_ptr(made)](std::stop_token stop) { raw->Run(stop, weak); });
     session = std::move(made);
     step = Runtime::Current().AddStep(Phase::Animation, [this] { Step(); }, 50);
 }
@@ -290,9 +322,10 @@ void VideoPlayer::RequestSeek(double seconds) {
     s.wake.notify_all();
 }
 
-void VideoPlayer::Show(Picture picture) {
+void VideoPlayer::Show(Picture& picture) {
     if (!texture) return;
-    texture->SetPixels(std::move(picture));
+    texture->SwapPixels(picture);
+    session->spare.push_back(std::move(picture));
 }
 
 void VideoPlayer::Prepared() {
@@ -309,8 +342,8 @@ void VideoPlayer::Prepared() {
         }
         if (targetMaterial) targetMaterial->SetTexture(targetProperty, texture);
         if (!s.frames.empty() && s.frames.front().generation == s.seekGeneration) {
-            s.lastShown = s.frames.front().frame.time;
-            Show(std::move(s.frames.front().frame.picture));
+            s.lastShown = s.frames.front().time;
+            Show(s.frames.front().picture);
             s.frames.pop_front();
             s.wake.notify_all();
         }
@@ -329,8 +362,8 @@ void VideoPlayer::SeekLandedNow() {
         if (s.frames.empty() || !s.frames.front().seekResult) {
             if (!s.ended) return;
         } else {
-            s.lastShown = s.frames.front().frame.time;
-            Show(std::move(s.frames.front().frame.picture));
+            s.lastShown = s.frames.front().time;
+            Show(s.frames.front().picture);
             s.frames.front().seekResult = false;
             s.frames.pop_front();
             s.wake.notify_all();
@@ -371,13 +404,14 @@ void VideoPlayer::Step() {
         s.lastPlayed = played;
 
         std::optional<Picture> due;
-        while (!s.frames.empty() && s.frames.front().frame.time <= time + 1e-6) {
-            s.lastShown = s.frames.front().frame.time;
-            due = std::move(s.frames.front().frame.picture);
+        while (!s.frames.empty() && s.frames.front().time <= time + 1e-6) {
+            s.lastShown = s.frames.front().time;
+            if (due) s.spare.push_back(std::move(*due));
+            due = std::move(s.frames.front().picture);
             s.frames.pop_front();
         }
         if (due) {
-            Show(std::move(*due));
+            Show(*due);
             s.wake.notify_all();
         }
         const double frameLength = s.info.frameRate > 0 ? 1 / s.info.frameRate : 0;

@@ -18,16 +18,19 @@ namespace Engine {
 /// them. Preparing works on an inactive object too; playing stops while the object is inactive.
 ///
 ///   {"type": "VideoPlayer", "url": "https://example.org/site.mp4", "loop": true,
-///    "targetMaterial": "materials/Screen", "onEndReached": {"target": "/Hud/Replay", "call": "SetActive", "with": true}}
+///    "targetMaterial": "materials/Screen", "onEndReached": {"target": "/Hud/Replay", "call": "SetActive", "with":
+///    true}}
 class VideoPlayer : public Behaviour {
 public:
     static void Describe(TypeBuilder<VideoPlayer>& type);
+    /// A film prepared on an object that never came to life is let go here.
+    ~VideoPlayer() override;
 
     /// A local file, "file://" and a path, or an http or https address.
     std::string url;
     bool playOnAwake = false;
     bool loop = false;
-    float volume = 1;  ///< Of its sound, 0 to 1.
+    float volume = 1;   ///< Of its sound, 0 to 1.
     bool sound = true;  ///< False plays the pictures alone.
     /// Where the pictures go: this texture, or one the player makes. A material given here shows it as
     /// `targetProperty`.
@@ -82,7 +85,8 @@ private:
     void SeekLandedNow();
     void FailNow();
     void Fail(const std::string& message);
-    void Show(Picture picture);
+    /// Puts the picture in the texture, and gives the texture's old one to the decoder. The session is locked.
+    void Show(Picture& picture);
     void RequestSeek(double seconds);
 
     std::shared_ptr<Session> session;

@@ -31,9 +31,9 @@ public:
         const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
         Collider* collider = PhysicsWorld::ColliderOf(result.m_hitCollisionObject, child);
         if (!collider || collider->isTrigger || &collider->Owner() == &owner) return m_closestHitFraction;
-        const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                                    : result.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                                          result.m_hitNormalLocal;
+        const btVector3 normal =
+            normalInWorldSpace ? result.m_hitNormalLocal
+                               : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         const Vec3 n = Normalized(FromBullet(normal));
         if (Dot(n, direction) >= -1e-4f) return m_closestHitFraction;
         if (result.m_hitFraction < m_closestHitFraction) {
@@ -99,8 +99,8 @@ CharacterController::Attempt CharacterController::Try(Vec3 start, Vec3 motion, b
         return hit;
     };
     auto record = [&](const SweepHit& hit, Vec3 offset) {
-        hits.push_back({const_cast<CharacterController*>(this), hit.collider, hit.point, hit.normal,
-                        Normalized(offset), Length(offset)});
+        hits.push_back({const_cast<CharacterController*>(this), hit.collider, hit.point, hit.normal, Normalized(offset),
+                        Length(offset)});
     };
     // The surface under a contact: a capsule resting on the edge of a step touches it with a slanted normal,
     // though what it stands on is level.

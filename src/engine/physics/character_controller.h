@@ -24,11 +24,11 @@ class CharacterController : public Collider {
 public:
     static void Describe(TypeBuilder<CharacterController>& type);
 
-    float height = 2;     ///< Metres, ends included.
-    float radius = 0.5f;  ///< Metres.
-    float slopeLimit = 45;     ///< Degrees: steeper is a wall.
-    float stepOffset = 0.3f;   ///< The highest step it climbs, in metres.
-    float skinWidth = 0.08f;   ///< The gap it keeps from what it touches, in metres.
+    float height = 2;                ///< Metres, ends included.
+    float radius = 0.5f;             ///< Metres.
+    float slopeLimit = 45;           ///< Degrees: steeper is a wall.
+    float stepOffset = 0.3f;         ///< The highest step it climbs, in metres.
+    float skinWidth = 0.08f;         ///< The gap it keeps from what it touches, in metres.
     float minMoveDistance = 0.001f;  ///< Shorter moves only look for the ground.
 
     /// Moves by `motion` (world metres) now; it may be called several times a frame.

@@ -160,8 +160,16 @@ void Collider::Refresh() {
 
 RigidBody* Collider::AttachedBody() const {
     if (dynamic_cast<const CharacterController*>(this)) return nullptr;
-    RigidBody* body = Owner().Get<RigidBody>();
+    RigidBody* body = Owner().FindInParents<RigidBody>();
     return body && body->IsActiveAndEnabled() ? body : nullptr;
+}
+
+void Collider::OnParentChanged() {
+    if (!state || !state->inWorld) return;
+    PhysicsWorld& world = PhysicsWorld::Get();
+    // The body it was part of lets it go; the one above its new place, if any, takes it.
+    if (RigidBody* body = state->carrier.Get()) world.Rebuild(body->Owner());
+    world.Rebuild(Owner());
 }
 
 Bounds Collider::WorldBounds() const {
@@ -184,7 +192,8 @@ bool Collider::Contains(Vec3 worldPoint) const {
         const float r = sphere->radius * Largest(scale);
         return LengthSquared(p) < r * r;
     }
-    if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(this)) return InsideCapsule(p, SizeOf(*capsule, scale));
+    if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(this))
+        return InsideCapsule(p, SizeOf(*capsule, scale));
     if (const auto* controller = dynamic_cast<const CharacterController*>(this)) {
         return InsideCapsule(p, SizeOf(*controller, scale));
     }
@@ -195,9 +204,9 @@ bool Collider::Contains(Vec3 worldPoint) const {
         const Mesh* mesh = meshCollider->UsedMesh();
         const MeshData& data = mesh->Data();
         for (std::size_t i = 0; i + 2 < data.indices.size(); i += 3) {
-            const Plane plane = Plane::FromPoints(data.positions[data.indices[i]] * scale,
-                                                  data.positions[data.indices[i + 1]] * scale,
-                                                  data.positions[data.indices[i + 2]] * scale);
+            const Plane plane =
+                Plane::FromPoints(data.positions[data.indices[i]] * scale, data.positions[data.indices[i + 1]] * scale,
+                                  data.positions[data.indices[i + 2]] * scale);
             if (Dot(plane.normal, p) + plane.offset >= 0) return false;
         }
         return true;
@@ -308,7 +317,8 @@ void RigidBody::Apply() {
     if (!state || !state->body) return;
     btRigidBody& body = *state->body;
     const PhysicsWorld& world = PhysicsWorld::Get();
-    body.setFlags(useGravity ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body.setFlags(useGravity ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
+                             : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     body.setGravity(useGravity && !isKinematic ? ToBullet(world.gravity) : btVector3(0, 0, 0));
     // Bullet keeps this part of the motion at each step; drag is the part lost each second.
     body.setDamping(Clamp01(drag), Clamp01(angularDrag));
@@ -342,10 +352,18 @@ void RigidBody::AddForce(Vec3 force, ForceMode mode) {
     if (!state || !state->body || isKinematic) return;
     btRigidBody& body = *state->body;
     switch (mode) {
-        case ForceMode::Force: body.applyCentralForce(ToBullet(force)); break;
-        case ForceMode::Acceleration: body.applyCentralForce(ToBullet(force * mass)); break;
-        case ForceMode::Impulse: body.applyCentralImpulse(ToBullet(force)); break;
-        case ForceMode::VelocityChange: body.setLinearVelocity(body.getLinearVelocity() + ToBullet(force)); break;
+        case ForceMode::Force:
+            body.applyCentralForce(ToBullet(force));
+            break;
+        case ForceMode::Acceleration:
+            body.applyCentralForce(ToBullet(force * mass));
+            break;
+        case ForceMode::Impulse:
+            body.applyCentralImpulse(ToBullet(force));
+            break;
+        case ForceMode::VelocityChange:
+            body.setLinearVelocity(body.getLinearVelocity() + ToBullet(force));
+            break;
     }
     WakeUp();
 }
@@ -354,12 +372,18 @@ void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
     if (!state || !state->body || isKinematic) return;
     btRigidBody& body = *state->body;
     switch (mode) {
-        case ForceMode::Force: body.applyTorque(ToBullet(torque)); break;
+        case ForceMode::Force:
+            body.applyTorque(ToBullet(torque));
+            break;
         case ForceMode::Acceleration:
             body.applyTorque(body.getInvInertiaTensorWorld().inverse() * ToBullet(torque));
             break;
-        case ForceMode::Impulse: body.applyTorqueImpulse(ToBullet(torque)); break;
-        case ForceMode::VelocityChange: body.setAngularVelocity(body.getAngularVelocity() + ToBullet(torque)); break;
+        case ForceMode::Impulse:
+            body.applyTorqueImpulse(ToBullet(torque));
+            break;
+        case ForceMode::VelocityChange:
+            body.setAngularVelocity(body.getAngularVelocity() + ToBullet(torque));
+            break;
     }
     WakeUp();
 }
@@ -375,7 +399,9 @@ void RigidBody::WakeUp() {
 // Settings
 
 void PhysicsSettings::Describe(TypeBuilder<PhysicsSettings>& type) {
-    type.Field("gravity", &PhysicsSettings::gravity).Field("autoSimulation", &PhysicsSettings::autoSimulation);
+    type.Field("gravity", &PhysicsSettings::gravity)
+        .Field("autoSimulation", &PhysicsSettings::autoSimulation)
+        .Operation("Simulate", [](PhysicsSettings&, float seconds) { Physics::Simulate(seconds); });
 }
 
 void PhysicsSettings::OnEnable() {
@@ -392,9 +418,25 @@ void PhysicsSettings::OnFieldsChanged() {
 void PhysicsWorld::Remove(Collider& collider) {
     Detail::ColliderState* state = collider.state.get();
     if (!state || !state->inWorld) return;
+    if (state->alone && state->alone->isStaticObject()) {
+        // Bodies resting on it would sleep on in the air.
+        btVector3 min;
+        btVector3 max;
+        state->alone->getCollisionShape()->getAabb(state->alone->getWorldTransform(), min, max);
+        for (RigidBody* body : bodies) {
+            btVector3 bodyMin;
+            btVector3 bodyMax;
+            body->state->body->getAabb(bodyMin, bodyMax);
+            if (TestAabbAgainstAabb2(min - btVector3(0.1f, 0.1f, 0.1f), max + btVector3(0.1f, 0.1f, 0.1f), bodyMin,
+                                     bodyMax)) {
+                body->state->body->activate(true);
+            }
+        }
+    }
     if (state->alone) world->removeCollisionObject(state->alone.get());
     state->alone.reset();
     state->inWorld = false;
+    state->carrier = nullptr;
 }
 
 void PhysicsWorld::Remove(RigidBody& body) {
@@ -424,10 +466,38 @@ void PhysicsWorld::AddAlone(Collider& collider, bool moving) {
     state.inWorld = true;
 }
 
+namespace {
+
+/// The body nearest above or on the object, enabled or not: the one whose colliders it would carry.
+RigidBody* NearestBody(const SceneObject& object) {
+    return object.FindInParents<RigidBody>();
+}
+
+bool IsOn(const Behaviour& behaviour) {
+    return behaviour.IsActiveAndEnabled() && !World::IsDying(behaviour);
+}
+
+/// The colliders that a body on `root` carries: its own and those below it, down to the objects with a body of
+/// their own.
+void CollectCarried(SceneObject& root, bool isRoot, std::vector<Collider*>& colliders) {
+    if (!isRoot && root.Get<RigidBody>()) return;
+    for (Collider* collider : root.GetAll<Collider>()) colliders.push_back(collider);
+    for (SceneObject* child : root.Children()) CollectCarried(*child, false, colliders);
+}
+
+}  // namespace
+
 void PhysicsWorld::Rebuild(SceneObject& object) {
-    RigidBody* body = object.Get<RigidBody>();
-    const bool bodyOn = body && body->IsActiveAndEnabled() && !World::IsDying(*body);
-    const std::vector<Collider*> colliders = object.GetAll<Collider>();
+    // A body and everything it carries are put together as one; colliders that no body carries each on their own.
+    RigidBody* body = NearestBody(object);
+    SceneObject& root = body ? body->Owner() : object;
+    const bool bodyOn = body && IsOn(*body);
+    std::vector<Collider*> colliders;
+    if (body) {
+        CollectCarried(root, true, colliders);
+    } else {
+        colliders = object.GetAll<Collider>();
+    }
     for (Collider* collider : colliders) Remove(*collider);
     if (body) Remove(*body);
 
@@ -436,20 +506,22 @@ void PhysicsWorld::Rebuild(SceneObject& object) {
         if (NavigationMesh* navigation = NavigationMesh::Find()) navigation->Invalidate();
     }
 
-    const Vec3 scale = object.WorldScale();
     auto compound = bodyOn ? std::make_unique<btCompoundShape>() : nullptr;
+    const btTransform bodyPose(ToBullet(root.Rotation()), ToBullet(root.Position()));
     for (Collider* collider : colliders) {
-        if (!collider->IsActiveAndEnabled() || World::IsDying(*collider)) continue;
+        if (!IsOn(*collider)) continue;
         const bool controller = dynamic_cast<CharacterController*>(collider) != nullptr;
         const bool inBody = bodyOn && !collider->isTrigger && !controller;
         if (!collider->state) collider->state = std::make_unique<Detail::ColliderState>();
         Detail::ColliderState& state = *collider->state;
+        const Vec3 scale = collider->Owner().WorldScale();
         const bool hull = dynamic_cast<btConvexHullShape*>(state.shape.get()) != nullptr;
         const bool wantsHull = dynamic_cast<MeshCollider*>(collider) && inBody;
-        if (!state.shape || state.builtScale != scale || (wantsHull && !hull)) BuildShape(*collider, state, scale, inBody);
+        if (!state.shape || state.builtScale != scale || (wantsHull && !hull))
+            BuildShape(*collider, state, scale, inBody);
+        state.carrier = inBody ? body : nullptr;
         if (inBody) {
-            compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBullet(collider->center * scale)),
-                                    state.shape.get());
+            compound->addChildShape(bodyPose.inverse() * ColliderPose(*collider), state.shape.get());
             state.inWorld = true;
         } else {
             AddAlone(*collider, bodyOn || controller);
@@ -464,11 +536,12 @@ void PhysicsWorld::Rebuild(SceneObject& object) {
         if (!state.empty) state.empty = std::make_unique<btEmptyShape>();
         shape = state.empty.get();
     }
-    const float mass = body->isKinematic ? 0 : body->mass;
+    // A scene may give a mass of 0, which would pin the body in place.
+    const float mass = body->isKinematic ? 0 : std::max(body->mass, 1e-3f);
     btVector3 inertia(0, 0, 0);
     if (!body->isKinematic && shape == compound.get()) shape->calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-    info.m_startWorldTransform = btTransform(ToBullet(object.Rotation()), ToBullet(object.Position()));
+    info.m_startWorldTransform = bodyPose;
     state.compound = std::move(compound);
     state.body = std::make_unique<btRigidBody>(info);
     btRigidBody& made = *state.body;

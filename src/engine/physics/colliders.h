@@ -15,8 +15,9 @@ struct ColliderState;
 struct BodyState;
 }  // namespace Detail
 
-/// A shape that rays, bodies and character controllers meet. It follows its object's pose and scale; on an object
-/// with a RigidBody it moves with the body, otherwise it stands still unless its object is moved.
+/// A shape that rays, bodies and character controllers meet. It follows its object's pose and scale. A RigidBody on
+/// its object or above it carries it, down to the next object with a body of its own; otherwise it stands still
+/// unless its object is moved.
 ///
 /// A trigger is met by nothing: it only reports what enters and leaves it. Contacts need a rigid body or a
 /// character controller on one of the two sides. Colliders are cheap to add and remove at run time.
@@ -29,7 +30,7 @@ public:
     bool isTrigger = false;
     Vec3 center{0};  ///< In the object's own space, before its scale.
 
-    /// The body that moves it: one on its own object, enabled. Null for a collider that stands still.
+    /// The enabled body that carries it; null for a collider that stands still.
     RigidBody* AttachedBody() const;
     /// Around the shape in the world, as it was when physics last saw the object.
     Bounds WorldBounds() const;
@@ -43,6 +44,7 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnFieldsChanged() override { Refresh(); }
+    void OnParentChanged() override;
 
 private:
     friend class PhysicsWorld;

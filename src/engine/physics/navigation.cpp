@@ -212,7 +212,8 @@ std::optional<NavigationPath> NavigationMesh::FindPath(Vec3 from, Vec3 to, float
     int cornerCount = 0;
     query.findStraightPath(startPoint, goal, corridor, corridorLength, corners, nullptr, nullptr, &cornerCount,
                            kMaxPolygons);
-    for (int i = 0; i < cornerCount; ++i) path.corners.emplace_back(corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]);
+    for (int i = 0; i < cornerCount; ++i)
+        path.corners.emplace_back(corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]);
     if (path.corners.empty()) return std::nullopt;
     return path;
 }
@@ -242,7 +243,8 @@ void NavAgent::Describe(TypeBuilder<NavAgent>& type) {
         .Field("updatePosition", &NavAgent::updatePosition, &NavAgent::SetUpdatePosition)
         .Field("updateRotation", &NavAgent::updateRotation, &NavAgent::SetUpdateRotation)
         .Field("isStopped", &NavAgent::stopped, &NavAgent::SetStopped)
-        .Property("destination", &NavAgent::Destination, [](NavAgent& agent, Vec3 point) { agent.SetDestination(point); })
+        .Property("destination", &NavAgent::Destination,
+                  [](NavAgent& agent, Vec3 point) { agent.SetDestination(point); })
         .Property("pathPending", &NavAgent::PathPending)
         .Property("hasPath", &NavAgent::HasPath)
         .Property("remainingDistance", &NavAgent::RemainingDistance)
@@ -254,8 +256,23 @@ void NavAgent::Describe(TypeBuilder<NavAgent>& type) {
 void NavAgent::OnEnable() {
     if (!placed) {
         position = Owner().Position() - Vec3(0, baseOffset, 0);
+        written = Owner().Position();
         placed = true;
     }
+}
+
+void NavAgent::Place(Vec3 onSurface) {
+    position = onSurface;
+    written = position + Vec3(0, baseOffset, 0);
+    Owner().SetPosition(written);
+}
+
+void NavAgent::Follow() {
+    if (!updatePosition || Owner().Position() == written) return;
+    written = Owner().Position();
+    const Vec3 feet = written - Vec3(0, baseOffset, 0);
+    position = NavigationMesh::Get().Nearest(feet).value_or(feet);
+    if (path) pending = true;
 }
 
 bool NavAgent::Warp(Vec3 point) {
@@ -263,23 +280,25 @@ bool NavAgent::Warp(Vec3 point) {
     navigation.Bake();
     const auto nearest = navigation.Nearest(point);
     if (!nearest) {
-        Log::Warning(fmt::format("{} cannot be put on the navigation mesh: nothing walkable is near ({}, {}, {}).", Owner().Path(),
-                                 point.x, point.y, point.z));
+        Log::Warning(fmt::format("{} cannot be put on the navigation mesh: nothing walkable is near ({}, {}, {}).",
+                                 Owner().Path(), point.x, point.y, point.z));
         return false;
     }
     ResetPath();
-    position = *nearest;
     placed = true;
-    Owner().SetPosition(position + Vec3(0, baseOffset, 0));
+    Place(*nearest);
     return true;
 }
 
 bool NavAgent::SetDestination(Vec3 point) {
-    NavigationMesh& navigation = NavigationMesh::Get();
-    if (!navigation.Bake()) return false;
     destination = point;
     pending = true;
-    return true;
+    // One read from a scene is worked out once the agent runs.
+    if (!WasCreated()) return true;
+    Follow();
+    if (NavigationMesh::Get().Bake()) return true;
+    pending = false;
+    return false;
 }
 
 void NavAgent::ResetPath() {
@@ -306,6 +325,7 @@ void NavAgent::FindWay() {
 }
 
 void NavAgent::OnUpdate() {
+    Follow();
     if (pending) FindWay();
     const float delta = Time::Delta();
     if (!path || stopped || delta <= 0) {
@@ -327,7 +347,7 @@ void NavAgent::OnUpdate() {
         }
     }
     velocity = (position - before) / delta;
-    if (updatePosition) Owner().SetPosition(position + Vec3(0, baseOffset, 0));
+    if (updatePosition) Place(position);
     const Vec3 heading(velocity.x, 0, velocity.z);
     if (updateRotation && LengthSquared(heading) > 1e-8f) {
         Owner().SetRotation(TurnTowards(Owner().Rotation(), LookRotation(heading), angularSpeed * delta));

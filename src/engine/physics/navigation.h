@@ -10,11 +10,11 @@ namespace Engine {
 
 /// What the walkable surface is baked for: the size and reach of the agents that use it.
 struct NavigationBake {
-    float agentRadius = 0.3f;  ///< Metres kept from walls.
-    float agentHeight = 1.8f;  ///< Metres of headroom needed.
-    float maxClimb = 0.4f;     ///< The highest step, in metres.
-    float maxSlope = 45;       ///< Degrees.
-    float cellSize = 0.1f;     ///< Metres: finer finds narrower passages and bakes slower.
+    float agentRadius = 0.3f;             ///< Metres kept from walls.
+    float agentHeight = 1.8f;             ///< Metres of headroom needed.
+    float maxClimb = 0.4f;                ///< The highest step, in metres.
+    float maxSlope = 45;                  ///< Degrees.
+    float cellSize = 0.1f;                ///< Metres: finer finds narrower passages and bakes slower.
     LayerMask layers = LayerMask::All();  ///< Of the colliders baked.
 
     bool operator==(const NavigationBake&) const = default;
@@ -78,15 +78,16 @@ protected:
 
 /// Walks its object over the navigation mesh to a destination, along the shortest way. The way is worked out at the
 /// agent's next update, so it stays pending until then. With `updatePosition` or `updateRotation` off it still
-/// walks, but leaves that part of its object's pose alone.
+/// walks, but leaves that part of its object's pose alone. While it drives the position, moving the object by other
+/// means puts the agent there too.
 class NavAgent : public Behaviour {
 public:
     static void Describe(TypeBuilder<NavAgent>& type);
 
-    float speed = 3.5f;         ///< Metres per second.
-    float angularSpeed = 120;   ///< Degrees per second.
-    float stoppingDistance = 0; ///< It stops this far from the destination, in metres.
-    float baseOffset = 0;       ///< The object stands this high above the surface, in metres.
+    float speed = 3.5f;          ///< Metres per second.
+    float angularSpeed = 120;    ///< Degrees per second.
+    float stoppingDistance = 0;  ///< It stops this far from the destination, in metres.
+    float baseOffset = 0;        ///< The object stands this high above the surface, in metres.
 
     /// Puts it on the surface at the nearest point to `position`, dropping its way. False when there is none near.
     bool Warp(Vec3 position);
@@ -118,6 +119,9 @@ private:
     void OnEnable() override;
     void OnUpdate() override;
     void FindWay();
+    /// Takes the object's position when something else has moved it while the agent drives it.
+    void Follow();
+    void Place(Vec3 onSurface);
 
     bool updatePosition = true;
     bool updateRotation = true;
@@ -126,6 +130,7 @@ private:
     bool placed = false;
     Vec3 destination{0};
     Vec3 position{0};
+    Vec3 written{0};  ///< The object's position as the agent last set it.
     Vec3 velocity{0};
     std::optional<NavigationPath> path;
     std::size_t nextCorner = 0;

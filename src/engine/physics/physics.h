@@ -13,15 +13,15 @@ class CharacterController;
 /// One point where two colliders touch.
 struct ContactPoint {
     Vec3 point;
-    Vec3 normal;             ///< Towards the receiver, away from the other collider.
-    float separation = 0;    ///< Negative while they overlap.
+    Vec3 normal;           ///< Towards the receiver, away from the other collider.
+    float separation = 0;  ///< Negative while they overlap.
 };
 
 /// What a collider met: always told from the side of the one that receives it.
 struct Collision {
-    Handle<Collider> collider;    ///< The other collider.
-    Handle<RigidBody> body;       ///< Its body, if it has one.
-    Vec3 relativeVelocity{0};     ///< The other's velocity minus the receiver's.
+    Handle<Collider> collider;           ///< The other collider.
+    Handle<RigidBody> body;              ///< Its body, if it has one.
+    Vec3 relativeVelocity{0};            ///< The other's velocity minus the receiver's.
     std::vector<ContactPoint> contacts;  ///< Empty when they part.
 
     SceneObject* Object() const { return collider ? &collider->Owner() : nullptr; }
@@ -32,16 +32,16 @@ struct ControllerHit {
     CharacterController* controller = nullptr;
     Handle<Collider> collider;
     Vec3 point;
-    Vec3 normal;          ///< Of the surface, towards the controller.
-    Vec3 moveDirection;   ///< Of the part of the move that met it, of length 1.
-    float moveLength = 0; ///< How far that part of the move was meant to go, in metres.
+    Vec3 normal;           ///< Of the surface, towards the controller.
+    Vec3 moveDirection;    ///< Of the part of the move that met it, of length 1.
+    float moveLength = 0;  ///< How far that part of the move was meant to go, in metres.
 
     RigidBody* Body() const { return collider ? collider->AttachedBody() : nullptr; }
 };
 
-/// What a behaviour implements to hear of the contacts of the colliders on its object. Calls come on the main
-/// thread, after the fixed step that found them, to every enabled behaviour of the object that implements it. A
-/// pair that parts because one of them was disabled or destroyed is not told.
+/// What a behaviour implements to hear of the contacts of the colliders on its object, and of those that its body
+/// carries. Calls come on the main thread, after the fixed step that found them, to every enabled behaviour of the
+/// object that implements it. A pair that parts because one of them was disabled or destroyed is not told.
 class ContactListener {
 public:
     virtual ~ContactListener() = default;

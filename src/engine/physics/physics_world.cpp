@@ -50,9 +50,9 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         if (inside->second) {
             return m_closestHitFraction;
         }
-        const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                                    : result.m_collisionObject->getWorldTransform().getBasis() *
-                                                          result.m_hitNormalLocal;
+        const btVector3 normal =
+            normalInWorldSpace ? result.m_hitNormalLocal
+                               : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         const float distance = result.m_hitFraction * length;
         RaycastHit hit{collider, ray.PointAt(distance), Normalized(FromBullet(normal)), distance};
         auto [found, added] = hits.try_emplace(collider, hit);
@@ -92,6 +92,15 @@ std::vector<RaycastHit> Cast(const Ray& ray, float maxDistance, LayerMask mask, 
 
 }  // namespace
 
+void TellCarriers(const Collider& collider, const char* where, const std::function<void(ContactListener&)>& call) {
+    SceneObject& own = collider.Owner();
+    const RigidBody* body = collider.AttachedBody();
+    SceneObject* carrier = body && &body->Owner() != &own ? &body->Owner() : nullptr;
+    const Handle<SceneObject> carrierHandle(carrier);
+    TellListeners(own, where, call);
+    if (carrierHandle) TellListeners(*carrierHandle, where, call);
+}
+
 void TellListeners(SceneObject& object, const char* where, const std::function<void(ContactListener&)>& call) {
     const std::vector<Handle<Component>> components(object.Components().begin(), object.Components().end());
     for (const Handle<Component>& component : components) {
@@ -118,7 +127,8 @@ PhysicsWorld::PhysicsWorld()
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    // Whatever is still in the world belongs to components that outlived the run; they are gone by now.
+    // Components take their objects out as they go, so this finds nothing unless one was leaked; Bullet's own
+    // teardown would touch each object that is left.
     for (int i = world->getNumCollisionObjects() - 1; i >= 0; --i) {
         world->removeCollisionObject(world->getCollisionObjectArray()[i]);
     }
@@ -160,9 +170,19 @@ void PhysicsWorld::SyncPoses() {
         }
         if (collider->state->alone) {
             PlaceAlone(*collider);
-        } else if (RigidBody* body = collider->AttachedBody(); body && body->state && body->state->body) {
+        } else if (RigidBody* body = collider->state->carrier.Get(); body && body->state && body->state->body) {
             btRigidBody& made = *body->state->body;
-            const btTransform pose(ToBullet(object.Rotation()), ToBullet(object.Position()));
+            SceneObject& root = body->Owner();
+            const btTransform pose(ToBullet(root.Rotation()), ToBullet(root.Position()));
+            if (&object != &root && body->state->compound) {
+                // A collider below the body may have moved within it.
+                btCompoundShape& compound = *body->state->compound;
+                for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+                    if (compound.getChildShape(i) == collider->state->shape.get()) {
+                        compound.updateChildTransform(i, pose.inverse() * ColliderPose(*collider));
+                    }
+                }
+            }
             made.setWorldTransform(pose);
             // A kinematic body keeps its last step's pose there, so that the step gives it the velocity with
             // which it pushes; a dynamic one is simply put where it was set.
@@ -222,6 +242,7 @@ void PhysicsWorld::ReportContacts() {
             Collider* a = ColliderOf(manifold.getBody0(), point.m_index0);
             Collider* b = ColliderOf(manifold.getBody1(), point.m_index1);
             if (!a || !b || &a->Owner() == &b->Owner()) continue;
+            if (a->AttachedBody() && a->AttachedBody() == b->AttachedBody()) continue;
             const bool trigger = a->isTrigger || b->isTrigger;
             if (point.getDistance() > (trigger ? 0.0f : kTouching)) continue;
             if (!trigger && !IsDynamic(*a) && !IsDynamic(*b)) continue;
@@ -232,7 +253,8 @@ void PhysicsWorld::ReportContacts() {
             }
             const PairKey key{a->Serial(), b->Serial()};
             now.try_emplace(key, Pair{a, b, trigger});
-            const Vec3 where = (FromBullet(point.getPositionWorldOnA()) + FromBullet(point.getPositionWorldOnB())) / 2.0f;
+            const Vec3 where =
+                (FromBullet(point.getPositionWorldOnA()) + FromBullet(point.getPositionWorldOnB())) / 2.0f;
             points[key].push_back({where, normal, point.getDistance()});
         }
     }
@@ -261,7 +283,7 @@ void PhysicsWorld::ReportContacts() {
             const char* where = change.enter ? "OnTriggerEnter" : "OnTriggerExit";
             auto tell = [&](const Handle<Collider>& receiver, const Handle<Collider>& other) {
                 if (!receiver) return;
-                TellListeners(receiver->Owner(), where, [&](ContactListener& listener) {
+                TellCarriers(*receiver, where, [&](ContactListener& listener) {
                     if (!other) return;
                     change.enter ? listener.OnTriggerEnter(*other) : listener.OnTriggerExit(*other);
                 });
@@ -278,7 +300,7 @@ void PhysicsWorld::ReportContacts() {
                 if (flip) contact.normal = -contact.normal;
                 collision.contacts.push_back(contact);
             }
-            TellListeners(receiver->Owner(), where, [&](ContactListener& listener) {
+            TellCarriers(*receiver, where, [&](ContactListener& listener) {
                 change.enter ? listener.OnCollisionEnter(collision) : listener.OnCollisionExit(collision);
             });
         };

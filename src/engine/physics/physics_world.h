@@ -24,12 +24,13 @@ inline constexpr int kMovingGroup = 2;
 inline constexpr int kCompoundObject = 1;
 
 struct ColliderState {
-    std::unique_ptr<btCollisionShape> shape;      ///< In the collider's frame, scaled.
+    std::unique_ptr<btCollisionShape> shape;                ///< In the collider's frame, scaled.
     std::unique_ptr<btTriangleIndexVertexArray> triangles;  ///< What a mesh shape reads.
     std::vector<btScalar> vertices;
     std::vector<int> indices;
-    std::unique_ptr<btCollisionObject> alone;     ///< When it does not belong to a body.
+    std::unique_ptr<btCollisionObject> alone;  ///< When it does not belong to a body.
     Vec3 builtScale{0};
+    Handle<RigidBody> carrier;  ///< The body whose compound holds the shape.
     bool inWorld = false;
 };
 
@@ -121,6 +122,9 @@ private:
 /// Calls `call` on each enabled behaviour of the object that listens to contacts. The listeners may change
 /// anything as they go: each callback that throws is logged, and the others still run.
 void TellListeners(SceneObject& object, const char* where, const std::function<void(ContactListener&)>& call);
+
+/// The same for the collider's object and, when another object's body carries it, that object too.
+void TellCarriers(const Collider& collider, const char* where, const std::function<void(ContactListener&)>& call);
 
 /// The pose that a collider's shape stands at in the world: its object's, moved to its centre.
 btTransform ColliderPose(const Collider& collider);

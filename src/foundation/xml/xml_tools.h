@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -39,6 +40,34 @@ public:
 
         SRef() = default;
         explicit SRef(T* object) : objectRef(object) {}
+    };
+
+    /// The same reference holding its object: documents write it alike.
+    template <class T>
+    struct SharedRef {
+        static void Describe(Engine::TypeBuilder<SharedRef>& type) {
+            type.Field("id", &SharedRef::id).Marked("xml", "attribute");
+        }
+
+        int id = -1;
+        std::shared_ptr<T> objectRef;  ///< Not written.
+
+        SharedRef() = default;
+        explicit SharedRef(std::shared_ptr<T> object) : objectRef(std::move(object)) {}
+    };
+
+    /// The same reference, not keeping its object alive.
+    template <class T>
+    struct WeakRef {
+        static void Describe(Engine::TypeBuilder<WeakRef>& type) {
+            type.Field("id", &WeakRef::id).Marked("xml", "attribute");
+        }
+
+        int id = -1;
+        std::weak_ptr<T> objectRef;  ///< Not written.
+
+        WeakRef() = default;
+        explicit WeakRef(const std::shared_ptr<T>& object) : objectRef(object) {}
     };
 
     template <class T>

@@ -4,7 +4,9 @@
 #include "engine/animation/clip_player.h"
 #include "engine/animation/particles.h"
 #include "engine/animation/timeline.h"
+#include "engine/platform/window.h"
 #include "engine/render/components/node_animation.h"
+#include "engine/render/components/render_system.h"
 #include "engine/render/components/renderers.h"
 #include "support/engine_test.h"
 
@@ -102,21 +104,25 @@ TEST_F(Animation, ClipsAnimatePosesAndDescribedFieldsAndWrapWhenTheyLoop) {
     }
 }
 
-TEST_F(Animation, AClipPlaysTheNodeAnimationOfAModel) {
-    const auto nodes = MakeAsset<NodeAnimation>("Open", [](NodeAnimation& animation) {
-        ModelAnimation::Channel channel;
-        channel.path = ModelAnimation::Path::Position;
-        channel.interpolation = ModelAnimation::Interpolation::Linear;
-        channel.times = {0, 1};
-        channel.values = {Vec4(0), Vec4(0, 0, 3, 0)};
-        animation.tracks.push_back({"Leaf", channel});
-        animation.duration = 1;
-    });
-    const auto clip = MakeAsset<AnimationClip>("Open", [&](AnimationClip& made) { made.nodes = nodes; });
-    SceneObject& model = Make(R"({"name": "Model", "children": [{"name": "Leaf"}]})");
-    EXPECT_FLOAT_EQ(clip->Length(), 1);
-    clip->Sample(model, 0.5f);
-    EXPECT_FLOAT_EQ(model.Find("Leaf")->LocalPosition().z, 1.5f);
+TEST_F(Animation, TheNodeAnimationsOfAModelPlayAsClipsOfTheirNames) {
+    // A leaf that slides 3 m along the file's z in 1 s: -z in the left-handed world.
+    WriteContent("models/door.gltf", R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+        "nodes": [{"name": "Frame", "children": [1]}, {"name": "Leaf"}],
+        "buffers": [{"byteLength": 32, "uri": "data:application/octet-stream;base64,AAAAAAAAgD8AAAAAAAAAAAAAAAAAAAAAAAAAAAAAQEA="}],
+        "bufferViews": [{"buffer": 0, "byteLength": 8}, {"buffer": 0, "byteOffset": 8, "byteLength": 24}],
+        "accessors": [{"bufferView": 0, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [1]},
+                      {"bufferView": 1, "componentType": 5126, "count": 2, "type": "VEC3"}],
+        "animations": [{"name": "Take 001", "samplers": [{"input": 0, "output": 1}],
+                        "channels": [{"sampler": 0, "target": {"node": 1, "path": "translation"}}]}]})");
+    SceneObject& door = Make(R"({"name": "Door", "children": [{"name": "Frame", "children": [{"name": "Leaf"}]}],
+        "components": [{"type": "ClipPlayer", "playAutomatically": false, "modelClips": ["models/door.gltf#Take 001"]}]})");
+    auto& player = door.Require<ClipPlayer>();
+    ASSERT_TRUE(player.Play("Take 001"));
+    ClipPlayer::State& state = *player.FindState("Take 001");
+    EXPECT_FLOAT_EQ(state.Length(), 1);
+    state.time = state.Length() * 0.5;
+    RunFrames();
+    EXPECT_NEAR(door.Find("Frame/Leaf")->LocalPosition().z, -(1.5f + 3 * kFrameSeconds), 1e-4f);
 }
 
 TEST_F(Animation, AClipPlayerRunsItsClipWithASettableTime) {
@@ -312,7 +318,8 @@ TEST_F(Animation, VelocityOverLifetimeMovesParticlesAlongItsCurves) {
     }
     SceneObject& swirl = Make(fmt::format(R"({{"name": "Swirl", "components": [{{"type": "ParticleSystem",
         "playOnAwake": false, "startSpeed": 0, "startLifetime": 1, "shape": "Point", "seed": 3,
-        "velocityOverLifetime": {{"enabled": true, "x": {}], "y": {}]}}}}]}})", x, y));
+        "velocityOverLifetime": {{"enabled": true, "x": {}], "y": {}]}}}}]}})",
+                                          x, y));
     auto& system = swirl.Require<ParticleSystem>();
     system.emissionRate = 1000;
     system.Play();
@@ -323,6 +330,31 @@ TEST_F(Animation, VelocityOverLifetimeMovesParticlesAlongItsCurves) {
     const ParticleSystem::Particle& particle = system.Particles()[0];
     EXPECT_NEAR(particle.position.x, -1, 0.05f) << "A quarter of a turn: at the top of the circle.";
     EXPECT_NEAR(particle.position.y, 1, 0.05f);
+}
+
+TEST_F(Animation, ParticlesAreDrawnByTheRendererFacingTheCamera) {
+    static const auto window = OpenWindow({.title = "tests", .size = {64, 64}, .headless = true});
+    RenderSystem& system = RenderSystem::Start(*window);
+    system.environment.sky.enabled = false;
+    system.environment.toneMapping = false;
+    WriteContent("materials/Spark.json",
+                 R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#FF0000"}})");
+    LoadScene(R"([
+        {"name": "Camera", "position": [0, 0, -4], "components": [
+            {"type": "Camera", "clear": "SolidColor", "background": [0, 0, 1, 1]}]},
+        {"name": "Sparks", "components": [
+            {"type": "ParticleSystem", "shape": "Point", "startSpeed": 0, "startSize": 3, "emissionRate": 64,
+             "seed": 5},
+            {"type": "MeshRenderer", "materials": ["materials/Spark"]}]}])");
+    RunFrames(4);
+    const Picture drawn = system.CaptureNow();
+    EXPECT_EQ(drawn.At(32, 32), (Pixel{255, 0, 0, 255})) << "Quads three metres across cover the middle.";
+    EXPECT_EQ(drawn.At(1, 1), (Pixel{0, 0, 255, 255}));
+
+    At<ParticleSystem>("/Sparks").Stop();
+    At<ParticleSystem>("/Sparks").Clear();
+    RunFrames();
+    EXPECT_EQ(system.CaptureNow().At(32, 32), (Pixel{0, 0, 255, 255})) << "Nothing is left to draw.";
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // The film player against films that ffmpeg makes, and against the pictures that ffmpeg itself extracts.
 
+#include <atomic>
+#include <thread>
 #include "engine/media/audio_mixer.h"
 #include "engine/media/video_player.h"
+
 #include "media_fixture.h"
+#include "support/servers.h"
 
 namespace Testing {
 namespace {
@@ -15,18 +19,22 @@ protected:
         setenv("SDL_AUDIODRIVER", "none", 1);
         // 2 s at 25 frames a second, a picture that changes with every frame, a key frame every 12, and a tone.
         film = (folder / "film.mp4").string();
-        Ffmpeg("-f lavfi -i testsrc2=size=160x120:rate=25:duration=2 -f lavfi -i sine=frequency=440:duration=2 "
-               "-c:v libx264 -pix_fmt yuv420p -g 12 -c:a aac -b:a 128k -shortest " + film);
+        Ffmpeg(
+            "-f lavfi -i testsrc2=size=160x120:rate=25:duration=2 -f lavfi -i sine=frequency=440:duration=2 "
+            "-c:v libx264 -pix_fmt yuv420p -g 12 -c:a aac -b:a 128k -shortest " +
+            film);
     }
 
     VideoPlayer& Player(std::string_view extra = "") {
         SceneObject& screen = Make(fmt::format(R"({{"name": "Screen", "components": [
-            {{"type": "VideoPlayer", "url": "{}"{}}}]}})", film, extra));
+            {{"type": "VideoPlayer", "url": "{}"{}}}]}})",
+                                               film, extra));
         auto& player = screen.Require<VideoPlayer>();
         subscriptions.push_back(player.onPrepared.Subscribe([this] { ++prepared; }));
         subscriptions.push_back(player.onSeekCompleted.Subscribe([this] { ++seeks; }));
         subscriptions.push_back(player.onEndReached.Subscribe([this] { ++ends; }));
-        subscriptions.push_back(player.onError.Subscribe([this](const std::string& message) { errors.push_back(message); }));
+        subscriptions.push_back(
+            player.onError.Subscribe([this](const std::string& message) { errors.push_back(message); }));
         return player;
     }
 
@@ -36,7 +44,8 @@ protected:
         Ffmpeg(fmt::format("-ss {} -i {} -frames:v 1 -f rawvideo -pix_fmt rgba {}", seconds, film, raw));
         Picture picture(160, 120);
         std::ifstream in(raw, std::ios::binary);
-        in.read(reinterpret_cast<char*>(picture.Pixels().data()), static_cast<std::streamsize>(picture.Pixels().size_bytes()));
+        in.read(reinterpret_cast<char*>(picture.Pixels().data()),
+                static_cast<std::streamsize>(picture.Pixels().size_bytes()));
         picture.FlipVertically();
         return picture;
     }
@@ -125,9 +134,9 @@ TEST_F(Video, WhatIsNoPlayableFilmRaisesTheErrorEvent) {
     folder.Write("notes.mp4", "These are the minutes of the site meeting, not a film.");
     Ffmpeg("-f lavfi -i sine=frequency=440:duration=1 " + (folder / "sound.mp4").string());
 
-    for (const std::string& url : {(folder / "truncated.mp4").string(), (folder / "notes.mp4").string(),
-                                   (folder / "sound.mp4").string(), (folder / "missing.mp4").string(),
-                                   std::string("ftp://example.org/film.mp4")}) {
+    for (const std::string& url :
+         {(folder / "truncated.mp4").string(), (folder / "notes.mp4").string(), (folder / "sound.mp4").string(),
+          (folder / "missing.mp4").string(), std::string("ftp://example.org/film.mp4")}) {
         errors.clear();
         VideoPlayer& player = Player();
         player.SetUrl(url);
@@ -140,6 +149,41 @@ TEST_F(Video, WhatIsNoPlayableFilmRaisesTheErrorEvent) {
         DestroyNow(player.Owner());
     }
     TakeWarnings();
+}
+
+TEST_F(Video, FilmsPlayOverHttpAsFromAFile) {
+    Nginx nginx{R"(
+        server {
+            listen 127.0.0.1:@PORT0@;
+            root @ROOT@;
+        }
+    )"};
+    std::filesystem::create_directories(nginx.Root());
+    std::filesystem::copy_file(film, nginx.Root() / "site.mp4");
+    film = nginx.Url("/site.mp4");
+    VideoPlayer& player = Player();
+    player.Prepare();
+    ASSERT_TRUE(RunUntil([&] { return prepared > 0 || !errors.empty(); }));
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    player.SetTime(1.3);
+    ASSERT_TRUE(RunUntil([&] { return seeks > 0; }));
+    EXPECT_LT(Difference(player.OutputTexture()->Pixels(), Extracted(1.3)), 2);
+}
+
+TEST_F(Video, AFilmFromAServerThatFallsSilentCanStillBeLetGo) {
+    std::atomic<bool> asked = false;
+    ScriptedServer silent([&](int socket, const std::atomic<bool>& stopping) {
+        ScriptedServer::ReadHeaders(socket);
+        asked = true;
+        while (!stopping) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    film = silent.Url("/site.mp4");
+    VideoPlayer& player = Player();
+    player.Prepare();
+    while (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    player.Stop();
+    EXPECT_FALSE(player.IsPrepared());
+    EXPECT_TRUE(errors.empty()) << "Letting go is no failure.";
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ public:
     std::vector<std::string> Take() { return std::exchange(lines, {}); }
 
 private:
-        static std::string NameOf(const Collider& collider) {
+    static std::string NameOf(const Collider& collider) {
         return collider.Owner().Name() + (dynamic_cast<const SphereCollider*>(&collider) ? " ball" : "");
     }
 };
@@ -48,7 +48,8 @@ protected:
 
     SceneObject& Crate(std::string_view extra = "") {
         return Make(fmt::format(R"({{"name": "Crate", "position": [0, 3, 0], "components": [
-            {{"type": "BoxCollider"}}, {{"type": "RigidBody"{}}}, {{"type": "ContactLog"}}]}})", extra));
+            {{"type": "BoxCollider"}}, {{"type": "RigidBody"{}}}, {{"type": "ContactLog"}}]}})",
+                                extra));
     }
 
     std::vector<std::string> Log(std::string_view path) { return At<ContactLog>(path).Take(); }
@@ -66,6 +67,13 @@ TEST_F(Bodies, FallUnderGravityAndComeToRestOnTheFloor) {
     EXPECT_THAT(Log("/Floor"), testing::ElementsAre("collision enter Crate"));
     ASSERT_FALSE(At<ContactLog>("/Crate").contacts.empty());
     EXPECT_NEAR(At<ContactLog>("/Crate").contacts[0].normal.y, 1, 0.01f);
+
+    // Resting, it wakes when what it rests on goes.
+    RunFor(3);
+    EXPECT_TRUE(At<RigidBody>("/Crate").IsSleeping());
+    DestroyNow(ObjectAt("/Floor"));
+    RunFor(0.5);
+    EXPECT_LT(crate.Position().y, -0.5f);
 }
 
 TEST_F(Bodies, StayPutWithoutGravityAndMoveByVelocitiesAndForces) {
@@ -80,9 +88,10 @@ TEST_F(Bodies, StayPutWithoutGravityAndMoveByVelocitiesAndForces) {
         float speed;  // Along x after one fixed step, for a mass of 2.
     };
     const float step = Time::FixedDelta();
-    for (const Case& c : {Case{ForceMode::VelocityChange, Vec3(1, 0, 0), 1}, Case{ForceMode::Impulse, Vec3(1, 0, 0), 0.5f},
-                         Case{ForceMode::Force, Vec3(10, 0, 0), 10 / 2.0f * step},
-                         Case{ForceMode::Acceleration, Vec3(10, 0, 0), 10 * step}}) {
+    for (const Case& c :
+         {Case{ForceMode::VelocityChange, Vec3(1, 0, 0), 1}, Case{ForceMode::Impulse, Vec3(1, 0, 0), 0.5f},
+          Case{ForceMode::Force, Vec3(10, 0, 0), 10 / 2.0f * step},
+          Case{ForceMode::Acceleration, Vec3(10, 0, 0), 10 * step}}) {
         body.SetVelocity(Vec3(0));
         body.AddForce(c.given, c.mode);
         Physics::Simulate(step);
@@ -141,8 +150,8 @@ TEST_F(Bodies, ReportTriggersPerColliderPairAndNoExitForADisabledCollider) {
     crate.SetActive(false);
     RunFrames(4);
     EXPECT_THAT(Log("/Zone"), testing::IsEmpty());
-    EXPECT_THAT(Log("/Crate"),
-                testing::ElementsAre("trigger enter Zone", "trigger exit Zone", "trigger enter Zone", "trigger enter Zone"));
+    EXPECT_THAT(Log("/Crate"), testing::ElementsAre("trigger enter Zone", "trigger exit Zone", "trigger enter Zone",
+                                                    "trigger enter Zone"));
 }
 
 TEST_F(Bodies, ReportCollisionsEndingWhenTheyPart) {
@@ -154,6 +163,30 @@ TEST_F(Bodies, ReportCollisionsEndingWhenTheyPart) {
     EXPECT_GT(crate.Position().y, 1);
     EXPECT_THAT(Log("/Crate"), testing::ElementsAre("collision exit Floor"));
     EXPECT_THAT(Log("/Floor"), testing::ElementsAre("collision enter Crate", "collision exit Crate"));
+}
+
+TEST_F(Bodies, CarryTheCollidersBelowThemAndTellTheirObjectOfTheirContacts) {
+    SceneObject& cart = Make(R"({"name": "Cart", "position": [0, 3, 0],
+        "components": [{"type": "RigidBody"}, {"type": "ContactLog"}],
+        "children": [{"name": "Wheel", "position": [0, -1, 0], "components": [
+            {"type": "SphereCollider", "radius": 0.5}, {"type": "ContactLog"}]}]})");
+    RunFor(3);
+    EXPECT_NEAR(cart.Position().y, 1.5f, 0.05f);
+    EXPECT_THAT(Log("/Cart"), testing::ElementsAre("collision enter Floor"));
+    EXPECT_THAT(Log("/Cart/Wheel"), testing::ElementsAre("collision enter Floor"));
+    const auto hit = Physics::Raycast({Vec3(0, 5, 0), Axes::Down});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Object().Name(), "Wheel");
+    EXPECT_EQ(hit->Body(), &At<RigidBody>("/Cart"));
+
+    // Taken off, the wheel stands where it was and the cart, with nothing to stand on, falls.
+    SceneObject& wheel = ObjectAt("/Cart/Wheel");
+    wheel.SetParent(nullptr);
+    RunFor(0.5);
+    EXPECT_LT(cart.Position().y, 0.5f);
+    EXPECT_NEAR(wheel.Position().y, 0.5f, 0.05f);
+    EXPECT_EQ(At<SphereCollider>("/Wheel").AttachedBody(), nullptr);
+    EXPECT_EQ(Physics::Raycast({Vec3(0, 5, 0), Axes::Down})->Object().Name(), "Wheel");
 }
 
 TEST_F(Bodies, StandStillWhileAutomaticSimulationIsOff) {

@@ -91,7 +91,8 @@ TEST_F(Walking, ClimbsWhatIsLowAndGentleEnoughAndNothingElse) {
     };
     for (const Case& c : cases) {
         SceneObject& obstacle = Make(fmt::format(R"({{"name": "Obstacle", {}, "components": [
-            {{"type": "BoxCollider", "size": {}}}]}})", c.pose, c.size));
+            {{"type": "BoxCollider", "size": {}}}]}})",
+                                                 c.pose, c.size));
         Walker().Owner().SetPosition(Vec3(0, 1.08f, -1));
         Walk(Vec3(0, 0, -0.05f), 60);
         EXPECT_EQ(Feet() > 0.15f, c.climbs) << c.what << ": feet at " << Feet();

@@ -94,6 +94,13 @@ TEST_F(Navigation, TheAgentStopsShortWarpsAndLeavesItsObjectAloneWhenToldTo) {
     agent.SetUpdatePosition(true);
     RunFor(1.5);
     EXPECT_NEAR(visitor.Position().z, 2, 0.05f);
+
+    // Put somewhere else by other means, it walks on from there.
+    visitor.SetPosition(Vec3(-3, 0, -6));
+    agent.SetDestination(Vec3(-3, 0, -3));
+    RunFor(2);
+    EXPECT_NEAR(visitor.Position().x, -3, 0.05f);
+    EXPECT_NEAR(visitor.Position().z, -3, 0.05f);
 }
 
 TEST_F(Navigation, TheSurfaceIsBakedAgainOnceAStillColliderChanged) {
@@ -102,12 +109,19 @@ TEST_F(Navigation, TheSurfaceIsBakedAgainOnceAStillColliderChanged) {
     EXPECT_TRUE(Agent().PathComplete());
 
     // A door shut: the other room is out of reach, and the way ends at the nearest point.
-    Make(R"({"name": "Door", "position": [0, 1.5, 0], "components": [{"type": "BoxCollider", "size": [0.2, 3, 1.2]}]})");
+    Make(
+        R"({"name": "Door", "position": [0, 1.5, 0], "components": [{"type": "BoxCollider", "size": [0.2, 3, 1.2]}]})");
     Agent().SetDestination(Vec3(5, 0, 4));
     RunFrames();
     ASSERT_TRUE(Agent().HasPath());
     EXPECT_FALSE(Agent().PathComplete());
     EXPECT_LT(Agent().Destination().x, 0);
+
+    // A destination given in the scene is walked to once the agent runs.
+    SceneObject& guide = Make(R"({"name": "Guide", "position": [-5, 0, -4], "components": [
+        {"type": "NavAgent", "destination": [-5, 0, -6], "speed": 4}]})");
+    RunFor(1);
+    EXPECT_NEAR(guide.Position().z, -6, 0.05f);
 
     // Nowhere near the surface at all.
     Agent().SetDestination(Vec3(5, 40, 4));

@@ -1,7 +1,7 @@
 // Flat rectangles: their overlaps, the contacts they report and the rays that meet them.
 
-#include "engine/physics/physics.h"
 #include "engine/physics/physics_2d.h"
+#include "engine/physics/physics.h"
 #include "support/engine_test.h"
 
 namespace Testing {
@@ -43,7 +43,7 @@ TEST_F(Flat, RectanglesTurnAndScaleWithTheirObjects) {
         bool inside;
     };
     const Case cases[] = {
-        {"/Room", {1.9f, 0.9f}, true},   {"/Room", {2.1f, 0}, false},   {"/Desk", {10, 1.35f}, true},
+        {"/Room", {1.9f, 0.9f}, true},   {"/Room", {2.1f, 0}, false},  {"/Desk", {10, 1.35f}, true},
         {"/Desk", {10.9f, 0.9f}, false}, {"/Chair", {-9.1f, 0}, true}, {"/Chair", {-10.9f, 0}, false},
     };
     for (const Case& c : cases) {
@@ -57,7 +57,7 @@ TEST_F(Flat, OverlapsAreReportedOnceAsTheyBeginAndEnd) {
     RunFor(0.1);
     EXPECT_THAT(Log("/Room"), testing::IsEmpty());
 
-    desk.SetPosition(Vec3(2.5f, 0, 0));  // Its corner reaches into the room.
+    desk.SetPosition(Vec3(2.5f, 0, 0));   // Its corner reaches into the room.
     chair.SetPosition(Vec3(3.9f, 0, 0));  // It overlaps the desk, outside the room.
     RunFor(0.1);
     EXPECT_THAT(Log("/Room"), testing::ElementsAre("trigger enter Desk"));

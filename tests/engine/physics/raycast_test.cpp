@@ -103,6 +103,8 @@ TEST_F(Rays, MeetOnlyTheFrontOfMeshTriangles) {
 }
 
 TEST_F(Rays, KeepUpWithHundredsOfCollidersMadeAndDestroyedAtRunTime) {
+    RunFrames();
+    const LiveCounts before = runtime->Counts();
     std::vector<SceneObject*> made;
     for (int i = 0; i < 400; ++i) {
         SceneObject& object = SceneObject::Create(fmt::format("Crate{}", i));
@@ -118,6 +120,7 @@ TEST_F(Rays, KeepUpWithHundredsOfCollidersMadeAndDestroyedAtRunTime) {
     for (SceneObject* object : made) DestroyNow(object);
     EXPECT_FALSE(Physics::Raycast({Vec3(14, 0, 6), Axes::Up}));
     RunFrames(2);
+    EXPECT_EQ(runtime->Counts(), before);
 }
 
 }  // namespace

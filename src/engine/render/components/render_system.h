@@ -60,6 +60,8 @@ public:
 
     /// Raised after the cameras have drawn into the screen target, which is bound: where the UI draws itself.
     Event<> onDrawOverScreen;
+    /// When false, a frame is drawn only when it is captured: for headless runs, where nobody sees the others.
+    bool drawsEveryFrame = true;
     /// The screen with everything drawn over it, at the end of this frame's Render phase.
     void CaptureScreen(std::function<void(const Picture&)> done);
     /// Draws every camera and overlay into the screen now and reads it.

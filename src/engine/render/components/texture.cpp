@@ -17,6 +17,11 @@ void Texture::SetPixels(Picture pixels) {
     stale = true;
 }
 
+void Texture::SwapPixels(Picture& pixels) {
+    std::swap(picture, pixels);
+    stale = true;
+}
+
 void Texture::SetGpu(std::shared_ptr<GpuTexture> texture) {
     gpu = std::move(texture);
     stale = false;

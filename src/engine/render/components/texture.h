@@ -18,6 +18,8 @@ public:
     const Picture& Pixels() const { return picture; }
     /// Replaces the pixels; the video copy follows at the next draw.
     void SetPixels(Picture pixels);
+    /// The same, handing back the pixels it had, whose memory a source of many pictures (a film) can fill again.
+    void SwapPixels(Picture& pixels);
     /// The pixels to change in place, such as a few glyphs of an atlas; the video copy follows at the next draw.
     Picture& EditPixels() {
         stale = true;

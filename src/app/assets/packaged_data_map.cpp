@@ -1,0 +1,122 @@
+#include "app/assets/packaged_data_map.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/json.h"
+#include "engine/core/types/value_io.h"
+#include "engine/text/strings.h"
+
+namespace {
+
+std::vector<std::string> Segments(std::string_view path) {
+    return Engine::Split(path, "/\\:", Engine::EmptyPieces::Drop);
+}
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
+    if (end.size() > text.size()) return false;
+    return std::equal(end.rbegin(), end.rend(), text.rbegin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+struct Loaded {
+    Engine::Asset<MorvanePackagedDataMap> data;
+};
+
+}  // namespace
+
+void MorvanePackagedDataMap::FolderData::Describe(Engine::TypeBuilder<FolderData>& type) {
+    type.Field("name", &FolderData::name).Field("folders", &FolderData::folders).Field("files", &FolderData::files);
+}
+
+void MorvanePackagedDataMap::Describe(Engine::TypeBuilder<MorvanePackagedDataMap>& type) {
+    type.Field("jsonFolder", &MorvanePackagedDataMap::jsonFolder);
+}
+
+Engine::Asset<MorvanePackagedDataMap> MorvanePackagedDataMap::Data() {
+    auto& loaded = Engine::Service<Loaded>().data;
+    if (!loaded) loaded = Engine::FindAsset<MorvanePackagedDataMap>("PackagedDataMapData");
+    return loaded;
+}
+
+void MorvanePackagedDataMap::Refresh() {
+    Data();
+}
+
+const MorvanePackagedDataMap::FolderData* MorvanePackagedDataMap::Root() {
+    if (!parsed) {
+        parsed = true;
+        if (!jsonFolder.empty()) {
+            try {
+                FolderData root;
+                Engine::ValueTypeOf<FolderData>().Read(
+                    Engine::ValueReader::Of(Engine::ParseJson(jsonFolder, Path()), Path()), &root);
+                folderdata = std::move(root);
+            } catch (const Engine::Error& faulty) {
+                Engine::Log::Error(faulty.what());
+            }
+        }
+    }
+    return folderdata ? &*folderdata : nullptr;
+}
+
+const MorvanePackagedDataMap::FolderData* MorvanePackagedDataMap::Find(std::string_view path) {
+    const auto data = Data();
+    const FolderData* folder = data ? data->Root() : nullptr;
+    for (const std::string& segment : Segments(path)) {
+        if (!folder) return nullptr;
+        const auto child = std::ranges::find(folder->folders, segment, &FolderData::name);
+        folder = child == folder->folders.end() ? nullptr : &*child;
+    }
+    return folder;
+}
+
+std::vector<std::string> MorvanePackagedDataMap::GetFiles(std::string_view path,
+                                                          const std::vector<std::string>& filters) {
+    const FolderData* folder = Find(path);
+    if (!folder) return {};
+    if (filters.empty()) return folder->files;
+    std::vector<std::string> found;
+    for (const std::string& file : folder->files) {
+        if (std::ranges::any_of(filters,
+                                [&](const std::string& filter) { return EndsWithIgnoringCase(file, filter); })) {
+            found.push_back(file);
+        }
+    }
+    return found;
+}
+
+std::vector<std::string> MorvanePackagedDataMap::GetFolders(std::string_view path) {
+    const FolderData* folder = Find(path);
+    if (!folder) return {};
+    std::vector<std::string> names;
+    for (const FolderData& child : folder->folders) names.push_back(child.name);
+    return names;
+}
+
+bool MorvanePackagedDataMap::FolderExits(std::string_view path) {
+    return Find(path) != nullptr;
+}
+
+bool MorvanePackagedDataMap::FileExits(std::string_view filePath) {
+    // Lexically, from the root of the index: "." and ".." are resolved and nothing climbs above the root.
+    std::vector<std::string> kept;
+    for (const std::string& segment : Segments(filePath)) {
+        if (segment == ".") continue;
+        if (segment == "..") {
+            if (!kept.empty()) kept.pop_back();
+            continue;
+        }
+        kept.push_back(segment);
+    }
+    if (kept.empty()) return false;
+    const std::string name = kept.back();
+    kept.pop_back();
+    std::string folder;
+    for (const std::string& segment : kept) folder += segment + "/";
+    const FolderData* found = Find(folder);
+    return found && std::ranges::find(found->files, name) != found->files.end();
+}
+
+ENGINE_REGISTER(MorvanePackagedDataMap);

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+
+namespace MorvanePlugins {
+
+/// The registry of the implementations of one platform interface P, with I, the interface's default, current
+/// until something better registers. Implementations register themselves with a priority when the run starts;
+/// one becomes current only with a priority strictly above every one before it, so a device's own (10) wins over
+/// the desktop's (0). Callers ask for the current one at the moment of use. Main thread only.
+template <class P, class I>
+class AMorvanePluginBase {
+public:
+    static void Register(std::shared_ptr<P> plugin, int priority) {
+        State& state = Registry();
+        auto known = std::ranges::find(state.currentImplementations, plugin, &Entry::first);
+        if (known != state.currentImplementations.end()) {
+            known->second = priority;
+        } else {
+            state.currentImplementations.emplace_back(plugin, priority);
+        }
+        if (priority > state.max_priority) {
+            state._plugin = std::move(plugin);
+            state.max_priority = priority;
+        }
+    }
+
+    static void Unregister(const std::shared_ptr<P>& plugin) {
+        State& state = Registry();
+        std::erase_if(state.currentImplementations, [&](const Entry& entry) { return entry.first == plugin; });
+        state._plugin = std::make_shared<I>();
+        state.max_priority = INT_MIN;
+        for (const auto& [candidate, priority] : state.currentImplementations) {
+            if (priority > state.max_priority) {
+                state._plugin = candidate;
+                state.max_priority = priority;
+            }
+        }
+    }
+
+    static P& Implementation() { return *Registry()._plugin; }
+    static int MaxPriority() { return Registry().max_priority; }
+
+protected:
+    /// The registration of an implementation, with the line that tells which one it was.
+    static void AutoRegister(std::shared_ptr<P> plugin, std::string_view className, int priority) {
+        Engine::Log::Info("[AutoRegister => {}[{}]]", className, priority);
+        Register(std::move(plugin), priority);
+    }
+
+private:
+    using Entry = std::pair<std::shared_ptr<P>, int>;
+    struct State {
+        std::vector<Entry> currentImplementations;
+        int max_priority = INT_MIN;
+        std::shared_ptr<P> _plugin = std::make_shared<I>();
+    };
+    static State& Registry() { return Engine::Service<State>(); }
+};
+
+/// Hands a web, mail or file address to the platform.
+class IMorvaneWebLinkPlugin {
+public:
+    virtual ~IMorvaneWebLinkPlugin() = default;
+    virtual void Open(const std::string& url) = 0;
+};
+
+/// Current only when nothing registered: it refuses.
+class MorvaneWebLinkPluginNotImplement : public IMorvaneWebLinkPlugin {
+public:
+    void Open(const std::string& url) override;
+};
+
+class MorvaneWebLinkPlugin : public AMorvanePluginBase<IMorvaneWebLinkPlugin, MorvaneWebLinkPluginNotImplement> {
+public:
+    /// The start-up registrations of the web-link implementations.
+    static void RegisterStandard();
+};
+
+/// Asks the system's opener, with the address as one argument and never through a shell.
+class MorvaneWebLinkEngine : public IMorvaneWebLinkPlugin {
+public:
+    void Open(const std::string& url) override;
+};
+
+/// Where browser builds run a line of script. The browser build provides it; elsewhere nothing does.
+class BrowserScripts {
+public:
+    virtual ~BrowserScripts() = default;
+    virtual void Evaluate(const std::string& line) = 0;
+};
+
+/// Opens the address in a new browser window, through one line of script in which the address is a string
+/// literal that nothing in it can end.
+class MorvaneWebLinkWebGL : public IMorvaneWebLinkPlugin {
+public:
+    void Open(const std::string& url) override;
+    /// The script line for an address.
+    static std::string ScriptFor(const std::string& url);
+};
+
+/// A button's way to an address: designers bind OpenUrlInExternal to it.
+class OpenWebLink : public Engine::Behaviour {
+public:
+    static void Describe(Engine::TypeBuilder<OpenWebLink>& type);
+
+    std::string mUrl;
+
+    void OpenUrlInExternal() { OpenCustomUrlInExternal(mUrl); }
+    void OpenCustomUrlInExternal(const std::string& customUrl);
+};
+
+/// What a partner's or contact's text leads to: its first web address, else "mailto:" and its first mail address,
+/// else nothing. Logs what it found.
+std::optional<std::string> LinkInText(std::string_view text);
+
+}  // namespace MorvanePlugins

@@ -1,0 +1,192 @@
+#include "engine/media/full_screen_video.h"
+
+#include "engine/input/input.h"
+#include "engine/render/components/render_system.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect.h"
+
+namespace Engine {
+
+namespace {
+
+// Glyphs of the icon font.
+constexpr const char* kCloseIcon = "\xee\x97\x8d";  // U+E5CD
+constexpr const char* kPlayIcon = "\xee\x80\xb7";   // U+E037
+constexpr const char* kPauseIcon = "\xee\x80\xb4";  // U+E034
+
+constexpr float kButtonSize = 96;
+constexpr float kMargin = 24;
+
+SceneObject& Element(SceneObject& parent, std::string name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position,
+                     Vec2 size) {
+    SceneObject& object = parent.AddChild(std::move(name));
+    auto& rect = object.Add<UiRect>();
+    rect.SetAnchors(anchorMin, anchorMax);
+    rect.SetPivot(pivot);
+    rect.SetAnchoredPosition(position);
+    rect.SetSizeDelta(size);
+    return object;
+}
+
+Image& Panel(SceneObject& object, Color color) {
+    return object.Add<Image>([color](Image& image) { image.SetColor(color); });
+}
+
+Label& Icon(SceneObject& button, const char* glyph) {
+    SceneObject& holder = Element(button, "Icon", Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0));
+    return holder.Add<Label>([glyph](Label& label) {
+        label.font = LoadAsset<Font>("fonts/MaterialIcons-Regular.ttf");
+        label.fontSize = 48;
+        label.alignment = Alignment::MiddleCenter;
+        label.raycastTarget = false;
+        label.SetText(glyph);
+    });
+}
+
+}  // namespace
+
+void FullScreenVideo::Describe(TypeBuilder<FullScreenVideo>& type) {
+    type.Field("backgroundColor", &FullScreenVideo::backgroundColor)
+        .Field("controlMode", &FullScreenVideo::controlMode)
+        .Field("scalingMode", &FullScreenVideo::scalingMode)
+        .Field("sortingOrder", &FullScreenVideo::sortingOrder)
+        .Field("onClosed", &FullScreenVideo::onClosed)
+        .Property("showing", &FullScreenVideo::IsShowing)
+        .Operation("Play", &FullScreenVideo::Play)
+        .Operation("Close", &FullScreenVideo::Close);
+}
+
+bool FullScreenVideo::IsShowing() const {
+    return overlay && overlay->IsActive();
+}
+
+void FullScreenVideo::Build() {
+    SceneObject& root = Owner().AddChild("Film overlay");
+    root.SetActive(false);
+    overlay = root;
+    root.Add<UiRect>();
+    // Made through its description: the canvas's own file is the one place that instantiates it.
+    root.Add(*FindType(typeid(Canvas)), [this](Component& made) {
+        auto& canvas = static_cast<Canvas&>(made);
+        canvas.mode = CanvasMode::Overlay;
+        canvas.sortingOrder = sortingOrder;
+    });
+    SceneObject& background = Element(root, "Background", Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0));
+    Panel(background, backgroundColor);
+
+    SceneObject& shown = Element(root, "Picture", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(0));
+    picture = shown.Require<UiRect>();
+    auto& image = shown.Add<RawImage>([](RawImage& raw) { raw.raycastTarget = false; });
+    player = root.Add<VideoPlayer>([](VideoPlayer& made) { made.playOnAwake = false; });
+    ended = player->onEndReached.Subscribe([this] { Close(); });
+    failed = player->onError.Subscribe([this] { Close(); });
+    seek = player->onPrepared.Subscribe([this, raw = Handle<RawImage>(image)] {
+        if (raw) raw->texture = player->OutputTexture();
+        if (raw) raw->SetMaterialDirty();
+        Place();
+    });
+
+    const Color shade{0, 0, 0, 0.45f};
+    if (controlMode == FullScreenControls::Full || controlMode == FullScreenControls::Minimal) {
+        SceneObject& close =
+            Element(root, "Close", Vec2(1), Vec2(1), Vec2(1), Vec2(-kMargin, -kMargin), Vec2(kButtonSize));
+        Panel(close, shade);
+        close.Add<Button>().onClick.Subscribe([this] { Close(); }).Detach();
+        Icon(close, kCloseIcon);
+    }
+    if (controlMode == FullScreenControls::Full) {
+        SceneObject& play = Element(root, "Play", Vec2(0), Vec2(0), Vec2(0), Vec2(kMargin), Vec2(kButtonSize));
+        Panel(play, shade);
+        play.Add<Button>()
+            .onClick.Subscribe([this] { player->IsPlaying() ? player->Pause() : player->Play(); })
+            .Detach();
+        playIcon = Icon(play, kPauseIcon);
+
+        SceneObject& bar = Element(root, "Position", Vec2(0, 0), Vec2(1, 0), Vec2(0, 0),
+                                   Vec2(2 * kMargin + kButtonSize, kMargin + kButtonSize / 2 - 12),
+                                   Vec2(-(3 * kMargin + kButtonSize), 24));
+        Panel(bar, shade);
+        SceneObject& fill = Element(bar, "Fill", Vec2(0), Vec2(0, 1), Vec2(0, 0.5f), Vec2(0), Vec2(0));
+        Panel(fill, Color{1, 1, 1, 0.9f});
+        auto& slider = bar.Add<Slider>([&](Slider& made) { made.fillRect = fill.Require<UiRect>(); });
+        position = slider;
+        slider.onValueChanged
+            .Subscribe([this](float value) {
+                if (player && player->Length() > 0 && std::abs(value * player->Length() - player->Time()) > 0.05)
+                    player->SetTime(value * player->Length());
+            })
+            .Detach();
+    }
+}
+
+void FullScreenVideo::Play(std::string url) {
+    if (!overlay) Build();
+    overlay->SetActive(true);
+    player->SetUrl(std::move(url));
+    player->Play();
+    Place();
+}
+
+void FullScreenVideo::Close() {
+    if (!IsShowing()) return;
+    player->Stop();
+    overlay->SetActive(false);
+    onClosed.Raise();
+}
+
+void FullScreenVideo::OnDisable() {
+    Close();
+}
+
+void FullScreenVideo::Place() {
+    if (!picture || !player || !player->IsPrepared()) return;
+    const auto* screenRect = overlay->Get<UiRect>();
+    Vec2 screen = screenRect ? screenRect->Size() : Vec2(0);
+    if (const RenderSystem* system = RenderSystem::Find(); system && (screen.x <= 0 || screen.y <= 0)) {
+        screen = Vec2(system->ScreenSize());
+    }
+    const Vec2 film(static_cast<float>(player->Width()), static_cast<float>(player->Height()));
+    Vec2 size = film;
+    switch (scalingMode) {
+        case FullScreenScaling::None:
+            break;
+        case FullScreenScaling::AspectFit:
+            size = film * std::min(screen.x / film.x, screen.y / film.y);
+            break;
+        case FullScreenScaling::AspectFill:
+            size = film * std::max(screen.x / film.x, screen.y / film.y);
+            break;
+        case FullScreenScaling::Fill:
+            size = screen;
+            break;
+    }
+    picture->SetSizeDelta(size);
+}
+
+void FullScreenVideo::OnUpdate() {
+    if (!IsShowing()) return;
+    Place();
+    const Input& input = Service<Input>();
+    bool leave = input.WasPressed(Key::Escape);
+    if (controlMode == FullScreenControls::CancelOnInput) {
+        leave = leave || input.WasPressed(Key::Space) || input.WasPressed(Key::Return);
+        for (const Pointer& pointer : input.Pointers()) leave = leave || pointer.buttons[0].pressed;
+    }
+    if (leave) {
+        Close();
+        return;
+    }
+    if (position && player->Length() > 0) {
+        position->SetValueSilently(static_cast<float>(player->Time() / player->Length()));
+    }
+    if (playIcon) {
+        const char* wanted = player->IsPlaying() || !player->IsPrepared() ? kPauseIcon : kPlayIcon;
+        if (playIcon->Text() != wanted) playIcon->SetText(wanted);
+    }
+}
+
+ENGINE_REGISTER(FullScreenVideo);
+
+}  // namespace Engine

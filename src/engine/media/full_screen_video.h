@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/core/behaviour.h"
+#include "engine/media/video_player.h"
+
+namespace Engine {
+
+class Button;
+class Label;
+class Slider;
+class UiRect;
+
+/// Which controls the full-screen player offers. In every mode the Escape key (a phone's back button) leaves.
+enum class FullScreenControls {
+    Full,           ///< Play and pause, a position slider and a close button.
+    Minimal,        ///< A close button.
+    CancelOnInput,  ///< No controls: any tap or key leaves.
+    Hidden,         ///< No controls; the film's end leaves.
+};
+
+/// How the picture fills the screen.
+enum class FullScreenScaling {
+    None,        ///< At its own size in pixels, centred.
+    AspectFit,   ///< As large as fits whole, centred; the background shows beside it.
+    AspectFill,  ///< As small as covers the screen, centred; the overflow is cut.
+    Fill,        ///< Stretched to the screen.
+};
+
+/// Plays a film over everything else, on a background colour, and goes away at its end or when the user leaves.
+/// It builds its own overlay canvas below its object on first use: the background, the picture (through a
+/// VideoPlayer, the same decoder as in a scene) and the controls of its mode.
+///
+///   {"type": "FullScreenVideo", "controlMode": "Minimal", "scalingMode": "AspectFill"}
+class FullScreenVideo : public Behaviour {
+public:
+    static void Describe(TypeBuilder<FullScreenVideo>& type);
+
+    Color backgroundColor = Colors::Black;
+    FullScreenControls controlMode = FullScreenControls::Full;
+    FullScreenScaling scalingMode = FullScreenScaling::AspectFit;
+    int sortingOrder = 1000;  ///< Of its canvas, above the application's own.
+
+    /// Shows the film at `url` (a local file or an http or https address) and plays it.
+    void Play(std::string url);
+    /// Stops the film and takes the player away.
+    void Close();
+    bool IsShowing() const;
+
+    /// The player inside; null before the first Play.
+    VideoPlayer* Player() const { return player.Get(); }
+
+    DesignerEvent<> onClosed;
+
+private:
+    void OnUpdate() override;
+    void OnDisable() override;
+    void Build();
+    void Place();
+
+    Handle<SceneObject> overlay;
+    Handle<VideoPlayer> player;
+    Handle<UiRect> picture;
+    Handle<Slider> position;
+    Handle<Label> playIcon;
+    Subscription ended;
+    Subscription failed;
+    Subscription seek;
+};
+
+}  // namespace Engine

@@ -1,0 +1,396 @@
+#include "spaceplanner/model/plan_scene.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/log.h"
+
+namespace Morvane::SpacePlanner {
+
+ENGINE_REGISTER(SpacePlannerVertice, SpacePlannerEdge, SpacePlannerBlock, SpacePlannerScene);
+
+void SpacePlannerScene::Describe(Engine::TypeBuilder<SpacePlannerScene>& type) {
+    type.TypeMarked("xmlRoot", "SpacePlannerScene")
+        .Field("name", &SpacePlannerScene::name)
+        .Marked("xml", "attribute")
+        .Field("guidType", &SpacePlannerScene::guidType)
+        .Marked("xml", "attribute")
+        .Field("elementList", &SpacePlannerScene::elementList)
+        .Marked("xml", "unwrapped")
+        .Marked("xmlName", "sceneElements")
+        .Field("mergeEdgeAngle", &SpacePlannerScene::mergeEdgeAngle)
+        .Marked("xmlName", "MergeEdgeAngle");
+}
+
+void SpacePlannerScene::RebuildIndex() const {
+    if (indexValid) return;
+    indexOf.clear();
+    indexOf.reserve(elementList.size());
+    for (std::size_t i = 0; i < elementList.size(); ++i) indexOf.emplace(elementList[i].get(), static_cast<int>(i));
+    indexValid = true;
+}
+
+bool SpacePlannerScene::AddToScene(const std::shared_ptr<Element>& element) {
+    if (Holds(element.get())) return false;
+    elementList.push_back(element);
+    if (indexValid) indexOf.emplace(element.get(), static_cast<int>(elementList.size()) - 1);
+    return true;
+}
+
+bool SpacePlannerScene::RemoveToScene(const Element* element) {
+    const int id = GetElementId(element);
+    if (id < 0) return false;
+    const auto keep = elementList[id];
+    elementList.erase(elementList.begin() + id);
+    if (id == static_cast<int>(elementList.size())) {
+        indexOf.erase(element);
+    } else {
+        indexValid = false;
+    }
+    return true;
+}
+
+int SpacePlannerScene::GetElementId(const Element* element) const {
+    RebuildIndex();
+    const auto found = indexOf.find(element);
+    return found == indexOf.end() ? -1 : found->second;
+}
+
+std::shared_ptr<SpacePlannerScene::Element> SpacePlannerScene::GetElement(int id) const {
+    return id >= 0 && id < static_cast<int>(elementList.size()) ? elementList[id] : nullptr;
+}
+
+void SpacePlannerScene::Announce(const std::shared_ptr<Element>& element) {
+    if (!elementRenderFactory) return;
+    elementRenderFactory(element);
+    element->Render();
+}
+
+std::shared_ptr<SpacePlannerVertice> SpacePlannerScene::CreateVertice(Vec2 position) {
+    auto vertex = SpacePlannerVertice::Create(shared_from_this(), position);
+    vertex->debugId = nbVertice++;
+    Announce(vertex);
+    return vertex;
+}
+
+std::shared_ptr<SpacePlannerEdge> SpacePlannerScene::CreateEdge(const std::shared_ptr<SpacePlannerVertice>& start,
+                                                                const std::shared_ptr<SpacePlannerVertice>& end) {
+    auto edge = SpacePlannerEdge::Create(shared_from_this(), start, end);
+    edge->debugId = nbEdge++;
+    Announce(edge);
+    return edge;
+}
+
+std::shared_ptr<SpacePlannerBlock> SpacePlannerScene::CreateBlock(
+    const std::vector<std::shared_ptr<SpacePlannerVertice>>& vertices) {
+    auto block = SpacePlannerBlock::Create(shared_from_this(), vertices);
+    block->debugId = nbBlock++;
+    Announce(block);
+    return block;
+}
+
+std::shared_ptr<SpacePlannerScene::Element> SpacePlannerScene::GetClosestElement(
+    Vec2 point, float minSquareDistance, const std::vector<const Element*>* ignoreList) const {
+    std::vector<std::pair<float, std::shared_ptr<Element>>> kept;
+    for (const auto& element : elementList) {
+        const float distance = element->GetSquareDistance(point);
+        if (distance < minSquareDistance) kept.emplace_back(distance, element);
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (ignoreList) {
+        std::erase_if(kept, [&](const auto& entry) {
+            return std::find(ignoreList->begin(), ignoreList->end(), entry.second.get()) != ignoreList->end();
+        });
+    }
+    if (kept.empty()) return nullptr;
+    for (const auto& entry : kept) {
+        if (std::dynamic_pointer_cast<SpacePlannerVertice>(entry.second)) return entry.second;
+    }
+    return kept.front().second;
+}
+
+std::shared_ptr<SpacePlannerVertice> SpacePlannerScene::FindVertice(Vec2 position, float tolerance) const {
+    return std::dynamic_pointer_cast<SpacePlannerVertice>(GetClosestElement(position, tolerance, nullptr));
+}
+
+std::shared_ptr<SpacePlannerVertice> SpacePlannerScene::GetOrCreateVertice(Vec2 position, float tolerance) {
+    const auto closest = GetClosestElement(position, tolerance, nullptr);
+    if (auto vertex = std::dynamic_pointer_cast<SpacePlannerVertice>(closest)) return vertex;
+    if (auto edge = std::dynamic_pointer_cast<SpacePlannerEdge>(closest)) return SplitEdge(edge, position);
+    return CreateVertice(position);
+}
+
+std::shared_ptr<SpacePlannerEdge> SpacePlannerScene::FindEdge(const SpacePlannerVertice* p1,
+                                                              const SpacePlannerVertice* p2) const {
+    // The walls of the first vertex are fewer than the plan's elements; the list order decides among them.
+    if (!p1 || !p2) return nullptr;
+    std::shared_ptr<SpacePlannerEdge> first;
+    int firstId = -1;
+    for (auto& edge : p1->EdgeList()) {
+        if (!edge->IsEdge(p1, p2)) continue;
+        const int id = GetElementId(edge.get());
+        if (id >= 0 && (firstId < 0 || id < firstId)) {
+            first = edge;
+            firstId = id;
+        }
+    }
+    return first;
+}
+
+std::shared_ptr<SpacePlannerEdge> SpacePlannerScene::GetOrCreateEdge(const std::shared_ptr<SpacePlannerVertice>& p1,
+                                                                     const std::shared_ptr<SpacePlannerVertice>& p2) {
+    if (auto edge = FindEdge(p1.get(), p2.get())) return edge;
+    return CreateEdge(p1, p2);
+}
+
+std::shared_ptr<SpacePlannerVertice> SpacePlannerScene::SplitEdge(const std::shared_ptr<SpacePlannerEdge>& edge,
+                                                                  Vec2 point) {
+    const auto start = edge->StartVertice();
+    const auto end = edge->EndVertice();
+    const auto vertex = CreateVertice(edge->GetClosestPoint(point, 0.2f, 0.2f));
+    const auto first = CreateEdge(start, vertex);
+    const auto second = CreateEdge(vertex, end);
+    first->constraintState = second->constraintState = edge->constraintState;
+    first->Render();
+    second->Render();
+    for (const auto& block : start->GetBlockList()) {
+        if (block->InsertVertice(start.get(), end.get(), vertex)) block->Render();
+    }
+    edge->DeleteElement();
+    return vertex;
+}
+
+std::shared_ptr<SpacePlannerVertice> SpacePlannerScene::SplitEdge(const std::shared_ptr<SpacePlannerEdge>& edge,
+                                                                  const std::shared_ptr<SpacePlannerVertice>& vertex) {
+    const auto added = SplitEdge(edge, vertex->position);
+    SpacePlannerVertice::MergeVertice(added, vertex);
+    return added;
+}
+
+void SpacePlannerScene::DeleteAllElements() {
+    while (!elementList.empty()) {
+        const auto first = elementList.front();
+        first->DeleteElement();
+        // An element that is already dissolving cannot leave twice; take it out so the loop ends.
+        RemoveToScene(first.get());
+    }
+}
+
+void SpacePlannerScene::DeleteAllRenderers() {
+    for (const auto& element : std::vector(elementList)) element->DeleteRenderer();
+}
+
+void SpacePlannerScene::PopulateAllRender() {
+    if (!elementRenderFactory) return;
+    for (const auto& element : std::vector(elementList)) elementRenderFactory(element);
+}
+
+void SpacePlannerScene::SetElementsConstraintState(Element::ElementConstraintState state) {
+    for (const auto& element : std::vector(elementList)) {
+        element->constraintState = state;
+        element->Render();
+    }
+}
+
+void SpacePlannerScene::FixAndCleanScene() {
+    for (const auto& edge : GetElementList<SpacePlannerEdge>()) {
+        if (edge->StartVertice() == edge->EndVertice() && Holds(edge.get())) edge->DeleteElement();
+    }
+}
+
+void SpacePlannerScene::SetPrintMode(bool on) {
+    for (const auto& element : std::vector(elementList)) element->PrintMode(on);
+}
+
+void SpacePlannerScene::OnSceneSerializingStart() {
+    for (const auto& element : elementList) element->OnElementSerializingStart(*this);
+}
+
+bool SpacePlannerScene::OnSceneDeserializedDone() {
+    indexValid = false;
+    mergeEdgeAngle = std::max(mergeEdgeAngle, 0.001f);
+    for (const auto& element : elementList) {
+        if (!element || !element->OnElementDeserializedDone(*this)) return false;
+    }
+    // Invalid elements leave without the dissolution rules, so the rest of the plan stays as the file has it.
+    for (const auto& element : std::vector(elementList)) {
+        if (element->IsElementValid(*this)) continue;
+        if (auto edge = std::dynamic_pointer_cast<SpacePlannerEdge>(element)) {
+            edge->Detach();
+        } else {
+            element->DeleteElement();
+        }
+    }
+    return true;
+}
+
+PlanGraph SpacePlannerScene::MakeGraph(std::vector<std::weak_ptr<SpacePlannerVertice>>* liveVertices) const {
+    PlanGraph graph;
+    std::unordered_map<const SpacePlannerVertice*, int> vertexIndex;
+    for (const auto& element : elementList) {
+        if (auto* vertex = dynamic_cast<SpacePlannerVertice*>(element.get())) {
+            vertexIndex.emplace(vertex, graph.VertexCount());
+            graph.positions.push_back(vertex->position);
+            graph.fixed.push_back(vertex->IsFix());
+            if (liveVertices) liveVertices->push_back(std::static_pointer_cast<SpacePlannerVertice>(element));
+        }
+    }
+    graph.neighbours.resize(graph.positions.size());
+    std::unordered_map<const SpacePlannerEdge*, int> keptWall;
+    std::unordered_set<std::uint64_t> joined;
+    for (const auto& element : elementList) {
+        const auto* edge = dynamic_cast<const SpacePlannerEdge*>(element.get());
+        if (!edge) continue;
+        const auto s = vertexIndex.find(edge->StartVertice().get());
+        const auto e = vertexIndex.find(edge->EndVertice().get());
+        if (s == vertexIndex.end() || e == vertexIndex.end() || s->second == e->second) continue;
+        const auto a = static_cast<std::uint32_t>(std::min(s->second, e->second));
+        const auto b = static_cast<std::uint32_t>(std::max(s->second, e->second));
+        if (!joined.insert((std::uint64_t{a} << 32) | b).second) continue;
+        keptWall.emplace(edge, s->second);
+        graph.walls.push_back({s->second, e->second});
+    }
+    for (const auto& [vertex, index] : vertexIndex) {
+        (void)vertex;
+        (void)index;
+    }
+    for (const auto& element : elementList) {
+        const auto* vertex = dynamic_cast<const SpacePlannerVertice*>(element.get());
+        if (!vertex) continue;
+        auto& around = graph.neighbours[vertexIndex.at(vertex)];
+        for (const auto& edge : vertex->EdgeList()) {
+            if (!keptWall.contains(edge.get())) continue;
+            const auto other = vertexIndex.find(edge->OtherEnd(vertex).get());
+            if (other != vertexIndex.end()) around.push_back(other->second);
+        }
+    }
+    return graph;
+}
+
+std::vector<SpacePlannerLoopData> ToLoopData(const std::vector<IndexLoop>& loops,
+                                             const std::vector<std::weak_ptr<SpacePlannerVertice>>& liveVertices) {
+    std::vector<SpacePlannerLoopData> result;
+    for (const IndexLoop& loop : loops) {
+        SpacePlannerLoopData data;
+        bool whole = true;
+        for (int v : loop) {
+            auto vertex = liveVertices[v].lock();
+            if (!vertex) whole = false;
+            data.verticeList.push_back(std::move(vertex));
+        }
+        if (!whole) continue;
+        data.isLooping = data.Count() >= 3;
+        result.push_back(std::move(data));
+    }
+    return result;
+}
+
+std::vector<SpacePlannerLoopData> SpacePlannerScene::ComputeFindEdgeLoop2023v1(const SpacePlannerScene& plan) {
+    std::vector<std::weak_ptr<SpacePlannerVertice>> live;
+    const PlanGraph graph = plan.MakeGraph(&live);
+    return ToLoopData(FindRoomLoops(graph), live);
+}
+
+std::vector<SpacePlannerLoopData> SpacePlannerScene::CalculateLoops3(const SpacePlannerScene& plan,
+                                                                     bool useFixConnections) {
+    std::vector<std::weak_ptr<SpacePlannerVertice>> live;
+    const PlanGraph graph = plan.MakeGraph(&live);
+    return ToLoopData(FindMinimalCycles(graph, useFixConnections), live);
+}
+
+void SpacePlannerScene::UpdateFixLoop() {
+    std::vector<std::weak_ptr<SpacePlannerVertice>> live;
+    const PlanGraph graph = MakeGraph(&live);
+    const FixedShell shell = FindFixedShell(graph);
+    fixLoop = ToLoopData(shell.loops, live);
+    fixExcludeLoop = ToLoopData(shell.excluded, live);
+}
+
+bool SpacePlannerScene::IsInsideFixLoop(Vec2 position) const {
+    if (!fixLoop || fixLoop->empty()) return true;
+    const bool inShell =
+        std::any_of(fixLoop->begin(), fixLoop->end(), [&](const auto& loop) { return loop.IsInside(position); });
+    if (!inShell) return false;
+    if (!fixExcludeLoop || fixExcludeLoop->empty()) return true;
+    return std::none_of(fixExcludeLoop->begin(), fixExcludeLoop->end(),
+                        [&](const auto& loop) { return loop.IsInside(position); });
+}
+
+void SpacePlannerScene::ProcessNewLoops(const std::vector<SpacePlannerLoopData>& newLoops) {
+    std::vector<std::vector<const SpacePlannerVertice*>> loops;
+    loops.reserve(newLoops.size());
+    for (const auto& loop : newLoops) {
+        std::vector<const SpacePlannerVertice*> corners;
+        for (const auto& v : loop.verticeList) corners.push_back(v.get());
+        loops.push_back(std::move(corners));
+    }
+    // Rooms are matched by their lowest corner, so each room is compared only with loops that could equal it.
+    std::unordered_multimap<const SpacePlannerVertice*, std::size_t> loopsByCorner;
+    for (std::size_t i = 0; i < loops.size(); ++i) {
+        if (!loops[i].empty()) loopsByCorner.emplace(*std::min_element(loops[i].begin(), loops[i].end()), i);
+    }
+    std::vector<bool> matched(loops.size(), false);
+    for (const auto& block : GetElementList<SpacePlannerBlock>()) {
+        std::vector<const SpacePlannerVertice*> corners;
+        for (const auto& ref : block->verticeList) corners.push_back(ref.objectRef.get());
+        bool found = false;
+        if (!corners.empty()) {
+            const auto [from, to] = loopsByCorner.equal_range(*std::min_element(corners.begin(), corners.end()));
+            for (auto it = from; it != to; ++it) {
+                if (block->IsEqual(loops[it->second])) {
+                    matched[it->second] = true;
+                    found = true;
+                }
+            }
+        }
+        if (!found) block->DeleteElement();
+    }
+    if (!elementRenderFactory) return;
+    const auto self = shared_from_this();
+    for (std::size_t i = 0; i < newLoops.size(); ++i) {
+        if (matched[i]) continue;
+        const auto& vertices = newLoops[i].verticeList;
+        if (std::any_of(vertices.begin(), vertices.end(), [&](const auto& v) { return !Holds(v.get()); })) continue;
+        auto block = SpacePlannerBlock::Create(self, vertices);
+        elementRenderFactory(block);
+    }
+}
+
+// Loops.
+
+bool SpacePlannerLoopData::Contains(const SpacePlannerVertice* vertex) const {
+    return std::any_of(verticeList.begin(), verticeList.end(), [&](const auto& v) { return v.get() == vertex; });
+}
+
+namespace {
+PlanGraph PointsOf(const SpacePlannerLoopData& loop, IndexLoop& indexes) {
+    PlanGraph graph;
+    for (const auto& v : loop.verticeList) {
+        indexes.push_back(graph.VertexCount());
+        graph.positions.push_back(v->position);
+    }
+    return graph;
+}
+}  // namespace
+
+bool SpacePlannerLoopData::IsInside(Vec2 point) const {
+    IndexLoop indexes;
+    const PlanGraph graph = PointsOf(*this, indexes);
+    return LoopContains(graph, indexes, point);
+}
+
+float SpacePlannerLoopData::RawArea() const {
+    if (!isLooping) return 0;
+    IndexLoop indexes;
+    const PlanGraph graph = PointsOf(*this, indexes);
+    return LoopRawArea(graph, indexes);
+}
+
+Vec2 SpacePlannerLoopData::Centroid() const {
+    IndexLoop indexes;
+    const PlanGraph graph = PointsOf(*this, indexes);
+    if (!isLooping) return LoopCentroid(graph, {});
+    return LoopCentroid(graph, indexes);
+}
+
+}  // namespace Morvane::SpacePlanner

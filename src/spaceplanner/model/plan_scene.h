@@ -1,0 +1,123 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "spaceplanner/model/plan_elements.h"
+#include "spaceplanner/model/plan_graph.h"
+
+namespace Morvane::SpacePlanner {
+
+/// A transient loop of vertices, as room detection and the fixed shell find them; never saved.
+struct SpacePlannerLoopData {
+    std::vector<std::shared_ptr<SpacePlannerVertice>> verticeList;
+    bool isLooping = false;
+
+    int Count() const { return static_cast<int>(verticeList.size()); }
+    bool Contains(const SpacePlannerVertice* vertex) const;
+    bool IsInside(Vec2 point) const;
+    float RawArea() const;
+    float Area() const { return std::abs(RawArea()); }
+    Vec2 Centroid() const;
+};
+
+/// One floor plan: the ordered list of its vertices, walls and rooms, its name, kind tag and merge angle.
+///
+/// Owned by the plan host, edited by the 2D editor, and changed by room detection. An element's id is its index in
+/// the list; list order is creation order (file order after a load) and the order of every query and of the file.
+/// The plan has no events: views hear of changes through the view factory and the elements' Render.
+class SpacePlannerScene : public std::enable_shared_from_this<SpacePlannerScene> {
+public:
+    using Element = AbstractSpacePlannerBaseSceneElement;
+    using ElementRenderFactoryDelegate = std::function<void(const std::shared_ptr<Element>&)>;
+    class LoopFinderThread;
+
+    static void Describe(Engine::TypeBuilder<SpacePlannerScene>& type);
+    static std::shared_ptr<SpacePlannerScene> Create() { return std::make_shared<SpacePlannerScene>(); }
+
+    std::optional<std::string> name;
+    std::string guidType;
+    std::vector<std::shared_ptr<Element>> elementList;
+    ElementRenderFactoryDelegate elementRenderFactory;
+    int nbVertice = 0;
+    int nbEdge = 0;
+    int nbBlock = 0;
+    float mergeEdgeAngle = 0.001f;
+    std::optional<std::vector<SpacePlannerLoopData>> fixLoop;
+    std::optional<std::vector<SpacePlannerLoopData>> fixExcludeLoop;
+
+    float MergeEdgeAngle() const { return mergeEdgeAngle; }
+    void MergeEdgeAngle(float angle) { mergeEdgeAngle = angle < 0.001f ? 0.001f : angle; }
+
+    bool AddToScene(const std::shared_ptr<Element>& element);
+    bool RemoveToScene(const Element* element);
+    /// Index in the list, or -1. Constant time while the list is not changed.
+    int GetElementId(const Element* element) const;
+    std::shared_ptr<Element> GetElement(int id) const;
+    template <class T>
+    std::vector<std::shared_ptr<T>> GetElementList() const {
+        std::vector<std::shared_ptr<T>> found;
+        for (const auto& element : elementList) {
+            if (auto typed = std::dynamic_pointer_cast<T>(element)) found.push_back(std::move(typed));
+        }
+        return found;
+    }
+    bool Holds(const Element* element) const { return GetElementId(element) >= 0; }
+
+    std::shared_ptr<SpacePlannerVertice> CreateVertice(Vec2 position);
+    std::shared_ptr<SpacePlannerEdge> CreateEdge(const std::shared_ptr<SpacePlannerVertice>& start,
+                                                 const std::shared_ptr<SpacePlannerVertice>& end);
+    std::shared_ptr<SpacePlannerBlock> CreateBlock(const std::vector<std::shared_ptr<SpacePlannerVertice>>& vertices);
+
+    /// The tolerance is compared with squared distances, as passed.
+    std::shared_ptr<SpacePlannerVertice> FindVertice(Vec2 position, float tolerance) const;
+    std::shared_ptr<SpacePlannerVertice> GetOrCreateVertice(Vec2 position, float tolerance);
+    std::shared_ptr<SpacePlannerEdge> FindEdge(const SpacePlannerVertice* p1, const SpacePlannerVertice* p2) const;
+    std::shared_ptr<SpacePlannerEdge> GetOrCreateEdge(const std::shared_ptr<SpacePlannerVertice>& p1,
+                                                      const std::shared_ptr<SpacePlannerVertice>& p2);
+    std::shared_ptr<SpacePlannerVertice> SplitEdge(const std::shared_ptr<SpacePlannerEdge>& edge, Vec2 point);
+    std::shared_ptr<SpacePlannerVertice> SplitEdge(const std::shared_ptr<SpacePlannerEdge>& edge,
+                                                   const std::shared_ptr<SpacePlannerVertice>& vertex);
+
+    void DeleteAllElements();
+    void DeleteAllRenderers();
+    void PopulateAllRender();
+    void SetElementsConstraintState(Element::ElementConstraintState state);
+    /// Deletes the walls from a vertex to itself.
+    void FixAndCleanScene();
+    void SetPrintMode(bool on);
+
+    /// Numbers the references before the plan is written.
+    void OnSceneSerializingStart();
+    /// Resolves the references of a plan just read. False, for a reference to an element of the wrong kind: the
+    /// plan must then be dropped. Unresolved vertex entries, rooms with a missing corner and walls that lost an end
+    /// are taken out.
+    bool OnSceneDeserializedDone();
+
+    /// The walls as plain arrays, for room detection.
+    PlanGraph MakeGraph(std::vector<std::weak_ptr<SpacePlannerVertice>>* liveVertices = nullptr) const;
+    void UpdateFixLoop();
+    bool IsInsideFixLoop(Vec2 position) const;
+    static std::vector<SpacePlannerLoopData> CalculateLoops3(const SpacePlannerScene& plan, bool useFixConnections);
+    static std::vector<SpacePlannerLoopData> ComputeFindEdgeLoop2023v1(const SpacePlannerScene& plan);
+    void ProcessNewLoops(const std::vector<SpacePlannerLoopData>& newLoops);
+
+private:
+    friend class AbstractSpacePlannerBaseSceneElement;
+    std::shared_ptr<Element> GetClosestElement(Vec2 point, float minSquareDistance,
+                                               const std::vector<const Element*>* ignoreList) const;
+    void Announce(const std::shared_ptr<Element>& element);
+    void RebuildIndex() const;
+
+    mutable std::unordered_map<const Element*, int> indexOf;
+    mutable bool indexValid = false;
+};
+
+/// Turns index loops of a graph back into loops of live vertices; a loop with a vertex that is gone is skipped.
+std::vector<SpacePlannerLoopData> ToLoopData(const std::vector<IndexLoop>& loops,
+                                             const std::vector<std::weak_ptr<SpacePlannerVertice>>& liveVertices);
+
+}  // namespace Morvane::SpacePlanner

@@ -1,0 +1,88 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/shell/scene_loader.h"
+#include "support/engine_test.h"
+
+namespace Morvane {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+/// Three scenes, each with a loader; the build order starts at Start.
+class SceneLoaderTest : public Testing::EngineTest {
+protected:
+    SceneLoaderTest() {
+        folder.Write("ordered/manifest.json", R"({"scenes": ["Start", "Catalogue", "Product"]})");
+        for (const char* name : {"Start", "Catalogue", "Product"}) {
+            folder.Write(
+                std::string("ordered/scenes/") + name + ".json",
+                std::string(R"({"objects": [{"name": "Loader", "components": [{"type": "SceneLoader"}]}, {"name": ")") +
+                    name + R"(Marker"}]})");
+        }
+        Engine::Service<Engine::Content>().MountFolder(folder / "ordered");
+        EXPECT_TRUE(Engine::Service<Engine::Scenes>().Load("Start"));
+        RunFrames();
+    }
+
+    SceneLoader& Loader() { return At<SceneLoader>("/Loader"); }
+    std::string Active() const { return Engine::Service<Engine::Scenes>().Active().Name(); }
+
+    void LoadAndWait(const std::function<void()>& start, const std::string& expected) {
+        start();
+        ASSERT_TRUE(RunUntil([&] { return Active() == expected && Engine::FindObject(expected + "Marker"); }));
+    }
+
+    std::vector<std::string> History() {
+        std::vector<std::string> names;
+        auto copy = SceneLoader::History();
+        while (copy.Count() > 0) names.push_back(copy.Pop());
+        return names;
+    }
+};
+
+TEST_F(SceneLoaderTest, KeepsAWayBackAndRefusesToReloadWhatIsLoaded) {
+    Loader().LoadSceneFromName("");
+    EXPECT_TRUE(History().empty());
+
+    LoadAndWait([&] { Loader().LoadSceneFromName("Catalogue"); }, "Catalogue");
+    EXPECT_TRUE(Panel().IsShown());  // the loaded scene hides it, not the loader
+    LoadAndWait([&] { Loader().LoadSceneFromName("Product"); }, "Product");
+    EXPECT_THAT(History(), ElementsAre("Catalogue", "Start"));
+
+    Loader().LoadSceneFromName("Product");  // loaded already: recorded, not loaded
+    RunFrames(10);
+    EXPECT_THAT(History(), ElementsAre("Product", "Catalogue", "Start"));
+    EXPECT_EQ(SceneLoader::CurrentLoadingScene(), "Product");
+    EXPECT_TRUE(log.Contains("PushSceneHistory : Product : scenes/Product.json"));
+
+    LoadAndWait([&] { Loader().LoadPreviousScene(); }, "Product");
+    LoadAndWait([&] { Loader().ReloadCurrentScene(); }, "Product");
+    LoadAndWait([&] { Loader().LoadPreviousScene(); }, "Catalogue");
+    LoadAndWait([&] { Loader().LoadPreviousScene(); }, "Start");
+    EXPECT_TRUE(History().empty());
+    LoadAndWait([&] { Loader().LoadSceneFromIdWithoutHistory(1); }, "Catalogue");
+    EXPECT_TRUE(log.Contains("[SceneLoader] LoadSceneRoutine from {Start}-> {} {1}"));
+    LoadAndWait([&] { Loader().LoadPreviousScene(); }, "Start");  // an empty history goes to the first scene
+}
+
+TEST_F(SceneLoaderTest, AnUnknownSceneHidesThePanelThatItsLoadShowed) {
+    Loader().LoadSceneFromName("Nowhere");
+    EXPECT_TRUE(Panel().IsShown());
+    RunFor(0.5);
+    EXPECT_FALSE(Panel().IsShown());
+    EXPECT_EQ(Active(), "Start");
+    EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("Nowhere")));
+    EXPECT_EQ(SceneLoader::CurrentLoadingScene(), "Nowhere");
+}
+
+TEST_F(SceneLoaderTest, TheHistoryKeepsTheNewestHundred) {
+    auto& history = SceneLoader::History();
+    for (int i = 0; i < 101; ++i) history.Push("Scene" + std::to_string(i));
+    EXPECT_EQ(history.Count(), 100);
+    EXPECT_EQ(history.Peek(), "Scene100");
+}
+
+}  // namespace
+}  // namespace Morvane

@@ -1,0 +1,120 @@
+// Touch layers and gestures, fed through Input as the window or a journey feeds them.
+
+#include "engine/input/gestures.h"
+#include "support/engine_test.h"
+
+namespace Testing {
+namespace {
+
+using namespace Engine;
+
+class GestureTest : public EngineTest {
+protected:
+    Input& In() { return Service<Input>(); }
+    Gestures& Layers() { return Service<Gestures>(); }
+
+    /// Moves the fingers, one frame.
+    void Fingers(std::initializer_list<std::pair<int, Vec2>> fingers, bool down = true) {
+        for (auto [id, at] : fingers) In().Touch(id, at, down);
+        RunFrames(1);
+    }
+
+    struct Record {
+        std::vector<std::string> events;
+        float rotation = 0;
+        float scale = 1;
+        Vec2 moved{0};
+    };
+    static std::vector<Subscription> Watch(TransformGesture& gesture, Record& record) {
+        std::vector<Subscription> held;
+        held.push_back(gesture.onTransformStarted.Subscribe([&record] { record.events.push_back("started"); }));
+        held.push_back(gesture.onTransformed.Subscribe([&record, &gesture] {
+            record.events.push_back("transformed");
+            record.rotation += gesture.DeltaRotation();
+            record.scale *= gesture.DeltaScale();
+            record.moved += gesture.DeltaPosition();
+        }));
+        held.push_back(gesture.onTransformCompleted.Subscribe([&record] { record.events.push_back("completed"); }));
+        return held;
+    }
+};
+
+TEST_F(GestureTest, TheFirstLayerThatClaimsAPointerOwnsItForItsTarget) {
+    auto& back = Make(R"({"name": "Back", "components": [{"type": "FullscreenLayer"}, {"type": "TapGesture"}]})");
+    auto& front = Make(
+        R"({"name": "Front", "components": [{"type": "FullscreenLayer", "addOnEnable": false}, {"type": "TapGesture"}]})");
+    auto& frontLayer = front.Require<FullscreenLayer>();
+    Layers().AddLayer(frontLayer, 0);
+    EXPECT_THAT(Layers().Layers(), testing::ElementsAre(&frontLayer, &back.Require<FullscreenLayer>()));
+
+    std::vector<std::string> taps;
+    auto a = back.Require<TapGesture>().onTapped.Subscribe([&](Vec2) { taps.push_back("back"); });
+    auto b = front.Require<TapGesture>().onTapped.Subscribe([&](Vec2) { taps.push_back("front"); });
+    Fingers({{1, {10, 10}}});
+    Fingers({{1, {10, 10}}}, false);
+    EXPECT_THAT(taps, testing::ElementsAre("front"));
+
+    // Moved to the end, the front layer no longer sees new fingers; a slow press is no tap.
+    Layers().AddLayer(frontLayer, 5);
+    Fingers({{2, {10, 10}}});
+    Fingers({{2, {10, 10}}}, false);
+    Fingers({{3, {10, 10}}});
+    RunFor(0.8);
+    Fingers({{3, {10, 10}}}, false);
+    EXPECT_THAT(taps, testing::ElementsAre("front", "back"));
+}
+
+TEST_F(GestureTest, ATransformTurnsAndScalesWithoutAJumpWhenAFingerJoinsOrLeaves) {
+    auto& object =
+        Make(R"({"name": "Map", "components": [{"type": "FullscreenLayer"}, {"type": "TransformGesture"}]})");
+    auto& gesture = object.Require<TransformGesture>();
+    Record record;
+    auto held = Watch(gesture, record);
+
+    Fingers({{1, {100, 100}}});
+    Fingers({{1, {120, 100}}});
+    EXPECT_THAT(record.events, testing::ElementsAre("started", "transformed"));
+    EXPECT_EQ(record.moved, Vec2(20, 0));
+
+    // A second finger far away: the centre leaps, but no delta does.
+    Fingers({{1, {120, 100}}, {2, {320, 100}}});
+    EXPECT_EQ(record.events.size(), 2u);
+    // Spread to twice the distance and turned a quarter counter-clockwise about the middle.
+    Fingers({{1, {220, -100}}, {2, {220, 300}}});
+    EXPECT_NEAR(record.scale, 2, 1e-4f);
+    EXPECT_NEAR(record.rotation, 90, 1e-3f);
+    EXPECT_EQ(record.moved, Vec2(20, 0));
+    Fingers({{2, {220, 300}}}, false);
+    Fingers({{1, {230, -100}}});
+    EXPECT_EQ(record.moved, Vec2(30, 0));
+    Fingers({{1, {230, -100}}}, false);
+    EXPECT_EQ(record.events.back(), "completed");
+
+    // Disabling cancels a transform under way.
+    record.events.clear();
+    Fingers({{4, {0, 0}}});
+    Fingers({{4, {50, 0}}});
+    gesture.SetEnabled(false);
+    EXPECT_THAT(record.events, testing::ElementsAre("started", "transformed", "completed"));
+}
+
+TEST_F(GestureTest, WithItsKeyHeldTheMouseStandsForTwoFingers) {
+    auto& object = Make(R"({"name": "Map", "components": [{"type": "FullscreenLayer"},
+        {"type": "TransformGesture", "kinds": ["Scaling"]}]})");
+    Record record;
+    auto held = Watch(object.Require<TransformGesture>(), record);
+    In().SetKey(Key::LeftAlt, true);
+    In().MovePointer(0, PointerKind::Mouse, {200, 200});
+    In().SetButton(0, 0, true);
+    RunFrames(1);
+    In().MovePointer(0, PointerKind::Mouse, {210, 200});
+    RunFrames(1);
+    In().MovePointer(0, PointerKind::Mouse, {230, 200});
+    RunFrames(1);
+    // The mirror finger stands at 190 and then 170: the distance grew from 20 to 60.
+    EXPECT_NEAR(record.scale, 3, 1e-4f);
+    EXPECT_EQ(record.moved, Vec2(0));
+}
+
+}  // namespace
+}  // namespace Testing
