@@ -63,8 +63,9 @@ TEST_F(ResidenceViews, TheStreetFrontByDayAndByNight) {
     EXPECT_GT(dayLight, 70);
     EXPECT_LT(nightLight, dayLight * 0.5f);
     View("Day", {-10, 4.6f, -12}, {-8, 20, 0}, 50, "balconies_day");
-    View("Day", {-4.5f, 4.75f, 0.9f}, {12, -120, 0}, 70, "living_day");
-    View("Night", {-4.5f, 4.75f, 0.9f}, {12, -120, 0}, 70, "living_night");
+    View("Day", {-4.4f, 4.8f, 5.7f}, {14, -118, 0}, 66, "living_day");
+    View("Night", {-4.4f, 4.8f, 5.7f}, {14, -118, 0}, 66, "living_night");
+    View("Day", {-11.2f, 4.7f, 0.8f}, {12, 60, 0}, 66, "dining_day");
     View("Day", {20, 24, 30}, {30, -140, 0}, 45, "garden_day");
 }
 

@@ -427,13 +427,13 @@ BakedLighting Baker::Bake(const Scenario& scenario, const std::vector<Vec3>& pro
                 const int chart = samples[static_cast<std::size_t>(k)].chart;
                 Vec3 sum(0);
                 float weight = 0;
-                for (int dy = -1; dy <= 1; ++dy) {
-                    for (int dx = -1; dx <= 1; ++dx) {
+                for (int dy = -2; dy <= 2; ++dy) {
+                    for (int dx = -2; dx <= 2; ++dx) {
                         const int nx = x + dx, ny = y + dy;
                         if (nx < 0 || ny < 0 || nx >= size || ny >= size) continue;
                         const int n = at[static_cast<std::size_t>(ny * size + nx)];
                         if (n < 0 || samples[static_cast<std::size_t>(n)].chart != chart) continue;
-                        const float w = (dx == 0 && dy == 0) ? 2.0f : 1.0f;
+                        const float w = 1.0f / (1 + dx * dx + dy * dy);
                         sum += gathered[static_cast<std::size_t>(n)] * w;
                         weight += w;
                     }

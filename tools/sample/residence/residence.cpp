@@ -553,6 +553,13 @@ Residence Designer::Make() {
     return out;
 }
 
+/// The sun first, then the lamps.
+Json WithLamps(Json sun, Json lamps) {
+    Json all = Json::array({std::move(sun)});
+    for (Json& lamp : lamps) all.push_back(std::move(lamp));
+    return all;
+}
+
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -596,7 +603,13 @@ std::string WriteResidence(const std::filesystem::path& folder, int threads) {
     const auto started = std::chrono::steady_clock::now();
     Residence residence = BuildResidence();
     Baker baker(residence.model, residence.lighting, residence.albedo, 1024);
-    const BakedLighting day = baker.Bake(DayScenario(), residence.probes, threads);
+    // By day the flat's lamps are on as well, softly: rooms lit only through their windows read as caves beside
+    // the sunlit street at one exposure.
+    Scenario daylight = DayScenario();
+    for (const PointSource& lamp : residence.lamps) {
+        if (lamp.position.z > 0) daylight.lamps.push_back({lamp.position, lamp.color * 0.55f});
+    }
+    const BakedLighting day = baker.Bake(daylight, residence.probes, threads);
     const BakedLighting night = baker.Bake(NightScenario(residence), residence.probes, threads);
 
     Engine::WriteFileAtomically(folder / "models" / "residence.glb", WriteGlb(residence.model));
@@ -640,6 +653,21 @@ std::string WriteResidence(const std::filesystem::path& folder, int threads) {
                  {"children", std::move(lights)}};
         Engine::WriteFileAtomically(folder / "templates" / ("Residence" + name + ".json"), out.dump(1) + "\n");
     };
+    const auto flatLamps = [&](float share) {
+        Json lamps = Json::array();
+        int lampNumber = 0;
+        for (const PointSource& lamp : residence.lamps) {
+            // The lamps of the furnished flat light its furniture as it is drawn; the rest are only in the lightmaps.
+            if (lamp.position.x > -3.3f || lamp.position.y < FloorLevel(1) || lamp.position.y > FloorLevel(2)) continue;
+            const float strength = std::max({lamp.color.x, lamp.color.y, lamp.color.z});
+            lamps.push_back({{"name", fmt::format("Lamp_{}", ++lampNumber)},
+                             {"position", Numbers(lamp.position)},
+                             {"components",
+                              {{{"type", "Light"}, {"kind", "Point"}, {"color", Numbers(lamp.color / strength)},
+                                {"intensity", strength * share}, {"range", 7}, {"baked", true}}}}});
+        }
+        return lamps;
+    };
     const Scenario sunny = DayScenario();
     const Vec3 travel = -sunny.towardsSun;
     const float pitch = glm::degrees(std::asin(-travel.y)), yaw = glm::degrees(std::atan2(travel.x, travel.z));
@@ -647,27 +675,16 @@ std::string WriteResidence(const std::filesystem::path& folder, int threads) {
     scenario("Day", day,
              {{"ambient", "#8C9AAE"}, {"skyTop", "#5A88C6"}, {"skyHorizon", "#CAD7E3"}, {"skyGround", "#6B665E"},
               {"exposure", 1.45}, {"shadowDistance", 80}},
-             {{{"name", "Sun"},
+             WithLamps({{"name", "Sun"},
                {"rotation", {pitch, yaw, 0}},
                {"components",
                 {{{"type", "Light"}, {"kind", "Directional"}, {"color", Numbers(sunny.sunColor / sunStrength)},
-                  {"intensity", sunStrength}, {"shadows", "Soft"}, {"baked", true}}}}}});
-    Json lamps = Json::array();
-    int lampNumber = 0;
-    for (const PointSource& lamp : residence.lamps) {
-        // The lamps of the furnished flat light its furniture as it is drawn; the rest are only in the lightmaps.
-        if (lamp.position.x > -3.3f || lamp.position.y < FloorLevel(1) || lamp.position.y > FloorLevel(2)) continue;
-        const float strength = std::max({lamp.color.x, lamp.color.y, lamp.color.z});
-        lamps.push_back({{"name", fmt::format("Lamp_{}", ++lampNumber)},
-                         {"position", Numbers(lamp.position)},
-                         {"components",
-                          {{{"type", "Light"}, {"kind", "Point"}, {"color", Numbers(lamp.color / strength)},
-                            {"intensity", strength}, {"range", 7}, {"baked", true}}}}});
-    }
+                  {"intensity", sunStrength}, {"shadows", "Soft"}, {"baked", true}}}}},
+                       flatLamps(0.55f)));
     scenario("Night", night,
              {{"ambient", "#10141C"}, {"skyTop", "#070B16"}, {"skyHorizon", "#1A2233"}, {"skyGround", "#0C0C0E"},
-              {"sunSize", 0}, {"exposure", 1.9}},
-             lamps);
+              {"sunSize", 0}, {"exposure", 1.6}},
+             flatLamps(1));
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return fmt::format("residence: {} triangles, {} texels in {} lightmaps, {} probes, {} colliders, {:.1f} s",
