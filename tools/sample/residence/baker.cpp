@@ -348,7 +348,7 @@ Vec3 Baker::Direct(const Scenario& scenario, Vec3 position, Vec3 normal, std::ui
     for (const PointSource& lamp : scenario.lamps) {
         const Vec3 towards = lamp.position - position;
         const float d2 = Engine::Dot(towards, towards);
-        if (d2 > 8 * 8) continue;
+        if (d2 > 7 * 7) continue;
         const float distance = std::sqrt(d2);
         const Vec3 direction = towards / distance;
         const float facing = Engine::Dot(normal, direction);
@@ -391,7 +391,9 @@ BakedLighting Baker::Bake(const Scenario& scenario, const std::vector<Vec3>& pro
             Engine::Random random(Mix(static_cast<std::uint64_t>(k) * 4 + 2 + pass));
             Vec3 sum(0);
             // Stratified over the disc of the cosine-weighted hemisphere.
-            const int side = static_cast<int>(std::sqrt(static_cast<float>(scenario.gatherRays)));
+            // The first gather only feeds the second, which averages many of its texels: fewer rays do.
+            const int full = static_cast<int>(std::sqrt(static_cast<float>(scenario.gatherRays)));
+            const int side = pass == 0 ? std::max(2, full - 1) : full;
             for (int r = 0; r < side * side; ++r) {
                 const float r1 = (r % side + random.Fraction()) / side, r2 = (r / side + random.Fraction()) / side;
                 const Vec3 direction = CosineDirection(s.normal, r1, r2);

@@ -468,19 +468,23 @@ void Designer::Site(int parent) {
     const int site = b.Node("Site", parent);
     const int ground = b.Node("Ground", site);
     b.SetLighting(ground, true, 1.2f);
-    // The street runs along x in front of the building: pavements, kerbs, a road with its centre line.
-    Solid(ground, p.asphalt, {-70, -0.2f, -13.5f}, {70, 0, -6.5f});
-    b.Box(ground, p.marking, {-70, 0, -10.08f}, {70, 0.004f, -9.92f}, true);
-    Solid(ground, p.paving, {-70, -0.2f, -6.3f}, {70, 0.13f, 0});
-    Solid(ground, p.kerb, {-70, -0.2f, -6.5f}, {70, 0.13f, -6.3f});
-    Solid(ground, p.paving, {-70, -0.2f, -19.0f}, {70, 0.13f, -13.7f});
-    Solid(ground, p.kerb, {-70, -0.2f, -13.7f}, {70, 0.13f, -13.5f});
+    // The street runs along x in front of the building: pavements, kerbs, a road with its centre line. Long strips
+    // are laid in lengths of ten metres, which keeps the boxes round the bake's rays tight.
+    const auto strip = [&](int material, float x0, float x1, float y0, float y1, float z0, float z1) {
+        for (float x = x0; x < x1 - 0.01f; x += 10) Solid(ground, material, {x, y0, z0}, {std::min(x + 10, x1), y1, z1});
+    };
+    strip(p.asphalt, -70, 70, -0.2f, 0, -13.5f, -6.5f);
+    for (float x = -70; x < 70; x += 10) b.Box(ground, p.marking, {x, 0, -10.08f}, {x + 10, 0.004f, -9.92f}, true);
+    strip(p.paving, -70, 70, -0.2f, 0.13f, -6.3f, 0);
+    strip(p.kerb, -70, 70, -0.2f, 0.13f, -6.5f, -6.3f);
+    strip(p.paving, -70, 70, -0.2f, 0.13f, -19.0f, -13.7f);
+    strip(p.kerb, -70, 70, -0.2f, 0.13f, -13.7f, -13.5f);
     // Gardens behind, a path round the building, hedges along the plot.
     Solid(ground, p.paving, {-kHalf - 1, -0.2f, 0}, {kHalf + 1, 0.1f, kDepth + 1.5f});
-    Solid(ground, p.grass, {-70, -0.2f, kDepth + 1.5f}, {70, 0.05f, 60});
-    Solid(ground, p.grass, {-70, -0.2f, 0}, {-kHalf - 1, 0.05f, kDepth + 1.5f});
-    Solid(ground, p.grass, {kHalf + 1, -0.2f, 0}, {70, 0.05f, kDepth + 1.5f});
-    Solid(ground, p.grass, {-70, -0.2f, -60}, {70, 0.05f, -19.0f});
+    for (float z = kDepth + 1.5f; z < 60; z += 15) strip(p.grass, -70, 70, -0.2f, 0.05f, z, std::min(z + 15, 60.0f));
+    strip(p.grass, -70, -kHalf - 1, -0.2f, 0.05f, 0, kDepth + 1.5f);
+    strip(p.grass, kHalf + 1, 70, -0.2f, 0.05f, 0, kDepth + 1.5f);
+    for (float z : {-60.0f, -40.0f}) strip(p.grass, -70, 70, -0.2f, 0.05f, z, z == -60.0f ? -40.0f : -19.0f);
     b.Box(ground, p.hedge, {-kHalf - 1, 0.05f, kDepth + 14}, {kHalf + 1, 1.2f, kDepth + 14.8f}, true);
 
     const int neighbours = b.Node("Neighbours", site);
