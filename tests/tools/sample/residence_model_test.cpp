@@ -5,6 +5,7 @@
 
 #include "engine/render/model_data.h"
 #include "sample/residence/baker.h"
+#include "sample/residence/furniture.h"
 #include "sample/residence/glb_writer.h"
 #include "sample/residence/residence.h"
 
@@ -34,12 +35,11 @@ TEST(ResidenceModel, ReadsBackWithTheNamedNodesAndMaterialsWithinItsBudget) {
     EXPECT_THAT(read.warnings, testing::IsEmpty());
 
     for (const char* name : {"Residence", "Site", "Building", "Level_0", "Level_1", "Level_2", "Stairs", "Roof",
-                             "Level_1_Balconies", "Flat_1A", "Flat_1A_Fitted", "Sofa", "CoffeeTable", "DiningTable",
-                             "DiningChairs", "Bed", "Wardrobe", "Trees", "Neighbours", "Ground"})
+                             "Level_1_Balconies", "Flat_1A", "Flat_1A_Fitted", "SofaPlace", "DiningPlace", "BedPlace",
+                             "CoffeeTable", "Wardrobe", "Trees", "Neighbours", "Ground"})
         EXPECT_GE(NodeNamed(read, name), 0) << name;
     for (const char* name : {"Glass", "Window_Frame", "Facade_Render", "Floor_Oak", "Wall_Paint", "Bath_Tiles",
-                             "Kitchen_Front", "Kitchen_Worktop", "Sofa_Fabric", "Chair_Fabric", "Table_Wood",
-                             "Bed_Linen", "Roof_Zinc", "Balcony_Deck"})
+                             "Kitchen_Front", "Kitchen_Worktop", "Table_Wood", "Roof_Zinc", "Balcony_Deck"})
         EXPECT_TRUE(HasMaterial(read, name)) << name;
 
     const auto glass = std::find_if(read.materials.begin(), read.materials.end(),
@@ -62,11 +62,31 @@ TEST(ResidenceModel, ReadsBackWithTheNamedNodesAndMaterialsWithinItsBudget) {
             ASSERT_LE(uv.y, 1) << name;
         }
     }
-    EXPECT_TRUE(read.meshes[read.nodes[NodeNamed(read, "Sofa")].mesh].data.uv1.empty());
+    EXPECT_TRUE(read.meshes[read.nodes[NodeNamed(read, "CoffeeTable")].mesh].data.uv1.empty());
     // The same each time.
     Residence again = BuildResidence();
     Baker(again.model, again.lighting, again.albedo, 1024);
     EXPECT_EQ(WriteGlb(again.model), glb);
+}
+
+TEST(ResidenceModel, OffersTwoFurnitureVariantsForEachPlace) {
+    const Residence residence = BuildResidence();
+    std::map<std::string, std::vector<std::string>> places;
+    for (const FurnitureVariant& variant : MakeFurniture()) {
+        const ModelData read = Engine::ReadGltf(variant.name + ".glb", WriteGlb(variant.model),
+                                                [](std::string_view) -> std::string { return {}; });
+        ASSERT_EQ(read.roots.size(), 1u) << variant.name;
+        EXPECT_EQ(read.nodes[read.roots[0]].name, variant.name);
+        EXPECT_GT(variant.triangles, 50) << variant.name;
+        // It stands on the floor of its place, not below it or floating.
+        const Engine::Bounds bounds = read.meshes[read.nodes[read.roots[0]].mesh].data.bounds;
+        EXPECT_NEAR(bounds.Min().y, 0, 1e-4) << variant.name;
+        EXPECT_GE(NodeNamed(residence.model, variant.place), 0) << variant.place;
+        places[variant.place].push_back(variant.name);
+    }
+    EXPECT_THAT(places["SofaPlace"], testing::ElementsAre("Sofa_Linen", "Sofa_Velvet"));
+    EXPECT_THAT(places["DiningPlace"], testing::ElementsAre("Dining_Oak", "Dining_Round"));
+    EXPECT_THAT(places["BedPlace"], testing::ElementsAre("Bed_Oak", "Bed_Upholstered"));
 }
 
 TEST(Baker, LightsWhereTheSunFallsAndLeavesTheShadowDark) {

@@ -7,6 +7,7 @@
 #include "engine/core/files.h"
 #include "engine/core/maths/random.h"
 #include "engine/io/picture_codecs.h"
+#include "furniture.h"
 #include "glb_writer.h"
 #include "textures.h"
 
@@ -41,8 +42,8 @@ ModelMaterial Surface(const std::string& name, Engine::Color colour, float rough
 
 /// What the generator draws with, by role.
 struct Palette {
-    int render, plinth, reveal, frame, glass, deck, railing, oak, paint, tiles, kitchen, worktop, splash, sofa,
-        cushion, wood, chair, linen, throwCloth, ceramic, chrome, zinc, asphalt, paving, kerb, grass, bark, leaves,
+    int render, plinth, reveal, frame, glass, deck, railing, oak, paint, tiles, kitchen, worktop, splash, wood,
+        ceramic, chrome, zinc, asphalt, paving, kerb, grass, bark, leaves,
         brick, stone, darkGlass, marking, post, concrete, rug, lampShade, hedge;
 };
 
@@ -73,12 +74,7 @@ Palette MakePalette(ModelBuilder& b) {
     p.kitchen = b.Material(Surface("Kitchen_Front", {0.36f, 0.42f, 0.38f}, 0.5f));
     p.worktop = b.Material(Surface("Kitchen_Worktop", {0.86f, 0.85f, 0.82f}, 0.3f));
     p.splash = b.Material(Surface("Kitchen_Splashback", {0.78f, 0.74f, 0.66f}, 0.25f));
-    p.sofa = b.Material(Surface("Sofa_Fabric", {0.55f, 0.56f, 0.58f}, 0.95f));
-    p.cushion = b.Material(Surface("Sofa_Cushion", {0.78f, 0.62f, 0.42f}, 0.95f));
     p.wood = b.Material(Surface("Table_Wood", {0.55f, 0.38f, 0.24f}, 0.5f));
-    p.chair = b.Material(Surface("Chair_Fabric", {0.3f, 0.36f, 0.44f}, 0.9f));
-    p.linen = b.Material(Surface("Bed_Linen", {0.95f, 0.94f, 0.92f}, 0.95f));
-    p.throwCloth = b.Material(Surface("Bed_Throw", {0.62f, 0.36f, 0.3f}, 0.95f));
     p.ceramic = b.Material(Surface("Sanitary_Ceramic", {0.97f, 0.97f, 0.96f}, 0.15f));
     p.chrome = b.Material(Surface("Fittings_Chrome", {0.8f, 0.8f, 0.82f}, 0.15f, -1, 1));
     p.zinc = b.Material(Surface("Roof_Zinc", {1, 1, 1}, 0.5f, zinc, 0.4f), 2);
@@ -333,21 +329,10 @@ void Designer::Flat(int parent) {
         b.SetLighting(node, false, 0, false);
         return node;
     };
-    // Living room: a three-seat sofa facing the street windows, a low table, a rug.
+    // Living room: a sofa facing the street windows, a low table, a rug.
     {
-        const int sofa = piece("Sofa", {0, 0, 0});
-        const float x0 = -10.6f, x1 = x0 + 2.3f, z0 = 4.3f, z1 = z0 + 0.95f;
-        b.Box(sofa, p.post, {x0 + 0.1f, fl, z0 + 0.1f}, {x1 - 0.1f, fl + 0.1f, z1 - 0.1f});
-        b.Box(sofa, p.sofa, {x0, fl + 0.1f, z0}, {x1, fl + 0.42f, z1});
-        b.Box(sofa, p.sofa, {x0, fl + 0.42f, z1 - 0.22f}, {x1, fl + 0.85f, z1});
-        b.Box(sofa, p.sofa, {x0, fl + 0.42f, z0}, {x0 + 0.2f, fl + 0.62f, z1});
-        b.Box(sofa, p.sofa, {x1 - 0.2f, fl + 0.42f, z0}, {x1, fl + 0.62f, z1});
-        for (int seat = 0; seat < 3; ++seat) {
-            const float s0 = x0 + 0.2f + seat * 0.63f;
-            b.Box(sofa, p.sofa, {s0 + 0.01f, fl + 0.42f, z0 + 0.02f}, {s0 + 0.62f, fl + 0.54f, z1 - 0.22f});
-        }
-        b.Box(sofa, p.cushion, {x0 + 0.3f, fl + 0.54f, z1 - 0.35f}, {x0 + 0.75f, fl + 0.95f, z1 - 0.2f});
-        b.Box(sofa, p.cushion, {x1 - 0.75f, fl + 0.54f, z1 - 0.35f}, {x1 - 0.3f, fl + 0.95f, z1 - 0.2f});
+        // The sofa is a variant of its own, set on this place.
+        b.Node("SofaPlace", flat, {-9.45f, fl, 4.775f});
         const int table = piece("CoffeeTable", {0, 0, 0});
         b.Box(table, p.wood, {-10.1f, fl + 0.34f, 2.6f}, {-8.8f, fl + 0.38f, 3.3f});
         for (float x : {-10.05f, -8.9f})
@@ -355,41 +340,10 @@ void Designer::Flat(int parent) {
         const int rug = piece("Rug", {0, 0, 0});
         b.Box(rug, p.rug, {-11.0f, fl, 1.8f}, {-7.9f, fl + 0.012f, 4.1f}, true);
     }
-    // Dining: a table for six by the kitchen.
+    // The dining table with its chairs, and the bed, are variants of their own, set on these places.
+    b.Node("DiningPlace", flat, {-6.15f, fl, 2.5f});
+    b.Node("BedPlace", flat, {-11.55f, fl, 9.0f});
     {
-        const int table = piece("DiningTable", {0, 0, 0});
-        const float x0 = -6.6f, x1 = x0 + 0.9f, z0 = 1.6f, z1 = z0 + 1.8f;
-        b.Box(table, p.wood, {x0, fl + 0.72f, z0}, {x1, fl + 0.76f, z1});
-        for (float x : {x0 + 0.05f, x1 - 0.1f})
-            for (float z : {z0 + 0.05f, z1 - 0.1f}) b.Box(table, p.wood, {x, fl, z}, {x + 0.05f, fl + 0.72f, z + 0.05f});
-        const int chairs = piece("DiningChairs", {0, 0, 0});
-        const auto chair = [&](float cx, float cz, float facing) {
-            // Seat 45 cm high, back 85 cm, legs at the corners; `facing` is +1 towards +x, -1 towards -x.
-            const float h = 0.22f;
-            b.Box(chairs, p.chair, {cx - h, fl + 0.42f, cz - h}, {cx + h, fl + 0.47f, cz + h});
-            const float back = cx - facing * (h - 0.03f);
-            b.Box(chairs, p.chair, {std::min(back, back - facing * 0.04f), fl + 0.47f, cz - h},
-                  {std::max(back, back - facing * 0.04f), fl + 0.88f, cz + h});
-            for (float dx : {-h + 0.02f, h - 0.05f})
-                for (float dz : {-h + 0.02f, h - 0.05f})
-                    b.Box(chairs, p.wood, {cx + dx, fl, cz + dz}, {cx + dx + 0.03f, fl + 0.42f, cz + dz + 0.03f});
-        };
-        for (float z : {z0 + 0.35f, z0 + 0.9f, z0 + 1.45f}) {
-            chair(x0 - 0.3f, z, 1);
-            chair(x1 + 0.3f, z, -1);
-        }
-    }
-    // Bedroom: a double bed of 160 by 200 with its head to the party wall, bedside tables, a wardrobe.
-    {
-        const int bed = piece("Bed", {0, 0, 0});
-        const float x0 = -11.55f, z0 = 8.2f, z1 = z0 + 1.6f, x1 = x0 + 2.05f;
-        b.Box(bed, p.wood, {x0, fl, z0}, {x1, fl + 0.3f, z1});
-        b.Box(bed, p.wood, {x0, fl, z0 - 0.05f}, {x0 + 0.08f, fl + 1.0f, z1 + 0.05f});  // headboard
-        b.Box(bed, p.linen, {x0 + 0.08f, fl + 0.3f, z0 + 0.02f}, {x1 - 0.02f, fl + 0.52f, z1 - 0.02f});
-        b.Box(bed, p.linen, {x0 + 0.12f, fl + 0.52f, z0 + 0.1f}, {x0 + 0.55f, fl + 0.64f, z0 + 0.75f});
-        b.Box(bed, p.linen, {x0 + 0.12f, fl + 0.52f, z1 - 0.75f}, {x0 + 0.55f, fl + 0.64f, z1 - 0.1f});
-        b.Box(bed, p.throwCloth, {x1 - 0.6f, fl + 0.52f, z0 - 0.01f}, {x1, fl + 0.55f, z1 + 0.01f});
-        for (float z : {z0 - 0.55f, z1 + 0.05f}) b.Box(bed, p.wood, {x0, fl, z}, {x0 + 0.45f, fl + 0.5f, z + 0.5f});
         const int wardrobe = piece("Wardrobe", {0, 0, 0});
         b.Box(wardrobe, p.paint, {-8.8f, fl, 6.42f}, {-6.72f, fl + 2.3f, 7.05f});
     }
@@ -619,6 +573,15 @@ std::string WriteResidence(const std::filesystem::path& folder, int threads) {
     Engine::WriteFileAtomically(folder / "models" / "residence.glb", WriteGlb(residence.model));
     Json model{{"name", "Residence"}, {"template", "models/residence.glb"}};
     Json overrides = Json::object();
+    // Each place gets its first variant; a customizer swaps it for another of the same place.
+    int triangles = residence.triangles;
+    for (const FurnitureVariant& variant : MakeFurniture()) {
+        const std::string path = "models/furniture/" + variant.name + ".glb";
+        Engine::WriteFileAtomically(folder / path, WriteGlb(variant.model));
+        if (overrides.contains(variant.place)) continue;
+        overrides[variant.place] = {{"children", {{{"name", variant.name}, {"template", path}}}}};
+        triangles += variant.triangles;
+    }
     for (std::size_t node = 0; node < residence.model.nodes.size(); ++node) {
         const NodeLighting& light = residence.lighting[node];
         if (!light.baked || light.lightmap < 0 || residence.model.nodes[node].mesh < 0) continue;
@@ -692,7 +655,7 @@ std::string WriteResidence(const std::filesystem::path& folder, int threads) {
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return fmt::format("residence: {} triangles, {} texels in {} lightmaps, {} probes, {} colliders, {:.1f} s",
-                       residence.triangles, baker.TexelCount(), baker.AtlasCount(), residence.probes.size(),
+                       triangles, baker.TexelCount(), baker.AtlasCount(), residence.probes.size(),
                        residence.colliders.size(), seconds);
 }
 
