@@ -5,6 +5,7 @@
 
 #include "engine/io/picture_codecs.h"
 #include "engine/platform/window.h"
+#include "engine/render/components/material.h"
 #include "engine/render/components/render_system.h"
 #include "support/engine_test.h"
 
@@ -67,6 +68,22 @@ TEST_F(ResidenceViews, TheStreetFrontByDayAndByNight) {
     View("Night", {-4.4f, 4.8f, 5.7f}, {14, -118, 0}, 66, "living_night");
     View("Day", {-11.2f, 4.7f, 0.8f}, {12, 60, 0}, 66, "dining_day");
     View("Day", {20, 24, 30}, {30, -140, 0}, 45, "garden_day");
+}
+
+TEST_F(ResidenceViews, AFinishCopiedOntoTheModelsMaterialChangesTheFloor) {
+    ASSERT_TRUE(std::filesystem::exists(Pack() / "models" / "residence.glb")) << "build the content first";
+    const Picture oak = View("Day", {-4.4f, 4.8f, 5.7f}, {14, -118, 0}, 66, "living_oak");
+    const Asset<Material> floor = LoadAsset<Material>("models/residence.glb#Floor_Oak");
+    const Asset<Material> walnut = LoadAsset<Material>("materials/finishes/Floor_Walnut");
+    ASSERT_TRUE(floor && walnut);
+    floor->CopyPropertiesFrom(*walnut);
+    RunFrames(2);
+    const Picture changed = system->CaptureNow();
+    std::ofstream(BuildDir() / "tests" / "pictures" / "residence" / "living_walnut.png", std::ios::binary)
+        << EncodePng(changed);
+    // The floor in the foreground; the walls above stay as they were.
+    EXPECT_LT(Brightness(changed, 500, 20, 300, 120), Brightness(oak, 500, 20, 300, 120) * 0.8f);
+    EXPECT_NEAR(Brightness(changed, 1100, 300, 60, 100), Brightness(oak, 1100, 300, 60, 100), 12);
 }
 
 }  // namespace

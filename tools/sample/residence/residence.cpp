@@ -49,7 +49,7 @@ struct Palette {
 
 Palette MakePalette(ModelBuilder& b) {
     const int render = b.Texture("Render", Textures::Render());
-    const int oak = b.Texture("Oak", Textures::Oak());
+    const int oak = b.Texture("Oak", Textures::Boards());
     const int paving = b.Texture("Paving", Textures::Paving());
     const int asphalt = b.Texture("Asphalt", Textures::Asphalt());
     const int grass = b.Texture("Grass", Textures::Grass());
@@ -652,6 +652,26 @@ std::string WriteResidence(const std::filesystem::path& folder, int threads) {
              {{"ambient", "#10141C"}, {"skyTop", "#070B16"}, {"skyHorizon", "#1A2233"}, {"skyGround", "#0C0C0E"},
               {"sunSize", 0}, {"exposure", 1.6}},
              flatLamps(1));
+
+    // Finishes that a customizer copies onto the model's materials of the same role.
+    const auto finish = [&](const std::string& name, Json properties) {
+        Engine::WriteFileAtomically(folder / "materials" / "finishes" / (name + ".json"),
+                                    Json{{"type", "Material"}, {"shader", "Standard"}, {"properties", properties}}.dump(1) +
+                                        "\n");
+    };
+    const auto boards = [&](const std::string& name, Vec3 light, Vec3 dark, float glossiness) {
+        const std::string picture = "textures/" + Lower(name) + ".png";
+        Engine::WriteFileAtomically(folder / picture, Engine::EncodePng(Textures::Boards(light, dark)));
+        finish(name, {{"_Color", "#FFFFFF"}, {"_MainTex", picture}, {"_Glossiness", glossiness}, {"_Metallic", 0}});
+    };
+    boards("Floor_Oak", {0.78f, 0.62f, 0.44f}, {0.60f, 0.44f, 0.29f}, 0.45f);
+    boards("Floor_Walnut", {0.52f, 0.36f, 0.25f}, {0.33f, 0.21f, 0.14f}, 0.5f);
+    boards("Floor_Ash_Grey", {0.74f, 0.71f, 0.66f}, {0.56f, 0.53f, 0.49f}, 0.35f);
+    for (const auto& [name, colour] : {std::pair{"Wall_Paint_Warm_White", "#F0EBE0"}, {"Wall_Paint_Sage", "#B9C4AE"},
+                                       {"Wall_Paint_Clay", "#D7B9A2"}, {"Kitchen_Front_Green", "#5C6B61"},
+                                       {"Kitchen_Front_Ink", "#2E3440"}, {"Kitchen_Front_Sand", "#CDBFA6"}})
+        finish(name, {{"_Color", colour}, {"_Glossiness", std::string(name).starts_with("Kitchen") ? 0.5 : 0.1},
+                      {"_Metallic", 0}});
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return fmt::format("residence: {} triangles, {} texels in {} lightmaps, {} probes, {} colliders, {:.1f} s",

@@ -98,7 +98,7 @@ Picture Render() {
     });
 }
 
-Picture Oak() {
+Picture Boards(Engine::Vec3 light, Engine::Vec3 dark) {
     // Eight boards across two metres, each 1.2 m long with its ends staggered; grain runs along v.
     const Field streaks(512, 4, 21, 3);
     const Field fine(512, 64, 22, 2);
@@ -112,7 +112,6 @@ Picture Oak() {
         const float edgeV = std::fmod(along * 1.6667f, 1.0f);
         const float joint = (edgeU < 0.015f || edgeU > 0.985f || edgeV < 0.004f) ? 0.7f : 1.0f;
         const float grain = streaks(std::fmod(u * 3 + tone, 1.0f), v) * 0.6f + fine(u, v) * 0.4f;
-        const Engine::Vec3 light(0.78f, 0.62f, 0.44f), dark(0.60f, 0.44f, 0.29f);
         return Mix(light, dark, 0.25f + 0.5f * grain + 0.25f * tone) * joint;
     });
 }
