@@ -2,7 +2,9 @@
 
 #include <fstream>
 
+#include "engine/core/runtime.h"
 #include "engine/io/picture_codecs.h"
+#include "engine/platform/screen.h"
 #include "engine/render/components/render_system.h"
 #include "ui_root_fixture.h"
 
@@ -14,9 +16,12 @@ using namespace Morvane;
 
 class UiPictures : public UiRootTest {
 protected:
-    void Open(IVec2 size) {
+    /// A device screen of that size; a notch only shows in portrait.
+    void Open(IVec2 size, float notch = 0) {
         if (!window) window = OpenWindow({.title = "tests", .size = size, .headless = true});
         window->SetSize(size);
+        ProvideService<Screen>(std::shared_ptr<Screen>(
+            MakeSimulatedScreen(*window, {.size = size, .dpi = 264, .notch = notch}).release()));
         system = &RenderSystem::Start(*window);
         system->environment.sky.enabled = false;
         system->environment.toneMapping = false;
@@ -35,11 +40,9 @@ protected:
 
     static inline std::unique_ptr<Window> window;
     RenderSystem* system = nullptr;
-};
 
-TEST_F(UiPictures, TheDialogAndTheNotificationsAtTheSizesOfTheScreens) {
-    Open({1280, 720});
-    MakeRoot();
+    void ShowAll(const std::string& size) {
+        MakeRoot();
     RunFrames(1);
     InfoNotificationSingleton::ShowNotication("Presentation saved on this device");
     auto progress = InfoNotificationSingleton::ShowNotication(
@@ -48,14 +51,30 @@ TEST_F(UiPictures, TheDialogAndTheNotificationsAtTheSizesOfTheScreens) {
     InfoNotificationSingleton::ShowNotication("Signing in",
                                               InfoNotificationSingleton::NotificationType::WaitNotification);
     RunFor(0.5);
-    Keep(Draw(), "notifications_1280x720");
+    Keep(Draw(), "notifications_" + size);
 
     InfoDialogSingleton::ShowDialog("Download this presentation?",
                                     "Residence Les Tilleuls takes 412 MB on this device. You can keep exploring "
                                     "while it downloads, and delete it later from the catalogue.",
                                     {}, {"Cancel", "Download"});
     RunFor(0.5);
-    Keep(Draw(), "dialog_1280x720");
+    Keep(Draw(), "dialog_" + size);
+    }
+};
+
+TEST_F(UiPictures, TheDialogAndTheNotificationsOnALaptop) {
+    Open({1280, 720});
+    ShowAll("1280x720");
+}
+
+TEST_F(UiPictures, TheDialogAndTheNotificationsOnATablet) {
+    Open({2048, 1536});
+    ShowAll("2048x1536");
+}
+
+TEST_F(UiPictures, TheDialogAndTheNotificationsOnAPhoneWithANotch) {
+    Open({1125, 2436}, 132);
+    ShowAll("1125x2436");
 }
 
 }  // namespace
