@@ -18,7 +18,8 @@ using namespace Engine;
 std::string ScreenText() {
     std::string cards;
     for (int card = 0; card < 200; ++card) {
-        cards += fmt::format(R"({}{{"name": "Card{}", "rect": {{}}, "components": [{{"type": "Image", "color": "#FFFFFF"}},
+        cards +=
+            fmt::format(R"({}{{"name": "Card{}", "rect": {{}}, "components": [{{"type": "Image", "color": "#FFFFFF"}},
             {{"type": "VerticalLayout", "padding": {{"left": 4, "right": 4, "top": 4, "bottom": 4}}, "spacing": 2}}],
             "children": [
               {{"name": "Picture", "rect": {{}}, "components": [{{"type": "Image", "color": "#C8D0D0"}}]}},
@@ -30,7 +31,7 @@ std::string ScreenText() {
               {{"name": "C", "rect": {{}}, "components": [{{"type": "Image"}}]}},
               {{"name": "D", "rect": {{}}, "components": [{{"type": "Image"}}]}},
               {{"name": "E", "rect": {{}}, "components": [{{"type": "Image"}}]}}]}})",
-                             card ? "," : "", card, card + 1, 12 + card % 40);
+                        card ? "," : "", card, card + 1, 12 + card % 40);
     }
     return fmt::format(R"({{"name": "Screen", "rect": {{"position": [960, 540], "size": [1920, 1080]}},
         "components": [{{"type": "Canvas"}}],
@@ -84,7 +85,8 @@ int main() {
         const double idle = Bench::Fastest(frame, 50);
         auto check = [&status](std::string_view what, int before, int after) {
             if (before == after) return;
-            std::fprintf(stderr, "%.*s: %d rebuilt where nothing changed\n", static_cast<int>(what.size()), what.data(), after - before);
+            std::fprintf(stderr, "%.*s: %d rebuilt where nothing changed\n", static_cast<int>(what.size()), what.data(),
+                         after - before);
             status = 1;
         };
         check("layouts", layouts, LayoutRebuildCount());
@@ -94,11 +96,13 @@ int main() {
 
         auto& fade = screen.Child(0).Require<CanvasGroup>();
         float alpha = 1;
-        const double fading = Bench::Fastest([&] {
-            alpha = alpha > 0.5f ? 0.2f : 0.9f;
-            fade.SetAlpha(alpha);
-            frame();
-        }, 50);
+        const double fading = Bench::Fastest(
+            [&] {
+                alpha = alpha > 0.5f ? 0.2f : 0.9f;
+                fade.SetAlpha(alpha);
+                frame();
+            },
+            50);
         check("meshes during a fade", uploads, pass.meshUploads);
         check("canvas draws during a fade", canvasBuilds, canvas.BuildCount());
 

@@ -13,10 +13,13 @@ SampleServer::Server* running = nullptr;
 
 int main(int argc, char** argv) {
     CLI::App app{"Publishes the sample presentations and the sample login on this machine."};
-    std::filesystem::path content;
+    // By default the content installed beside the program, as scripts/run starts it.
+    std::error_code ignored;
+    std::filesystem::path content =
+        std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path().parent_path() / "share" / "morvane";
     int port = 0;
     std::filesystem::path readyFile;
-    app.add_option("--content", content, "The content folder that holds samples/ and app/")->required();
+    app.add_option("--content", content, "The content folder that holds samples/ and app/");
     app.add_option("--port", port, "The port; by default the one of the application's server path table");
     app.add_option("--ready-file", readyFile, "Written with the port once the server listens");
     CLI11_PARSE(app, argc, argv);

@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
     app.add_option("--journey", options.journey, "Play this journey and quit")->check(CLI::ExistingFile);
     app.add_option("--out", options.out, "Where a journey leaves its pictures");
     app.add_option("--scene", options.scene, "The scene to start in");
-    app.add_option("--content", options.content, "Content folders mounted over the application's own")->check(CLI::ExistingDirectory);
+    app.add_option("--content", options.content, "Content folders mounted over the application's own")
+        ->check(CLI::ExistingDirectory);
     app.add_option("--size", size, "The window's size, as 1280x720");
     app.add_option("--data-dir", options.dataDir, "Keep settings, downloads and the cache here");
     CLI11_PARSE(app, argc, argv);

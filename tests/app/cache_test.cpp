@@ -44,7 +44,8 @@ protected:
     /// Runs the request to its end.
     void Run(DownloadCacheItem& item) {
         bool finished = false;
-        item.onFinishedDelegate.Subscribe([&](DownloadCacheItem&) { finished = true; }).Detach();
+        // Held only while it runs: the cache hands the same item out again to later requests.
+        const auto subscription = item.onFinishedDelegate.Subscribe([&](DownloadCacheItem&) { finished = true; });
         item.Process();
         ASSERT_TRUE(RunUntil([&] { return finished; }));
     }

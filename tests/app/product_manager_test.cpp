@@ -317,5 +317,26 @@ TEST_F(ProductManagerTest, AFileNameThatCouldLeadElsewhereIsNoCopy) {
     TakeErrors();
 }
 
+TEST_F(ProductManagerTest, ADownloadCutShortByASceneChangeGivesBackItsNotificationAndCount) {
+    Publish(1, {{"data.json", "Data", "{}"}, {"large.bin", "Data", std::string(32 << 20, 'l')}});
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    manager->UpdateMorvanProduct(1);
+    ASSERT_TRUE(RunUntil([&] { return !OpenTexts().empty(); }));  // fetching, under its progress notification
+    EXPECT_EQ(MorvanProductDownloader::CurrentDownloadNumber(), 1);
+    const ProductPtr product = Listed();
+    Engine::DestroyNow(ObjectAt("/Products"));
+    manager = nullptr;
+    EXPECT_THAT(OpenTexts(), IsEmpty());
+    EXPECT_EQ(MorvanProductDownloader::CurrentDownloadNumber(), 0);
+
+    // Back in the same session: the product is still to download, and its size is measured again.
+    product->runtimeInfoReady = false;
+    OpenCatalogueScene();
+    EXPECT_TRUE(Listed()->downloadRequired);
+    ASSERT_TRUE(RunUntil([&] { return Listed()->runtimeInfoReady; }));
+    EXPECT_GT(Listed()->downloadSize, 0);
+}
+
 }  // namespace
 }  // namespace Morvane

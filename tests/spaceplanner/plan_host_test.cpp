@@ -9,6 +9,7 @@
 #include "generated_plans.h"
 #include "spaceplanner/model/space_planner_scene_behaviour.h"
 #include "support/engine_test.h"
+#include "support/paths.h"
 
 namespace Morvane::SpacePlanner {
 namespace {
@@ -206,14 +207,14 @@ TEST_F(PlanHost, LoadingDropsWhatLostItsReferences) {
 
 TEST_F(PlanHost, UndoAndRedoRestoreWholePlans) {
     auto& host = Host();
-    auto& firstPlan = *host.Scene();
+    const auto firstPlan = host.Scene();
     host.PushHistory();
     const std::string empty = host.PlanText();
-    Draw(firstPlan);
+    Draw(*firstPlan);
     const std::string drawn = host.PlanText();
     ASSERT_TRUE(host.PopHistory());
     EXPECT_EQ(host.PlanText(), empty);
-    EXPECT_TRUE(firstPlan.elementList.empty()) << "the replaced plan is emptied";
+    EXPECT_TRUE(firstPlan->elementList.empty()) << "the replaced plan is emptied";
     ASSERT_TRUE(host.UnpopHistory());
     EXPECT_EQ(host.PlanText(), drawn);
     ExpectConsistent(*host.Scene());
@@ -245,6 +246,19 @@ TEST_F(PlanHost, ResetReadsTheTemplateOfItsKind) {
     folder.Write("packaged/MorvaneSpace_Scene1/TemplateScene1.xml", Engine::ToXml(*plan));
     host.Reset();
     EXPECT_TRUE(host.Scene()->elementList.empty());
+}
+
+TEST_F(PlanHost, TakesVerticesFromTheChildrenOfANode) {
+    auto& host = Host();
+    auto& markers = Make(R"({"name": "Markers", "position": [10, 0, 0], "children": [
+        {"name": "A", "position": [1, 2, 3]}, {"name": "B", "position": [1.05, 2, 3]}, {"name": "C", "position": [4, 0, 5]}]})");
+    host.AddPointsFromChildPos(markers, true, true);
+    const auto vertices = host.Scene()->GetElementList<SpacePlannerVertice>();
+    ASSERT_EQ(vertices.size(), 2u) << "a child 5 cm from another adds nothing";
+    EXPECT_EQ(vertices[0]->position, Vec2(11, 3));
+    EXPECT_EQ(vertices[1]->position, Vec2(14, 5));
+    host.AddPointsFromChildPos(markers, false, false);
+    EXPECT_EQ(host.Scene()->GetElementList<SpacePlannerVertice>()[2]->position, Vec2(1, 2));
 }
 
 TEST_F(PlanHost, DetectionOnAWorkerMakesTheRooms) {
@@ -311,7 +325,7 @@ TEST_F(PlanHost, ALongRandomEditingSessionKeepsThePlanWhole) {
         return all.empty() ? nullptr : all[rng.Range(0, static_cast<int>(all.size()))];
     };
     for (int step = 0; step < 600; ++step) {
-        auto& plan = *host.Scene();
+        auto& plan = *host.Scene();  // Only until an undo, a redo or a load replaces it.
         const int action = rng.Range(0, 11);
         if (action <= 3) {
             host.PushHistory();
@@ -344,13 +358,47 @@ TEST_F(PlanHost, ALongRandomEditingSessionKeepsThePlanWhole) {
             ASSERT_TRUE(host.SaveXmlAtWorkingDirectory("session"));
             ASSERT_TRUE(host.LoadXmlAtWorkingDirectory("session"));
             host.Scene()->elementRenderFactory = factory;
-            host.Scene()->name = plan.name;
             const std::string after = host.PlanText();
             EXPECT_EQ(after.substr(after.find("<sceneElements")), before.substr(before.find("<sceneElements")))
                 << "step " << step;
         }
         ExpectConsistent(*host.Scene());
         if (HasFailure()) FAIL() << "at step " << step;
+    }
+}
+
+TEST_F(PlanHost, TheOfficeTemplateIsAnLShapedFloorOfRooms) {
+    const std::string file = "MorvaneSpace_Scene1/TemplateScene1.xml";
+    folder.Write("packaged/" + file, Engine::ReadFile(Testing::SourceDir() / "content/packaged" / file));
+    auto& host = Host(R"("defaultTemplateFile": "TemplateScene1")");
+    auto& plan = *host.Scene();
+    ExpectConsistent(plan);
+    const auto rooms = plan.GetElementList<SpacePlannerBlock>();
+    EXPECT_GE(rooms.size(), 40u);
+    EXPECT_LE(rooms.size(), 60u);
+
+    plan.elementRenderFactory = [](const auto&) {};
+    plan.ProcessNewLoops(SpacePlannerScene::ComputeFindEdgeLoop2023v1(plan));
+    EXPECT_EQ(plan.GetElementList<SpacePlannerBlock>(), rooms) << "detection keeps every stored room";
+
+    float total = 0;
+    for (const auto& room : rooms) total += room->Area();
+    const float southWing = 48 * 16 + 0.5f * 48 * 3;  // The south facade falls 3 m over its length.
+    EXPECT_NEAR(total, southWing + 16 * 24, 0.5f) << "an L of two wings";
+
+    const auto corridor = std::find_if(rooms.begin(), rooms.end(), [](const auto& r) { return r->HasTag("Circulation"); });
+    ASSERT_NE(corridor, rooms.end());
+    EXPECT_LT((*corridor)->Area(), 0.3f * 42 * 34) << "the corridor turns the corner, so it is far from its box";
+    const auto edges = plan.GetElementList<SpacePlannerEdge>();
+    EXPECT_TRUE(std::any_of(edges.begin(), edges.end(), [](const auto& e) {
+        const Vec2 d = e->Direction();
+        return e->IsFix() && std::abs(d.x) > 0.1f && std::abs(d.y) > 0.01f;
+    })) << "a slanted facade";
+    for (const std::string name : {"Escalier", "Sanitaires"}) {
+        const auto core = std::find_if(rooms.begin(), rooms.end(), [&](const auto& r) { return r->pathName == name; });
+        ASSERT_NE(core, rooms.end()) << name;
+        EXPECT_TRUE((*core)->IsTouchingSide(**corridor)) << name;
+        EXPECT_TRUE((*core)->HasExteriorEdge()) << name << " reaches the facade";
     }
 }
 

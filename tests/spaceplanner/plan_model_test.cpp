@@ -198,6 +198,39 @@ TEST(PlanModel, AConnectedWallSlidesSidewaysOnly) {
     ExpectNear(lone->StartVertice()->position, {1, 1});
 }
 
+TEST(PlanModel, WallTypesFollowTheRoomsPlace) {
+    using Type = SpacePlannerEdge::EdgeRenderingType;
+    Floor f;
+    // An office on the facade (bottom) beside a corridor (top), and a second office to its right.
+    auto a = f.At({0, 0}), b = f.At({3, 0}), c = f.At({3, 3}), d = f.At({0, 3});
+    auto e = f.At({6, 0}), g = f.At({6, 3}), h = f.At({6, 5}), i = f.At({0, 5});
+    auto facade = f.Wall(a, b), right = f.Wall(b, c), top = f.Wall(c, d), left = f.Wall(d, a);
+    f.Wall(b, e);
+    f.Wall(e, g);
+    f.Wall(g, c);
+    f.Wall(g, h);
+    f.Wall(h, i);
+    f.Wall(i, d);
+    auto office = f.plan->CreateBlock({a, b, c, d});
+    f.plan->CreateBlock({b, e, g, c});
+    f.plan->CreateBlock({d, c, g, h, i})->AddTag("Circulation");
+    office->DefineEdgeRendering();
+    EXPECT_EQ(facade->edgeRenderingType, Type::None);
+    EXPECT_EQ(top->edgeRenderingType, Type::TransparentWithDoor) << "the door opens on the corridor";
+    EXPECT_EQ(right->edgeRenderingType, Type::Opaque) << "walls that meet the facade are solid";
+    EXPECT_EQ(left->edgeRenderingType, Type::None) << "exterior on the west side too";
+
+    Floor lone;
+    auto p = lone.At({0, 0}), q = lone.At({1, 0}), r = lone.At({0, 1});
+    lone.Wall(p, q);
+    lone.Wall(q, r);
+    lone.Wall(r, p);
+    auto room = lone.plan->CreateBlock({p, q, r});
+    room->DefineEdgeRendering();
+    for (const auto& wall : room->GetEdges()) EXPECT_EQ(wall->edgeRenderingType, Type::None);
+    EXPECT_FALSE(room->HasDoor());
+}
+
 TEST(PlanModel, TagsAndDisplayFlags) {
     Floor f;
     auto v = f.At({0, 0});

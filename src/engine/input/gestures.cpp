@@ -135,7 +135,8 @@ const Gestures::Owned* Gestures::OwnerOf(int pointerId) const {
 
 bool Gestures::IsTaken(int pointerId) const {
     return std::ranges::any_of(gestures, [pointerId](const Gesture* gesture) {
-        return gesture->HasBegun() && std::ranges::any_of(gesture->ActivePointers(), [pointerId](const Pointer& p) { return p.id == pointerId; });
+        return gesture->HasBegun() && std::ranges::any_of(gesture->ActivePointers(),
+                                                          [pointerId](const Pointer& p) { return p.id == pointerId; });
     });
 }
 
@@ -156,7 +157,8 @@ void Gestures::Process() {
     // Pointers that went, or no longer hold a button, are let go.
     std::erase_if(owned, [&](const Owned& entry) {
         const auto found = std::ranges::find(pointers, entry.pointer, &Pointer::id);
-        return found == pointers.end() || (!found->AnyHeld() && !found->buttons[0].released && !found->buttons[1].released);
+        return found == pointers.end() ||
+               (!found->AnyHeld() && !found->buttons[0].released && !found->buttons[1].released);
     });
     for (const Pointer& pointer : pointers) {
         if (!pointer.AnyHeld() || OwnerOf(pointer.id)) continue;
@@ -207,7 +209,8 @@ void Gesture::Update(const std::vector<Pointer>& all) {
     };
     const auto before = ids(active);
     const auto after = ids(now);
-    const bool joined = std::ranges::any_of(after, [&](int id) { return std::ranges::find(before, id) == before.end(); });
+    const bool joined =
+        std::ranges::any_of(after, [&](int id) { return std::ranges::find(before, id) == before.end(); });
     const bool left = std::ranges::any_of(before, [&](int id) { return std::ranges::find(after, id) == after.end(); });
     const bool had = !active.empty();
     active = std::move(now);
@@ -223,8 +226,10 @@ void Gesture::Update(const std::vector<Pointer>& all) {
 }
 
 void TapGesture::Describe(TypeBuilder<TapGesture>& type) {
-    type.Field("timeLimit", &TapGesture::timeLimit).Field("distanceLimit", &TapGesture::distanceLimit)
-        .Field("onTapped", &TapGesture::onTapped).Property("screenPosition", &TapGesture::ScreenPosition);
+    type.Field("timeLimit", &TapGesture::timeLimit)
+        .Field("distanceLimit", &TapGesture::distanceLimit)
+        .Field("onTapped", &TapGesture::onTapped)
+        .Property("screenPosition", &TapGesture::ScreenPosition);
 }
 
 void TapGesture::PointersChanged(bool joined, bool left) {
@@ -321,7 +326,8 @@ void TransformGesture::Reset() {
 }
 
 void Transform3DGesture::Describe(TypeBuilder<Transform3DGesture>& type) {
-    type.Base<TransformGesture>().Field("planeNormal", &Transform3DGesture::planeNormal)
+    type.Base<TransformGesture>()
+        .Field("planeNormal", &Transform3DGesture::planeNormal)
         .Property("worldDeltaPosition", &Transform3DGesture::WorldDeltaPosition);
 }
 

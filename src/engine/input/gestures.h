@@ -124,8 +124,8 @@ protected:
 class TapGesture : public Gesture {
 public:
     static void Describe(TypeBuilder<TapGesture>& type);
-    float timeLimit = 0.5f;      ///< Seconds of real time.
-    float distanceLimit = 20;    ///< Pixels.
+    float timeLimit = 0.5f;        ///< Seconds of real time.
+    float distanceLimit = 20;      ///< Pixels.
     DesignerEvent<Vec2> onTapped;  ///< With the screen position.
     Vec2 ScreenPosition() const { return position; }
 

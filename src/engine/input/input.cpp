@@ -113,6 +113,14 @@ void Input::Touch(int id, Vec2 position, bool down) {
     if (!down) ending.push_back(id);
 }
 
+void Input::SetPointerTargets(int id, Handle<SceneObject> over, Handle<SceneObject> pressed) {
+    for (Pointer& pointer : pointers) {
+        if (pointer.id != id) continue;
+        pointer.over = std::move(over);
+        pointer.pressed = std::move(pressed);
+    }
+}
+
 void Input::EndFrame() {
     for (auto& state : keys) state &= kHeld;
     typed.clear();
@@ -150,38 +158,65 @@ Key KeyNamed(std::string_view name) {
     if (name == "Enter") return Key::Return;
     if (name == "Control" || name == "Ctrl") return Key::LeftControl;
     if (name == "Shift") return Key::LeftShift;
-    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return static_cast<Key>(static_cast<int>(Key::Digit0) + name[0] - '0');
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+        return static_cast<Key>(static_cast<int>(Key::Digit0) + name[0] - '0');
     return Key::None;
 }
 
 namespace {
 Key FromScancode(SDL_Scancode code) {
-    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return static_cast<Key>(static_cast<int>(Key::A) + code - SDL_SCANCODE_A);
-    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return static_cast<Key>(static_cast<int>(Key::Digit1) + code - SDL_SCANCODE_1);
-    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) return static_cast<Key>(static_cast<int>(Key::F1) + code - SDL_SCANCODE_F1);
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
+        return static_cast<Key>(static_cast<int>(Key::A) + code - SDL_SCANCODE_A);
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
+        return static_cast<Key>(static_cast<int>(Key::Digit1) + code - SDL_SCANCODE_1);
+    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12)
+        return static_cast<Key>(static_cast<int>(Key::F1) + code - SDL_SCANCODE_F1);
     switch (code) {
-        case SDL_SCANCODE_0: return Key::Digit0;
-        case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return Key::Return;
-        case SDL_SCANCODE_ESCAPE: return Key::Escape;
-        case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-        case SDL_SCANCODE_TAB: return Key::Tab;
-        case SDL_SCANCODE_SPACE: return Key::Space;
-        case SDL_SCANCODE_DELETE: return Key::Delete;
-        case SDL_SCANCODE_HOME: return Key::Home;
-        case SDL_SCANCODE_END: return Key::End;
-        case SDL_SCANCODE_PAGEUP: return Key::PageUp;
-        case SDL_SCANCODE_PAGEDOWN: return Key::PageDown;
-        case SDL_SCANCODE_LEFT: return Key::Left;
-        case SDL_SCANCODE_RIGHT: return Key::Right;
-        case SDL_SCANCODE_UP: return Key::Up;
-        case SDL_SCANCODE_DOWN: return Key::Down;
-        case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-        case SDL_SCANCODE_RSHIFT: return Key::RightShift;
-        case SDL_SCANCODE_LCTRL: return Key::LeftControl;
-        case SDL_SCANCODE_RCTRL: return Key::RightControl;
-        case SDL_SCANCODE_LALT: return Key::LeftAlt;
-        case SDL_SCANCODE_RALT: return Key::RightAlt;
-        default: return Key::None;
+        case SDL_SCANCODE_0:
+            return Key::Digit0;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            return Key::Return;
+        case SDL_SCANCODE_ESCAPE:
+            return Key::Escape;
+        case SDL_SCANCODE_BACKSPACE:
+            return Key::Backspace;
+        case SDL_SCANCODE_TAB:
+            return Key::Tab;
+        case SDL_SCANCODE_SPACE:
+            return Key::Space;
+        case SDL_SCANCODE_DELETE:
+            return Key::Delete;
+        case SDL_SCANCODE_HOME:
+            return Key::Home;
+        case SDL_SCANCODE_END:
+            return Key::End;
+        case SDL_SCANCODE_PAGEUP:
+            return Key::PageUp;
+        case SDL_SCANCODE_PAGEDOWN:
+            return Key::PageDown;
+        case SDL_SCANCODE_LEFT:
+            return Key::Left;
+        case SDL_SCANCODE_RIGHT:
+            return Key::Right;
+        case SDL_SCANCODE_UP:
+            return Key::Up;
+        case SDL_SCANCODE_DOWN:
+            return Key::Down;
+        case SDL_SCANCODE_LSHIFT:
+            return Key::LeftShift;
+        case SDL_SCANCODE_RSHIFT:
+            return Key::RightShift;
+        case SDL_SCANCODE_LCTRL:
+            return Key::LeftControl;
+        case SDL_SCANCODE_RCTRL:
+            return Key::RightControl;
+        case SDL_SCANCODE_LALT:
+            return Key::LeftAlt;
+        case SDL_SCANCODE_RALT:
+            return Key::RightAlt;
+        default:
+            return Key::None;
     }
 }
 }  // namespace
@@ -199,14 +234,16 @@ bool Input::FeedWindowEvent(const void* nativeEvent, float windowHeight) {
             return true;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
-            MovePointer(0, PointerKind::Mouse, flip(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+            MovePointer(0, PointerKind::Mouse,
+                        flip(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (event.button.which == SDL_TOUCH_MOUSEID) return false;
             static constexpr int kButtons[] = {-1, 0, 2, 1, 3, 4};
             const int button = event.button.button < 6 ? kButtons[event.button.button] : -1;
-            MovePointer(0, PointerKind::Mouse, flip(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            MovePointer(0, PointerKind::Mouse,
+                        flip(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             SetButton(0, button, event.type == SDL_MOUSEBUTTONDOWN);
             return true;
         }

@@ -11,11 +11,75 @@ namespace Engine {
 
 /// The keys that the application reads, by their place on the keyboard.
 enum class Key {
-    None, A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
-    Return, Escape, Backspace, Tab, Space, Delete, Home, End, PageUp, PageDown, Left, Right, Up, Down,
-    LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10,
-    F11, F12,
+    None,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Digit0,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
+    Return,
+    Escape,
+    Backspace,
+    Tab,
+    Space,
+    Delete,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    Left,
+    Right,
+    Up,
+    Down,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
+    LeftAlt,
+    RightAlt,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
 };
 
 enum class PointerKind { Touch, Mouse, Pen };
@@ -32,11 +96,11 @@ struct ButtonState {
 
 /// A finger, the mouse or a pen, as the frame sees it. Positions are in screen pixels from the bottom left.
 struct Pointer {
-    int id = 0;                 ///< The mouse is 0, pens 1000 and up, touches their own numbers from 1.
+    int id = 0;  ///< The mouse is 0, pens 1000 and up, touches their own numbers from 1.
     PointerKind kind = PointerKind::Mouse;
     Vec2 position{0};
-    Vec2 previousPosition{0};   ///< At the start of this frame.
-    Vec2 scroll{0};             ///< Wheel notches this frame, positive away from the user and to the right.
+    Vec2 previousPosition{0};  ///< At the start of this frame.
+    Vec2 scroll{0};            ///< Wheel notches this frame, positive away from the user and to the right.
     std::array<ButtonState, kPointerButtons> buttons{};
     /// Where and when the left button last went down.
     Vec2 pressPosition{0};
@@ -82,6 +146,9 @@ public:
     void Scroll(int id, Vec2 notches);
     /// A finger touches down, moves or lifts: MovePointer and SetButton in one.
     void Touch(int id, Vec2 position, bool down);
+
+    /// Records what the UI found under a pointer and what took its press.
+    void SetPointerTargets(int id, Handle<SceneObject> over, Handle<SceneObject> pressed);
 
     /// Raised after the pointers of a frame are known, before the UI reads them.
     Event<> onPointersUpdated;

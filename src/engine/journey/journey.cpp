@@ -11,6 +11,7 @@
 #include "engine/core/files.h"
 #include "engine/core/loop/workers.h"
 #include "engine/core/scene/world.h"
+#include "engine/io/child_process.h"
 #include "engine/io/folders.h"
 #include "engine/io/picture_codecs.h"
 #include "engine/render/components/render_system.h"
@@ -138,7 +139,8 @@ struct JourneyPlayer::State {
         for (; errorsSeen < lines.size(); ++errorsSeen) {
             const Log::Line& line = lines[errorsSeen];
             if (line.level != Log::Level::Error) continue;
-            const bool fine = std::ranges::any_of(allowed, [&](const std::string& part) { return line.text.find(part) != std::string::npos; });
+            const bool fine = std::ranges::any_of(
+                allowed, [&](const std::string& part) { return line.text.find(part) != std::string::npos; });
             if (!fine) Fail("an error was logged: " + line.text);
         }
     }
@@ -227,7 +229,8 @@ struct JourneyPlayer::State {
                 const auto& w = target["world"];
                 Camera* camera = Camera::Main();
                 if (camera) {
-                    const Vec3 seen = camera->WorldToScreenPoint(Vec3(w[0].get<float>(), w[1].get<float>(), w[2].get<float>()));
+                    const Vec3 seen =
+                        camera->WorldToScreenPoint(Vec3(w[0].get<float>(), w[1].get<float>(), w[2].get<float>()));
                     aim.point = Vec2(seen);
                     aim.onScreen = seen.z > 0;
                 }
@@ -355,7 +358,8 @@ struct JourneyPlayer::State {
         }
         Vec2 to = from;
         if (step.contains("to")) to = Reach(step["to"]).point;
-        if (step.contains("by")) to = from + Vec2(step["by"][0].get<float>(), step["by"][1].get<float>()) * Vec2(ScreenSize());
+        if (step.contains("by"))
+            to = from + Vec2(step["by"][0].get<float>(), step["by"][1].get<float>()) * Vec2(ScreenSize());
         auto spread = [&](int finger) { return Vec2(40.0f * static_cast<float>(finger), 0); };
         if (with != "touch") {
             Move(with, 0, from);
@@ -474,15 +478,21 @@ struct JourneyPlayer::State {
     std::optional<std::string> Compare(const Json& value, const Json& condition) {
         const double within = condition.value("within", 0.001);
         if (condition.contains("is") && !Near(value, condition["is"], within)) return Shown(value);
-        if (condition.contains("above") && !(value.is_number() && value.get<double>() > condition["above"].get<double>())) return Shown(value);
-        if (condition.contains("below") && !(value.is_number() && value.get<double>() < condition["below"].get<double>())) return Shown(value);
+        if (condition.contains("above") &&
+            !(value.is_number() && value.get<double>() > condition["above"].get<double>()))
+            return Shown(value);
+        if (condition.contains("below") &&
+            !(value.is_number() && value.get<double>() < condition["below"].get<double>()))
+            return Shown(value);
         if (condition.contains("contains")) {
             const std::string part = condition["contains"].get<std::string>();
             const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
             if (text.find(part) == std::string::npos) return Shown(value);
         }
-        if (condition.contains("sameAs") && value != remembered[condition["sameAs"].get<std::string>()]) return Shown(value);
-        if (condition.contains("differsFrom") && value == remembered[condition["differsFrom"].get<std::string>()]) return Shown(value);
+        if (condition.contains("sameAs") && value != remembered[condition["sameAs"].get<std::string>()])
+            return Shown(value);
+        if (condition.contains("differsFrom") && value == remembered[condition["differsFrom"].get<std::string>()])
+            return Shown(value);
         return std::nullopt;
     }
 
@@ -541,7 +551,8 @@ struct JourneyPlayer::State {
             for (const auto& entry : std::filesystem::directory_iterator(pattern.parent_path(), error)) {
                 if (!std::regex_match(entry.path().filename().string(), glob)) continue;
                 if (!condition.contains("contains")) return std::nullopt;
-                if (ReadFile(entry.path()).find(condition["contains"].get<std::string>()) != std::string::npos) return std::nullopt;
+                if (ReadFile(entry.path()).find(condition["contains"].get<std::string>()) != std::string::npos)
+                    return std::nullopt;
             }
             return "there is no such file";
         }
@@ -570,6 +581,49 @@ struct JourneyPlayer::State {
     }
 
     // Steps
+
+    /// Files that an argument with a * names, sorted; the argument itself when it names none.
+    std::vector<std::string> Matching(const std::string& argument) const {
+        if (argument.find('*') == std::string::npos) return {argument};
+        const std::filesystem::path pattern(argument);
+        std::vector<std::string> found;
+        std::error_code error;
+        const std::string wanted = std::regex_replace(pattern.filename().string(), std::regex(R"(\*)"), ".*");
+        for (const auto& entry : std::filesystem::directory_iterator(pattern.parent_path(), error)) {
+            if (std::regex_match(entry.path().filename().string(), std::regex(wanted)))
+                found.push_back(entry.path().string());
+        }
+        std::ranges::sort(found);
+        return found.empty() ? std::vector<std::string>{argument} : found;
+    }
+
+    void RunCommand(const Json& step) {
+        std::vector<std::string> arguments;
+        for (const Json& word : step["run"]) {
+            for (std::string& expanded : Matching(Expand(word.get<std::string>())))
+                arguments.push_back(std::move(expanded));
+        }
+        if (arguments.empty()) Fail("\"run\" names no command");
+        std::string output;
+        int status = 0;
+        try {
+            ChildProcess child(arguments, {.input = false, .output = true});
+            output = child.ReadToEnd();
+            status = child.Wait();
+        } catch (const std::exception& error) {
+            Fail(fmt::format("{} could not be started: {}", arguments.front(), error.what()));
+        }
+        if (status != 0) Fail(fmt::format("{} ended with {}: {}", arguments.front(), status, output));
+        if (step.contains("prints")) {
+            const Json& prints = step["prints"];
+            for (const Json& part : prints.is_array() ? prints : Json::array({prints})) {
+                if (output.find(part.get<std::string>()) == std::string::npos) {
+                    Fail(
+                        fmt::format("{} did not print \"{}\": {}", arguments.front(), part.get<std::string>(), output));
+                }
+            }
+        }
+    }
 
     void Screenshot(const std::string& name) {
         RenderSystem* system = RenderSystem::Find();
@@ -636,18 +690,21 @@ struct JourneyPlayer::State {
             const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(within);
             std::optional<std::string> why;
             while ((why = Check(step["until"]))) {
-                if (std::chrono::steady_clock::now() > giveUp) Fail(fmt::format("{} did not come about: {}", Shown(step["until"]), *why));
+                if (std::chrono::steady_clock::now() > giveUp)
+                    Fail(fmt::format("{} did not come about: {}", Shown(step["until"]), *why));
                 Frame();
             }
             return;
         }
         if (step.contains("expect")) {
-            if (auto why = Check(step["expect"])) Fail(fmt::format("{} does not hold: {}", Shown(step["expect"]), *why));
+            if (auto why = Check(step["expect"]))
+                Fail(fmt::format("{} does not hold: {}", Shown(step["expect"]), *why));
             return;
         }
         if (step.contains("screenshot")) return Screenshot(step["screenshot"].get<std::string>());
         if (step.contains("remember")) {
-            remembered[step["remember"].get<std::string>()] = step.contains("asset") ? ReadAssetField(step) : ReadObjectField(step);
+            remembered[step["remember"].get<std::string>()] =
+                step.contains("asset") ? ReadAssetField(step) : ReadObjectField(step);
             return;
         }
         if (step.contains("allowError")) {
@@ -675,6 +732,7 @@ struct JourneyPlayer::State {
             Frame();
             return;
         }
+        if (step.contains("run")) return RunCommand(step);
         if (step.contains("include")) {
             const Json included = Read(folder / (step["include"].get<std::string>() + ".json"));
             const Json& steps = included.is_array() ? included : included["steps"];
@@ -706,6 +764,16 @@ bool JourneyPlayer::Play(const Json& journey) {
         std::cerr << "The journey " << state->settings.file.string() << " has no list of \"steps\".\n";
         return false;
     }
+    if (journey.is_object()) {
+        for (const auto& [key, value] : journey.items()) {
+            static const std::set<std::string> known{"about", "content", "scene", "size", "steps"};
+            if (!known.contains(key)) {
+                std::cerr << fmt::format("The journey {} has the setting \"{}\", which this player does not know.\n",
+                                         state->settings.file.string(), key);
+                return false;
+            }
+        }
+    }
     int number = 0;
     try {
         state->Frame();
@@ -718,7 +786,9 @@ bool JourneyPlayer::Play(const Json& journey) {
         state->CheckLog();
     } catch (const StepFailed& failure) {
         std::cerr << fmt::format("Step {} of {} failed: {}\n  {}\n", number, state->settings.file.filename().string(),
-                                 steps.size() >= static_cast<std::size_t>(number) && number > 0 ? steps[static_cast<std::size_t>(number - 1)].dump() : "",
+                                 steps.size() >= static_cast<std::size_t>(number) && number > 0
+                                     ? steps[static_cast<std::size_t>(number - 1)].dump()
+                                     : "",
                                  failure.reason);
         try {
             state->Screenshot("failure");
@@ -726,7 +796,8 @@ bool JourneyPlayer::Play(const Json& journey) {
         }
         return false;
     } catch (const std::exception& error) {
-        std::cerr << fmt::format("Step {} of {} failed: {}\n", number, state->settings.file.filename().string(), error.what());
+        std::cerr << fmt::format("Step {} of {} failed: {}\n", number, state->settings.file.filename().string(),
+                                 error.what());
         try {
             state->Screenshot("failure");
         } catch (...) {

@@ -11,13 +11,13 @@ namespace Engine {
 
 /// What the application is started with: the command line, read by the program.
 struct LaunchOptions {
-    bool headless = false;                 ///< Draws into an invisible surface, as on a build machine.
-    std::filesystem::path journey;         ///< Plays this journey and quits; empty for a visitor's run.
-    std::filesystem::path out;             ///< Where a journey leaves its pictures and log.
-    std::string scene;                     ///< The scene to start in; the content's first when empty.
+    bool headless = false;                       ///< Draws into an invisible surface, as on a build machine.
+    std::filesystem::path journey;               ///< Plays this journey and quits; empty for a visitor's run.
+    std::filesystem::path out;                   ///< Where a journey leaves its pictures and log.
+    std::string scene;                           ///< The scene to start in; the content's first when empty.
     std::vector<std::filesystem::path> content;  ///< Mounted over the application's own content, first holds.
-    std::optional<IVec2> size;             ///< Of the window, in pixels.
-    std::filesystem::path dataDir;         ///< Keeps the writable folders there instead of the user's.
+    std::optional<IVec2> size;                   ///< Of the window, in pixels.
+    std::filesystem::path dataDir;               ///< Keeps the writable folders there instead of the user's.
 };
 
 /// Runs the application until its window closes, or plays a journey: the whole of what the program does. Returns

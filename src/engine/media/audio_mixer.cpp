@@ -115,23 +115,27 @@ void AudioMixer::TransitionTo(const MixerSnapshot& snapshot, float seconds) {
         made.groups[group] = {GroupVolume(group), std::clamp(volume, 0.0f, 1.0f)};
     }
     transition = std::move(made);
-    if (transition->seconds == 0) Step();
+    if (transition->seconds == 0) MoveGroups(0);
+}
+
+void AudioMixer::MoveGroups(float seconds) {
+    if (!transition) return;
+    transition->elapsed += seconds;
+    const float t = transition->seconds > 0 ? std::min(transition->elapsed / transition->seconds, 1.0f) : 1;
+    for (const auto& [group, ends] : transition->groups) {
+        SetGroupVolume(group, ends.first + (ends.second - ends.first) * t);
+    }
+    if (t >= 1) transition.reset();
 }
 
 void AudioMixer::Step() {
-    if (transition) {
-        transition->elapsed += transition->seconds > 0 ? Time::UnscaledDelta() : 0;
-        const float t = transition->seconds > 0 ? std::min(transition->elapsed / transition->seconds, 1.0f) : 1;
-        for (const auto& [group, ends] : transition->groups)
-            SetGroupVolume(group, ends.first + (ends.second - ends.first) * t);
-        if (t >= 1) transition.reset();
-    }
+    MoveGroups(Time::UnscaledDelta());
     if (device == 0) {
         owedFrames += static_cast<double>(Time::UnscaledDelta()) * AudioClip::kRate;
         const auto frames = static_cast<std::size_t>(owedFrames);
         owedFrames -= static_cast<double>(frames);
-        std::vector<float> silent(frames * kChannels);
-        Mix(silent);
+        idle.resize(frames * kChannels);
+        Mix(idle);
     }
 }
 

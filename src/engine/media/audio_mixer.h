@@ -101,12 +101,14 @@ private:
     };
 
     void Step();
+    void MoveGroups(float seconds);
     float GroupVolumeLocked(const std::string& group) const;
 
     mutable std::mutex mutex;
     std::vector<std::shared_ptr<MixerChannel>> channels;
     std::map<std::string, float, std::less<>> groupVolumes;
     std::vector<float> scratch;
+    std::vector<float> idle;  ///< Where the frame mixes without a device.
     std::optional<std::vector<float>> recording;
     std::optional<Transition> transition;
     std::uint32_t device = 0;

@@ -70,16 +70,22 @@ std::string AvError(int code) {
     return text;
 }
 
-MediaInput MediaInput::OpenUrl(const std::string& url) {
+MediaInput MediaInput::OpenUrl(const std::string& url, std::stop_token stop) {
     av_log_set_level(AV_LOG_QUIET);
     AVDictionary* options = nullptr;
     // Only files and the web: no device, pipe or command that an address could otherwise reach.
     av_dict_set(&options, "protocol_whitelist", "file,http,https,tcp,tls,crypto", 0);
-    AVFormatContext* opened = nullptr;
+    av_dict_set(&options, "rw_timeout", "30000000", 0);
+    auto token = std::make_unique<std::stop_token>(std::move(stop));
+    AVFormatContext* opened = avformat_alloc_context();
+    opened->interrupt_callback.callback = [](void* asked) {
+        return static_cast<const std::stop_token*>(asked)->stop_requested() ? 1 : 0;
+    };
+    opened->interrupt_callback.opaque = token.get();
     const int status = avformat_open_input(&opened, url.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (status < 0) throw Error("\"{}\" cannot be opened as a film or a sound: {}.", url, AvError(status));
-    MediaInput input{.format = FormatPointer(opened)};
+    MediaInput input{.stop = std::move(token), .format = FormatPointer(opened)};
     FindStreams(opened, '"' + url + '"');
     return input;
 }
@@ -97,7 +103,7 @@ MediaInput MediaInput::OpenBytes(std::shared_ptr<const std::string> bytes, const
     opened->flags |= AVFMT_FLAG_CUSTOM_IO;
     if (const int status = avformat_open_input(&opened, nullptr, nullptr, nullptr); status < 0)
         throw Error("{} is no sound or film that can be decoded: {}.", label, AvError(status));
-    MediaInput input{.format = FormatPointer(opened), .memory = reader};
+    MediaInput input{.memory = reader, .format = FormatPointer(opened)};
     FindStreams(opened, label);
     return input;
 }

@@ -11,6 +11,7 @@ extern "C" {
 
 #include <memory>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -48,10 +49,13 @@ std::string AvError(int code);
 /// An opened container: from a local file or an http(s) address, or from bytes in memory. Throws Error, naming
 /// `label`, when it cannot be opened or read.
 struct MediaInput {
+    // The container goes first, while what it reads from and what it asks are still there.
+    std::unique_ptr<std::stop_token> stop;  ///< What the interrupt callback asks.
+    std::shared_ptr<void> memory;           ///< What reads the bytes, for an input from memory.
     FormatPointer format;
-    std::shared_ptr<void> memory;  ///< What reads the bytes, for an input from memory.
 
-    static MediaInput OpenUrl(const std::string& url);
+    /// Reading gives up when `stop` is asked to, and after half a minute without data from the network.
+    static MediaInput OpenUrl(const std::string& url, std::stop_token stop = {});
     static MediaInput OpenBytes(std::shared_ptr<const std::string> bytes, const std::string& label);
 };
 

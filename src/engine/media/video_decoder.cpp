@@ -123,10 +123,10 @@ struct VideoDecoder::Impl {
     }
 };
 
-VideoDecoder::VideoDecoder(const std::string& url, int threads) : impl(std::make_unique<Impl>()) {
+VideoDecoder::VideoDecoder(const std::string& url, int threads, std::stop_token stop) : impl(std::make_unique<Impl>()) {
     Impl& d = *impl;
     d.label = '"' + url + '"';
-    d.input = MediaInput::OpenUrl(CheckedFilmAddress(url));
+    d.input = MediaInput::OpenUrl(CheckedFilmAddress(url), std::move(stop));
     AVFormatContext* format = d.input.format.get();
     d.videoIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (d.videoIndex < 0) throw Error("{} holds no pictures.", d.label);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,8 @@ class VideoDecoder {
 public:
     /// Opens a local file (a path, or "file://" and a path) or an http or https address. Throws Error for any other
     /// kind of address, and for what is not a film with pictures.
-    explicit VideoDecoder(const std::string& url, int threads = 0);
+    /// Opening and reading give up with an Error once `stop` is asked to.
+    explicit VideoDecoder(const std::string& url, int threads = 0, std::stop_token stop = {});
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;

@@ -84,7 +84,7 @@ struct VideoPlayer::Session {
     void Run(std::stop_token stop, std::weak_ptr<Session> self) {
         std::uint64_t decodedGeneration = 0;
         try {
-            VideoDecoder decoder(url, threads);
+            VideoDecoder decoder(url, threads, stop);
             if (wantSound && decoder.Info().hasSound) {
                 decoder.onSound = [&](std::vector<float>&& samples, double at) {
                     std::scoped_lock lock(mutex);

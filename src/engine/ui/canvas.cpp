@@ -177,7 +177,8 @@ void Canvas::Prepare(IVec2 screen) {
         const float alpha = batch->group ? CanvasGroup::AlphaAt(*batch->group) : 1;
         const Color wanted = batch->custom ? batch->custom->GetColor(Properties::Color()) : Colors::White;
         const Color shown = wanted.WithAlpha(wanted.a * alpha);
-        if (batch->material.GetColor(Properties::Color()) != shown) batch->material.SetColor(Properties::Color(), shown);
+        if (batch->material.GetColor(Properties::Color()) != shown)
+            batch->material.SetColor(Properties::Color(), shown);
     }
 }
 
@@ -199,7 +200,8 @@ void Canvas::Build() {
     auto visit = [&](auto& self, SceneObject& object) -> void {
         if (!object.IsActive()) return;
         if (&object != &top) {
-            if (auto* nested = object.Get<Canvas>(); nested && nested->IsActiveAndEnabled() && nested->overrideSorting) return;
+            if (auto* nested = object.Get<Canvas>(); nested && nested->IsActiveAndEnabled() && nested->overrideSorting)
+                return;
         }
         const std::size_t maskCount = masks.size();
         if (auto* mask = object.Get<RectMask>(); mask && mask->IsActiveAndEnabled()) {
@@ -218,14 +220,16 @@ void Canvas::Build() {
             const UiMesh& mesh = graphic->Mesh();
             if (mesh.indices.empty()) continue;
             const Mat4 transform = toCanvas * object.WorldMatrix();
-            const Color tint = graphic->GetColor() * graphic->Tint();
+            const Color tint = graphic->MeshTint() * graphic->Tint();
             const SceneObject* group = NearestGroup(object, top);
             const Material* custom = graphic->material.Get();
             std::size_t segment = 0;
             Texture* texture = mesh.textures.empty() ? graphic->MainTexture() : nullptr;
             for (std::size_t i = 0; i + 2 < mesh.indices.size() + 0; i += 3) {
-                while (segment < mesh.textures.size() && mesh.textures[segment].first <= i) texture = mesh.textures[segment++].second;
-                if (built.empty() || built.back()->texture != texture || built.back()->group != group || built.back()->custom != custom) {
+                while (segment < mesh.textures.size() && mesh.textures[segment].first <= i)
+                    texture = mesh.textures[segment++].second;
+                if (built.empty() || built.back()->texture != texture || built.back()->group != group ||
+                    built.back()->custom != custom) {
                     auto batch = std::make_unique<Batch>();
                     batch->texture = texture;
                     batch->group = group;
@@ -351,12 +355,15 @@ void RectMask::OnDisable() {
 // The pass
 
 UiPass::UiPass() {
-    preparing = Runtime::Current().AddStep(Phase::Layout, [this] {
-        RenderSystem* system = RenderSystem::Find();
-        if (system && !drawing) drawing = system->onDrawOverScreen.Subscribe([this] { Draw(); });
-        const IVec2 screen = system ? system->ScreenSize() : IVec2(0);
-        for (Canvas* canvas : Canvas::Roots()) canvas->Prepare(screen);
-    }, 1000);
+    preparing = Runtime::Current().AddStep(
+        Phase::Layout,
+        [this] {
+            RenderSystem* system = RenderSystem::Find();
+            if (system && !drawing) drawing = system->onDrawOverScreen.Subscribe([this] { Draw(); });
+            const IVec2 screen = system ? system->ScreenSize() : IVec2(0);
+            for (Canvas* canvas : Canvas::Roots()) canvas->Prepare(screen);
+        },
+        1000);
 }
 
 void UiPass::Draw() {
@@ -374,7 +381,8 @@ void UiPass::Draw() {
         ViewInfo view;
         if (canvas->mode == CanvasMode::Overlay) {
             view.worldToView = ViewMatrixOf(glm::translate(Mat4(1), Vec3(0, 0, -100)));
-            view.projection = glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y), 1.0f, 1000.0f);
+            view.projection =
+                glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y), 1.0f, 1000.0f);
             view.position = Vec3(0, 0, -100);
             view.orthographic = true;
             view.clear = ClearFlags::Depth;
@@ -395,7 +403,8 @@ void UiPass::Draw() {
             const Bounds local = batch->data.bounds;
             std::array<Vec3, 8> points;
             for (int i = 0; i < 8; ++i) {
-                const Vec3 corner = local.center + local.HalfSize() * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+                const Vec3 corner =
+                    local.center + local.HalfSize() * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
                 points[static_cast<std::size_t>(i)] = Vec3(toWorld * Vec4(corner, 1));
             }
             item.worldBounds = Bounds::Around(points);

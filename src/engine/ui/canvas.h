@@ -26,11 +26,11 @@ public:
     static void Describe(TypeBuilder<Canvas>& type);
 
     CanvasMode mode = CanvasMode::Overlay;
-    Handle<Camera> camera;     ///< For Camera mode, and the camera through which World canvases take pointers.
-    float planeDistance = 100;  ///< Metres, in Camera mode.
+    Handle<Camera> camera;         ///< For Camera mode, and the camera through which World canvases take pointers.
+    float planeDistance = 100;     ///< Metres, in Camera mode.
     bool overrideSorting = false;  ///< A nested canvas that sorts and draws on its own.
-    int sortingOrder = 0;      ///< Canvases draw by rising order; equal ones in the order they were enabled.
-    float scaleFactor = 1;     ///< Pixels for each unit of the canvas, in Overlay and Camera mode.
+    int sortingOrder = 0;          ///< Canvases draw by rising order; equal ones in the order they were enabled.
+    float scaleFactor = 1;         ///< Pixels for each unit of the canvas, in Overlay and Camera mode.
 
     /// The canvas that draws it: itself, or the canvas above it that it belongs to.
     Canvas& DrawingRoot();
@@ -82,8 +82,8 @@ public:
 
     float Alpha() const { return alpha; }
     void SetAlpha(float value);
-    bool interactable = true;     ///< Controls below take no input when false.
-    bool blocksRaycasts = true;   ///< Pointers pass through the elements below when false.
+    bool interactable = true;    ///< Controls below take no input when false.
+    bool blocksRaycasts = true;  ///< Pointers pass through the elements below when false.
     bool ignoreParentGroups = false;
 
     /// The alpha of all groups from `object` up to its canvas.

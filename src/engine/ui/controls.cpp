@@ -383,7 +383,9 @@ void Slider::Show() {
 }
 
 void Slider::FollowPointer(const PointerEventData& data) {
-    const UiRect* track = handleRect && handleRect->ParentRect() ? handleRect->ParentRect() : fillRect ? fillRect->ParentRect() : nullptr;
+    const UiRect* track = handleRect && handleRect->ParentRect() ? handleRect->ParentRect()
+                          : fillRect                             ? fillRect->ParentRect()
+                                                                 : nullptr;
     if (!track) track = &Require<UiRect>();
     SetNormalizedValue(Along(*track, data.position, data.camera.Get(), direction));
 }
@@ -436,7 +438,8 @@ void ScrollBar::Describe(TypeBuilder<ScrollBar>& type) {
 
 float ScrollBar::Stepped(float v) const {
     v = std::clamp(v, 0.0f, 1.0f);
-    if (numberOfSteps > 1) v = std::round(v * static_cast<float>(numberOfSteps - 1)) / static_cast<float>(numberOfSteps - 1);
+    if (numberOfSteps > 1)
+        v = std::round(v * static_cast<float>(numberOfSteps - 1)) / static_cast<float>(numberOfSteps - 1);
     return v;
 }
 
@@ -531,7 +534,8 @@ void Dropdown::AddOptions(const std::vector<DropdownOption>& more) {
 }
 
 void Dropdown::RefreshCaption() {
-    const DropdownOption* shown = value >= 0 && value < static_cast<int>(options.size()) ? &options[static_cast<std::size_t>(value)] : nullptr;
+    const DropdownOption* shown =
+        value >= 0 && value < static_cast<int>(options.size()) ? &options[static_cast<std::size_t>(value)] : nullptr;
     if (captionText) captionText->SetText(shown ? shown->text : "");
     if (captionImage) {
         captionImage->sprite = shown ? shown->image : nullptr;
@@ -668,7 +672,8 @@ bool InputField::ValidateCharacter(const std::string& current, int position, cha
             return letter || (c == ' ' && position > 0 && current[static_cast<std::size_t>(position - 1)] != ' ') ||
                    c == '\'' || c == '-';
         case ContentType::Email:
-            return digit || letter || std::string_view("@.-_+!#$%&'*/=?^`{|}~").find(static_cast<char>(c)) != std::string_view::npos;
+            return digit || letter ||
+                   std::string_view("@.-_+!#$%&'*/=?^`{|}~").find(static_cast<char>(c)) != std::string_view::npos;
     }
     return true;
 }
@@ -715,8 +720,10 @@ void InputField::Show() {
         return x;
     };
     const bool masked = contentType == ContentType::Password || contentType == ContentType::Pin;
-    const int shownCaret = masked ? CharacterCount(std::string_view(text).substr(0, static_cast<std::size_t>(caret))) : caret;
-    const int shownAnchor = masked ? CharacterCount(std::string_view(text).substr(0, static_cast<std::size_t>(anchor))) : anchor;
+    const int shownCaret =
+        masked ? CharacterCount(std::string_view(text).substr(0, static_cast<std::size_t>(caret))) : caret;
+    const int shownAnchor =
+        masked ? CharacterCount(std::string_view(text).substr(0, static_cast<std::size_t>(anchor))) : anchor;
     const float from = xOf(std::min(shownCaret, shownAnchor));
     const float to = xOf(std::max(shownCaret, shownAnchor));
     rect.SetAnchors(Vec2(0, 0), Vec2(0, 1));
@@ -794,10 +801,18 @@ void InputField::OnKey(Key key) {
         Show();
     };
     switch (key) {
-        case Key::Left: move(StepBack(text, caret)); break;
-        case Key::Right: move(StepForward(text, caret)); break;
-        case Key::Home: move(0); break;
-        case Key::End: move(static_cast<int>(text.size())); break;
+        case Key::Left:
+            move(StepBack(text, caret));
+            break;
+        case Key::Right:
+            move(StepForward(text, caret));
+            break;
+        case Key::Home:
+            move(0);
+            break;
+        case Key::End:
+            move(static_cast<int>(text.size()));
+            break;
         case Key::Backspace:
         case Key::Delete: {
             if (anchor == caret) anchor = key == Key::Backspace ? StepBack(text, caret) : StepForward(text, caret);
@@ -836,14 +851,6 @@ void InputField::OnKey(Key key) {
             break;
         default:
             break;
-    }
-}
-
-void InputField::OnUpdate() {
-    if (!editing) return;
-    Input& input = Service<Input>();
-    if (!input.TypedText().empty() && !input.IsHeld(Key::LeftControl) && !input.IsHeld(Key::RightControl)) {
-        Insert(input.TypedText());
     }
 }
 
@@ -1015,7 +1022,9 @@ void ScrollView::OnDrag(PointerEventData& data) {
         for (int axis = 0; axis < 2; ++axis) {
             if (over[axis] != 0) {
                 const float o = -over[axis];
-                position[axis] = position[axis] + over[axis] + (1 - 1 / (std::abs(o) * 0.55f / std::max(viewSize[axis], 1.0f) + 1)) * viewSize[axis] * (o > 0 ? 1.0f : -1.0f);
+                position[axis] = position[axis] + over[axis] +
+                                 (1 - 1 / (std::abs(o) * 0.55f / std::max(viewSize[axis], 1.0f) + 1)) * viewSize[axis] *
+                                     (o > 0 ? 1.0f : -1.0f);
             }
         }
     }
@@ -1160,17 +1169,19 @@ void SnapPages::OnEnable() {
 // Long press
 
 void LongPress::Describe(TypeBuilder<LongPress>& type) {
-    type.Field("seconds", &LongPress::seconds).Field("onLongPress", &LongPress::onLongPress).Field("onClick", &LongPress::onClick);
+    type.Field("seconds", &LongPress::seconds)
+        .Field("onLongPress", &LongPress::onLongPress)
+        .Field("onClick", &LongPress::onClick);
 }
 
 void LongPress::OnPointerDown(PointerEventData& data) {
     if (data.button != 0) return;
     fired = false;
     RestartRoutine(wait, RoutineOf([this]() -> Routine {
-        co_await Seconds(seconds);
-        fired = true;
-        onLongPress.Raise();
-    }));
+                       co_await Seconds(seconds);
+                       fired = true;
+                       onLongPress.Raise();
+                   }));
 }
 
 void LongPress::OnPointerUp(PointerEventData&) {

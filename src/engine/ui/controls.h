@@ -284,11 +284,11 @@ public:
     void OnDeselect() override;
     void OnKey(Key key) override;
     bool TakesText() const override { return editing; }
+    void OnText(std::string_view typed) override { Insert(typed); }
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void OnUpdate() override;
     void OnFieldsChanged() override { Show(); }
 
 private:
@@ -309,7 +309,11 @@ enum class MovementType { Unrestricted, Elastic, Clamped };
 
 /// Lets its content be dragged and thrown inside its viewport, which clips it. The normalised position runs from
 /// 0 to 1 on each axis, with y = 1 at the top of the content.
-class ScrollView : public Behaviour, public BeginDragHandler, public DragHandler, public EndDragHandler, public ScrollHandler {
+class ScrollView : public Behaviour,
+                   public BeginDragHandler,
+                   public DragHandler,
+                   public EndDragHandler,
+                   public ScrollHandler {
 public:
     static void Describe(TypeBuilder<ScrollView>& type);
 
@@ -387,7 +391,11 @@ private:
 };
 
 /// Raises onLongPress when held for `seconds` without moving away, and onClick for a shorter press.
-class LongPress : public Behaviour, public PointerDownHandler, public PointerUpHandler, public PointerExitHandler, public PointerClickHandler {
+class LongPress : public Behaviour,
+                  public PointerDownHandler,
+                  public PointerUpHandler,
+                  public PointerExitHandler,
+                  public PointerClickHandler {
 public:
     static void Describe(TypeBuilder<LongPress>& type);
     float seconds = 0.6f;
@@ -405,9 +413,16 @@ private:
 };
 
 /// Designer events for each pointer event on its object.
-class PointerTrigger : public Behaviour, public PointerEnterHandler, public PointerExitHandler, public PointerDownHandler,
-                       public PointerUpHandler, public PointerClickHandler, public BeginDragHandler, public DragHandler,
-                       public EndDragHandler, public ScrollHandler {
+class PointerTrigger : public Behaviour,
+                       public PointerEnterHandler,
+                       public PointerExitHandler,
+                       public PointerDownHandler,
+                       public PointerUpHandler,
+                       public PointerClickHandler,
+                       public BeginDragHandler,
+                       public DragHandler,
+                       public EndDragHandler,
+                       public ScrollHandler {
 public:
     static void Describe(TypeBuilder<PointerTrigger>& type);
     DesignerEvent<Vec2> onEnter, onExit, onDown, onUp, onClick, onBeginDrag, onDrag, onEndDrag, onScroll;

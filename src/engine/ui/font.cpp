@@ -85,7 +85,8 @@ struct Font::Face {
         const std::uint64_t key = (static_cast<std::uint64_t>(pixelSize) << 32) | index;
         if (auto found = glyphs.find(key); found != glyphs.end()) return found->second;
         Glyph glyph;
-        if (FT_Load_Glyph(ft, index, FT_LOAD_TARGET_LIGHT) == 0 && FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_LIGHT) == 0) {
+        if (FT_Load_Glyph(ft, index, FT_LOAD_TARGET_LIGHT) == 0 &&
+            FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_LIGHT) == 0) {
             const FT_Bitmap& bitmap = ft->glyph->bitmap;
             const IVec2 size(static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows));
             if (size.x > 0 && size.y > 0) {
@@ -309,7 +310,8 @@ TextLayout SetText(std::span<const TextRun> runs, const TextSettings& settings) 
         auto [from, to] = lines[l];
         float size = from < to ? 0 : baseSize;
         float ascent = 0;
-        for (int i = from; i < to; ++i) size = std::max(size, runs[static_cast<std::size_t>(shaped[static_cast<std::size_t>(i)].run)].style.size);
+        for (int i = from; i < to; ++i)
+            size = std::max(size, runs[static_cast<std::size_t>(shaped[static_cast<std::size_t>(i)].run)].style.size);
         const float pitch = LinePitch(size) * (1 + settings.lineSpacing / 100) * ppu;
         for (int i = from; i < to; ++i) {
             const auto r = static_cast<std::size_t>(shaped[static_cast<std::size_t>(i)].run);
@@ -327,7 +329,8 @@ TextLayout SetText(std::span<const TextRun> runs, const TextSettings& settings) 
             std::size_t j = i;
             while (j < order.size() && shaped[static_cast<std::size_t>(order[j])].rightToLeft) ++j;
             if (j > i) {
-                std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(j));
+                std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i),
+                             order.begin() + static_cast<std::ptrdiff_t>(j));
                 i = j;
             } else {
                 ++i;
@@ -341,7 +344,8 @@ TextLayout SetText(std::span<const TextRun> runs, const TextSettings& settings) 
             face.UseSize(std::max(1, static_cast<int>(std::lround(run.style.size * ppu))));
             const Font::Face::Glyph& picture = face.Get(glyph.index);
             if (picture.size.x > 0) {
-                auto owner = std::ranges::find_if(atlasOwners, [&](const auto& o) { return o.first == &face && o.second == picture.atlas; });
+                auto owner = std::ranges::find_if(
+                    atlasOwners, [&](const auto& o) { return o.first == &face && o.second == picture.atlas; });
                 int atlas = static_cast<int>(owner - atlasOwners.begin());
                 if (owner == atlasOwners.end()) {
                     atlasOwners.emplace_back(&face, picture.atlas);
@@ -359,7 +363,8 @@ TextLayout SetText(std::span<const TextRun> runs, const TextSettings& settings) 
                 layout.glyphs.push_back(placed);
             }
             if (run.style.link >= 0) {
-                if (layout.linkAreas.size() <= static_cast<std::size_t>(run.style.link)) layout.linkAreas.resize(static_cast<std::size_t>(run.style.link) + 1);
+                if (layout.linkAreas.size() <= static_cast<std::size_t>(run.style.link))
+                    layout.linkAreas.resize(static_cast<std::size_t>(run.style.link) + 1);
                 layout.linkAreas[static_cast<std::size_t>(run.style.link)].push_back(
                     Rect{pen / ppu, (-top - pitch) / ppu, glyph.advance / ppu, pitch / ppu});
             }

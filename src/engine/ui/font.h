@@ -37,23 +37,23 @@ private:
 
 /// One glyph placed by the text layout, in pixels of the target, y up from the line's baseline.
 struct PlacedGlyph {
-    Vec2 min{0};      ///< The lower left corner of its picture.
+    Vec2 min{0};  ///< The lower left corner of its picture.
     Vec2 size{0};
-    Vec2 uvMin{0};    ///< In its atlas.
+    Vec2 uvMin{0};  ///< In its atlas.
     Vec2 uvMax{0};
     Color color = Colors::White;
-    int atlas = 0;    ///< Which of TextLayout::atlases.
-    int source = 0;   ///< The byte of the text that it shows.
+    int atlas = 0;   ///< Which of TextLayout::atlases.
+    int source = 0;  ///< The byte of the text that it shows.
 };
 
 /// The style of a stretch of text.
 struct TextStyle {
     const Font* font = nullptr;
-    float size = 14;   ///< In units of the canvas.
+    float size = 14;  ///< In units of the canvas.
     Color color = Colors::White;
     bool bold = false;
     bool italic = false;
-    int link = -1;     ///< Into TextLayout::links.
+    int link = -1;  ///< Into TextLayout::links.
 };
 
 /// A stretch of text in one style.
@@ -69,17 +69,17 @@ struct TextLayout {
     std::vector<Asset<Texture>> atlases;
     /// The bounding box of each link's glyphs, by link index, in the same units as the glyphs.
     std::vector<std::vector<Rect>> linkAreas;
-    Vec2 size{0};     ///< The width of the longest line and the height of all lines, in canvas units.
+    Vec2 size{0};  ///< The width of the longest line and the height of all lines, in canvas units.
     int lines = 0;
 };
 
 /// How text is set in a box.
 struct TextSettings {
-    float width = 0;          ///< Canvas units; 0 or less for no wrapping.
+    float width = 0;  ///< Canvas units; 0 or less for no wrapping.
     bool wrap = true;
-    float pixelsPerUnit = 1;  ///< How many pixels of the target one canvas unit covers.
+    float pixelsPerUnit = 1;    ///< How many pixels of the target one canvas unit covers.
     float horizontalAlign = 0;  ///< 0 left, 0.5 centre, 1 right.
-    float lineSpacing = 0;    ///< Extra, in hundredths of the size.
+    float lineSpacing = 0;      ///< Extra, in hundredths of the size.
 };
 
 /// Sets runs of text: shapes them with HarfBuzz (ligatures, kerning, right-to-left), breaks them into lines at

@@ -50,6 +50,10 @@ void Graphic::Describe(TypeBuilder<Graphic>& type) {
 void Graphic::SetColor(Color value) {
     if (value == color) return;
     color = value;
+    ColorChanged();
+}
+
+void Graphic::ColorChanged() {
     if (canvas) canvas->SetDirty();
 }
 
@@ -204,7 +208,8 @@ void Image::Populate(UiMesh& mesh) {
         const Vec4 border = sprite->border / sprite->pixelsPerUnit;
         const Vec2 pixels(sprite->texture ? Vec2(sprite->texture->Width(), sprite->texture->Height()) : Vec2(1));
         const Vec4 uvBorder = sprite->border / Vec4(pixels, pixels);
-        const float shrink = std::min({1.0f, area.width / std::max(border.x + border.z, 1e-6f), area.height / std::max(border.y + border.w, 1e-6f)});
+        const float shrink = std::min({1.0f, area.width / std::max(border.x + border.z, 1e-6f),
+                                       area.height / std::max(border.y + border.w, 1e-6f)});
         const std::array<float, 4> xs{area.x, area.x + border.x * shrink, area.XMax() - border.z * shrink, area.XMax()};
         const std::array<float, 4> ys{area.y, area.y + border.y * shrink, area.YMax() - border.w * shrink, area.YMax()};
         const std::array<float, 4> us{uv.x, uv.x + uvBorder.x, uv.XMax() - uvBorder.z, uv.XMax()};
@@ -213,7 +218,8 @@ void Image::Populate(UiMesh& mesh) {
             for (int column = 0; column < 3; ++column) {
                 const Rect cell = Rect::FromMinMax({xs[column], ys[row]}, {xs[column + 1], ys[row + 1]});
                 if (cell.IsEmpty()) continue;
-                mesh.AddQuad(cell, Colors::White, Rect::FromMinMax({us[column], vs[row]}, {us[column + 1], vs[row + 1]}));
+                mesh.AddQuad(cell, Colors::White,
+                             Rect::FromMinMax({us[column], vs[row]}, {us[column + 1], vs[row + 1]}));
             }
         }
         return;
@@ -243,7 +249,9 @@ void Image::Populate(UiMesh& mesh) {
     const std::uint32_t middle = mesh.Add(centre, Colors::White, uv.Center());
     std::uint32_t last = 0;
     for (int i = 0; i <= steps; ++i) {
-        const float angle = std::numbers::pi_v<float> / 2 + (fillReversed ? -1.0f : 1.0f) * 2 * std::numbers::pi_v<float> * fillAmount * static_cast<float>(i) / static_cast<float>(steps);
+        const float angle = std::numbers::pi_v<float> / 2 + (fillReversed ? -1.0f : 1.0f) * 2 *
+                                                                std::numbers::pi_v<float> * fillAmount *
+                                                                static_cast<float>(i) / static_cast<float>(steps);
         // The point where the ray leaves the rectangle.
         const Vec2 direction(std::cos(angle), std::sin(angle));
         const Vec2 half = area.Size() / 2.0f;
@@ -292,8 +300,8 @@ void Circle::Populate(UiMesh& mesh) {
     const Vec2 centre = r.Center();
     auto at = [&](float radius, int i) {
         // From -x, counter-clockwise.
-        const float angle = std::numbers::pi_v<float> *
-                            (1 + 2 * static_cast<float>(percent) / 100 * static_cast<float>(i) / static_cast<float>(steps));
+        const float angle = std::numbers::pi_v<float> * (1 + 2 * static_cast<float>(percent) / 100 *
+                                                                 static_cast<float>(i) / static_cast<float>(steps));
         const Vec2 p = centre + Vec2(std::cos(angle), std::sin(angle)) * radius;
         return mesh.Add(p, Colors::White, (p - r.Min()) / r.Size());
     };

@@ -62,6 +62,9 @@ public:
     Asset<Material> material;
 
     Color Tint() const { return tint; }
+    /// What the canvas multiplies the mesh's own colours by, besides the tint: the colour, unless the mesh carries
+    /// it already.
+    virtual Color MeshTint() const { return color; }
     /// Fades the tint to `target` over `seconds` (0: at once), in real time when `unscaled`.
     void CrossFadeColor(Color target, float seconds, bool unscaled = true);
 
@@ -85,6 +88,8 @@ public:
 protected:
     /// Fills `mesh` for the present rectangle, in the colour white: the canvas multiplies the colour in.
     virtual void Populate(UiMesh& mesh);
+    /// The colour was set.
+    virtual void ColorChanged();
     /// Whether the mesh is out of date for a reason that no field change tells, such as a new scale.
     virtual bool Outdated() const { return false; }
     /// How many pixels of the screen one unit of its own space covers now.
@@ -115,8 +120,8 @@ public:
     static void Describe(TypeBuilder<Sprite>& type);
 
     Asset<Texture> texture;
-    Rect area{0, 0, 0, 0};   ///< In pixels of the texture; all of it when empty.
-    Vec4 border{0};          ///< Left, bottom, right, top, in pixels.
+    Rect area{0, 0, 0, 0};    ///< In pixels of the texture; all of it when empty.
+    Vec4 border{0};           ///< Left, bottom, right, top, in pixels.
     float pixelsPerUnit = 1;  ///< Pixels of the texture for one unit of the canvas.
 
     Rect PixelArea() const;
@@ -174,7 +179,9 @@ public:
     Texture* MainTexture() const override { return texture.Get(); }
     void CalculateLayoutInput(int) override {}
     float MinSize(int) const override { return 0; }
-    float PreferredSize(int axis) const override { return texture ? static_cast<float>(axis == 0 ? texture->Width() : texture->Height()) : 0; }
+    float PreferredSize(int axis) const override {
+        return texture ? static_cast<float>(axis == 0 ? texture->Width() : texture->Height()) : 0;
+    }
     float FlexibleSize(int) const override { return -1; }
 
 protected:
@@ -186,7 +193,7 @@ class Circle : public Graphic {
 public:
     static void Describe(TypeBuilder<Circle>& type);
 
-    bool fill = true;       ///< A disc; otherwise a ring of `thickness`.
+    bool fill = true;  ///< A disc; otherwise a ring of `thickness`.
     float thickness = 5;
     int fillPercent = 100;  ///< 0 to 100.
     int segments = 64;      ///< For the whole turn.

@@ -37,15 +37,22 @@ void Label::OnFieldsChanged() {
     TextChanged();
 }
 
+void Label::ColorChanged() {
+    laidStale = true;
+    SetVerticesDirty();
+}
+
 std::vector<TextRun> Label::Runs() const {
-    return {TextRun{text, TextStyle{.font = font.Get(), .size = static_cast<float>(fontSize)}, 0}};
+    return {TextRun{text, TextStyle{.font = font.Get(), .size = static_cast<float>(fontSize), .color = color}, 0}};
 }
 
 TextLayout Label::Measure(float width, float ppu) const {
     const auto runs = Runs();
     const float column = static_cast<float>(static_cast<int>(alignment) % 3) / 2;
-    return Engine::SetText(runs, TextSettings{.width = width, .wrap = wrap, .pixelsPerUnit = ppu, .horizontalAlign = column,
-                                      .lineSpacing = lineSpacing});
+    return Engine::SetText(
+        runs,
+        TextSettings{
+            .width = width, .wrap = wrap, .pixelsPerUnit = ppu, .horizontalAlign = column, .lineSpacing = lineSpacing});
 }
 
 const TextLayout& Label::Layout() {
@@ -81,13 +88,13 @@ void Label::Populate(UiMesh& mesh) {
     for (const PlacedGlyph& glyph : laid.glyphs) {
         if (glyph.atlas != atlas) {
             atlas = glyph.atlas;
-            mesh.textures.emplace_back(static_cast<std::uint32_t>(mesh.indices.size()), laid.atlases[static_cast<std::size_t>(atlas)].Get());
+            mesh.textures.emplace_back(static_cast<std::uint32_t>(mesh.indices.size()),
+                                       laid.atlases[static_cast<std::size_t>(atlas)].Get());
         }
         // Glyphs start on whole pixels of the screen, so that they stay sharp.
         Vec2 at = origin + glyph.min;
         at = glm::round(at * ppu) / ppu;
-        mesh.AddQuad(Rect::FromMinSize(at, glyph.size), glyph.color,
-                     Rect::FromMinMax(glyph.uvMin, glyph.uvMax));
+        mesh.AddQuad(Rect::FromMinSize(at, glyph.size), glyph.color, Rect::FromMinMax(glyph.uvMin, glyph.uvMax));
     }
 }
 
@@ -115,7 +122,7 @@ std::optional<Color> ColorOfTag(std::string_view value) {
 std::vector<TextRun> RichLabel::Runs() const {
     std::vector<TextRun> runs;
     links.clear();
-    std::vector<TextStyle> styles{TextStyle{.font = font.Get(), .size = static_cast<float>(fontSize)}};
+    std::vector<TextStyle> styles{TextStyle{.font = font.Get(), .size = static_cast<float>(fontSize), .color = color}};
     std::vector<std::string> open;
     std::vector<Asset<Font>> fonts;
     std::string current;
@@ -135,7 +142,8 @@ std::vector<TextRun> RichLabel::Runs() const {
                 const std::string_view body = ending ? tag.substr(1) : tag;
                 const std::size_t equals = body.find('=');
                 const std::string name(body.substr(0, equals));
-                const std::string_view value = equals == std::string_view::npos ? std::string_view() : body.substr(equals + 1);
+                const std::string_view value =
+                    equals == std::string_view::npos ? std::string_view() : body.substr(equals + 1);
                 std::optional<TextStyle> next;
                 if (!ending) {
                     TextStyle style = styles.back();
@@ -146,7 +154,8 @@ std::vector<TextRun> RichLabel::Runs() const {
                         style.italic = true;
                         next = style;
                     } else if (name == "color" && ColorOfTag(value)) {
-                        style.color = *ColorOfTag(value);
+                        const Color tagged = *ColorOfTag(value);
+                        style.color = tagged.WithAlpha(tagged.a * color.a);
                         next = style;
                     } else if (name == "size" && !value.empty()) {
                         const std::string amount = Unquoted(value);
@@ -157,7 +166,8 @@ std::vector<TextRun> RichLabel::Runs() const {
                         std::string fontName = Unquoted(value);
                         // Names may carry a suffix of the distance-field fonts of other tools; the face is the same.
                         for (const char* suffix : {" SDF", "SDF"}) {
-                            if (auto at = fontName.find(suffix); at != std::string::npos) fontName.erase(at, std::strlen(suffix));
+                            if (auto at = fontName.find(suffix); at != std::string::npos)
+                                fontName.erase(at, std::strlen(suffix));
                         }
                         if (auto found = FindAsset<Font>("fonts/" + fontName + ".ttf")) {
                             fonts.push_back(found);
@@ -217,6 +227,11 @@ std::string RichLabel::LinkAt(Vec2 screen, const Camera* camera) {
         }
     }
     return {};
+}
+
+void RichLabel::OnPointerClick(PointerEventData& data) {
+    if (data.button != 0 || data.dragging) return;
+    if (std::string link = LinkAt(data.position, data.camera.Get()); !link.empty()) onLinkClicked.Raise(link);
 }
 
 // Terms

@@ -2,6 +2,7 @@
 
 #include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/pointer_events.h"
 
 namespace Engine {
 
@@ -15,11 +16,11 @@ public:
     const std::string& Text() const { return text; }
     void SetText(std::string value);
 
-    Asset<Font> font;             ///< Roboto Regular when empty.
-    int fontSize = 14;            ///< In canvas units.
+    Asset<Font> font;   ///< Roboto Regular when empty.
+    int fontSize = 14;  ///< In canvas units.
     Alignment alignment = Alignment::UpperLeft;
-    bool wrap = true;             ///< Breaks lines that do not fit the width; otherwise they run over.
-    float lineSpacing = 0;        ///< Extra space between lines, in hundredths of the size.
+    bool wrap = true;       ///< Breaks lines that do not fit the width; otherwise they run over.
+    float lineSpacing = 0;  ///< Extra space between lines, in hundredths of the size.
 
     /// The text laid out as it is drawn.
     const TextLayout& Layout();
@@ -30,6 +31,9 @@ public:
     float FlexibleSize(int) const override { return -1; }
 
 protected:
+    /// Each run carries its own colour, the label's unless a tag gives another.
+    Color MeshTint() const override { return Colors::White; }
+    void ColorChanged() override;
     void Populate(UiMesh& mesh) override;
     bool Outdated() const override;
     void OnEnable() override;
@@ -54,11 +58,12 @@ private:
 /// A label whose text carries tags: <b>, <i>, <color=#RRGGBB> or a colour name, <size=20> or <size=150%>,
 /// <font="Roboto-Medium">, and <link="id">, each closed by its </...>. A tag that it does not know stays as text.
 /// A click on a link raises onLinkClicked with its id.
-class RichLabel : public Label {
+class RichLabel : public Label, public PointerClickHandler {
 public:
     static void Describe(TypeBuilder<RichLabel>& type);
 
     DesignerEvent<std::string> onLinkClicked;
+    void OnPointerClick(PointerEventData& data) override;
 
     /// The text without its tags.
     std::string PlainText() const;

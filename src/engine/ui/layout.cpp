@@ -57,8 +57,12 @@ void InputPass(SceneObject& object, int axis, std::vector<LayoutSizes>& seen) {
 
 void PlacementPass(SceneObject& object, int axis) {
     if (!object.IsActiveInHierarchy()) return;
-    ForEachActive<LayoutController>(object, [&](LayoutController& c) { if (c.ControlsOwnSize()) c.SetLayout(axis); });
-    ForEachActive<LayoutController>(object, [&](LayoutController& c) { if (!c.ControlsOwnSize()) c.SetLayout(axis); });
+    ForEachActive<LayoutController>(object, [&](LayoutController& c) {
+        if (c.ControlsOwnSize()) c.SetLayout(axis);
+    });
+    ForEachActive<LayoutController>(object, [&](LayoutController& c) {
+        if (!c.ControlsOwnSize()) c.SetLayout(axis);
+    });
     for (const auto& child : object.ChildHandles()) {
         if (child) PlacementPass(*child, axis);
     }
@@ -144,7 +148,9 @@ int LayoutRebuildCount() {
 // Layout elements
 
 void Padding::Describe(TypeBuilder<Padding>& type) {
-    type.Field("left", &Padding::left).Field("right", &Padding::right).Field("top", &Padding::top)
+    type.Field("left", &Padding::left)
+        .Field("right", &Padding::right)
+        .Field("top", &Padding::top)
         .Field("bottom", &Padding::bottom);
 }
 
@@ -174,7 +180,9 @@ void LayoutElement::OnFieldsChanged() {
 // Groups
 
 void LayoutGroup::Describe(TypeBuilder<LayoutGroup>& type) {
-    type.Requires<UiRect>().Field("padding", &LayoutGroup::padding).Field("childAlignment", &LayoutGroup::childAlignment);
+    type.Requires<UiRect>()
+        .Field("padding", &LayoutGroup::padding)
+        .Field("childAlignment", &LayoutGroup::childAlignment);
 }
 
 void LayoutGroup::CalculateLayoutInput(int axis) {
@@ -283,9 +291,12 @@ void LinearLayout::SetChildrenAlongAxis(int axis, bool vertical) {
     }
     const LayoutSizes total{MinSize(axis), PreferredSize(axis), FlexibleSize(axis)};
     float position = padding.Start(axis);
-    if (total.flexible == 0 && total.preferred < size) position = StartOffset(axis, total.preferred - padding.Along(axis));
-    const float k = total.min == total.preferred ? 0 : std::clamp((size - total.min) / (total.preferred - total.min), 0.0f, 1.0f);
-    const float perFlexible = size > total.preferred && total.flexible > 0 ? (size - total.preferred) / total.flexible : 0;
+    if (total.flexible == 0 && total.preferred < size)
+        position = StartOffset(axis, total.preferred - padding.Along(axis));
+    const float k =
+        total.min == total.preferred ? 0 : std::clamp((size - total.min) / (total.preferred - total.min), 0.0f, 1.0f);
+    const float perFlexible =
+        size > total.preferred && total.flexible > 0 ? (size - total.preferred) / total.flexible : 0;
     for (UiRect* child : Children()) {
         const LayoutSizes sizes = ChildSizes(*child, axis);
         const float childSize = sizes.min + (sizes.preferred - sizes.min) * k + sizes.flexible * perFlexible;
@@ -349,7 +360,9 @@ void GridLayout::CalculateLayoutInput(int axis) {
     } else {
         minCells = preferredCells = std::max(CellCounts().y, constraint == Constraint::FixedRowCount ? fixed : 1);
     }
-    auto extent = [&](int cells) { return padding.Along(axis) + (cellSize[axis] + spacing[axis]) * cells - spacing[axis]; };
+    auto extent = [&](int cells) {
+        return padding.Along(axis) + (cellSize[axis] + spacing[axis]) * cells - spacing[axis];
+    };
     SetTotals(axis, {extent(minCells), std::max(extent(minCells), extent(preferredCells)), 0});
 }
 
@@ -357,7 +370,8 @@ void GridLayout::SetLayout(int axis) {
     const IVec2 cells = CellCounts();
     const bool right = startCorner == Corner::UpperRight || startCorner == Corner::LowerRight;
     const bool lower = startCorner == Corner::LowerLeft || startCorner == Corner::LowerRight;
-    const Vec2 required(cells.x * cellSize.x + (cells.x - 1) * spacing.x, cells.y * cellSize.y + (cells.y - 1) * spacing.y);
+    const Vec2 required(cells.x * cellSize.x + (cells.x - 1) * spacing.x,
+                        cells.y * cellSize.y + (cells.y - 1) * spacing.y);
     const float start = StartOffset(axis, required[axis]);
     for (std::size_t index = 0; index < Children().size(); ++index) {
         const int i = static_cast<int>(index);
@@ -443,7 +457,9 @@ void FlowLayout::SetLayout(int axis) {
 // Fitters
 
 void SizeFitter::Describe(TypeBuilder<SizeFitter>& type) {
-    type.Requires<UiRect>().Field("horizontalFit", &SizeFitter::horizontalFit).Field("verticalFit", &SizeFitter::verticalFit);
+    type.Requires<UiRect>()
+        .Field("horizontalFit", &SizeFitter::horizontalFit)
+        .Field("verticalFit", &SizeFitter::verticalFit);
 }
 
 void SizeFitter::SetLayout(int axis) {
@@ -467,7 +483,9 @@ void SizeFitter::OnFieldsChanged() {
 }
 
 void AspectFitter::Describe(TypeBuilder<AspectFitter>& type) {
-    type.Requires<UiRect>().Field("aspectMode", &AspectFitter::aspectMode).Field("aspectRatio", &AspectFitter::aspectRatio)
+    type.Requires<UiRect>()
+        .Field("aspectMode", &AspectFitter::aspectMode)
+        .Field("aspectRatio", &AspectFitter::aspectRatio)
         .Operation("Fit", &AspectFitter::Fit);
 }
 

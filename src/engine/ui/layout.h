@@ -52,7 +52,17 @@ int LayoutRebuildCount();
 
 /// Where children stand in a group whose content does not fill it: the column gives the horizontal factor 0, 0.5
 /// or 1, the row the vertical one.
-enum class Alignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class Alignment {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 /// Space kept free inside a group's edges.
 struct Padding {
@@ -71,7 +81,7 @@ public:
     static void Describe(TypeBuilder<LayoutElement>& type);
 
     bool ignoreLayout = false;
-    float minWidth = -1;   ///< -1 leaves it to the other sources, as do the five below.
+    float minWidth = -1;  ///< -1 leaves it to the other sources, as do the five below.
     float minHeight = -1;
     float preferredWidth = -1;
     float preferredHeight = -1;
@@ -138,9 +148,9 @@ public:
     static void Describe(TypeBuilder<LinearLayout>& type);
 
     float spacing = 0;
-    bool childControlWidth = true;    ///< The group sets its children's widths; otherwise they keep theirs.
+    bool childControlWidth = true;  ///< The group sets its children's widths; otherwise they keep theirs.
     bool childControlHeight = true;
-    bool childForceExpandWidth = true;   ///< Every child counts as flexible along that axis.
+    bool childForceExpandWidth = true;  ///< Every child counts as flexible along that axis.
     bool childForceExpandHeight = true;
 
 protected:

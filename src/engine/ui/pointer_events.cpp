@@ -11,7 +11,8 @@ const bool started = AtStartOfRun([] { Service<PointerEvents>(); });
 
 /// Sends to every object of the chain from `from` up to, but not including, `stop`.
 template <class Handler>
-void SendAlongChain(SceneObject* from, SceneObject* stop, void (Handler::*call)(PointerEventData&), PointerEventData& data) {
+void SendAlongChain(SceneObject* from, SceneObject* stop, void (Handler::*call)(PointerEventData&),
+                    PointerEventData& data) {
     std::vector<Handle<SceneObject>> chain;
     for (SceneObject* at = from; at && at != stop; at = at->Parent()) chain.emplace_back(at);
     for (const auto& object : chain) {
@@ -64,7 +65,9 @@ std::vector<UiHit> PointerEvents::RaycastAll(Vec2 screen, const std::function<bo
         auto visit = [&](auto& self, SceneObject& object) -> void {
             if (!object.IsActive()) return;
             if (&object != &top) {
-                if (auto* nested = object.Get<Canvas>(); nested && nested->IsActiveAndEnabled() && nested->overrideSorting) return;
+                if (auto* nested = object.Get<Canvas>();
+                    nested && nested->IsActiveAndEnabled() && nested->overrideSorting)
+                    return;
             }
             for (Component* component : object.Components()) {
                 auto* graphic = dynamic_cast<Graphic*>(component);
@@ -115,6 +118,7 @@ PointerEventData* PointerEvents::DataOf(int pointerId) {
 
 void PointerEvents::Process() {
     Input& input = Service<Input>();
+    input.onPointersUpdated.Raise();
     std::erase_if(data, [&](const PointerEventData& entry) { return !input.Find(entry.pointerId); });
     for (const Pointer& pointer : input.Pointers()) {
         PointerEventData* entry = DataOf(pointer.id);
@@ -124,6 +128,7 @@ void PointerEvents::Process() {
             entry->kind = pointer.kind;
         }
         ProcessPointer(pointer, *entry);
+        input.SetPointerTargets(pointer.id, entry->over, entry->pressed);
     }
     ProcessPinch(input);
     ProcessKeys();
@@ -133,7 +138,8 @@ void PointerEvents::ProcessPinch(const Input& input) {
     const Gestures* gestures = FindService<Gestures>();
     std::vector<const Pointer*> free;
     for (const Pointer* touch : input.Touches()) {
-        if (touch->buttons[0].held && !touch->buttons[0].pressed && !(gestures && gestures->IsTaken(touch->id))) free.push_back(touch);
+        if (touch->buttons[0].held && !touch->buttons[0].pressed && !(gestures && gestures->IsTaken(touch->id)))
+            free.push_back(touch);
     }
     if (free.size() < 2) return;
     const float before = Length(free[1]->previousPosition - free[0]->previousPosition);
@@ -207,7 +213,8 @@ void PointerEvents::ProcessPointer(const Pointer& pointer, PointerEventData& ent
         if (pressedObject && clickTarget == pressedObject) {
             Send<PointerClickHandler>(pressedObject, &PointerClickHandler::OnPointerClick, entry);
         }
-        if (entry.dragging && entry.dragged) Send<EndDragHandler>(entry.dragged.Get(), &EndDragHandler::OnEndDrag, entry);
+        if (entry.dragging && entry.dragged)
+            Send<EndDragHandler>(entry.dragged.Get(), &EndDragHandler::OnEndDrag, entry);
         entry.pressed = nullptr;
         entry.dragged = nullptr;
         entry.dragging = false;
@@ -221,6 +228,15 @@ void PointerEvents::ProcessKeys() {
     Input& input = Service<Input>();
     SceneObject* focus = selected.Get();
     if (!focus || !focus->IsActiveInHierarchy()) return;
+    // What was typed goes in before the keys of the frame are heard, so that a Tab typed last still ends the edit
+    // after the text.
+    const bool control = input.IsHeld(Key::LeftControl) || input.IsHeld(Key::RightControl);
+    if (!input.TypedText().empty() && !control) {
+        for (const Handle<Component>& component : HandlesOf(*focus)) {
+            auto* handler = component.As<KeyHandler>();
+            if (handler && handler->TakesText()) handler->OnText(input.TypedText());
+        }
+    }
     for (int index = 1; index <= static_cast<int>(Key::F12); ++index) {
         const auto key = static_cast<Key>(index);
         if (!input.WasPressed(key)) continue;

@@ -12,14 +12,14 @@ namespace Engine {
 struct PointerEventData {
     int pointerId = 0;
     PointerKind kind = PointerKind::Mouse;
-    int button = 0;            ///< 0 left, 1 right, 2 middle.
-    Vec2 position{0};          ///< Screen pixels from the bottom left.
-    Vec2 delta{0};             ///< Since the last frame.
+    int button = 0;    ///< 0 left, 1 right, 2 middle.
+    Vec2 position{0};  ///< Screen pixels from the bottom left.
+    Vec2 delta{0};     ///< Since the last frame.
     Vec2 pressPosition{0};
-    Vec2 scroll{0};            ///< Wheel notches, positive away from the user.
-    int clickCount = 0;        ///< 2 for the second click of a quick pair.
+    Vec2 scroll{0};      ///< Wheel notches, positive away from the user.
+    int clickCount = 0;  ///< 2 for the second click of a quick pair.
     double clickTime = 0;
-    bool dragging = false;     ///< The press moved far enough to be a drag; a click that ends it says so.
+    bool dragging = false;        ///< The press moved far enough to be a drag; a click that ends it says so.
     Handle<SceneObject> over;     ///< The object under the pointer.
     Handle<SceneObject> pressed;  ///< What took the press: the receiver of up and click.
     Handle<SceneObject> dragged;  ///< What receives the drag.
@@ -30,34 +30,75 @@ struct PointerEventData {
 
 // What components implement to hear pointer events. An event goes to the hit object, or to the nearest of its
 // ancestors that has a handler of that kind, and every handler on that object hears it.
-struct PointerEnterHandler { virtual ~PointerEnterHandler() = default; virtual void OnPointerEnter(PointerEventData&) = 0; };
-struct PointerExitHandler { virtual ~PointerExitHandler() = default; virtual void OnPointerExit(PointerEventData&) = 0; };
-struct PointerDownHandler { virtual ~PointerDownHandler() = default; virtual void OnPointerDown(PointerEventData&) = 0; };
-struct PointerUpHandler { virtual ~PointerUpHandler() = default; virtual void OnPointerUp(PointerEventData&) = 0; };
-struct PointerClickHandler { virtual ~PointerClickHandler() = default; virtual void OnPointerClick(PointerEventData&) = 0; };
-struct BeginDragHandler { virtual ~BeginDragHandler() = default; virtual void OnBeginDrag(PointerEventData&) = 0; };
-struct DragHandler { virtual ~DragHandler() = default; virtual void OnDrag(PointerEventData&) = 0; };
-struct EndDragHandler { virtual ~EndDragHandler() = default; virtual void OnEndDrag(PointerEventData&) = 0; };
-struct ScrollHandler { virtual ~ScrollHandler() = default; virtual void OnScroll(PointerEventData&) = 0; };
+struct PointerEnterHandler {
+    virtual ~PointerEnterHandler() = default;
+    virtual void OnPointerEnter(PointerEventData&) = 0;
+};
+struct PointerExitHandler {
+    virtual ~PointerExitHandler() = default;
+    virtual void OnPointerExit(PointerEventData&) = 0;
+};
+struct PointerDownHandler {
+    virtual ~PointerDownHandler() = default;
+    virtual void OnPointerDown(PointerEventData&) = 0;
+};
+struct PointerUpHandler {
+    virtual ~PointerUpHandler() = default;
+    virtual void OnPointerUp(PointerEventData&) = 0;
+};
+struct PointerClickHandler {
+    virtual ~PointerClickHandler() = default;
+    virtual void OnPointerClick(PointerEventData&) = 0;
+};
+struct BeginDragHandler {
+    virtual ~BeginDragHandler() = default;
+    virtual void OnBeginDrag(PointerEventData&) = 0;
+};
+struct DragHandler {
+    virtual ~DragHandler() = default;
+    virtual void OnDrag(PointerEventData&) = 0;
+};
+struct EndDragHandler {
+    virtual ~EndDragHandler() = default;
+    virtual void OnEndDrag(PointerEventData&) = 0;
+};
+struct ScrollHandler {
+    virtual ~ScrollHandler() = default;
+    virtual void OnScroll(PointerEventData&) = 0;
+};
 /// The focused control was confirmed by the keyboard (Return or Space).
-struct SubmitHandler { virtual ~SubmitHandler() = default; virtual void OnSubmit() = 0; };
-struct SelectHandler { virtual ~SelectHandler() = default; virtual void OnSelect() = 0; };
-struct DeselectHandler { virtual ~DeselectHandler() = default; virtual void OnDeselect() = 0; };
+struct SubmitHandler {
+    virtual ~SubmitHandler() = default;
+    virtual void OnSubmit() = 0;
+};
+struct SelectHandler {
+    virtual ~SelectHandler() = default;
+    virtual void OnSelect() = 0;
+};
+struct DeselectHandler {
+    virtual ~DeselectHandler() = default;
+    virtual void OnDeselect() = 0;
+};
 /// A key went down while the object was focused: arrows, Tab aside.
 struct KeyHandler {
     virtual ~KeyHandler() = default;
     virtual void OnKey(Key key) = 0;
-    /// While true, Return and Space are text to it rather than a submit.
+    /// While true, Return and Space are text to it rather than a submit, and it hears what is typed.
     virtual bool TakesText() const { return false; }
+    /// Text typed in this frame, before the frame's keys.
+    virtual void OnText(std::string_view) {}
 };
 
 /// Two fingers that no gesture has taken spread or close over the object.
 struct PinchEventData {
-    float delta = 1;      ///< The ratio of their distance now to their distance in the frame before.
-    Vec2 position{0};     ///< Their mean position on the screen.
+    float delta = 1;   ///< The ratio of their distance now to their distance in the frame before.
+    Vec2 position{0};  ///< Their mean position on the screen.
     Handle<Camera> camera;
 };
-struct PinchHandler { virtual ~PinchHandler() = default; virtual void OnPinch(PinchEventData&) = 0; };
+struct PinchHandler {
+    virtual ~PinchHandler() = default;
+    virtual void OnPinch(PinchEventData&) = 0;
+};
 
 /// Lets a component veto hits on its graphic, such as a mask or a shape.
 struct RaycastFilter {
@@ -70,8 +111,8 @@ struct UiHit {
     Graphic* graphic = nullptr;
     Canvas* canvas = nullptr;
     Camera* camera = nullptr;
-    Vec2 local{0};     ///< In the graphic's own space.
-    int depth = 0;     ///< Larger is nearer the viewer.
+    Vec2 local{0};  ///< In the graphic's own space.
+    int depth = 0;  ///< Larger is nearer the viewer.
 };
 
 /// Turns the pointers of Input into UI events every frame: `Service<PointerEvents>()`. It also keeps the

@@ -463,6 +463,103 @@ std::vector<std::shared_ptr<SpacePlannerBlock>> SpacePlannerBlock::GetConnectedB
     return blocks;
 }
 
+namespace {
+bool HasDaylight(const SpacePlannerBlock& block) {
+    return block.HasOneTag({"Jour1", "Jour2", "Jour3+"});
+}
+}  // namespace
+
+bool SpacePlannerBlock::CanMergeWith(const SpacePlannerBlock& other) const {
+    return HasDaylight(other) && IsTouching(other);
+}
+
+std::vector<std::shared_ptr<SpacePlannerBlock>> SpacePlannerBlock::GetMergeableList() const {
+    auto list = GetNeighbours();
+    std::erase_if(list, [](const auto& block) { return !HasDaylight(*block); });
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->Area() < b->Area(); });
+    return list;
+}
+
+void SpacePlannerBlock::DefineEdgeRendering() {
+    using Type = SpacePlannerEdge::EdgeRenderingType;
+    using Edge = std::shared_ptr<SpacePlannerEdge>;
+    std::vector<Edge> walls = GetEdges();
+    auto take = [&](auto&& test) {
+        std::vector<Edge> taken;
+        std::erase_if(walls, [&](const Edge& e) {
+            if (!test(e)) return false;
+            taken.push_back(e);
+            return true;
+        });
+        return taken;
+    };
+    auto inRoomTagged = [](const Edge& e, const char* tag) {
+        const auto blocks = e->GetConnectedBlocks();
+        return std::any_of(blocks.begin(), blocks.end(), [&](const auto& b) { return b->HasTag(tag); });
+    };
+
+    Edge door;
+    for (const Edge& e : walls) {
+        if (e->edgeRenderingType == Type::OpaqueWithDoor || e->edgeRenderingType == Type::TransparentWithDoor) {
+            door = e;
+            break;
+        }
+    }
+    if (door) std::erase(walls, door);
+    const std::vector<Edge> side = take([](const Edge& e) { return e->IsExteriorEdge(); });
+    const std::vector<Edge> blank = take([&](const Edge& e) { return inRoomTagged(e, "NoEdges"); });
+    for (const Edge& e : side) e->edgeRenderingType = Type::None;
+    for (const Edge& e : blank) e->edgeRenderingType = Type::None;
+    if (!door) {
+        for (const Edge& e : walls) {
+            if (inRoomTagged(e, "Circulation")) {
+                door = e;
+                break;
+            }
+        }
+        if (door) {
+            door->edgeRenderingType = Type::TransparentWithDoor;
+            std::erase(walls, door);
+        }
+    }
+    const std::vector<Edge> afterDoor = walls;
+    std::vector<Edge> candidates;
+    for (const Edge& e : walls) {
+        const bool besideFacade = std::any_of(side.begin(), side.end(), [&](const Edge& s) { return e->IsConnected(*s); });
+        if (besideFacade) {
+            e->edgeRenderingType = Type::Opaque;
+        } else {
+            candidates.push_back(e);
+        }
+    }
+    if (!door && !candidates.empty()) {
+        if (side.empty()) {
+            std::stable_sort(candidates.begin(), candidates.end(),
+                             [](const Edge& a, const Edge& b) { return a->Length() > b->Length(); });
+        } else {
+            Vec2 outside{0, 0};
+            for (const Edge& e : side) outside += e->Position();
+            outside *= 1.0f / static_cast<float>(side.size());
+            auto farness = [&](const Edge& e) { return glm::dot(e->Position() - outside, e->Position() - outside); };
+            std::stable_sort(candidates.begin(), candidates.end(),
+                             [&](const Edge& a, const Edge& b) { return farness(a) > farness(b); });
+        }
+        door = candidates.front();
+        door->edgeRenderingType = Type::TransparentWithDoor;
+        candidates.erase(candidates.begin());
+    }
+    for (const Edge& e : candidates) e->edgeRenderingType = Type::Transparent;
+    for (const Edge& e : side) e->edgeRenderingType = Type::None;
+    if (!door) {
+        std::vector<Edge> rest;
+        for (const Edge& e : afterDoor) {
+            if (e->edgeRenderingType != Type::None) rest.push_back(e);
+        }
+        std::stable_sort(rest.begin(), rest.end(), [](const Edge& a, const Edge& b) { return a->Length() > b->Length(); });
+        if (!rest.empty()) rest.front()->edgeRenderingType = Type::TransparentWithDoor;
+    }
+}
+
 void SpacePlannerBlock::OnElementSerializingStart(const SpacePlannerScene& scene) {
     for (auto& ref : verticeList) ref.id = scene.GetElementId(ref.objectRef.get());
 }

@@ -292,6 +292,13 @@ public:
     std::string FindInteriorLoop() const;
     bool IsTouchingSide(const SpacePlannerBlock& other) const;
     std::vector<std::shared_ptr<SpacePlannerBlock>> GetConnectedBlocks() const;
+    /// A room with a daylight tag that shares a corner with this one.
+    bool CanMergeWith(const SpacePlannerBlock& other) const;
+    /// The neighbours with a daylight tag, smallest first.
+    std::vector<std::shared_ptr<SpacePlannerBlock>> GetMergeableList() const;
+    /// Gives every wall of the room its rendering type from the room's place in the plan: none on the facade and
+    /// towards rooms without walls, one door, glass towards the inside and solid walls beside the facade.
+    void DefineEdgeRendering();
 
     void OnElementSerializingStart(const SpacePlannerScene& scene) override;
     bool OnElementDeserializedDone(SpacePlannerScene& scene) override;

@@ -79,6 +79,13 @@ void SpacePlannerSceneBehaviour::Describe(Engine::TypeBuilder<SpacePlannerSceneB
         .Operation("SaveXml", &SpacePlannerSceneBehaviour::SaveXml);
 }
 
+void SpacePlannerSceneBehaviour::EdgeTagItem::Describe(Engine::TypeBuilder<EdgeTagItem>& type) {
+    type.Field("tags", &EdgeTagItem::tags)
+        .Field("detectRadius", &EdgeTagItem::detectRadius)
+        .Field("searchInchildren", &EdgeTagItem::searchInchildren)
+        .Field("seedTransform", &EdgeTagItem::seedTransform);
+}
+
 ENGINE_REGISTER(SpacePlannerSceneBehaviour);
 
 SpacePlannerSceneBehaviour::SpacePlannerSceneBehaviour() = default;
@@ -345,6 +352,22 @@ void SpacePlannerSceneBehaviour::SetAllConstraintsFix() {
     if (!myScene) return;
     myScene->SetElementsConstraintState(AbstractSpacePlannerBaseSceneElement::ElementConstraintState::Fix);
     if (enableLoopDetection) UpdateLoops();
+}
+
+void SpacePlannerSceneBehaviour::AddPointsFromChildPos(const Engine::SceneObject& parentNode, bool useXZcoord,
+                                                       bool useWoldPosition) {
+    if (!myScene) return;
+    std::vector<Vec2> points;
+    for (const Engine::SceneObject* child : parentNode.Children()) {
+        const Engine::Vec3 p = useWoldPosition ? child->Position() : child->LocalPosition();
+        const Vec2 point = useXZcoord ? Vec2(p.x, p.z) : Vec2(p.x, p.y);
+        const bool near = std::any_of(points.begin(), points.end(), [&](Vec2 taken) {
+            const Vec2 d = taken - point;
+            return glm::dot(d, d) < 0.01f;
+        });
+        if (!near) points.push_back(point);
+    }
+    for (Vec2 point : points) myScene->CreateVertice(point);
 }
 
 void SpacePlannerSceneBehaviour::SetAllConstraintsFree() {

@@ -29,6 +29,15 @@ public:
 /// need a plan do nothing, or answer false, while there is none.
 class SpacePlannerSceneBehaviour : public Engine::Behaviour {
 public:
+    /// Tags meant for the walls found near seed nodes; kept for scenes that name it, though nothing reads it.
+    struct EdgeTagItem {
+        static void Describe(Engine::TypeBuilder<EdgeTagItem>& type);
+        std::vector<std::string> tags;
+        float detectRadius = 0.25f;
+        bool searchInchildren = true;
+        std::vector<Engine::Handle<Engine::SceneObject>> seedTransform;
+    };
+
     static void Describe(Engine::TypeBuilder<SpacePlannerSceneBehaviour>& type);
     SpacePlannerSceneBehaviour();
     ~SpacePlannerSceneBehaviour() override;
@@ -71,6 +80,9 @@ public:
     void FixAndCleanScene();
     void SetAllConstraintsFix();
     void SetAllConstraintsFree();
+    /// A vertex for each child of the node, in order, at its world or local position, as (x, z) or (x, y); a child
+    /// within 0.1 m of one already taken is skipped.
+    void AddPointsFromChildPos(const Engine::SceneObject& parentNode, bool useXZcoord, bool useWoldPosition);
 
     /// The job last started and not yet seen finished.
     const std::shared_ptr<SpacePlannerScene::LoopFinderThread>& CurrentLoopThread() const { return currentLoopThread; }

@@ -4,7 +4,9 @@
 #include "engine/animation/clip_player.h"
 #include "engine/animation/particles.h"
 #include "engine/animation/timeline.h"
+#include "engine/platform/window.h"
 #include "engine/render/components/node_animation.h"
+#include "engine/render/components/render_system.h"
 #include "engine/render/components/renderers.h"
 #include "support/engine_test.h"
 
@@ -328,6 +330,31 @@ TEST_F(Animation, VelocityOverLifetimeMovesParticlesAlongItsCurves) {
     const ParticleSystem::Particle& particle = system.Particles()[0];
     EXPECT_NEAR(particle.position.x, -1, 0.05f) << "A quarter of a turn: at the top of the circle.";
     EXPECT_NEAR(particle.position.y, 1, 0.05f);
+}
+
+TEST_F(Animation, ParticlesAreDrawnByTheRendererFacingTheCamera) {
+    static const auto window = OpenWindow({.title = "tests", .size = {64, 64}, .headless = true});
+    RenderSystem& system = RenderSystem::Start(*window);
+    system.environment.sky.enabled = false;
+    system.environment.toneMapping = false;
+    WriteContent("materials/Spark.json",
+                 R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#FF0000"}})");
+    LoadScene(R"([
+        {"name": "Camera", "position": [0, 0, -4], "components": [
+            {"type": "Camera", "clear": "SolidColor", "background": [0, 0, 1, 1]}]},
+        {"name": "Sparks", "components": [
+            {"type": "ParticleSystem", "shape": "Point", "startSpeed": 0, "startSize": 3, "emissionRate": 64,
+             "seed": 5},
+            {"type": "MeshRenderer", "materials": ["materials/Spark"]}]}])");
+    RunFrames(4);
+    const Picture drawn = system.CaptureNow();
+    EXPECT_EQ(drawn.At(32, 32), (Pixel{255, 0, 0, 255})) << "Quads three metres across cover the middle.";
+    EXPECT_EQ(drawn.At(1, 1), (Pixel{0, 0, 255, 255}));
+
+    At<ParticleSystem>("/Sparks").Stop();
+    At<ParticleSystem>("/Sparks").Clear();
+    RunFrames();
+    EXPECT_EQ(system.CaptureNow().At(32, 32), (Pixel{0, 0, 255, 255})) << "Nothing is left to draw.";
 }
 
 }  // namespace

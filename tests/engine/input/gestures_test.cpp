@@ -41,7 +41,8 @@ protected:
 
 TEST_F(GestureTest, TheFirstLayerThatClaimsAPointerOwnsItForItsTarget) {
     auto& back = Make(R"({"name": "Back", "components": [{"type": "FullscreenLayer"}, {"type": "TapGesture"}]})");
-    auto& front = Make(R"({"name": "Front", "components": [{"type": "FullscreenLayer", "addOnEnable": false}, {"type": "TapGesture"}]})");
+    auto& front = Make(
+        R"({"name": "Front", "components": [{"type": "FullscreenLayer", "addOnEnable": false}, {"type": "TapGesture"}]})");
     auto& frontLayer = front.Require<FullscreenLayer>();
     Layers().AddLayer(frontLayer, 0);
     EXPECT_THAT(Layers().Layers(), testing::ElementsAre(&frontLayer, &back.Require<FullscreenLayer>()));
@@ -64,7 +65,8 @@ TEST_F(GestureTest, TheFirstLayerThatClaimsAPointerOwnsItForItsTarget) {
 }
 
 TEST_F(GestureTest, ATransformTurnsAndScalesWithoutAJumpWhenAFingerJoinsOrLeaves) {
-    auto& object = Make(R"({"name": "Map", "components": [{"type": "FullscreenLayer"}, {"type": "TransformGesture"}]})");
+    auto& object =
+        Make(R"({"name": "Map", "components": [{"type": "FullscreenLayer"}, {"type": "TransformGesture"}]})");
     auto& gesture = object.Require<TransformGesture>();
     Record record;
     auto held = Watch(gesture, record);

@@ -135,6 +135,10 @@ TEST_F(Sound, SnapshotsMoveGroupVolumesOverTheirTime) {
     EXPECT_FLOAT_EQ(Service<AudioMixer>().GroupVolume("Music"), 0.2f);
     EXPECT_NEAR(Tone(Record(0.25), 440), kAmplitude * 0.2, 0.005);
     EXPECT_FLOAT_EQ(Service<AudioMixer>().GroupVolume("Effects"), 1);
+
+    WriteContent("audio/Loud.json", R"({"type": "MixerSnapshot", "groups": {"Music": 1}})");
+    LoadAsset<MixerSnapshot>("audio/Loud")->TransitionTo(0);
+    EXPECT_FLOAT_EQ(Service<AudioMixer>().GroupVolume("Music"), 1) << "At once.";
 }
 
 TEST_F(Sound, TheSoundDeviceReceivesTheMixedTone) {

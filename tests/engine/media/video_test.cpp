@@ -1,8 +1,12 @@
 // The film player against films that ffmpeg makes, and against the pictures that ffmpeg itself extracts.
 
+#include <atomic>
+#include <thread>
 #include "engine/media/audio_mixer.h"
 #include "engine/media/video_player.h"
+
 #include "media_fixture.h"
+#include "support/servers.h"
 
 namespace Testing {
 namespace {
@@ -145,6 +149,41 @@ TEST_F(Video, WhatIsNoPlayableFilmRaisesTheErrorEvent) {
         DestroyNow(player.Owner());
     }
     TakeWarnings();
+}
+
+TEST_F(Video, FilmsPlayOverHttpAsFromAFile) {
+    Nginx nginx{R"(
+        server {
+            listen 127.0.0.1:@PORT0@;
+            root @ROOT@;
+        }
+    )"};
+    std::filesystem::create_directories(nginx.Root());
+    std::filesystem::copy_file(film, nginx.Root() / "site.mp4");
+    film = nginx.Url("/site.mp4");
+    VideoPlayer& player = Player();
+    player.Prepare();
+    ASSERT_TRUE(RunUntil([&] { return prepared > 0 || !errors.empty(); }));
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    player.SetTime(1.3);
+    ASSERT_TRUE(RunUntil([&] { return seeks > 0; }));
+    EXPECT_LT(Difference(player.OutputTexture()->Pixels(), Extracted(1.3)), 2);
+}
+
+TEST_F(Video, AFilmFromAServerThatFallsSilentCanStillBeLetGo) {
+    std::atomic<bool> asked = false;
+    ScriptedServer silent([&](int socket, const std::atomic<bool>& stopping) {
+        ScriptedServer::ReadHeaders(socket);
+        asked = true;
+        while (!stopping) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    film = silent.Url("/site.mp4");
+    VideoPlayer& player = Player();
+    player.Prepare();
+    while (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    player.Stop();
+    EXPECT_FALSE(player.IsPrepared());
+    EXPECT_TRUE(errors.empty()) << "Letting go is no failure.";
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ protected:
     /// An overlay canvas of 400 x 300 pixels, its origin at the bottom left of the screen.
     SceneObject& Screen(std::string_view children) {
         return Make(fmt::format(R"({{"name": "Hud", "rect": {{"position": [200, 150], "size": [400, 300]}},
-            "components": [{{"type": "Canvas"}}], "children": [{}]}})", children));
+            "components": [{{"type": "Canvas"}}], "children": [{}]}})",
+                                children));
     }
 
     Input& In() { return Service<Input>(); }
@@ -73,6 +74,7 @@ TEST_F(Controls, AButtonClicksWhenPressedAndReleasedOverItWithAnyPointer) {
 
     MoveTo({30, 20});
     EXPECT_EQ(button.State(), SelectionState::Highlighted);
+    EXPECT_EQ(In().Mouse()->over.Get(), &ObjectAt("/Hud/Go")) << "the mouse is listed while it hovers";
     Press({30, 20});
     EXPECT_EQ(button.State(), SelectionState::Pressed);
     Release({30, 20});
@@ -117,7 +119,8 @@ TEST_F(Controls, RaycastsFindTheNearestGraphicAndRespectGroupsAndMasks) {
 }
 
 TEST_F(Controls, EveryHandlerOnTheHitObjectHearsTheEventWithItsDraggingFlag) {
-    Screen(R"({"name": "Pad", "rect": {"size": [200, 200]}, "components": [{"type": "Image"}, {"type": "PointerTrigger"},
+    Screen(
+        R"({"name": "Pad", "rect": {"size": [200, 200]}, "components": [{"type": "Image"}, {"type": "PointerTrigger"},
               {"type": "ScrollView"}, {"type": "LongPress", "seconds": 0.5}]})");
     auto& trigger = At<PointerTrigger>("/Hud/Pad");
     auto& press = At<LongPress>("/Hud/Pad");
@@ -165,7 +168,8 @@ TEST_F(Controls, TogglesOfAGroupTakeTurnsAndSettingAValueRaisesOnlyOnAChange) {
 }
 
 TEST_F(Controls, ASliderFollowsThePointerAndKeysAndClampsToItsRange) {
-    Screen(R"({"name": "Volume", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "position": [100, 100],
+    Screen(
+        R"({"name": "Volume", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "position": [100, 100],
                                           "size": [200, 20]},
                "components": [{"type": "Image"}, {"type": "Slider", "minValue": 0, "maxValue": 10, "value": 5,
                                                   "fillRect": "./Fill", "handleRect": "./Handle"}],
@@ -193,12 +197,14 @@ TEST_F(Controls, ASliderFollowsThePointerAndKeysAndClampsToItsRange) {
 }
 
 TEST_F(Controls, AnInputFieldEditsTextAndEndsItsEditBeforeTheClickThatTookTheFocus) {
-    Screen(R"({"name": "Name", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "position": [10, -10],
+    Screen(
+        R"({"name": "Name", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "position": [10, -10],
                                         "size": [200, 30]},
                "components": [{"type": "Image"}, {"type": "InputField", "textComponent": "./Text"}],
                "children": [{"name": "Text", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-10, 0]},
                              "components": [{"type": "Label", "fontSize": 16}]}]},
-              )" + std::string(kButton));
+              )" +
+        std::string(kButton));
     auto& field = At<InputField>("/Hud/Name");
     std::vector<std::string> heard;
     auto a = field.onEndEdit.Subscribe([&](const std::string& text) { heard.push_back("end " + text); });
@@ -236,6 +242,15 @@ TEST_F(Controls, AnInputFieldEditsTextAndEndsItsEditBeforeTheClickThatTookTheFoc
     field.contentType = ContentType::Password;
     field.SetText("secret");
     EXPECT_EQ(At<Label>("/Hud/Name/Text").Text(), "******");
+
+    // Text typed in the frame of the Tab that ends the edit still goes in first.
+    field.contentType = ContentType::Standard;
+    field.SetText("");
+    Click({50, 275});
+    In().Type("Eve");
+    Key(Key::Tab);
+    EXPECT_EQ(field.Text(), "Eve");
+    EXPECT_FALSE(field.IsFocused());
 }
 
 TEST_F(Controls, AScrollViewDragsThrowsAndReportsItsPositionWithTheTopAtOne) {

@@ -80,12 +80,16 @@ TEST_F(UiDrawing, AnOverlayCanvasDrawsItsGraphicsInTreeOrderOverTheScene) {
             {"name": "Faded", "rect": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "position": [-10, -10],
                                        "size": [80, 40]},
              "components": [{"type": "CanvasGroup", "alpha": 0.5}, {"type": "Image", "color": "#FFFFFF"}]},
+            {"name": "Grey", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "position": [10, -10],
+                                      "size": [40, 40]},
+             "components": [{"type": "Image", "color": "#808080"}]},
             {"name": "Dot", "rect": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "position": [-10, 10],
                                      "size": [60, 60]},
              "components": [{"type": "Circle", "color": "#FFFF00", "fillPercent": 50}]}]}])");
     const Picture picture = Draw();
     Keep(picture, "overlay");
     EXPECT_THAT(Mean(picture, 15, 15, 30, 20), NearColor(Vec4(255, 0, 0, 255), 2)) << "the back image";
+    EXPECT_THAT(Mean(picture, 15, 160, 30, 30), NearColor(Vec4(128, 128, 128, 255), 2)) << "a colour is drawn as given";
     EXPECT_THAT(Mean(picture, 70, 50, 30, 10), NearColor(Vec4(128, 128, 0, 255), 3)) << "half green over red";
     EXPECT_THAT(Mean(picture, 240, 160, 20, 10).x, testing::FloatNear(128, 3)) << "a white image at half alpha";
     // Half a disc, counter-clockwise from the left: its lower half is filled, the upper is not.
@@ -130,7 +134,12 @@ TEST_F(UiDrawing, LabelsAreSharpAtEveryScaleAndWrapInTheirWidth) {
     }
     EXPECT_GT(full, 300);
 
-    EXPECT_EQ(At<RichLabel>("/Hud/Rich").PlainText(), "Bold italic red big");
+    auto& rich = At<RichLabel>("/Hud/Rich");
+    EXPECT_EQ(rich.PlainText(), "Bold italic red big");
+    rich.SetText("Read the <link=\"terms\">terms</link> first");
+    const float wordStart = Engine::SetText(std::vector<TextRun>{{"Read the ", {.size = 16}, 0}}, {}).size.x;
+    EXPECT_EQ(rich.LinkAt({4 + wordStart + 10, 20}), "terms");
+    EXPECT_EQ(rich.LinkAt({4 + wordStart - 10, 20}), "");
     EXPECT_GT(Mean(picture, 4, 4, 312, 30).x, Mean(picture, 4, 4, 312, 30).y) << "the red word";
 }
 

@@ -149,6 +149,10 @@ Routine LoadInSteps(TaskSource<Handle<Scene>> done, std::string name, LoadMode m
     done.SetProgress(kBuiltProgress);
 
     if (mayActivate) co_await Until([&] { return done.IsDone() || mayActivate(); });
+    co_await Until([&] {
+        const auto& mayFinish = Service<Scenes>().mayFinishLoad;
+        return done.IsDone() || !mayFinish || mayFinish(name);
+    });
     co_await EndOfFrame();
     if (done.IsDone()) co_return;
     Handle<Scene> scene;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "engine/core/loop/task.h"
 #include "engine/core/scene/component.h"
 
@@ -58,6 +61,10 @@ public:
     /// Where new objects without a parent go. Before any load it is an empty scene without a name.
     Scene& Active() const;
     void SetActive(Scene& scene);
+
+    /// While set, an asynchronous load rests before it comes to life until this answers true for its scene: how
+    /// tests make a load slow. Loads that are already resting answer again every frame.
+    std::function<bool(const std::string& name)> mayFinishLoad;
 
     Event<Scene&, LoadMode> onLoaded;       ///< After OnCreate and OnEnable, before OnStart.
     Event<Scene&> onUnloaded;               ///< After its objects are gone.

@@ -10,9 +10,12 @@ RenderSystem& RenderSystem::Start(Window& window) {
     if (RenderSystem* running = Find()) return *running;
     RenderSystem& system = ProvideService<RenderSystem>(std::make_shared<RenderSystem>(window));
     // Late in the phase, so that other steps of the Render phase can add to the frame first.
-    system.step = Runtime::Current().AddStep(Phase::Render, [&system] {
-        if (system.drawsEveryFrame || !system.captures.empty()) system.DrawFrame(true);
-    }, 1000);
+    system.step = Runtime::Current().AddStep(
+        Phase::Render,
+        [&system] {
+            if (system.drawsEveryFrame || !system.captures.empty()) system.DrawFrame(true);
+        },
+        1000);
     // The window's events come first in every frame; its close button ends the run.
     system.events = Runtime::Current().AddStep(Phase::Begin, [&window] {
         window.PumpEvents();

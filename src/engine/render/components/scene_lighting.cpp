@@ -42,6 +42,12 @@ void SceneLighting::Apply() const {
     environment.shadowDistance = shadowDistance;
     environment.exposure = exposure;
     environment.reflectionIntensity = reflectionIntensity;
+}
+
+void SceneLighting::InstallLightmaps() const {
+    RenderSystem* system = RenderSystem::Find();
+    if (!system) return;
+    Environment& environment = system->environment;
     environment.lightmaps.resize(lightmaps.size());
     for (std::size_t index = 0; index < lightmaps.size(); ++index)
         environment.lightmaps[index] = lightmaps[index] ? lightmaps[index]->Gpu() : nullptr;
@@ -49,6 +55,7 @@ void SceneLighting::Apply() const {
 
 void SceneLighting::OnEnable() {
     Apply();
+    InstallLightmaps();
 }
 
 void SceneLighting::OnDisable() {

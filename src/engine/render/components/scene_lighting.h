@@ -11,7 +11,8 @@
 namespace Engine {
 
 /// A scene's light besides its lights: ambient light, fog, sky, shadow distance, exposure and the global lightmap
-/// set. While enabled it is what the renderer draws with; the one enabled last wins.
+/// set. While enabled it is what the renderer draws with; the one enabled last wins. Its lightmaps are installed
+/// when it is enabled; after that a lighting scenario may put in another set, which stays until the next one.
 class SceneLighting : public Behaviour {
 public:
     static void Describe(TypeBuilder<SceneLighting>& type);
@@ -34,8 +35,10 @@ public:
     float reflectionIntensity = 1;
     std::vector<Asset<Texture>> lightmaps;
 
-    /// Writes these settings into the renderer's environment; done each frame while enabled.
+    /// Writes these settings, the lightmaps aside, into the renderer's environment; done each frame while enabled.
     void Apply() const;
+    /// Makes `lightmaps` the global lightmap set.
+    void InstallLightmaps() const;
 
 private:
     void OnEnable() override;

@@ -1,0 +1,66 @@
+#include "ui/skins/skin_bindings.h"
+
+#include <cmath>
+
+namespace Morvane::Skin {
+
+using namespace Engine;
+
+namespace {
+bool Approximately(float a, float b) {
+    return std::abs(a - b) < std::max(1e-6f * std::max(std::abs(a), std::abs(b)), 1e-30f);
+}
+}  // namespace
+
+void SkinUiGraphics::Describe(TypeBuilder<SkinUiGraphics>& type) {
+    type.Base<SkinUiBindingBase<ColorVariable, Graphic>>()
+        .Field("overrideAlpha", &SkinUiGraphics::overrideAlpha)
+        .Field("alpha", &SkinUiGraphics::alpha);
+}
+
+void SkinUiGraphics::ProcessBinding() {
+    c = mBindingData->Value();
+    if (overrideAlpha) c.a = alpha;
+    if (mBindingTarget) mBindingTarget->SetColor(c);
+}
+
+void SkinUiLayout::Describe(TypeBuilder<SkinUiLayout>& type) {
+    type.Base<SkinUiBindingBase<uiLayoutElementData, LayoutElement>>();
+}
+
+void SkinUiLayout::ProcessBinding() {
+    mBindingData->ApplyLayout(mBindingTarget.Get());
+}
+
+void SkinUiText::Describe(TypeBuilder<SkinUiText>& type) {
+    type.Base<SkinUiBindingBase<TextSettingsData, Label>>();
+}
+
+void SkinUiText::ProcessBinding() {
+    mBindingData->ApplyLayout(mBindingTarget.Get());
+}
+
+void SkinUiLineThickness::Describe(TypeBuilder<SkinUiLineThickness>& type) {
+    type.Base<SkinUiBindingBase<FloatVariable, UiRect>>();
+}
+
+void SkinUiLineThickness::SetLayout(int) {
+    RefreshSkin();
+}
+
+void SkinUiLineThickness::ProcessBinding() {
+    if (!mBindingTarget) return;
+    UiRect& rect = *mBindingTarget;
+    const bool across = Approximately(rect.AnchorMin().x, rect.AnchorMax().x);
+    const bool up = Approximately(rect.AnchorMin().y, rect.AnchorMax().y);
+    if (across == up) {
+        Log::Warning("Thickness cannot be set for SceneObject : (bad anchor){}", Owner().Name());
+        return;
+    }
+    const float thickness = mBindingData->Value();
+    if (std::abs(rect.Size()[across ? 0 : 1] - thickness) > 0) rect.SetSizeAlong(across ? 0 : 1, thickness);
+}
+
+ENGINE_REGISTER(SkinUiGraphics, SkinUiLayout, SkinUiText, SkinUiLineThickness);
+
+}  // namespace Morvane::Skin

@@ -1,0 +1,212 @@
+// The dialog and notification services as callers and users meet them, on the application's own UI root.
+
+#include "engine/text/culture.h"
+#include "ui/widgets/tweens.h"
+#include "ui_root_fixture.h"
+
+namespace Testing {
+namespace {
+
+using namespace Engine;
+using namespace Morvane;
+using Kind = InfoNotificationSingleton::NotificationType;
+
+class Messages : public UiRootTest {
+protected:
+    Messages() { MakeRoot(); }
+
+    /// Presses the shown dialog's button of that label, as a tap would.
+    void Press(const std::string& label) {
+        for (SceneObject* button : ObjectAt("/UiRoot/Dialog/Panel/Buttons").Children()) {
+            auto& item = button->Require<InfoDialogButton>();
+            if (item.Text() == label) return button->Require<Button>().Press();
+        }
+        FAIL() << "no button " << label;
+    }
+    std::vector<std::string> ButtonLabels() {
+        std::vector<std::string> labels;
+        for (SceneObject* button : ObjectAt("/UiRoot/Dialog/Panel/Buttons").Children()) {
+            labels.push_back(button->Require<InfoDialogButton>().Text());
+        }
+        return labels;
+    }
+    float PanelAlpha() { return At<CanvasGroup>("/UiRoot/Dialog/Panel").Alpha(); }
+};
+
+TEST_F(Messages, QueueFirstInFirstOutAndPassThePressedLabelBeforeFading) {
+    std::vector<std::string> pressed;
+    InfoDialogWindow first = InfoDialogSingleton::ShowDialog("Delete", "Delete the plan?", [&](const std::string& b) {
+        pressed.push_back(b);
+        EXPECT_TRUE(Service().IsCurrentWindow(first)) << "still current while the callback runs";
+    }, {"Cancel", "Delete"});
+    InfoDialogWindow second = InfoDialogSingleton::ShowDialog("Saved", "The plan is saved.", {}, {"OK"});
+    EXPECT_TRUE(first.IsVisible());
+    EXPECT_FALSE(second.IsVisible());
+    EXPECT_EQ(Service().Title(), "Delete");
+
+    RunFor(0.3);
+    EXPECT_FLOAT_EQ(PanelAlpha(), 1);
+    EXPECT_EQ(ButtonLabels(), (std::vector<std::string>{"Cancel", "Delete"}));
+    Press("Delete");
+    Press("Delete");  // a double tap during the fade-out
+    EXPECT_EQ(pressed, (std::vector<std::string>{"Delete"}));
+    EXPECT_TRUE(first.IsVisible()) << "until its fade-out has ended";
+
+    RunFor(0.3);
+    EXPECT_TRUE(first.HasBeenDisplayed());
+    EXPECT_FALSE(first.IsVisible());
+    EXPECT_TRUE(second.IsVisible());
+    EXPECT_EQ(Service().Title(), "Saved");
+    EXPECT_EQ(ButtonLabels(), (std::vector<std::string>{"OK"})) << "only its own buttons";
+    EXPECT_FLOAT_EQ(At<CanvasGroup>("/UiRoot/Dialog/Scrim").Alpha(), 1) << "no background fade in between";
+
+    Press("OK");
+    RunFor(0.6);
+    EXPECT_FALSE(ObjectAt("/UiRoot/Dialog/Scrim").IsActive());
+    EXPECT_FALSE(ObjectAt("/UiRoot/Dialog/Panel").IsActive());
+}
+
+TEST_F(Messages, HandlesChangeQueuedDialogsAndCloseOnlyTheirOwn) {
+    InfoDialogWindow wait = InfoDialogSingleton::ShowDialog("Please wait", "Preparing the plan");
+    InfoDialogWindow a = InfoDialogSingleton::ShowDialog("A", "a", {}, {"OK"});
+    InfoDialogWindow b = InfoDialogSingleton::ShowDialog("B", "b", {}, {"OK"});
+    InfoDialogWindow c = InfoDialogSingleton::ShowDialog("C", "c", {}, {"OK"});
+    RunFor(0.3);
+    EXPECT_FALSE(ObjectAt("/UiRoot/Dialog/Panel/Buttons").IsActive()) << "a wait dialog has no buttons";
+    wait.SetText("Almost done");
+    EXPECT_EQ(Service().Text(), "Almost done");
+    c.SetTitle("C, renamed");
+    b.Close();
+    EXPECT_EQ(Service().QueuedCount(), 2);
+
+    wait.Close();
+    RunFor(0.3);
+    EXPECT_TRUE(a.IsVisible());
+    a.Close();
+    RunFor(0.3);
+    EXPECT_TRUE(c.IsVisible());
+    EXPECT_EQ(Service().Title(), "C, renamed");
+    EXPECT_FALSE(b.IsVisible());
+    EXPECT_FALSE(b.HasBeenDisplayed()) << "removed unseen";
+
+    wait.Close();  // finished long ago
+    EXPECT_TRUE(c.IsVisible());
+}
+
+TEST_F(Messages, ADesignerMessageRunsItsButtonsCallsAndHidingItClosesIt) {
+    Make(R"({"name": "Marker"})");
+    Make(R"({"name": "Help", "components": [{"type": "InfoDialogMessage", "messages": [
+        {"title": "Layers", "message": "Show or hide a floor.", "buttonList": [
+            {"btnName": "Hide", "actionEvent": {"target": "/Marker", "call": "SetActive", "with": false}}]},
+        {"title": "Busy", "message": "Working"}]}]})");
+    auto& help = At<InfoDialogMessage>("/Help");
+    help.ShowMessage(7);
+    EXPECT_FALSE(help.currentDialogWindow);
+    help.ShowMessage(0);
+    RunFor(0.3);
+    Press("Hide");
+    EXPECT_FALSE(ObjectAt("/Marker").IsActive());
+
+    RunFor(0.3);
+    help.ShowMessage(1);
+    RunFor(0.3);
+    help.HideCurrent();
+    RunFor(0.3);
+    EXPECT_FALSE(help.currentDialogWindow.IsVisible()) << "a dialog without buttons must not block for good";
+    EXPECT_FALSE(Service().CurrentWindow());
+}
+
+TEST_F(Messages, NotificationsStackFadeAndHideThemselvesOnlyWhenTheyAreTexts) {
+    InfoNotifHandle text = InfoNotificationSingleton::ShowNotication("Saved");
+    InfoNotifHandle progress = InfoNotificationSingleton::ShowNotication("Downloading", Kind::ProgressbarNotification);
+    InfoNotifHandle wait = InfoNotificationSingleton::ShowNotication("Signing in", Kind::WaitNotification);
+    EXPECT_EQ(InfoNotifItem::ItemList().size(), 3u);
+    EXPECT_EQ(ObjectAt("/UiRoot/Notifications/Stack").ChildCount(), 3);
+
+    {
+        const CultureOverride french("fr-FR");
+        progress.SetProgress(0.5f);
+    }
+    EXPECT_FLOAT_EQ(progress.Progress(), 0.5f);
+    EXPECT_THAT(At<Label>("/UiRoot/Notifications/Stack/ProgressbarNotification/Body/Row/Percent").Text(),
+                testing::MatchesRegex("50.*%"));
+
+    RunFor(4.9);
+    EXPECT_TRUE(text.Visible());
+    RunFor(0.5);
+    EXPECT_FALSE(text) << "faded out and destroyed five seconds after the request";
+    EXPECT_TRUE(progress);
+    EXPECT_TRUE(wait);
+
+    progress.Hide();
+    wait.HideNow();
+    EXPECT_FALSE(wait);
+    RunFor(0.4);
+    EXPECT_FALSE(progress);
+    text.SetText("nothing happens to a handle of a gone notification");
+    RunFrames(1);
+    EXPECT_FALSE(ObjectAt("/UiRoot/Notifications").IsActive()) << "the canvas goes when the last one has";
+
+    EXPECT_TRUE(InfoNotificationSingleton::ShowNotication("Again"));
+    EXPECT_TRUE(ObjectAt("/UiRoot/Notifications").IsActive());
+}
+
+TEST_F(Messages, HidingDuringTheFadeInReversesItAndAStoppedClockKeepsATextUp) {
+    InfoNotifHandle note = InfoNotificationSingleton::ShowNotication("Saved");
+    RunFor(0.1);
+    auto& group = *note.Get()->m_Canvas;
+    const float reached = group.Alpha();
+    EXPECT_GT(reached, 0);
+    EXPECT_LT(reached, 1);
+    note.Hide();
+    note.Hide();
+    RunFrames(2);
+    EXPECT_LT(group.Alpha(), reached);
+    RunFor(0.3);
+    EXPECT_FALSE(note);
+
+    InfoNotifHandle kept = InfoNotificationSingleton::ShowNotication("Paused");
+    Time::SetScale(0);
+    RunFor(10);
+    EXPECT_TRUE(kept);
+    Time::SetScale(1);
+}
+
+TEST_F(Messages, WithoutTheUiRootBothServicesSayWhyAndHandOutEmptyHandles) {
+    DestroyNow(*root);
+    InfoDialogWindow none = InfoDialogSingleton::ShowDialog("Lost", "nobody shows it");
+    EXPECT_FALSE(none);
+    none.Close();
+    none.SetTitle("still nothing");
+    EXPECT_FALSE(InfoNotificationSingleton::ShowNotication("Lost too"));
+    EXPECT_EQ(TakeErrors().size(), 2u);
+    TakeWarnings();
+}
+
+TEST_F(Messages, ShowingAndClosingManyLeavesNothingBehind) {
+    auto countObjects = [] {
+        int count = 0;
+        for (SceneObject* top : AllRoots()) top->ForEachInTree(Inactive::Include, [&](SceneObject&) { ++count; });
+        return count;
+    };
+    auto round = [] {
+        InfoDialogWindow dialog = InfoDialogSingleton::ShowDialog("Round", "text", [](const std::string&) {}, {"OK"});
+        InfoNotificationSingleton::ShowNotication("note", Kind::WaitNotification).HideNow();
+        InfoNotificationSingleton::ShowNotication("note").Hide();
+        dialog.Close();
+    };
+    // The first round leaves the row of buttons that the last dialog had.
+    round();
+    RunFor(1);
+    const int objectsBefore = countObjects();
+    for (int count = 0; count < 200; ++count) {
+        round();
+        RunFor(0.3);
+    }
+    RunFor(1);
+    EXPECT_EQ(countObjects(), objectsBefore);
+    EXPECT_TRUE(InfoNotifItem::ItemList().empty());
+}
+
+}  // namespace
+}  // namespace Testing

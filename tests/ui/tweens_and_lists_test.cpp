@@ -1,0 +1,146 @@
+// Fades, and lists that fill over frames.
+
+#include "ui/widgets/list_adapter.h"
+#include "ui/widgets/tweens.h"
+#include "ui_root_fixture.h"
+
+namespace Testing {
+namespace {
+
+using namespace Engine;
+using namespace Morvane;
+
+class Fades : public EngineTest {};
+
+TEST_F(Fades, ANewerFadeTakesOverFromThePresentAlphaAndDropsTheOlderCompletion) {
+    SceneObject& panel = Make(R"({"name": "Panel", "components": [{"type": "CanvasGroup", "alpha": 0.5}]})");
+    auto& group = panel.Require<CanvasGroup>();
+    std::vector<std::string> done;
+    UiAlphaFade::FadeAlpha(panel, 0.5f, 0, 0.25f, [&] { done.push_back("first"); });
+    EXPECT_TRUE(done.empty()) << "never inside the call";
+    RunFor(0.125);
+    const float halfway = group.Alpha();
+    EXPECT_NEAR(halfway, 0.25f, 0.05f);
+
+    UiAlphaFade::FadeAlpha(panel, halfway, 1, 0.25f, [&] {
+        done.push_back("second");
+        // A fade started from inside a completion keeps its own completion.
+        UiAlphaFade::FadeAlpha(panel, 1, 1, 0.1f, [&] { done.push_back("held"); });
+    });
+    RunFrames(1);
+    EXPECT_NEAR(group.Alpha(), halfway, 0.02f) << "no jump";
+    RunFor(0.3);
+    EXPECT_FLOAT_EQ(group.Alpha(), 1);
+    EXPECT_EQ(done, (std::vector<std::string>{"second"})) << "a fade to the same alpha lasts its duration";
+    RunFor(0.15);
+    EXPECT_EQ(done, (std::vector<std::string>{"second", "held"}));
+    EXPECT_EQ(panel.GetAll<UiAlphaFade>().size(), 1u);
+}
+
+TEST_F(Fades, ObjectsWithoutAGroupFadeTheirGraphicOrGetAGroup) {
+    SceneObject& image = Make(R"({"name": "Image", "components": [{"type": "Image", "color": "#FF000080"}]})");
+    SceneObject& bare = Make(R"({"name": "Bare"})");
+    int ended = 0;
+    UiAlphaFade::FadeAlpha(image, 0.5f, 0, 0, [&] { ++ended; });
+    UiAlphaFade::FadeAlpha(bare, 1, 0, 0, [&] { ++ended; });
+    RunFrames(1);
+    EXPECT_EQ(ended, 2);
+    EXPECT_EQ(image.Require<Image>().GetColor(), Color(1, 0, 0, 0)) << "its colour kept, its alpha faded";
+    EXPECT_FLOAT_EQ(bare.Require<CanvasGroup>().Alpha(), 0);
+
+    SceneObject& hidden = Make(R"({"name": "Hidden", "active": false, "components": [{"type": "CanvasGroup"}]})");
+    UiAlphaFade::FadeCanvas(hidden.Require<CanvasGroup>(), 0, 0.1f);
+    EXPECT_TRUE(hidden.IsActive());
+    RunFor(0.2);
+    EXPECT_TRUE(hidden.IsActive()) << "FadeCanvas never deactivates";
+}
+
+TEST_F(Fades, ALoopRunsTheEndCallsAtEachEndAndTheCompletionOnce) {
+    SceneObject& made = Make(R"({"name": "Pulse", "components": [{"type": "CanvasGroup", "alpha": 0},
+        {"type": "UiAlphaFade", "enabled": false, "loop": true, "duration": 0.25, "fromAlpha": 0, "toAlpha": 1,
+         "doActionOnForwardFinished": true, "doActionOnReverseFinished": true}]})");
+    auto& fade = made.Require<UiAlphaFade>();
+    int forwardEnds = 0, reverseEnds = 0, completions = 0;
+    const Subscription forward = fade.onForwardFinished.Subscribe([&] { ++forwardEnds; });
+    const Subscription reverse = fade.onReverseFinished.Subscribe([&] { ++reverseEnds; });
+    fade.PlayForward(0.25f, [&] { ++completions; });
+    RunFor(0.8);
+    EXPECT_EQ(forwardEnds, 2);
+    EXPECT_EQ(reverseEnds, 1);
+    EXPECT_EQ(completions, 1);
+}
+
+class Lists : public UiRootTest {
+protected:
+    Lists() {
+        MakeRoot();
+        Make(R"({"name": "Item", "active": false})");
+        Make(R"({"name": "List", "components": [{"type": "UiListAdapter", "templates": "/Item",
+                  "parentLayout": "./Content"}], "children": [{"name": "Content"}]})");
+    }
+    UiListAdapter& Adapter() { return At<UiListAdapter>("/List"); }
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (SceneObject* child : ObjectAt("/List/Content").Children()) {
+            if (child->IsAlive()) names.push_back(child->Name());
+        }
+        return names;
+    }
+};
+
+TEST_F(Lists, FillOneItemAtATimeUnderAProgressNoteThenFinishInOrder) {
+    std::vector<std::string> events;
+    const Subscription populated = Adapter().onPopulatefinished.Subscribe([&] { events.push_back("populated"); });
+    Adapter().PopulateItems<std::string>({"a", "b", "c"}, [&](const std::string& item, SceneObject& go) {
+        go.SetName(item);
+    }, [&] { events.push_back("finished"); });
+    ASSERT_EQ(InfoNotifItem::ItemList().size(), 1u);
+    InfoNotifItem* note = InfoNotifItem::ItemList().front();
+    EXPECT_EQ(note->Text(), "Chargement...");
+    EXPECT_TRUE(Names().empty());
+    RunFrames(1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a"}));
+    RunFor(0.25);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_FLOAT_EQ(note->Progress(), 1);
+    EXPECT_TRUE(events.empty());
+    RunFor(0.2);
+    EXPECT_EQ(events, (std::vector<std::string>{"finished", "populated"}));
+    EXPECT_FALSE(note->Visible());
+}
+
+TEST_F(Lists, ANewFillStopsTheRunningOneAndAnEndedFillTakesItsNoteAway) {
+    std::vector<std::string> finished;
+    std::vector<std::string> elements{"old1", "old2", "old3", "old4"};
+    auto name = [](const std::string& item, SceneObject& go) { go.SetName(item); };
+    Adapter().PopulateItems<std::string>(elements, name, [&] { finished.push_back("old"); });
+    elements.clear();  // the fill has its own copy
+    RunFor(0.15);
+    Adapter().PopulateItems<std::string>({"new1", "new2"}, name, [&] { finished.push_back("new"); });
+    Adapter().AddItems<std::string>({"more"}, &ObjectAt("/Item"), name);
+    EXPECT_EQ(Adapter().RunningFills(), 2) << "AddItems stops nothing";
+    RunFor(1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"new1", "more", "new2"}));
+    EXPECT_EQ(finished, (std::vector<std::string>{"new"}));
+    EXPECT_TRUE(InfoNotifItem::ItemList().empty()) << "no note left behind by the stopped fill";
+
+    Adapter().PopulateItems<std::string>({"x", "y", "z"}, name);
+    RunFor(0.05);
+    ObjectAt("/List").SetActive(false);
+    RunFor(0.5);
+    EXPECT_TRUE(InfoNotifItem::ItemList().empty()) << "deactivation ends the fill and its note";
+}
+
+TEST_F(Lists, ImmediateFillsCompleteInsideTheCall) {
+    Adapter().useRoutine = false;
+    int finished = 0;
+    Adapter().PopulateItems<int>({}, {}, [&] { ++finished; });
+    EXPECT_EQ(finished, 1);
+    Adapter().PopulateItems<int>({1, 2}, {}, [&] { ++finished; });
+    EXPECT_EQ(Adapter().Items().size(), 2u);
+    EXPECT_EQ(finished, 2);
+    EXPECT_TRUE(InfoNotifItem::ItemList().empty());
+}
+
+}  // namespace
+}  // namespace Testing
