@@ -92,33 +92,32 @@ void CameraHidingBillboard::Dispatch(bool s) {
 
 // Constant size
 
+void ConstantScreenScale::Init() {
+    if (isInit) return;
+    initialScale = Owner().LocalScale();
+    isInit = true;
+}
+
+void ConstantScreenScale::OnAfterUpdate() {
+    Engine::Camera* seen = camera.Find(Owner(), true);
+    if (!seen || !seen->orthographic) return;
+    const ScreenMeasure screen = MeasureScreen();
+    if (screen.height <= 0) return;
+    Owner().SetLocalScale(ScaleFor(seen->orthographicSize, screen.height, screen.dpi));
+}
+
+void ConstantScreenScale::OnDisable() {
+    Owner().SetLocalScale(initialScale);
+}
+
 void ConstantObjectSizeScale::Describe(Engine::TypeBuilder<ConstantObjectSizeScale>& type) {
     type.Field("sizeInCentimeter", &ConstantObjectSizeScale::sizeInCentimeter)
         .Field("scaleMultiplier", &ConstantObjectSizeScale::scaleMultiplier)
         .Field("mLimit", &ConstantObjectSizeScale::mLimit);
 }
 
-void ConstantObjectSizeScale::Init() {
-    if (isInit) return;
-    initialScale = Owner().LocalScale();
-    isInit = true;
-}
-
 float ConstantObjectSizeScale::Factor(float orthographicSize, float screenHeight, float dpi) const {
-    const float f = sizeInCentimeter * kInchesPerCentimetre * dpi / screenHeight * orthographicSize * 2;
-    return mLimit.Clamp(f);
-}
-
-void ConstantObjectSizeScale::OnAfterUpdate() {
-    Engine::Camera* seen = camera.Find(Owner(), true);
-    if (!seen || !seen->orthographic) return;
-    const ScreenMeasure screen = MeasureScreen();
-    if (screen.height <= 0) return;
-    Owner().SetLocalScale(initialScale * scaleMultiplier * Factor(seen->orthographicSize, screen.height, screen.dpi));
-}
-
-void ConstantObjectSizeScale::OnDisable() {
-    Owner().SetLocalScale(initialScale);
+    return mLimit.Clamp(sizeInCentimeter * kInchesPerCentimetre * dpi / screenHeight * orthographicSize * 2);
 }
 
 void ConstantObjectPixelSizeScale::Describe(Engine::TypeBuilder<ConstantObjectPixelSizeScale>& type) {
@@ -127,26 +126,8 @@ void ConstantObjectPixelSizeScale::Describe(Engine::TypeBuilder<ConstantObjectPi
         .Field("mLimit", &ConstantObjectPixelSizeScale::mLimit);
 }
 
-void ConstantObjectPixelSizeScale::Init() {
-    if (isInit) return;
-    initialScale = Owner().LocalScale();
-    isInit = true;
-}
-
 float ConstantObjectPixelSizeScale::Factor(float orthographicSize, float screenHeight) const {
     return mLimit.Clamp(pixelSize / screenHeight * scaleMultiplier.x * orthographicSize * 2);
-}
-
-void ConstantObjectPixelSizeScale::OnAfterUpdate() {
-    Engine::Camera* seen = camera.Find(Owner(), true);
-    if (!seen || !seen->orthographic) return;
-    const ScreenMeasure screen = MeasureScreen();
-    if (screen.height <= 0) return;
-    Owner().SetLocalScale(initialScale * Factor(seen->orthographicSize, screen.height));
-}
-
-void ConstantObjectPixelSizeScale::OnDisable() {
-    Owner().SetLocalScale(initialScale);
 }
 
 }  // namespace Morvane

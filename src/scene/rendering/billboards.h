@@ -56,48 +56,59 @@ private:
     TargetCamera camera;
 };
 
-/// Keeps its object a constant size on the physical screen under an orthographic camera, as labels of a plan
-/// view, whatever the zoom. Disabled, it puts back the scale it found at once.
-class ConstantObjectSizeScale : public Engine::Behaviour {
+/// What the two constant-size components share: they capture the object's scale when first enabled, rescale it
+/// after each frame's updates under an orthographic camera, and put the captured scale back, at once, when
+/// disabled. Under a perspective camera, or without one, the last scale stays.
+class ConstantScreenScale : public Engine::Behaviour {
 public:
-    static void Describe(Engine::TypeBuilder<ConstantObjectSizeScale>& type);
-
-    float sizeInCentimeter = 2;  ///< An object one unit tall shows this tall.
     Engine::Vec3 scaleMultiplier{1};
     VornTools::RangeFloat mLimit{0, std::numeric_limits<float>::infinity()};  ///< Bounds of the factor.
 
     void Init();
-    /// The factor for an orthographic size on a screen of that height and density.
-    float Factor(float orthographicSize, float screenHeight, float dpi) const;
+
+protected:
+    /// The scale for an orthographic size on a screen of that height, in pixels, and density.
+    virtual Engine::Vec3 ScaleFor(float orthographicSize, float screenHeight, float dpi) const = 0;
+    Engine::Vec3 initialScale{1};
 
 private:
     void OnEnable() override { Init(); }
     void OnDisable() override;
     void OnAfterUpdate() override;
-    Engine::Vec3 initialScale{1};
     bool isInit = false;
     TargetCamera camera;
 };
 
-/// The same in screen pixels.
-class ConstantObjectPixelSizeScale : public Engine::Behaviour {
+/// Keeps its object a constant size on the physical screen under an orthographic camera, as labels of a plan view,
+/// whatever the zoom: an object one unit tall shows `sizeInCentimeter` tall.
+class ConstantObjectSizeScale : public ConstantScreenScale {
+public:
+    static void Describe(Engine::TypeBuilder<ConstantObjectSizeScale>& type);
+
+    float sizeInCentimeter = 2;
+
+    float Factor(float orthographicSize, float screenHeight, float dpi) const;
+
+private:
+    Engine::Vec3 ScaleFor(float orthographicSize, float screenHeight, float dpi) const override {
+        return initialScale * scaleMultiplier * Factor(orthographicSize, screenHeight, dpi);
+    }
+};
+
+/// The same in screen pixels: an object one unit tall shows `pixelSize` pixels tall. Only the x of
+/// scaleMultiplier counts, so the scale stays uniform.
+class ConstantObjectPixelSizeScale : public ConstantScreenScale {
 public:
     static void Describe(Engine::TypeBuilder<ConstantObjectPixelSizeScale>& type);
 
     float pixelSize = 2;
-    Engine::Vec3 scaleMultiplier{1};  ///< Only x is used: the scale stays uniform.
-    VornTools::RangeFloat mLimit{0, std::numeric_limits<float>::infinity()};
 
-    void Init();
     float Factor(float orthographicSize, float screenHeight) const;
 
 private:
-    void OnEnable() override { Init(); }
-    void OnDisable() override;
-    void OnAfterUpdate() override;
-    Engine::Vec3 initialScale{1};
-    bool isInit = false;
-    TargetCamera camera;
+    Engine::Vec3 ScaleFor(float orthographicSize, float screenHeight, float) const override {
+        return initialScale * Factor(orthographicSize, screenHeight);
+    }
 };
 
 }  // namespace Morvane
