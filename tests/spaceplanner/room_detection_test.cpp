@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "generated_plans.h"
+#include "spaceplanner/model/half_adjacency_matrix.h"
 #include "spaceplanner/model/plan_scene.h"
 
 namespace Morvane::SpacePlanner {
@@ -156,6 +157,22 @@ TEST(RoomDetection, LoopMeasuresAndTheCrossingTest) {
     EXPECT_FALSE(loop.IsEqual(SpacePlannerLoopData({s.v[0], s.v[2], s.v[1], s.v[3]}, false)));
     EXPECT_FALSE(SpacePlannerLoopData({s.v[0], s.v[1], s.v[2]}, false).isLooping)
         << "no wall from the last to the first";
+}
+
+TEST(RoomDetection, TheWallsOfOneLoopAndNotTheOtherFormAChain) {
+    // Two rooms sharing the wall 1-2: what either has alone is the outline around both.
+    Sketch s({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}, {2, 1}});
+    s.Ring({0, 1, 2, 3}).Ring({1, 4, 5, 2});
+    const SpHalfAdjacencyMatrix left({s.v[0], s.v[1], s.v[2], s.v[3]}, true);
+    const SpHalfAdjacencyMatrix right({s.v[1], s.v[4], s.v[5], s.v[2]}, true);
+    EXPECT_TRUE((left & right).Get(s.v[1].get(), s.v[2].get()));
+    EXPECT_FALSE((left ^ right).Get(s.v[1].get(), s.v[2].get()));
+    EXPECT_TRUE((left | right).Get(s.v[4].get(), s.v[5].get()));
+    const auto trees = (left ^ right).GetPathTrees();
+    ASSERT_EQ(trees.size(), 1u);
+    EXPECT_TRUE(trees[0].isLooping);
+    EXPECT_FLOAT_EQ(trees[0].Area(), 2);
+    EXPECT_EQ(left.ToString(), "###  0  1  2  3\n  0### X  .  X \n  1 X ### X  . \n  2 .  X ### X \n  3 X  .  X ###\n");
 }
 
 TEST(RoomDetection, FixedShellHoldsTheFixedRooms) {
