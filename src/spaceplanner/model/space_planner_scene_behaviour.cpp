@@ -13,27 +13,21 @@
 namespace Morvane::SpacePlanner {
 namespace {
 
-std::shared_ptr<IPlanNotices>& Notices() {
-    static std::shared_ptr<IPlanNotices> notices;
-    return notices;
-}
+using NoticeKind = InfoNotificationSingleton::NotificationType;
 
-int ShowWait(const std::string& text) {
-    if (Notices()) return Notices()->ShowWait(text);
-    Engine::Log::Info(text);
-    return 0;
-}
-
-void ShowText(const std::string& text, float seconds) {
-    if (Notices()) {
-        Notices()->ShowText(text, seconds);
-    } else {
+/// Through the application's notification service when the UI root holds one, else into the log.
+InfoNotifHandle Notify(const std::string& text, NoticeKind kind, float hideAfter = 5) {
+    const auto services = Engine::FindAllInScenes<InfoNotificationSingleton>();
+    if (services.empty() || !services.front()->parentLayoutGroup) {
         Engine::Log::Info(text);
+        return {};
     }
+    return InfoNotificationSingleton::ShowNotication(text, kind, kind == NoticeKind::TextNotification, hideAfter);
 }
 
-void Hide(int notice) {
-    if (Notices()) Notices()->Hide(notice);
+void Hide(std::optional<InfoNotifHandle>& notice) {
+    if (notice) notice->Hide();
+    notice.reset();
 }
 
 /// A plan name may not hold a NUL or climb out of its folder.
@@ -94,10 +88,6 @@ SpacePlannerSceneBehaviour::SpacePlannerSceneBehaviour() = default;
 SpacePlannerSceneBehaviour::~SpacePlannerSceneBehaviour() {
     *alive = false;
     if (currentLoopThread) currentLoopThread->Abort();
-}
-
-void SpacePlannerSceneBehaviour::SetNotices(std::shared_ptr<IPlanNotices> notices) {
-    Notices() = std::move(notices);
 }
 
 std::string SpacePlannerSceneBehaviour::TemplateFilePath() const {
@@ -300,7 +290,7 @@ void SpacePlannerSceneBehaviour::UpdateLoops() {
     if (!myScene) return;
     if (currentLoopThread) {
         currentLoopThread->Abort();
-        ShowText("Reprise du calcul", 1);
+        Notify("Reprise du calcul", NoticeKind::TextNotification, 1);
     }
     StartRoutine(UpdateLoopsRoutine());
 }
@@ -321,23 +311,24 @@ Engine::Routine SpacePlannerSceneBehaviour::UpdateLoopsRoutine() {
             if (finished || !*alive) return;
             job->Abort();
             if (host->currentLoopThread == job) host->currentLoopThread.reset();
-            if (host->notification) Hide(*std::exchange(host->notification, std::nullopt));
+            Hide(host->notification);
         }
     } guard{this, alive, job};
 
     for (;;) {
         if (job->Update()) {
             if (currentLoopThread == job) currentLoopThread.reset();
-            if (notification && !job->HasBeenAborted()) Hide(*std::exchange(notification, std::nullopt));
+            if (!job->HasBeenAborted()) Hide(notification);
             Engine::Log::Info("UpdateLoopRoutine done in " + ShortSeconds(Engine::Time::Unscaled() - start));
             guard.finished = true;
             co_return;
         }
         const double elapsed = Engine::Time::Unscaled() - start;
-        if (elapsed > 0.1 && !notification) notification = ShowWait("Calcul des Surfaces ...");
+        if (elapsed > 0.1 && !notification)
+            notification = Notify("Calcul des Surfaces ...", NoticeKind::WaitNotification);
         if (elapsed > loopThreadTimeout) {
-            if (notification) Hide(*std::exchange(notification, std::nullopt));
-            ShowText("Erreur Calcul des Surfaces, Timeout...", 5);
+            Hide(notification);
+            Notify("Erreur Calcul des Surfaces, Timeout...", NoticeKind::TextNotification, 5);
             job->Abort();
         }
         co_await Engine::NextFrame();
