@@ -191,6 +191,20 @@ TEST(RoomDetection, FixedShellHoldsTheFixedRooms) {
     EXPECT_FALSE(s.plan->IsInsideFixLoop({5, 0.5f}));
 }
 
+TEST(RoomDetection, AFixedLoopStandingAloneInsideTheShellIsLeftOutOfIt) {
+    Engine::Log::Capture quiet(Engine::Log::Capture::Printing::Stops);
+    Sketch s({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {4, 4}, {6, 4}, {6, 6}, {4, 6}});
+    s.Ring({0, 1, 2, 3}).Ring({4, 5, 6, 7});
+    s.plan->SetElementsConstraintState(AbstractSpacePlannerBaseSceneElement::ElementConstraintState::Fix);
+    s.plan->UpdateFixLoop();
+    ASSERT_EQ(s.plan->fixLoop->size(), 1u);
+    ASSERT_EQ(s.plan->fixExcludeLoop->size(), 1u);
+    EXPECT_FLOAT_EQ(s.plan->fixExcludeLoop->front().Area(), 4);
+    EXPECT_TRUE(s.plan->IsInsideFixLoop({2, 2}));
+    EXPECT_FALSE(s.plan->IsInsideFixLoop({5, 5})) << "inside the core";
+    EXPECT_FALSE(s.plan->IsInsideFixLoop({12, 5}));
+}
+
 TEST(RoomDetection, FixedShellOfAGeneratedFloorIsItsRooms) {
     Engine::Log::Capture quiet(Engine::Log::Capture::Printing::Stops);
     const auto plan = Testing::GeneratePlan(7, {.columns = 4, .rows = 4, .removedWalls = 0.2f});
