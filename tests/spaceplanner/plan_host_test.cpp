@@ -247,6 +247,13 @@ TEST_F(PlanHost, ResetReadsTheTemplateOfItsKind) {
     EXPECT_EQ(host.Scene()->name, "NoName");
     EXPECT_EQ(host.PopCout(), 0);
 
+    // Where the packaged folder is an address, the template is requested and the plan fills in when it arrives.
+    Engine::Service<Engine::Folders>().packaged = "file://" + (folder / "packaged").string();
+    host.Reset();
+    ASSERT_TRUE(RunUntil([&] { return !host.Scene()->elementList.empty(); }));
+    EXPECT_EQ(host.Scene()->elementList.size(), plan->elementList.size());
+    Engine::Service<Engine::Folders>().packaged = folder / "packaged";
+
     plan->guidType = "another kind";
     folder.Write("packaged/MorvaneSpace_Scene1/TemplateScene1.xml", Engine::ToXml(*plan));
     host.Reset();

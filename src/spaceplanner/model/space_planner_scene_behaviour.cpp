@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/loop/time.h"
 #include "engine/io/folders.h"
+#include "engine/io/http_client.h"
 #include "engine/text/xml.h"
 #include "foundation/security/cryptography_tools.h"
 
@@ -121,7 +122,21 @@ Engine::Routine SpacePlannerSceneBehaviour::ResetRoutine() {
     const std::string path = TemplateFilePath();
     Engine::Log::Info("RESET for : " + path);
     if (path.find("://") != std::string::npos) {
-        Engine::Log::Warning("Reset Warning : a template behind an address is not read on this platform -> " + path);
+        // The packaged folder lies inside the application package on this platform.
+        Engine::Log::Info("RESET fileTemplate.Contains url");
+        Engine::WebRequest request(Engine::HttpRequest{.url = path, .allowFileUrls = true});
+        request.Send();
+        while (!request.IsDone()) co_await Engine::NextFrame();
+        const Engine::HttpResponse& response = request.Response();
+        std::string failure = response.error;
+        if (failure.empty() && !response.Succeeded())
+            failure = fmt::format("{} {}", response.status, response.statusMessage);
+        if (failure.empty()) {
+            text = request.Text();
+            Engine::Log::Info("RESET fileTemplate.Contains url : " + text);
+        } else {
+            Engine::Log::Warning("Reset Warning : " + failure);
+        }
     } else if (std::filesystem::is_regular_file(path)) {
         try {
             text = Engine::ReadFile(path);
