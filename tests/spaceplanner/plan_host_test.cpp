@@ -326,7 +326,7 @@ TEST_F(PlanHost, RapidRestartsOfDetectionEndWithTheLastPlan) {
     ExpectConsistent(*host.Scene());
 }
 
-TEST_F(PlanHost, ALongRandomEditingSessionKeepsThePlanWhole) {
+TEST_F(PlanHost, ALongRandomRunOfEditsKeepsThePlanWhole) {
     auto& host = Host();
     Engine::Random rng(2024);
     auto factory = [](const auto&) {};
@@ -368,8 +368,8 @@ TEST_F(PlanHost, ALongRandomEditingSessionKeepsThePlanWhole) {
             plan.ProcessNewLoops(SpacePlannerScene::ComputeFindEdgeLoop2023v1(plan));
         } else {
             const std::string before = host.PlanText();
-            ASSERT_TRUE(host.SaveXmlAtWorkingDirectory("session"));
-            ASSERT_TRUE(host.LoadXmlAtWorkingDirectory("session"));
+            ASSERT_TRUE(host.SaveXmlAtWorkingDirectory("draft"));
+            ASSERT_TRUE(host.LoadXmlAtWorkingDirectory("draft"));
             host.Scene()->elementRenderFactory = factory;
             const std::string after = host.PlanText();
             EXPECT_EQ(after.substr(after.find("<sceneElements")), before.substr(before.find("<sceneElements")))
