@@ -223,6 +223,24 @@ void Designer::Level(int level, int parent) {
     WallAlongZ(structure, wallMaterial, kHalf, kWall, kDepth - kWall, level == 0 ? 0 : y0, y1, side);
     for (const Opening& o : front) Window(frames, glass, true, 0, o);
     for (const Opening& o : back) Window(frames, glass, true, kDepth - kWall, o);
+    // Stone sills under the windows that stand above the floor, a little wider and proud of the render.
+    for (const Opening& o : front) {
+        if (o.bottom > fl + 0.1f) b.Box(structure, p.kerb, {o.from - 0.06f, o.bottom - 0.05f, -0.06f}, {o.to + 0.06f, o.bottom, 0.1f});
+    }
+    for (const Opening& o : back)
+        b.Box(structure, p.kerb, {o.from - 0.06f, o.bottom - 0.05f, kDepth - 0.1f}, {o.to + 0.06f, o.bottom, kDepth + 0.06f});
+    for (const Opening& o : side) {
+        b.Box(structure, p.kerb, {-kHalf - 0.06f, o.bottom - 0.05f, o.from - 0.06f}, {-kHalf + 0.1f, o.bottom, o.to + 0.06f});
+        b.Box(structure, p.kerb, {kHalf - 0.1f, o.bottom - 0.05f, o.from - 0.06f}, {kHalf + 0.06f, o.bottom, o.to + 0.06f});
+    }
+    // A band at each floor, where the plinth and the storeys above meet.
+    if (level == 1) {
+        const float lo = y0 - 0.12f, hi = y0 + 0.08f, e = 0.05f;
+        b.Box(structure, p.kerb, {-kHalf - e, lo, -e}, {kHalf + e, hi, 0.02f});
+        b.Box(structure, p.kerb, {-kHalf - e, lo, kDepth - 0.02f}, {kHalf + e, hi, kDepth + e});
+        b.Box(structure, p.kerb, {-kHalf - e, lo, 0.02f}, {-kHalf + 0.02f, hi, kDepth - 0.02f});
+        b.Box(structure, p.kerb, {kHalf - 0.02f, lo, 0.02f}, {kHalf + e, hi, kDepth - 0.02f});
+    }
     for (const Opening& o : side) {
         Window(frames, glass, false, -kHalf + kWall, o);
         Window(frames, glass, false, kHalf, o);
