@@ -579,11 +579,12 @@ std::string WriteResidence(const std::filesystem::path& folder, int threads) {
     const auto started = std::chrono::steady_clock::now();
     Residence residence = BuildResidence();
     Baker baker(residence.model, residence.lighting, residence.albedo, 1024);
-    // By day the flat's lamps are on as well, softly: rooms lit only through their windows read as caves beside
+    // By day the furnished flat's lamps are on as well, softly: rooms lit only through their windows read as caves beside
     // the sunlit street at one exposure.
     Scenario daylight = DayScenario();
     for (const PointSource& lamp : residence.lamps) {
-        if (lamp.position.z > 0) daylight.lamps.push_back({lamp.position, lamp.color * 0.55f});
+        const bool inFlat = lamp.position.x < -3.3f && lamp.position.y > FloorLevel(1) && lamp.position.y < FloorLevel(2);
+        if (inFlat) daylight.lamps.push_back({lamp.position, lamp.color * 0.55f});
     }
     const BakedLighting day = baker.Bake(daylight, residence.probes, threads);
     const BakedLighting night = baker.Bake(NightScenario(residence), residence.probes, threads);
