@@ -270,7 +270,7 @@ void Designer::Level(int level, int parent) {
     for (float x : {-9.0f, -5.5f, 1.5f, 4.5f, 8.5f}) {
         for (float z : {3.0f, 9.0f}) {
             if (level == 1 && x < -3) continue;  // the furnished flat has lamps of its own
-            if (random.Chance(0.7f)) lamps.push_back({{x, fl + 2.4f, z}, {2.2f, 1.6f, 0.95f}});
+            if (random.Chance(0.7f)) lamps.push_back({{x, fl + 2.4f, z}, {2.2f, 1.72f, 1.15f}});
         }
     }
     for (float x : {-8.0f, -1.5f, 8.0f}) probes.push_back({x, fl + 1.2f, 3.5f});
@@ -368,7 +368,7 @@ void Designer::Flat(int parent) {
     // Lamps of the flat: a pendant over the table, two in the living room, one in each other room.
     for (Vec3 at : {Vec3(-6.15f, fl + 1.75f, 2.5f), Vec3(-9.5f, fl + 2.45f, 2.2f), Vec3(-9.5f, fl + 2.45f, 5.0f),
                     Vec3(-4.3f, fl + 2.45f, 2.4f), Vec3(-9.2f, fl + 2.45f, 9.2f), Vec3(-5.0f, fl + 2.45f, 9.3f)}) {
-        lamps.push_back({at, {2.0f, 1.45f, 0.85f}});
+        lamps.push_back({at, {2.0f, 1.62f, 1.18f}});
         const int lamp = piece("Lamp_" + std::to_string(lamps.size()), {0, 0, 0});
         b.Cylinder(lamp, p.lampShade, at + Vec3(0, 0.02f, 0), 0.18f, 0.12f, 16);
         b.Cylinder(lamp, p.post, at + Vec3(0, 0.14f, 0), 0.006f, ceiling - at.y - 0.14f, 6);
