@@ -247,7 +247,24 @@ void TermLabel::SetTerm(std::string value) {
 
 void TermLabel::Refresh() {
     if (!IsActiveAndEnabled()) return;
-    if (auto* label = Get<Label>()) label->SetText(Service<Localisation>().Translate(term));
+    TermOptions options;
+    options.local = Get<LabelParameters>();
+    if (auto* label = Get<Label>()) label->SetText(Service<Localisation>().Translate(term, options));
+}
+
+void LabelParameters::Describe(TypeBuilder<LabelParameters>& type) {
+    type.Field("values", &LabelParameters::values);
+}
+
+void LabelParameters::SetParameter(const std::string& name, const std::string& value) {
+    values[name] = value;
+    for (TermLabel* label : Owner().GetAll<TermLabel>()) label->Refresh();
+}
+
+std::optional<std::string> LabelParameters::Parameter(std::string_view name) const {
+    const auto found = values.find(name);
+    if (found == values.end()) return std::nullopt;
+    return found->second;
 }
 
 void TermLabel::OnEnable() {
@@ -255,6 +272,6 @@ void TermLabel::OnEnable() {
     Refresh();
 }
 
-ENGINE_REGISTER(Label, RichLabel, TermLabel);
+ENGINE_REGISTER(Label, RichLabel, LabelParameters, TermLabel);
 
 }  // namespace Engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/text/localisation.h"
 #include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer_events.h"
@@ -77,7 +78,21 @@ private:
     mutable std::vector<std::string> links;
 };
 
-/// Keeps the label on its object showing a term of the localisation tables in the current language.
+/// Values for the "{[NAME]}" marks of the terms that the labels of its object show, before the global ones.
+/// Changing one shows those terms again.
+class LabelParameters : public Behaviour, public ParameterSource {
+public:
+    static void Describe(TypeBuilder<LabelParameters>& type);
+
+    void SetParameter(const std::string& name, const std::string& value);
+    std::optional<std::string> Parameter(std::string_view name) const override;
+
+private:
+    std::map<std::string, std::string, std::less<>> values;
+};
+
+/// Keeps the label on its object showing a term of the localisation tables in the current language, with the
+/// object's own parameters when it has LabelParameters.
 class TermLabel : public Behaviour {
 public:
     static void Describe(TypeBuilder<TermLabel>& type);
