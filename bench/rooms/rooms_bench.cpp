@@ -36,8 +36,10 @@ double ReferenceTime(const Floor& floor) {
     std::vector<GEOSGeometry*> lines;
     for (const auto& wall : floor.graph.walls) {
         GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(context, 2, 2);
-        GEOSCoordSeq_setXY_r(context, sequence, 0, floor.graph.positions[wall.start].x, floor.graph.positions[wall.start].y);
-        GEOSCoordSeq_setXY_r(context, sequence, 1, floor.graph.positions[wall.end].x, floor.graph.positions[wall.end].y);
+        GEOSCoordSeq_setXY_r(context, sequence, 0, floor.graph.positions[wall.start].x,
+                             floor.graph.positions[wall.start].y);
+        GEOSCoordSeq_setXY_r(context, sequence, 1, floor.graph.positions[wall.end].x,
+                             floor.graph.positions[wall.end].y);
         lines.push_back(GEOSGeom_createLineString_r(context, sequence));
     }
     const double time = Bench::Fastest([&] {
@@ -98,9 +100,9 @@ int main() {
     auto fixedPlan = MakeFloor(30, 24);
     fixedPlan.plan->SetElementsConstraintState(AbstractSpacePlannerBaseSceneElement::ElementConstraintState::Fix);
     const PlanGraph fixedGraph = fixedPlan.plan->MakeGraph();
-    Bench::Report("fixed-shell pass, all walls fixed", Bench::Fastest([&] {
-                      benchmark::DoNotOptimize(FindFixedShell(fixedGraph).loops.size());
-                  }, 3) * 1000, "ms");
+    Bench::Report("fixed-shell pass, all walls fixed",
+                  Bench::Fastest([&] { benchmark::DoNotOptimize(FindFixedShell(fixedGraph).loops.size()); }, 3) * 1000,
+                  "ms");
     Bench::Report("undo on the small floor", UndoTime(small) * 1000, "ms");
     return Bench::ExitStatus();
 }

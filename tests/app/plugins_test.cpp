@@ -57,6 +57,26 @@ TEST_F(WebLinkTest, TheGeneralOpenerIsRegisteredAtStartAndLinksComeFromTexts) {
     EXPECT_EQ(LinkInText("Rien ici"), std::nullopt);
 }
 
+TEST_F(WebLinkTest, PartnerAndContactButtonsOpenTheAddressOfTheirTextOncePerTap) {
+    auto recorder = std::make_shared<Named>();
+    MorvaneWebLinkPlugin::Register(std::shared_ptr<IMorvaneWebLinkPlugin>(recorder, recorder.get()), 10);
+    WriteContent("texts/contact.txt", "Écrivez-nous : agence@atelier-nord.fr");
+    Make(
+        R"({"name": "Tile", "children": [{"name": "Go", "components": [{"type": "Button"}, {"type": "OpenWebLink"}]}]})");
+    auto& partners = Make(R"({"name": "Partners", "components": [{"type": "PartnerGenerator",
+        "partnerDatas": [{"label": "Atelier Nord — https://atelier-nord.fr", "partnerGo": "/Tile"}]}]})")
+                         .Require<PartnerGenerator>();
+    partners.SetEnabled(false);
+    partners.SetEnabled(true);
+    At<Engine::Button>("/Tile/Go").Press();
+    EXPECT_THAT(recorder->opened, ElementsAre("https://atelier-nord.fr"));
+
+    Make(R"({"name": "Contact", "components": [{"type": "Button"}, {"type": "OpenWebLink"},
+        {"type": "ContactGenerator", "contactTextAsset": "texts/contact.txt"}]})");
+    At<Engine::Button>("/Contact").Press();
+    EXPECT_THAT(recorder->opened, ElementsAre("https://atelier-nord.fr", "mailto:agence@atelier-nord.fr"));
+}
+
 TEST(WebLinkWebGL, AnAddressStaysInsideItsStringLiteral) {
     EXPECT_EQ(MorvaneWebLinkWebGL::ScriptFor("https://a.fr/?q=\"x\");alert(1);//"),
               R"(window.open("https://a.fr/?q=\"x\");alert(1);//", "_blank");)");

@@ -40,7 +40,7 @@ protected:
         screens = &static_cast<RecordedProductScreens&>(Screens());
         WriteContent("data/paths/Sample.json", R"({"type": "ServerPathSO", "serverDbName": "Sample",
             "baseServerList": [{"name": "web", "pathType": "CustomWebPath", "postPathRelease": ")" +
-                                                   nginx.Url("/") + R"("}],
+                                                   nginx->Url("/") + R"("}],
             "serverPathList": [{"name": "Catalogue", "basePathName": "web", "postPath": "catalogue.xml"},
                                {"name": "Data", "basePathName": "web", "postPath": ""}]})");
         WriteContent("scenes/Catalogue.json", R"({"objects": [
@@ -59,13 +59,13 @@ protected:
         std::string assets;
         for (const auto& file : files) {
             const std::string where = file.type == "Bundle" ? "ID_0001/Linux/" : "ID_0001/";
-            const fs::path served = nginx.Root() / (where + file.path);
+            const fs::path served = nginx->Root() / (where + file.path);
             fs::create_directories(served.parent_path());
             assets += R"(<Assets path=")" + file.path + R"(" type=")" + file.type + R"(" />)";
             if (fs::exists(served) && Engine::ReadFile(served) == file.bytes) continue;  // unchanged: same validators
-            std::ofstream(nginx.Root() / (where + file.path), std::ios::binary) << file.bytes;
+            std::ofstream(nginx->Root() / (where + file.path), std::ios::binary) << file.bytes;
             // nginx's validators come from the time and size: move the time on so that each change shows.
-            fs::last_write_time(nginx.Root() / (where + file.path),
+            fs::last_write_time(nginx->Root() / (where + file.path),
                                 fs::file_time_type::clock::now() + std::chrono::seconds(10 * ++step));
         }
         const std::string catalogue = R"(<?xml version="1.0" encoding="utf-8"?>
@@ -82,8 +82,8 @@ protected:
   </Products>)" + std::string(extra) +
                                       R"(
 </Application>)";
-        std::ofstream(nginx.Root() / "catalogue.xml") << catalogue;
-        fs::last_write_time(nginx.Root() / "catalogue.xml",
+        std::ofstream(nginx->Root() / "catalogue.xml") << catalogue;
+        fs::last_write_time(nginx->Root() / "catalogue.xml",
                             fs::file_time_type::clock::now() + std::chrono::seconds(10 * ++step));
     }
 
@@ -143,12 +143,11 @@ protected:
 
     Testing::TempFolder logs;
     fs::path nginxLog = logs / "access.log";
-    Testing::Nginx nginx{R"(
+    std::optional<Testing::Nginx> nginx{std::in_place, R"(
         log_format plain '$request';
         server {
             listen 127.0.0.1:@PORT0@;
-            access_log )" +
-                         nginxLog.string() + R"( plain;
+            access_log )" + nginxLog.string() + R"( plain;
             root @ROOT@;
             location = /ID_0001/broken.bin { return 500; }
         }
@@ -198,7 +197,7 @@ TEST_F(ProductManagerTest, DownloadsLaunchesIntoThePackedSceneAndUpdatesOnlyWhat
     EXPECT_EQ(Listed()->version, 2);
     EXPECT_FALSE(Listed()->updateAvailable);
     auto* cache = &At<VornTools::WebTools::DownloadCacheFactory>("/ProductCache");
-    EXPECT_FALSE(cache->HasCacheEntry(nginx.Url("/ID_0001/gone.txt"), "ID_0001"));
+    EXPECT_FALSE(cache->HasCacheEntry(nginx->Url("/ID_0001/gone.txt"), "ID_0001"));
 
     manager->LaunchProduct(1);
     manager->LaunchProduct(1);  // a second tap while the first launch runs changes nothing
@@ -212,7 +211,7 @@ TEST_F(ProductManagerTest, DownloadsLaunchesIntoThePackedSceneAndUpdatesOnlyWhat
     EXPECT_EQ(SceneLoader::History().Peek(), "Catalogue");
 }
 
-TEST_F(ProductManagerTest, AFailedFileFailsTheDownloadAndARetryAfterTheMendSucceeds) {
+TEST_F(ProductManagerTest, AFailedFileFailsTheDownloadAndARetryOnceItIsFixedSucceeds) {
     Publish(1, {{"data.json", "Data", "{}"}, {"broken.bin", "Data", "x"}});
     OpenCatalogueScene();
     WaitForCatalogue();
@@ -245,7 +244,7 @@ TEST_F(ProductManagerTest, AnUpdateMadeOfflineIsAFailureAndTheProductStillLaunch
     OpenCatalogueScene();
     WaitForCatalogue();
     ASSERT_TRUE(Listed()->updateAvailable);
-    fs::remove(nginx.Root() / "ID_0001/data.json");  // as a server that answers 404
+    fs::remove(nginx->Root() / "ID_0001/data.json");  // as a server that answers 404
     Download();
     EXPECT_THAT(messages->All().back().text, HasSubstr("404 - Not Found"));
     EXPECT_TRUE(Listed()->updateAvailable);
@@ -264,8 +263,8 @@ TEST_F(ProductManagerTest, AMalformedCatalogueKeepsTheLastOneListedAndCleansNoth
     WaitForCatalogue();
     Download();
 
-    std::ofstream(nginx.Root() / "catalogue.xml") << "<html><body>Sign in to the hotel network</body></html>";
-    fs::last_write_time(nginx.Root() / "catalogue.xml", fs::file_time_type::clock::now() + std::chrono::hours(1));
+    std::ofstream(nginx->Root() / "catalogue.xml") << "<html><body>Sign in to the hotel network</body></html>";
+    fs::last_write_time(nginx->Root() / "catalogue.xml", fs::file_time_type::clock::now() + std::chrono::hours(1));
     manager->Logout();
     // As after a restart: the last catalogue that read comes from its file.
     Engine::DestroyNow(ObjectAt("/Products"));
@@ -276,7 +275,7 @@ TEST_F(ProductManagerTest, AMalformedCatalogueKeepsTheLastOneListedAndCleansNoth
     ASSERT_TRUE(Listed());
     EXPECT_FALSE(Listed()->downloadRequired);
     auto* cache = &At<VornTools::WebTools::DownloadCacheFactory>("/ProductCache");
-    EXPECT_TRUE(cache->HasStoredData(nginx.Url("/ID_0001/data.json"), "ID_0001"));
+    EXPECT_TRUE(cache->HasStoredData(nginx->Url("/ID_0001/data.json"), "ID_0001"));
 }
 
 TEST_F(ProductManagerTest, LogoutWritesTheListOnlyForARunningSessionAndLateAnswersAreDropped) {
@@ -336,6 +335,24 @@ TEST_F(ProductManagerTest, ADownloadCutShortByASceneChangeGivesBackItsNotificati
     EXPECT_TRUE(Listed()->downloadRequired);
     ASSERT_TRUE(RunUntil([&] { return Listed()->runtimeInfoReady; }));
     EXPECT_GT(Listed()->downloadSize, 0);
+}
+
+TEST_F(ProductManagerTest, WithTheServerGoneTheCatalogueAndDownloadedProductsStillWork) {
+    Publish(1, {{"data.json", "Data", "{}"}, {"scene.pack", "Bundle", ScenePack("Offline residence")}});
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    Download();
+    const std::string dataUrl = nginx->Url("/ID_0001/data.json");
+    nginx.reset();
+    manager->Logout();
+    Engine::DestroyNow(ObjectAt("/Products"));
+    OpenCatalogueScene();
+    ASSERT_TRUE(RunUntil([&] { return Listed() != nullptr; }));
+    EXPECT_FALSE(Listed()->downloadRequired);
+    EXPECT_FALSE(Listed()->updateAvailable);
+    EXPECT_TRUE(At<VornTools::WebTools::DownloadCacheFactory>("/ProductCache").HasStoredData(dataUrl, "ID_0001"));
+    manager->LaunchProduct(1);
+    ASSERT_TRUE(RunUntil([&] { return Engine::FindObject("Offline residence") != nullptr; }));
 }
 
 }  // namespace

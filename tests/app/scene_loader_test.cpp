@@ -84,5 +84,24 @@ TEST_F(SceneLoaderTest, TheHistoryKeepsTheNewestHundred) {
     EXPECT_EQ(history.Peek(), "Scene100");
 }
 
+TEST_F(SceneLoaderTest, ExtraScenesFollowAVariableOrStandBesideTheMainOne) {
+    WriteContent("data/Extra.json", R"({"type": "StringVariable"})");
+    Make(R"({"name": "Extras", "components": [
+        {"type": "LoadAdditiveScene", "templateSceneName": "Catalogue"},
+        {"type": "SceneLoaderStringVariable", "sceneName": "data/Extra", "setAsMainScene": false}]})");
+    auto& beside = At<LoadAdditiveScene>("/Extras");
+    ASSERT_TRUE(RunUntil([&] { return beside.currentAdditiveScene == "Catalogue"; }));
+    EXPECT_NE(Engine::FindObject("CatalogueMarker"), nullptr);
+    beside.ChangeScene("Product");
+    ASSERT_TRUE(RunUntil([&] { return beside.currentAdditiveScene == "Product"; }));
+    EXPECT_EQ(Engine::Service<Engine::Scenes>().FindLoaded("Catalogue"), nullptr);
+    beside.UnloadScene();
+    ASSERT_TRUE(RunUntil([&] { return beside.currentAdditiveScene.empty(); }));
+
+    Engine::LoadAsset<DataType::StringVariable>("data/Extra")->Set("Catalogue");
+    ASSERT_TRUE(RunUntil([] { return Engine::FindObject("CatalogueMarker") != nullptr; }));
+    EXPECT_EQ(Active(), "Start");
+}
+
 }  // namespace
 }  // namespace Morvane

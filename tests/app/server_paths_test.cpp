@@ -60,6 +60,11 @@ TEST_F(ServerPathTest, TheVersionLabelShowsWhatItIsAskedFor) {
     EXPECT_EQ(info->Label(true, true), "Version 1.2.3 - 0042 2026-12-28");
     EXPECT_EQ(info->Label(false, true), "Version 1.2.3 2026-12-28");
     EXPECT_EQ(info->Label(true, false), "Version 1.2.3 - 0042");
+
+    Make(R"({"name": "Version", "components": [{"type": "Label"},
+        {"type": "UiAppInfoText", "text": "/Version", "displayBuildDate": true}]})");
+    RunFrames();
+    EXPECT_EQ(At<Engine::Label>("/Version").Text(), "Version 1.2.3 - 0042 2026-12-28");
 }
 
 }  // namespace

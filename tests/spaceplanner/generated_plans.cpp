@@ -20,9 +20,7 @@ std::shared_ptr<SpacePlannerScene> GeneratePlan(std::uint64_t seed, const PlanSh
     // Cells cut away from the top right corner make the L.
     const int cutX = shape.lShape ? nx / 2 : nx;
     const int cutY = shape.lShape ? ny / 2 : ny;
-    auto cellIn = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < nx && y < ny && !(x >= cutX && y >= cutY);
-    };
+    auto cellIn = [&](int x, int y) { return x >= 0 && y >= 0 && x < nx && y < ny && !(x >= cutX && y >= cutY); };
     auto pointId = [&](int x, int y) { return y * (nx + 1) + x; };
 
     std::map<int, Vec2> points;

@@ -26,8 +26,8 @@ protected:
     }
 
     SpacePlannerSceneBehaviour& Host(std::string_view fields = R"("defaultTemplateFile": "")") {
-        auto& object = Make(fmt::format(R"({{"name": "Plan", "components": [{{"type": "SpacePlannerSceneBehaviour", {}}}]}})",
-                                        fields));
+        auto& object = Make(
+            fmt::format(R"({{"name": "Plan", "components": [{{"type": "SpacePlannerSceneBehaviour", {}}}]}})", fields));
         auto& host = object.Require<SpacePlannerSceneBehaviour>();
         host.Reset();
         return host;
@@ -138,7 +138,8 @@ TEST_F(PlanHost, SavesAndLoadsPlansByName) {
     EXPECT_FALSE(host.LoadXmlAtWorkingDirectory("missing"));
     EXPECT_EQ(host.PlanText(), saved);
 
-    for (const std::string& name : std::vector<std::string>{"../escape", "a/../../b", "..\\up", std::string("nul\0x", 5)}) {
+    for (const std::string& name :
+         std::vector<std::string>{"../escape", "a/../../b", "..\\up", std::string("nul\0x", 5)}) {
         EXPECT_EQ(host.GetPathForProject(name), "") << name;
         EXPECT_FALSE(host.SaveXmlAtWorkingDirectory(name)) << name;
         EXPECT_FALSE(host.LoadXmlAtWorkingDirectory(name)) << name;
@@ -152,7 +153,8 @@ TEST_F(PlanHost, RefusesDamagedDocumentsAndKeepsTheOpenPlan) {
     auto& host = Host();
     Draw(*host.Scene());
     const std::string before = host.PlanText();
-    const auto root = "<SpacePlannerScene xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" guidType=\"" + Tag() + "\">";
+    const auto root =
+        "<SpacePlannerScene xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" guidType=\"" + Tag() + "\">";
     const std::vector<std::pair<std::string, std::string>> cases{
         {"not a plan at all", "{\"json\": true}"},
         {"cut short", before.substr(0, before.size() / 2)},
@@ -183,16 +185,19 @@ TEST_F(PlanHost, RefusesDamagedDocumentsAndKeepsTheOpenPlan) {
 
 TEST_F(PlanHost, LoadingDropsWhatLostItsReferences) {
     auto& host = Host();
-    const auto root = "\xEF\xBB\xBF<SpacePlannerScene xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" guidType=\"" +
-                      Tag() + "\">";
+    const auto root =
+        "\xEF\xBB\xBF<SpacePlannerScene xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" guidType=\"" + Tag() +
+        "\">";
     const std::string text =
         root +
         "<sceneElements xsi:type=\"SpacePlannerVertice\"><Edges><edgeRef id=\"2\" /><edgeRef id=\"3\" /><edgeRef "
         "id=\"9\" /></Edges><paths><pathRef id=\"4\" /></paths></sceneElements>"
         "<sceneElements xsi:type=\"SpacePlannerVertice\"><VerticePosition><x>2</x><y>0</y></VerticePosition>"
         "<Edges><edgeRef id=\"2\" /></Edges></sceneElements>"
-        "<sceneElements xsi:type=\"SpacePlannerEdge\"><startVerticeRef id=\"0\" /><endVerticeRef id=\"1\" /></sceneElements>"
-        "<sceneElements xsi:type=\"SpacePlannerEdge\"><startVerticeRef id=\"0\" /><endVerticeRef id=\"-1\" /></sceneElements>"
+        "<sceneElements xsi:type=\"SpacePlannerEdge\"><startVerticeRef id=\"0\" /><endVerticeRef id=\"1\" "
+        "/></sceneElements>"
+        "<sceneElements xsi:type=\"SpacePlannerEdge\"><startVerticeRef id=\"0\" /><endVerticeRef id=\"-1\" "
+        "/></sceneElements>"
         "<sceneElements xsi:type=\"SpacePlannerBlock\" name=\"Lost\"><vertices><verticesRef id=\"0\" /><verticesRef "
         "id=\"1\" /><verticesRef id=\"12\" /></vertices></sceneElements>"
         "<MergeEdgeAngle>0</MergeEdgeAngle></SpacePlannerScene>";
@@ -345,9 +350,10 @@ TEST_F(PlanHost, ALongRandomEditingSessionKeepsThePlanWhole) {
             if (a && b) SpacePlannerVertice::MergeVertice(a, b);
         } else if (action == 7) {
             if (auto v = pick(static_cast<SpacePlannerVertice*>(nullptr))) v->Move({rng.Range(-1.0f, 1.0f), 0});
-            if (auto e = pick(static_cast<SpacePlannerEdge*>(nullptr))) e->constraintState = rng.Chance(0.5f)
-                                                                              ? AbstractSpacePlannerBaseSceneElement::ElementConstraintState::Fix
-                                                                              : AbstractSpacePlannerBaseSceneElement::ElementConstraintState::Free;
+            if (auto e = pick(static_cast<SpacePlannerEdge*>(nullptr)))
+                e->constraintState = rng.Chance(0.5f)
+                                         ? AbstractSpacePlannerBaseSceneElement::ElementConstraintState::Fix
+                                         : AbstractSpacePlannerBaseSceneElement::ElementConstraintState::Free;
         } else if (action == 8) {
             rng.Chance(0.5f) ? (void)host.PopHistory() : (void)host.UnpopHistory();
             host.Scene()->elementRenderFactory = factory;
@@ -386,7 +392,8 @@ TEST_F(PlanHost, TheOfficeTemplateIsAnLShapedFloorOfRooms) {
     const float southWing = 48 * 16 + 0.5f * 48 * 3;  // The south facade falls 3 m over its length.
     EXPECT_NEAR(total, southWing + 16 * 24, 0.5f) << "an L of two wings";
 
-    const auto corridor = std::find_if(rooms.begin(), rooms.end(), [](const auto& r) { return r->HasTag("Circulation"); });
+    const auto corridor =
+        std::find_if(rooms.begin(), rooms.end(), [](const auto& r) { return r->HasTag("Circulation"); });
     ASSERT_NE(corridor, rooms.end());
     EXPECT_LT((*corridor)->Area(), 0.3f * 42 * 34) << "the corridor turns the corner, so it is far from its box";
     const auto edges = plan.GetElementList<SpacePlannerEdge>();

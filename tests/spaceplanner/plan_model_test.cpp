@@ -131,11 +131,10 @@ TEST(PlanModel, MergingKeepsOneWallBetweenTwoVerticesAndTheSurvivor) {
 TEST(PlanModel, SplittingAWallKeepsItsEndsApartAndItsRoomsWhole) {
     Floor f;
     auto a = f.At({0, 0}), b = f.At({2, 0}), c = f.At({1, 1});
-    auto wall = f.Wall(a, b, State::Fix);
+    auto wall = f.Wall(a, b);  // Free: on a fixed wall a free split vertex would dissolve at the next split.
     f.Wall(b, c);
     f.Wall(c, a);
     auto room = f.plan->CreateBlock({a, b, c});
-    wall->constraintState = State::Free;  // On a fixed wall, a free split vertex dissolves again at the next split.
     auto split = f.plan->GetOrCreateVertice({1, -0.3f}, 0.1f);
     ExpectNear(split->position, {1, 0});
     EXPECT_FALSE(f.plan->Holds(wall.get()));

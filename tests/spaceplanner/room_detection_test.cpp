@@ -43,7 +43,7 @@ struct Sketch {
 TEST(RoomDetection, FindsTheRoomsThatTheWallsClose) {
     Engine::Log::Capture quiet(Engine::Log::Capture::Printing::Stops);
     // Points 0-3 a 2 x 1 rectangle, 4-5 a second one beside it, 6-9 a square inside, 10 a stub end.
-    const std::vector<Vec2> points{{0, 0}, {2, 0}, {2, 1}, {0, 1}, {4, 0}, {4, 1},
+    const std::vector<Vec2> points{{0, 0},        {2, 0},     {2, 1},     {0, 1},        {4, 0},   {4, 1},
                                    {0.5f, 0.25f}, {1, 0.25f}, {1, 0.75f}, {0.5f, 0.75f}, {1, 0.5f}};
     struct Case {
         const char* name;
@@ -55,11 +55,13 @@ TEST(RoomDetection, FindsTheRoomsThatTheWallsClose) {
         {"a rectangle", [](Sketch& s) { s.Ring({0, 1, 2, 3}); }, {2}},
         {"two rooms sharing a wall, no outline", [](Sketch& s) { s.Ring({0, 1, 2, 3}).Ring({1, 4, 5, 2}); }, {2, 2}},
         {"a room inside another, unjoined: the inner one",
-         [](Sketch& s) { s.Ring({0, 1, 2, 3}).Ring({6, 7, 8, 9}); }, {0.25f}},
+         [](Sketch& s) { s.Ring({0, 1, 2, 3}).Ring({6, 7, 8, 9}); },
+         {0.25f}},
         {"a lone wall", [](Sketch& s) { s.Walls({{0, 1}}); }, {}},
         {"a stub inside keeps the room", [](Sketch& s) { s.Ring({0, 1, 2, 3}).Walls({{1, 10}}); }, {2}},
         {"a wall from a vertex to itself changes nothing",
-         [](Sketch& s) { s.Ring({0, 1, 2, 3}).Walls({{2, 2}}); }, {2}},
+         [](Sketch& s) { s.Ring({0, 1, 2, 3}).Walls({{2, 2}}); },
+         {2}},
         {"a doubled wall changes nothing", [](Sketch& s) { s.Ring({0, 1, 2, 3}).Walls({{2, 1}, {0, 3}}); }, {2}},
     };
     for (const Case& c : cases) {
@@ -72,7 +74,8 @@ TEST(RoomDetection, FindsTheRoomsThatTheWallsClose) {
 TEST(RoomDetection, ThinShapesGiveOneRoomAndNoOutline) {
     Engine::Log::Capture quiet(Engine::Log::Capture::Printing::Stops);
     // A U whose centroid lies outside it, alone and cut in two across its bottom.
-    Sketch u({{0, 0}, {3, 0}, {3, 3}, {2.8f, 3}, {2.8f, 0.2f}, {0.2f, 0.2f}, {0.2f, 3}, {0, 3}, {1.5f, 0}, {1.5f, 0.2f}});
+    Sketch u(
+        {{0, 0}, {3, 0}, {3, 3}, {2.8f, 3}, {2.8f, 0.2f}, {0.2f, 0.2f}, {0.2f, 3}, {0, 3}, {1.5f, 0}, {1.5f, 0.2f}});
     u.Ring({0, 8, 1, 2, 3, 4, 9, 5, 6, 7});
     const float whole = u.Areas().at(0);
     EXPECT_EQ(u.Areas().size(), 1u);
@@ -136,6 +139,23 @@ TEST(RoomDetection, AgreesWithTheReferencePolygonizerOnGeneratedFloors) {
         for (std::size_t i = 0; i < found.size(); ++i) EXPECT_NEAR(found[i], expected[i], 1e-3) << "seed " << seed;
     }
     EXPECT_LT(selfTouching, 10) << "the floors should mostly hold plain rooms";
+}
+
+TEST(RoomDetection, LoopMeasuresAndTheCrossingTest) {
+    Sketch s({{0, 0}, {2, 0}, {2, 1}, {0, 1}});
+    s.Ring({0, 1, 2, 3});
+    const SpacePlannerLoopData loop(s.v, false);
+    ASSERT_TRUE(loop.isLooping);
+    EXPECT_FLOAT_EQ(loop.RawArea(), 2);
+    EXPECT_FLOAT_EQ(SpacePlannerLoopData({s.v[3], s.v[2], s.v[1], s.v[0]}, false).RawArea(), -2);
+    EXPECT_EQ(loop.Centroid(), Vec2(1, 0.5f));
+    EXPECT_FLOAT_EQ(loop.Lenght(), 6);
+    for (Vec2 inside : {Vec2(1, 0.5f), Vec2(2, 0.5f), Vec2(1, 1), Vec2(2, 1)}) EXPECT_TRUE(loop.IsInside(inside));
+    for (Vec2 outside : {Vec2(0, 0.5f), Vec2(1, 0), Vec2(0, 0), Vec2(3, 0.5f)}) EXPECT_FALSE(loop.IsInside(outside));
+    EXPECT_TRUE(loop.IsEqual(SpacePlannerLoopData({s.v[2], s.v[1], s.v[0], s.v[3]}, false)));
+    EXPECT_FALSE(loop.IsEqual(SpacePlannerLoopData({s.v[0], s.v[2], s.v[1], s.v[3]}, false)));
+    EXPECT_FALSE(SpacePlannerLoopData({s.v[0], s.v[1], s.v[2]}, false).isLooping)
+        << "no wall from the last to the first";
 }
 
 TEST(RoomDetection, FixedShellHoldsTheFixedRooms) {

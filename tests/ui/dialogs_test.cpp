@@ -121,14 +121,14 @@ TEST_F(Messages, NotificationsStackFadeAndHideThemselvesOnlyWhenTheyAreTexts) {
     InfoNotifHandle progress = InfoNotificationSingleton::ShowNotication("Downloading", Kind::ProgressbarNotification);
     InfoNotifHandle wait = InfoNotificationSingleton::ShowNotication("Signing in", Kind::WaitNotification);
     EXPECT_EQ(InfoNotifItem::ItemList().size(), 3u);
-    EXPECT_EQ(ObjectAt("/UiRoot/Notifications/Stack").ChildCount(), 3);
+    EXPECT_EQ(ObjectAt("/UiRoot/Notifications/Safe/Stack").ChildCount(), 3);
 
     {
         const CultureOverride french("fr-FR");
         progress.SetProgress(0.5f);
     }
     EXPECT_FLOAT_EQ(progress.Progress(), 0.5f);
-    EXPECT_THAT(At<Label>("/UiRoot/Notifications/Stack/ProgressbarNotification/Body/Row/Percent").Text(),
+    EXPECT_THAT(At<Label>("/UiRoot/Notifications/Safe/Stack/ProgressbarNotification/Body/Row/Percent").Text(),
                 testing::MatchesRegex("50.*%"));
 
     RunFor(4.9);

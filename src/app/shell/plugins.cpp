@@ -90,6 +90,53 @@ std::optional<std::string> LinkInText(std::string_view text) {
     return std::nullopt;
 }
 
-ENGINE_REGISTER(OpenWebLink);
+void PartnerGenerator::PartnerData::Describe(Engine::TypeBuilder<PartnerData>& type) {
+    type.Field("sprite", &PartnerData::sprite)
+        .Field("label", &PartnerData::label)
+        .Field("partnerGo", &PartnerData::partnerGo);
+}
+
+void PartnerGenerator::Describe(Engine::TypeBuilder<PartnerGenerator>& type) {
+    type.Field("partnerDatas", &PartnerGenerator::partnerDatas);
+}
+
+void PartnerGenerator::OnEnable() {
+    for (const PartnerData& partner : partnerDatas) {
+        if (!partner.partnerGo || partner.label.empty()) continue;
+        auto* button = partner.partnerGo->FindInChildren<Engine::Button>(Engine::Inactive::Include);
+        auto* link = partner.partnerGo->FindInChildren<OpenWebLink>(Engine::Inactive::Include);
+        if (!button || !link) continue;
+        const auto address = LinkInText(partner.label);
+        if (!address) continue;
+        Engine::Handle<OpenWebLink> opener = link;
+        // Assigning replaces the action of an earlier enable.
+        actions[button] = button->onClick.Subscribe([opener, target = *address] {
+            if (opener) opener->OpenCustomUrlInExternal(target);
+        });
+    }
+}
+
+void ContactGenerator::Describe(Engine::TypeBuilder<ContactGenerator>& type) {
+    type.Field("contactTextAsset", &ContactGenerator::contactTextAsset);
+}
+
+void ContactGenerator::OnCreate() {
+    if (!contactTextAsset) return;
+    if (contactTextAsset->text.empty()) {
+        Engine::Log::Warning("[ContactGenerator] Le fichier est vide ou n'est pas en UTF8 ! ({})", Name());
+        return;
+    }
+    auto* button = Get<Engine::Button>();
+    auto* link = Get<OpenWebLink>();
+    if (!button || !link) return;
+    const auto address = LinkInText(contactTextAsset->text);
+    if (!address) return;
+    Engine::Handle<OpenWebLink> opener = link;
+    WhileAlive(button->onClick.Subscribe([opener, target = *address] {
+        if (opener) opener->OpenCustomUrlInExternal(target);
+    }));
+}
+
+ENGINE_REGISTER(OpenWebLink, PartnerGenerator, ContactGenerator);
 
 }  // namespace MorvanePlugins

@@ -9,6 +9,8 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
 
 namespace MorvanePlugins {
 
@@ -116,6 +118,37 @@ public:
 
     void OpenUrlInExternal() { OpenCustomUrlInExternal(mUrl); }
     void OpenCustomUrlInExternal(const std::string& customUrl);
+};
+
+/// Turns each partner's text into its tile's button action: the first web address found in it, else its first mail
+/// address. Each button has at most one such action, however often the component is enabled.
+class PartnerGenerator : public Engine::Behaviour {
+public:
+    struct PartnerData {
+        static void Describe(Engine::TypeBuilder<PartnerData>& type);
+        Engine::Asset<Engine::Sprite> sprite;
+        std::string label;
+        Engine::Handle<Engine::SceneObject> partnerGo;  ///< Holds a button and an OpenWebLink among its children.
+    };
+
+    static void Describe(Engine::TypeBuilder<PartnerGenerator>& type);
+
+    std::vector<PartnerData> partnerDatas;
+
+private:
+    void OnEnable() override;
+    std::map<const Engine::Button*, Engine::Subscription> actions;
+};
+
+/// Makes its button open the first web or mail address of a text asset.
+class ContactGenerator : public Engine::Behaviour {
+public:
+    static void Describe(Engine::TypeBuilder<ContactGenerator>& type);
+
+    Engine::Asset<Engine::TextAsset> contactTextAsset;
+
+private:
+    void OnCreate() override;
 };
 
 /// What a partner's or contact's text leads to: its first web address, else "mailto:" and its first mail address,

@@ -215,6 +215,56 @@ Engine::Routine SceneLoader::LoadSceneRoutine(std::string name, std::optional<in
     }
 }
 
-ENGINE_REGISTER(SceneLoader);
+void SceneLoaderStringVariable::Describe(Engine::TypeBuilder<SceneLoaderStringVariable>& type) {
+    type.Field("sceneName", &SceneLoaderStringVariable::sceneName)
+        .Field("loadAdditive", &SceneLoaderStringVariable::loadAdditive)
+        .Field("setAsMainScene", &SceneLoaderStringVariable::setAsMainScene);
+}
+
+void SceneLoaderStringVariable::OnEnable() {
+    if (!sceneName) return;
+    WhileEnabled(sceneName->onChanged.Subscribe([this] { StartRoutine(LoadRoutine()); }));
+    StartRoutine(LoadRoutine());
+}
+
+Engine::Routine SceneLoaderStringVariable::LoadRoutine() {
+    auto& scenes = AllScenes();
+    if (!currentScene.empty() && scenes.FindLoaded(currentScene)) co_await scenes.Unload(currentScene);
+    const std::string wanted = sceneName ? sceneName->Value() : "";
+    if (wanted.empty()) co_return;
+    const auto loaded =
+        co_await scenes.LoadAsync(wanted, loadAdditive ? Engine::LoadMode::Additive : Engine::LoadMode::Single);
+    currentScene = wanted;
+    if (setAsMainScene && loaded) scenes.SetActive(*loaded);
+}
+
+void LoadAdditiveScene::Describe(Engine::TypeBuilder<LoadAdditiveScene>& type) {
+    type.Field("templateSceneName", &LoadAdditiveScene::templateSceneName)
+        .Operation("ChangeScene", &LoadAdditiveScene::ChangeScene)
+        .Operation("UnloadScene", &LoadAdditiveScene::UnloadScene);
+}
+
+void LoadAdditiveScene::ChangeScene(const std::string& _sceneName) {
+    if (_sceneName.empty()) return;
+    StartRoutine([this, name = _sceneName]() -> Engine::Routine {
+        auto& scenes = AllScenes();
+        if (!currentAdditiveScene.empty()) {
+            co_await scenes.Unload(currentAdditiveScene);
+            currentAdditiveScene.clear();
+        }
+        const auto loaded = co_await scenes.LoadAsync(name, Engine::LoadMode::Additive);
+        if (loaded) currentAdditiveScene = name;
+    });
+}
+
+void LoadAdditiveScene::UnloadScene() {
+    StartRoutine([this]() -> Engine::Routine {
+        if (currentAdditiveScene.empty()) co_return;
+        co_await AllScenes().Unload(currentAdditiveScene);
+        currentAdditiveScene.clear();
+    });
+}
+
+ENGINE_REGISTER(SceneLoader, SceneLoaderStringVariable, LoadAdditiveScene);
 
 }  // namespace Morvane

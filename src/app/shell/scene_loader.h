@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/behaviour.h"
+#include "foundation/data/variables.h"
 #include "foundation/ranges/fix_stack.h"
 
 namespace Morvane {
@@ -107,6 +108,36 @@ private:
     static SceneQualityHandler* FindHandler();
     void PushSceneHistory(SceneQualityHandler* handler);
     Engine::Routine LoadSceneRoutine(std::string name, std::optional<int> id);
+};
+
+/// Loads the scene that a text variable names, each time the variable changes.
+class SceneLoaderStringVariable : public Engine::Behaviour {
+public:
+    static void Describe(Engine::TypeBuilder<SceneLoaderStringVariable>& type);
+
+    Engine::Asset<DataType::StringVariable> sceneName;
+    bool loadAdditive = true;
+    bool setAsMainScene = true;
+    std::string currentScene;  ///< The scene it loaded last.
+
+private:
+    void OnEnable() override;
+    Engine::Routine LoadRoutine();
+};
+
+/// Keeps one extra scene loaded beside the main one.
+class LoadAdditiveScene : public Engine::Behaviour {
+public:
+    static void Describe(Engine::TypeBuilder<LoadAdditiveScene>& type);
+
+    std::string templateSceneName;
+    std::string currentAdditiveScene;
+
+    void ChangeScene(const std::string& _sceneName);
+    void UnloadScene();
+
+private:
+    void OnCreate() override { ChangeScene(templateSceneName); }
 };
 
 }  // namespace Morvane

@@ -147,6 +147,21 @@ std::string AppInfoSO::Label(bool withBuildNumber, bool withBuildDate) const {
     return label;
 }
 
+void UiAppInfoText::Describe(Engine::TypeBuilder<UiAppInfoText>& type) {
+    type.Field("text", &UiAppInfoText::text)
+        .Field("richTextLabel", &UiAppInfoText::richTextLabel)
+        .Field("displayBuildNumber", &UiAppInfoText::displayBuildNumber)
+        .Field("displayBuildDate", &UiAppInfoText::displayBuildDate);
+}
+
+void UiAppInfoText::OnStart() {
+    const auto info = AppInfoSO::Info();
+    if (!info) return;
+    const std::string label = info->Label(displayBuildNumber, displayBuildDate);
+    if (text) text->SetText(label);
+    if (richTextLabel) richTextLabel->SetText(label);
+}
+
 void ApplicationBatchMode::Describe(Engine::TypeBuilder<ApplicationBatchMode>& type) {
     type.Field("batchMode", &ApplicationBatchMode::batchMode);
 }
@@ -155,6 +170,6 @@ void ApplicationBatchMode::OnCreate() {
     if (batchMode) batchMode->SetValue(Engine::Service<Engine::Device>().IsBatchMode());
 }
 
-ENGINE_REGISTER(ServerPathSO, ServerPathSingleton, AppInfoSO, ApplicationBatchMode);
+ENGINE_REGISTER(ServerPathSO, ServerPathSingleton, AppInfoSO, UiAppInfoText, ApplicationBatchMode);
 
 }  // namespace Morvane

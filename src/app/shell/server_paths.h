@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/data_asset.h"
+#include "engine/ui/label.h"
 #include "foundation/data/variables.h"
 #include "foundation/services/singleton.h"
 
@@ -108,6 +109,20 @@ public:
     std::string BuildString() const;
     /// "Version 1.2.3", with " - 0042" and " " and the date as asked: what version labels show.
     std::string Label(bool withBuildNumber, bool withBuildDate) const;
+};
+
+/// Shows the application's version: "Version 1.2.3", with the build number and date as asked.
+class UiAppInfoText : public Engine::Behaviour {
+public:
+    static void Describe(Engine::TypeBuilder<UiAppInfoText>& type);
+
+    Engine::Handle<Engine::Label> text;
+    Engine::Handle<Engine::RichLabel> richTextLabel;
+    bool displayBuildNumber = true;
+    bool displayBuildDate = false;
+
+private:
+    void OnStart() override;
 };
 
 /// Publishes whether the application runs without graphics or user.

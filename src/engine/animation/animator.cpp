@@ -100,7 +100,7 @@ std::int32_t Animator::Hash(std::string_view name) {
 
 void Animator::Describe(TypeBuilder<Animator>& type) {
     type.Field("controller", &Animator::controller)
-        .Field("speed", &Animator::speed)
+        .Field("speed", &Animator::speed, &Animator::SetSpeed)
         .Operation("SetTrigger", Overload<std::string_view>(&Animator::SetTrigger))
         .Operation("ResetTrigger", Overload<std::string_view>(&Animator::ResetTrigger))
         .Operation("Play", [](Animator& animator, std::string state) { animator.Play(state); })
@@ -112,11 +112,13 @@ void Animator::OnCreate() {
 }
 
 void Animator::OnFieldsChanged() {
-    if (WasCreated()) Build();
+    // Only another controller starts it afresh; a new speed, say, keeps the states where they are.
+    if (WasCreated() && controller != builtController) Build();
 }
 
 void Animator::Build() {
     built = true;
+    builtController = controller;
     resetPending = false;
     parameterInfos.clear();
     layers.clear();

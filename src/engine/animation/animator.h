@@ -209,6 +209,7 @@ private:
     void RunScripts(int layer, int state, void (StateScript::*call)(Animator&, int));
     void Pose();
 
+    Asset<AnimatorController> builtController;
     std::vector<ParameterInfo> parameterInfos;
     std::vector<float> values;
     std::vector<Layer> layers;

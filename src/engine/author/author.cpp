@@ -13,6 +13,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/files.h"
 #include "engine/core/loop/workers.h"
+#include "engine/text/localisation.h"
 
 namespace Engine::Author {
 namespace {
@@ -204,8 +205,11 @@ std::vector<std::string> Check(const fs::path& folder, const std::vector<fs::pat
         Try(problems, run, [&] { fs::is_directory(other) ? content.MountFolder(other) : content.MountPack(other); });
     }
 
+    // The tables of terms, as the run's localisation reads them from every source.
+    Try(problems, run, [&] { Service<Localisation>(); });
     for (const std::string& file : source->List("")) {
         if (file == "manifest.json") continue;
+        if (file.starts_with("terms/")) continue;  // read by the localisation, above
         if (file == "catalog.json") {
             CheckCatalog(problems, run, *source);
         } else if (IsSceneFile(file)) {

@@ -13,8 +13,12 @@ namespace Engine {
 
 namespace {
 
-/// Pictures decoded ahead of the clock.
+/// Pictures decoded ahead of the clock; more, up to the most, while the sound runs short, as a film may store its
+/// sound a while after the pictures that go with it.
 constexpr std::size_t kAhead = 6;
+constexpr std::size_t kMostAhead = 60;
+/// Sound that the mixer should have waiting, in frames of sound.
+constexpr std::size_t kSoundAhead = AudioClip::kRate / 4;
 
 }  // namespace
 
@@ -48,11 +52,13 @@ struct VideoPlayer::Session {
     std::uint64_t seekGeneration = 0;    ///< The last one asked for.
     std::uint64_t servedGeneration = 0;  ///< The last one landed.
     double soundOrigin = -1;             ///< Film time of the first sample in the stream since the last seek.
+    bool soundStreaming = false;         ///< The film's sound goes to the mixer.
     double lastShown = 0;
     std::int64_t lastPlayed = 0;
     std::optional<PendingWork> preparing;
     std::optional<PendingWork> seeking;
     std::optional<PendingWork> starving;
+    std::string failureMessage;
 
     std::jthread worker;  ///< Last, so that it ends first.
 
@@ -65,6 +71,13 @@ struct VideoPlayer::Session {
         queue.Post([self, call] {
             if (const auto session = self.lock(); session && session->player) (session->player->*call)();
         });
+    }
+
+    /// How many pictures to keep decoded. The session is locked.
+    std::size_t WantedAhead() const {
+        if (!soundStreaming) return kAhead;
+        const std::size_t waiting = mixer->Change([&] { return channel->stream.size() / AudioClip::kChannels; });
+        return waiting < kSoundAhead ? kMostAhead : kAhead;
     }
 
     /// Converts on this thread into a picture whose memory the texture gave back, when there is one.
@@ -86,6 +99,10 @@ struct VideoPlayer::Session {
         try {
             VideoDecoder decoder(url, threads, stop);
             if (wantSound && decoder.Info().hasSound) {
+                {
+                    std::scoped_lock lock(mutex);
+                    soundStreaming = true;
+                }
                 decoder.onSound = [&](std::vector<float>&& samples, double at) {
                     std::scoped_lock lock(mutex);
                     if (decodedGeneration != seekGeneration) return;
@@ -108,7 +125,7 @@ struct VideoPlayer::Session {
 
             while (!stop.stop_requested()) {
                 std::unique_lock lock(mutex);
-                wake.wait(lock, stop, [&] { return seekTo || (frames.size() < kAhead && !ended); });
+                wake.wait(lock, stop, [&] { return seekTo || (!ended && frames.size() < WantedAhead()); });
                 if (stop.stop_requested()) return;
                 if (seekTo) {
                     const double target = *std::exchange(seekTo, std::nullopt);
@@ -159,8 +176,6 @@ struct VideoPlayer::Session {
             Post(&VideoPlayer::FailNow, self);
         }
     }
-
-    std::string failureMessage;
 };
 
 void VideoPlayer::Describe(TypeBuilder<VideoPlayer>& type) {
@@ -219,7 +234,11 @@ void VideoPlayer::OnDestroy() {
 void VideoPlayer::Prepare() {
     if (session) return;
     if (url.empty()) {
-        Fail("The film player on \"" + Owner().Path() + "\" has no address to play.");
+        // Told in a later frame, as every other failure.
+        MainThreadQueue().Post([self = Handle<VideoPlayer>(this),
+                                message = "The film player on \"" + Owner().Path() + "\" has no address to play."] {
+            if (self) self->Fail(message);
+        });
         return;
     }
     auto made = std::make_shared<Session>();
@@ -248,6 +267,7 @@ void VideoPlayer::Play() {
     if (!session) Prepare();
     if (!session || !IsPrepared() || !IsActiveAndEnabled()) return;
     playing = true;
+    if (sound && HasSound()) session->mixer->OpenDevice();
     session->mixer->Change([&] { session->channel->streamPlaying = true; });
 }
 
@@ -402,6 +422,8 @@ void VideoPlayer::Step() {
             time += Time::UnscaledDelta();
         }
         s.lastPlayed = played;
+        // The decoder looks again whether the sound runs short.
+        if (s.soundStreaming) s.wake.notify_all();
 
         std::optional<Picture> due;
         while (!s.frames.empty() && s.frames.front().time <= time + 1e-6) {

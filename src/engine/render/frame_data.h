@@ -30,6 +30,8 @@ struct LightInfo {
     ShadowKind shadows = ShadowKind::None;  ///< Only directional lights cast them.
     float shadowStrength = 1;               ///< 0 to 1.
     float shadowBias = 0.05f;               ///< Metres.
+    /// Its light is in the lightmaps already: it lights only what no lightmap lights.
+    bool baked = false;
 };
 
 /// Third-order spherical harmonics: nine coefficients for each of red, green and blue, channel after channel.

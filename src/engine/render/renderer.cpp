@@ -525,7 +525,7 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
         const bool castsMap = !shadowed && light.kind == LightKind::Directional && light.shadows != ShadowKind::None &&
                               quality.maxShadows != ShadowKind::None && environment.shadowDistance > 0;
         if (castsMap) shadowed = &light;
-        frame.lightSpot[slot] = Vec4(inner, castsMap ? 1.0f : 0.0f, 0, 0);
+        frame.lightSpot[slot] = Vec4(inner, castsMap ? 1.0f : 0.0f, light.baked ? 1.0f : 0.0f, 0);
         if (light.kind == LightKind::Directional && frame.sun.w == 0) {
             frame.sun = Vec4(-Normalized(light.direction), sky.sunSize);
             frame.sunColor = Vec4(color, 0);

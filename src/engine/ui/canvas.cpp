@@ -41,8 +41,8 @@ const SceneObject* NearestGroup(const SceneObject& object, const SceneObject& to
     return nullptr;
 }
 
-/// Clips a convex polygon to a rectangle, one edge at a time.
-std::vector<UiVertex> Clip(std::vector<UiVertex> polygon, const Rect& area) {
+/// Clips a convex polygon to a convex outline that runs counter-clockwise, one edge at a time.
+std::vector<UiVertex> Clip(std::vector<UiVertex> polygon, std::span<const Vec2> outline) {
     auto lerp = [](const UiVertex& a, const UiVertex& b, float t) {
         UiVertex v;
         v.position = glm::mix(a.position, b.position, t);
@@ -51,25 +51,40 @@ std::vector<UiVertex> Clip(std::vector<UiVertex> polygon, const Rect& area) {
                         a.color.b + (b.color.b - a.color.b) * t, a.color.a + (b.color.a - a.color.a) * t};
         return v;
     };
-    const std::array<std::pair<int, float>, 4> edges{{{0, area.x}, {1, area.y}, {2, area.XMax()}, {3, area.YMax()}}};
-    for (auto [kind, limit] : edges) {
-        const int axis = kind % 2;
-        const bool low = kind < 2;
-        auto inside = [&](const UiVertex& v) { return low ? v.position[axis] >= limit : v.position[axis] <= limit; };
+    for (std::size_t e = 0; e < outline.size() && !polygon.empty(); ++e) {
+        const Vec2 from = outline[e];
+        const Vec2 along = outline[(e + 1) % outline.size()] - from;
+        auto side = [&](const UiVertex& v) { return Cross(along, Vec2(v.position) - from); };
         std::vector<UiVertex> kept;
         for (std::size_t i = 0; i < polygon.size(); ++i) {
             const UiVertex& a = polygon[i];
             const UiVertex& b = polygon[(i + 1) % polygon.size()];
-            if (inside(a)) kept.push_back(a);
-            if (inside(a) != inside(b)) {
-                const float t = (limit - a.position[axis]) / (b.position[axis] - a.position[axis]);
-                kept.push_back(lerp(a, b, t));
-            }
+            const float sa = side(a);
+            const float sb = side(b);
+            if (sa >= 0) kept.push_back(a);
+            if ((sa >= 0) != (sb >= 0)) kept.push_back(lerp(a, b, sa / (sa - sb)));
         }
         polygon = std::move(kept);
-        if (polygon.empty()) break;
     }
     return polygon;
+}
+
+/// The convex hull of points, counter-clockwise.
+std::vector<Vec2> Hull(std::vector<Vec2> points) {
+    std::ranges::sort(points, [](Vec2 a, Vec2 b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    if (points.size() < 3) return points;
+    std::vector<Vec2> hull(2 * points.size());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && Cross(hull[k - 1] - hull[k - 2], points[i] - hull[k - 2]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    for (std::size_t i = points.size() - 1, lower = k + 1; i > 0; --i) {
+        while (k >= lower && Cross(hull[k - 1] - hull[k - 2], points[i - 1] - hull[k - 2]) <= 0) --k;
+        hull[k++] = points[i - 1];
+    }
+    hull.resize(k - 1);
+    return hull;
 }
 
 }  // namespace
@@ -190,11 +205,7 @@ void Canvas::Build() {
     SceneObject& top = Owner();
     const Mat4 toCanvas = glm::inverse(top.WorldMatrix());
 
-    struct Mask {
-        const SceneObject* object;
-        Rect area;
-    };
-    std::vector<Mask> masks;
+    std::vector<std::vector<Vec2>> masks;  ///< The outlines that clip, outermost first.
     std::vector<UiVertex> corners;
 
     auto visit = [&](auto& self, SceneObject& object) -> void {
@@ -204,22 +215,25 @@ void Canvas::Build() {
                 return;
         }
         const std::size_t maskCount = masks.size();
+        const ShapeMask* shape = object.Get<ShapeMask>();
+        if (shape && !shape->IsActiveAndEnabled()) shape = nullptr;
         if (auto* mask = object.Get<RectMask>(); mask && mask->IsActiveAndEnabled()) {
-            Rect area = mask->ClipRect(*this);
-            if (!masks.empty()) {
-                const Rect& outer = masks.back().area;
-                const Vec2 low = glm::max(area.Min(), outer.Min());
-                const Vec2 high = glm::max(glm::min(area.Max(), outer.Max()), low);
-                area = Rect::FromMinMax(low, high);
-            }
-            masks.push_back({&object, area});
+            const Rect area = mask->ClipRect(*this);
+            masks.push_back({area.Min(), {area.XMax(), area.y}, area.Max(), {area.x, area.YMax()}});
         }
         for (Component* component : object.Components()) {
             auto* graphic = dynamic_cast<Graphic*>(component);
             if (!graphic || !graphic->IsActiveAndEnabled()) continue;
             const UiMesh& mesh = graphic->Mesh();
-            if (mesh.indices.empty()) continue;
             const Mat4 transform = toCanvas * object.WorldMatrix();
+            if (shape && graphic == shape->Get<Graphic>()) {
+                // The mask's own graphic gives the outline that its children are clipped to.
+                std::vector<Vec2> points;
+                for (const UiVertex& v : mesh.vertices) points.emplace_back(transform * Vec4(v.position, 1));
+                masks.push_back(Hull(std::move(points)));
+                if (!shape->showMaskGraphic) continue;
+            }
+            if (mesh.indices.empty()) continue;
             const Color tint = graphic->MeshTint() * graphic->Tint();
             const SceneObject* group = NearestGroup(object, top);
             const Material* custom = graphic->material.Get();
@@ -245,7 +259,10 @@ void Canvas::Build() {
                     v.color = v.color * tint;
                     corners.push_back(v);
                 }
-                if (!masks.empty()) corners = Clip(std::move(corners), masks.back().area);
+                const bool isMask = shape && graphic == shape->Get<Graphic>();
+                for (std::size_t m = 0; m < masks.size() - (isMask ? 1 : 0) && corners.size() >= 3; ++m) {
+                    corners = Clip(std::move(corners), masks[m]);
+                }
                 if (corners.size() < 3) continue;
                 const auto base = static_cast<std::uint32_t>(data.positions.size());
                 for (const UiVertex& v : corners) {
@@ -344,6 +361,18 @@ Rect RectMask::ClipRect(const Canvas& canvas) const {
     return Rect::FromMinMax(glm::min(low, high), glm::max(glm::max(low, high), glm::min(low, high)));
 }
 
+void ShapeMask::Describe(TypeBuilder<ShapeMask>& type) {
+    type.Field("showMaskGraphic", &ShapeMask::showMaskGraphic);
+}
+
+void ShapeMask::OnEnable() {
+    if (auto* canvas = FindInParents<Canvas>()) canvas->SetDirty();
+}
+
+void ShapeMask::OnDisable() {
+    OnEnable();
+}
+
 void RectMask::OnEnable() {
     if (auto* canvas = FindInParents<Canvas>()) canvas->SetDirty();
 }
@@ -418,6 +447,6 @@ void UiPass::Draw() {
     }
 }
 
-ENGINE_REGISTER(Canvas, CanvasGroup, RectMask);
+ENGINE_REGISTER(Canvas, CanvasGroup, RectMask, ShapeMask);
 
 }  // namespace Engine

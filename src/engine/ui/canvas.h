@@ -111,6 +111,18 @@ private:
     void OnDisable() override;
 };
 
+/// Clips what is drawn below it to the outline of the graphic on its object (a disc, a rounded card: any convex
+/// shape), and keeps pointers outside that graphic from what is below.
+class ShapeMask : public Behaviour {
+public:
+    static void Describe(TypeBuilder<ShapeMask>& type);
+    bool showMaskGraphic = true;  ///< Draws the graphic itself as well.
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
 /// Draws the UI over the screen, after the cameras: `Service<UiPass>()`. It draws every root canvas once per frame
 /// that is drawn, and only rebuilds what changed.
 class UiPass {

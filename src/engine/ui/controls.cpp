@@ -690,6 +690,7 @@ void InputField::Insert(std::string_view typed) {
     for (char32_t c : Decode(typed)) {
         if (characterLimit > 0 && CharacterCount(text) >= characterLimit) break;
         if (!ValidateCharacter(text, caret, c)) continue;
+        if (onValidateInput && (c = onValidateInput(text, caret, c)) == 0) continue;
         const std::string bytes = Encode(c);
         text.insert(static_cast<std::size_t>(caret), bytes);
         caret += static_cast<int>(bytes.size());

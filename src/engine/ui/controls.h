@@ -262,6 +262,9 @@ public:
     bool multiLine = false;
     int characterLimit = 0;  ///< 0 for none; in characters.
     char maskCharacter = '*';
+    /// Looks at each typed character after the content type has: the text so far, the caret in bytes and the
+    /// character; it returns the character to insert, or 0 to drop it. Set from code only.
+    std::function<char32_t(const std::string& text, int caret, char32_t added)> onValidateInput;
     DesignerEvent<std::string> onValueChanged;
     DesignerEvent<std::string> onEndEdit;
     DesignerEvent<std::string> onSubmit;

@@ -37,6 +37,11 @@ bool InsideMasks(const SceneObject& object, Vec2 screen, const Camera* camera, c
         if (auto* mask = at->Get<RectMask>(); mask && mask->IsActiveAndEnabled()) {
             if (!at->Require<UiRect>().ContainsScreenPoint(screen, camera)) return false;
         }
+        if (auto* mask = at->Get<ShapeMask>(); mask && mask->IsActiveAndEnabled() && at != &object) {
+            auto* graphic = at->Get<Graphic>();
+            const auto local = graphic ? graphic->Rectangle().ScreenToLocal(screen, camera) : std::nullopt;
+            if (graphic && (!local || !graphic->HitTest(*local))) return false;
+        }
         if (at == &canvas.Owner()) break;
     }
     return true;

@@ -4,7 +4,7 @@
 #include "engine/core/loop/time.h"
 #include "engine/physics/physics.h"
 #include "scene/lighting/lighting_scenarios.h"
-#include "scene/lighting/panel_fade.h"
+#include "ui/widgets/tweens.h"
 
 namespace Morvane {
 
@@ -101,7 +101,7 @@ Engine::Routine AutoLoadScene::LoadRoutine(bool immediate) {
             for (int i = 0; i < 10; ++i) co_await Engine::EndOfFrame();
         } else {
             fadePanel->SetAlpha(0);
-            FadePanel(*this, fade, *fadePanel, 1, fadeTime);
+            UiAlphaFade::FadeCanvas(*fadePanel, 1, fadeTime);
             co_await Engine::Seconds(fadeTime);
         }
         Raise(onFadeInLeave);
@@ -168,7 +168,7 @@ Engine::Routine AutoLoadScene::LoadRoutine(bool immediate) {
 
     if (fadePanel) {
         Raise(onFadeOutEnter);
-        FadePanel(*this, fade, *fadePanel, 0, fadeTime);
+        UiAlphaFade::FadeCanvas(*fadePanel, 0, fadeTime);
         co_await Engine::Seconds(fadeTime);
         if (fadePanel) fadePanel->Owner().SetActive(false);
         Raise(onFadeOutLeave);

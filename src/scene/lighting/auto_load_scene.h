@@ -64,7 +64,6 @@ private:
     }
 
     Engine::RoutineHandle currentLoadRoutine;
-    Engine::RoutineHandle fade;
 };
 
 }  // namespace Morvane

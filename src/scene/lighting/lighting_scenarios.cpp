@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/render/components/render_system.h"
 #include "engine/render/components/scene_lighting.h"
-#include "scene/lighting/panel_fade.h"
+#include "ui/widgets/tweens.h"
 
 namespace Morvane {
 
@@ -20,13 +20,15 @@ struct GlobalState {
 };
 
 GlobalState& Global() {
-    static GlobalState state;
-    return state;
+    return Engine::Service<GlobalState>();
 }
 
+struct Registry {
+    std::vector<AutoLoadBakingData*> list;
+};
+
 std::vector<AutoLoadBakingData*>& Registered() {
-    static std::vector<AutoLoadBakingData*> list;
-    return list;
+    return Engine::Service<Registry>().list;
 }
 
 const LightingSceneItem* FindItem(const std::vector<LightingSceneItem>& items, const std::string& sceneName) {
@@ -311,13 +313,13 @@ void LevelLightmapData::RequestChange() {
 
 Engine::Routine LevelLightmapData::ChangeSceneRoutine() {
     if (fadePanel) {
-        FadePanel(*this, fade, *fadePanel, 1, fadeTime);
+        UiAlphaFade::FadeCanvas(*fadePanel, 1, fadeTime);
         co_await Engine::Seconds(fadeTime);
     }
     LoadLightingScenario(sceneNameRef.Value());
     co_await Engine::Seconds(waitTime);
     if (fadePanel) {
-        FadePanel(*this, fade, *fadePanel, 0, fadeTime);
+        UiAlphaFade::FadeCanvas(*fadePanel, 0, fadeTime);
         co_await Engine::Seconds(fadeTime);
         if (fadePanel) fadePanel->Owner().SetActive(false);
     }

@@ -146,7 +146,6 @@ private:
     std::map<std::string, std::vector<float>> lightProbesRuntime;
     Engine::RoutineHandle currentChangeSceneRoutine;
     Engine::RoutineHandle currentSwitchRoutine;
-    Engine::RoutineHandle fade;
 };
 
 }  // namespace Morvane

@@ -3,8 +3,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/maths/random.h"
+#include "engine/geometry/polygon.h"
 #include "foundation/ranges/range.h"
 #include "spaceplanner/model/plan_scene.h"
+#include "spaceplanner/model/shape_creator.h"
 
 namespace Morvane::SpacePlanner {
 namespace {
@@ -39,8 +41,8 @@ void SpacePlannerBlock::Describe(Engine::TypeBuilder<SpacePlannerBlock>& type) {
         .Marked("xml", "attribute");
 }
 
-std::shared_ptr<SpacePlannerBlock> SpacePlannerBlock::Create(const std::shared_ptr<SpacePlannerScene>& scene,
-                                                             std::vector<std::shared_ptr<SpacePlannerVertice>> vertices) {
+std::shared_ptr<SpacePlannerBlock> SpacePlannerBlock::Create(
+    const std::shared_ptr<SpacePlannerScene>& scene, std::vector<std::shared_ptr<SpacePlannerVertice>> vertices) {
     auto block = std::make_shared<SpacePlannerBlock>();
     for (auto& vertex : CheckVerticeList(std::move(vertices))) {
         vertex->AddBlock(block);
@@ -525,7 +527,8 @@ void SpacePlannerBlock::DefineEdgeRendering() {
     const std::vector<Edge> afterDoor = walls;
     std::vector<Edge> candidates;
     for (const Edge& e : walls) {
-        const bool besideFacade = std::any_of(side.begin(), side.end(), [&](const Edge& s) { return e->IsConnected(*s); });
+        const bool besideFacade =
+            std::any_of(side.begin(), side.end(), [&](const Edge& s) { return e->IsConnected(*s); });
         if (besideFacade) {
             e->edgeRenderingType = Type::Opaque;
         } else {
@@ -555,9 +558,171 @@ void SpacePlannerBlock::DefineEdgeRendering() {
         for (const Edge& e : afterDoor) {
             if (e->edgeRenderingType != Type::None) rest.push_back(e);
         }
-        std::stable_sort(rest.begin(), rest.end(), [](const Edge& a, const Edge& b) { return a->Length() > b->Length(); });
+        std::stable_sort(rest.begin(), rest.end(),
+                         [](const Edge& a, const Edge& b) { return a->Length() > b->Length(); });
         if (!rest.empty()) rest.front()->edgeRenderingType = Type::TransparentWithDoor;
     }
+}
+
+OBoundingBox SpacePlannerBlock::OrientedBoundingBox() const {
+    return BoundingBoxHelper::GetOrientedBoundingBox(Positions(), false);
+}
+
+float SpacePlannerBlock::Ratio() const {
+    const OBoundingBox box = OrientedBoundingBox();
+    const float longer = std::max(box.Width(), box.Height());
+    return longer == 0 ? 0 : std::min(box.Width(), box.Height()) / longer;
+}
+
+Vec2 SpacePlannerBlock::LabelPolePosition() const {
+    if (!isLooping || verticeList.empty()) return MeanPosition();
+    return Geometry::LabelPole::Find({Positions()}, 1.0f, false).position;
+}
+
+float SpacePlannerBlock::NormalizedAngle() const {
+    const float a = OrientedBoundingBox().NormalizedAngle();
+    if (!HasExteriorEdge()) return a;
+    const float s = SignedAngle({0, 1}, ExteriorEdgeDirection());
+    return std::abs(VornTools::RangeFloat::ClampAngle180(a - s)) > 90 ? a + 180 : a;
+}
+
+bool SpacePlannerBlock::IsCrossingEdge(Vec2 pt1, Vec2 pt2) const {
+    const auto v = Positions();
+    const BlockSplitter::PolyLine segment{pt1, pt2};
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (segment.IsBothLineCrossing({v[i], v[(i + 1) % v.size()]})) return true;
+    }
+    return false;
+}
+
+bool SpacePlannerBlock::IsCollidingShape(const ShapeCreator& shape) const {
+    for (const auto& polygon : shape.shapes) {
+        const std::size_t n = polygon.points.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vec2 a(polygon.points[i].x, polygon.points[i].y);
+            const Vec2 b(polygon.points[(i + 1) % n].x, polygon.points[(i + 1) % n].y);
+            if (IsCrossingEdge(a, b)) return true;
+        }
+    }
+    const auto corners = Positions();
+    for (const auto& polygon : shape.shapes) {
+        std::vector<Vec2> outline;
+        for (const auto& p : polygon.points) outline.emplace_back(p.x, p.y);
+        if (std::any_of(outline.begin(), outline.end(), [&](Vec2 p) { return IsInside(p); })) return true;
+        if (outline.size() >= 3 &&
+            std::any_of(corners.begin(), corners.end(), [&](Vec2 c) { return Engine::IsInPolygon(c, outline); })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SpacePlannerBlock::ProcessCollidingShape(const ShapeCreator& shape) {
+    if (!IsCollidingShape(shape)) return;
+    for (const auto& tag : shape.addTagList) AddTag(tag);
+    for (const auto& tag : shape.removeTagList) RemoveTag(tag);
+}
+
+std::vector<std::shared_ptr<SpacePlannerBlock>> SpacePlannerBlock::Split(
+    const std::shared_ptr<SpacePlannerScene>& scene, const std::shared_ptr<SpacePlannerBlock>& block, Vec2 p1,
+    Vec2 p2) {
+    std::vector<Vec2> outline = block->Positions();
+    if (block->IsCounterClockWise() != 1) std::reverse(outline.begin(), outline.end());
+    std::vector<std::shared_ptr<SpacePlannerBlock>> rooms;
+    for (const auto& piece : BlockSplitter::Split(outline, p1, p2)) {
+        std::vector<std::shared_ptr<SpacePlannerVertice>> corners;
+        for (Vec2 p : piece) corners.push_back(scene->GetOrCreateVertice(p, 0.01f));
+        for (std::size_t i = 0; corners.size() > 3 && i < corners.size();) {
+            if (corners[i] == corners[(i + 1) % corners.size()]) {
+                corners.erase(corners.begin() + static_cast<std::ptrdiff_t>(i));
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        // Cutting a wall may have dissolved a corner taken before it; and a piece needs three corners.
+        std::erase_if(corners, [&](const auto& v) { return !scene->Holds(v.get()); });
+        if (corners.size() < 3) continue;
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            const auto& a = corners[i];
+            const auto& b = corners[(i + 1) % corners.size()];
+            if (a != b) scene->GetOrCreateEdge(a, b);
+        }
+        rooms.push_back(scene->CreateBlock(corners));
+    }
+    return rooms;
+}
+
+std::vector<std::shared_ptr<SpacePlannerBlock>> SpacePlannerBlock::Split(Vec2 p1, Vec2 p2) {
+    const auto self = Self<SpacePlannerBlock>();
+    const auto scene = Scene();
+    std::vector<std::shared_ptr<SpacePlannerBlock>> rooms;
+    if (scene) rooms = Split(scene, self, p1, p2);
+    DeleteElement();
+    return rooms;
+}
+
+namespace {
+/// The centre of the box and its cross and long directions in plan coordinates.
+struct BoxFrame {
+    Vec2 centre;
+    Vec2 across;
+    Vec2 along;
+};
+BoxFrame FrameOf(const OBoundingBox& box) {
+    const float turn = glm::radians(-box.NormalizedAngle());
+    const Engine::Rect rect = box.GetRect();
+    const Vec2 centre =
+        BoundingBoxHelper::RotatePoint({rect.x + rect.width / 2, rect.y + rect.height / 2}, glm::radians(-box.Angle()));
+    return {centre, BoundingBoxHelper::RotatePoint({-1, 0}, turn), BoundingBoxHelper::RotatePoint({0, 1}, turn)};
+}
+}  // namespace
+
+std::vector<std::shared_ptr<SpacePlannerBlock>> SpacePlannerBlock::SplitByOBB_Line2() {
+    const auto self = Self<SpacePlannerBlock>();
+    const auto scene = Scene();
+    const BoxFrame frame = FrameOf(OrientedBoundingBox());
+    std::vector<std::shared_ptr<SpacePlannerBlock>> rooms;
+    if (scene) rooms = Split(scene, self, frame.centre - frame.across, frame.centre + frame.across);
+    DeleteElement();
+    return rooms;
+}
+
+std::vector<std::shared_ptr<SpacePlannerBlock>> SpacePlannerBlock::SplitByOBB_Line3() {
+    const auto self = Self<SpacePlannerBlock>();
+    const auto scene = Scene();
+    const OBoundingBox box = OrientedBoundingBox();
+    const BoxFrame frame = FrameOf(box);
+    const Vec2 u = frame.along * (std::max(box.Width(), box.Height()) * (1.0f / 6));
+    const Vec2 c = frame.centre;
+    const Vec2 l = frame.across;
+    std::vector<std::shared_ptr<SpacePlannerBlock>> rooms;
+    if (scene) {
+        for (const auto& piece : Split(scene, self, c + u - l, c + u + l)) {
+            for (auto& room : Split(scene, piece, c - u - l, c - u + l)) rooms.push_back(std::move(room));
+            piece->DeleteElement();
+        }
+    }
+    DeleteElement();
+    return rooms;
+}
+
+std::vector<std::shared_ptr<SpacePlannerBlock>> SpacePlannerBlock::SplitRecursive(float maxArea) {
+    const auto self = Self<SpacePlannerBlock>();
+    const float area = Area();
+    if (maxArea <= 0 || area <= maxArea) return {self};
+    const float r = Ratio();
+    const auto pieces = std::abs(1 - 3 * r) < std::abs(1 - 2 * r) ? SplitByOBB_Line3() : SplitByOBB_Line2();
+    std::vector<std::shared_ptr<SpacePlannerBlock>> rooms;
+    for (const auto& piece : pieces) {
+        if (piece->Area() >= area) {
+            rooms.push_back(piece);  // Cutting it again would gain nothing.
+            continue;
+        }
+        for (auto& room : piece->SplitRecursive(maxArea)) rooms.push_back(std::move(room));
+    }
+    DeleteElement();
+    return rooms;
 }
 
 void SpacePlannerBlock::OnElementSerializingStart(const SpacePlannerScene& scene) {

@@ -81,17 +81,17 @@ void AbstractSpacePlannerBaseSceneElement::AttachRenderer(AbstractSpacePlannerBa
     Render();
 }
 
-#define MORVANE_DISPLAY_FLAG(Property, field, Setter)                                 \
-    void AbstractSpacePlannerBaseSceneElement::Property(bool value) {                 \
-        if (value == field) return;                                                   \
-        field = value;                                                                \
-        Setter(value);                                                                \
-    }                                                                                 \
-    void AbstractSpacePlannerBaseSceneElement::Setter(bool s) {                       \
-        auto* view = BaseRenderer();                                                  \
-        if (!view || view->field == s) return;                                        \
-        view->field = s;                                                              \
-        view->Setter(s);                                                              \
+#define MORVANE_DISPLAY_FLAG(Property, field, Setter)                 \
+    void AbstractSpacePlannerBaseSceneElement::Property(bool value) { \
+        if (value == field) return;                                   \
+        field = value;                                                \
+        Setter(value);                                                \
+    }                                                                 \
+    void AbstractSpacePlannerBaseSceneElement::Setter(bool s) {       \
+        auto* view = BaseRenderer();                                  \
+        if (!view || view->field == s) return;                        \
+        view->field = s;                                              \
+        view->Setter(s);                                              \
     }
 MORVANE_DISPLAY_FLAG(Selected, selected, SetSelected)
 MORVANE_DISPLAY_FLAG(DisplayInfo, displayInfo, SetDisplayInfo)
@@ -325,8 +325,8 @@ void SpacePlannerVertice::MergeVertice(const std::shared_ptr<SpacePlannerVertice
     if (!vt1->IsFix() && vt1->edgeList.empty()) vt1->DeleteElement();
 }
 
-std::vector<std::pair<std::shared_ptr<SpacePlannerVertice>, float>> SpacePlannerVertice::OrderedConnectedVertices180Dict(
-    Vec2 direction) const {
+std::vector<std::pair<std::shared_ptr<SpacePlannerVertice>, float>>
+SpacePlannerVertice::OrderedConnectedVertices180Dict(Vec2 direction) const {
     std::vector<std::pair<std::shared_ptr<SpacePlannerVertice>, float>> angles;
     for (auto& n : ConnectedVertices()) {
         const float angle = SignedAngle(direction, position - n->position);
@@ -336,8 +336,8 @@ std::vector<std::pair<std::shared_ptr<SpacePlannerVertice>, float>> SpacePlanner
     return angles;
 }
 
-std::vector<std::pair<std::shared_ptr<SpacePlannerVertice>, float>> SpacePlannerVertice::OrderedConnectedVertices360Dict(
-    Vec2 direction) const {
+std::vector<std::pair<std::shared_ptr<SpacePlannerVertice>, float>>
+SpacePlannerVertice::OrderedConnectedVertices360Dict(Vec2 direction) const {
     auto angles = OrderedConnectedVertices180Dict(direction);
     for (auto& entry : angles) {
         if (entry.second < 0) entry.second += 360;
@@ -346,13 +346,15 @@ std::vector<std::pair<std::shared_ptr<SpacePlannerVertice>, float>> SpacePlanner
     return angles;
 }
 
-std::vector<std::shared_ptr<SpacePlannerVertice>> SpacePlannerVertice::OrderedConnectedVertices180(Vec2 direction) const {
+std::vector<std::shared_ptr<SpacePlannerVertice>> SpacePlannerVertice::OrderedConnectedVertices180(
+    Vec2 direction) const {
     std::vector<std::shared_ptr<SpacePlannerVertice>> ordered;
     for (auto& entry : OrderedConnectedVertices180Dict(direction)) ordered.push_back(std::move(entry.first));
     return ordered;
 }
 
-std::vector<std::shared_ptr<SpacePlannerVertice>> SpacePlannerVertice::OrderedConnectedVertices360(Vec2 direction) const {
+std::vector<std::shared_ptr<SpacePlannerVertice>> SpacePlannerVertice::OrderedConnectedVertices360(
+    Vec2 direction) const {
     std::vector<std::shared_ptr<SpacePlannerVertice>> ordered;
     for (auto& entry : OrderedConnectedVertices360Dict(direction)) ordered.push_back(std::move(entry.first));
     return ordered;

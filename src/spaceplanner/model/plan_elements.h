@@ -10,6 +10,7 @@
 #include "engine/core/maths/color.h"
 #include "engine/core/maths/vectors.h"
 #include "foundation/xml/xml_tools.h"
+#include "spaceplanner/model/plan_geometry.h"
 
 /// The office plan: vertices, the walls between them and the rooms that the walls close. Positions are in metres,
 /// x to the right and y up; angles in degrees, counter-clockwise.
@@ -21,6 +22,7 @@ class SpacePlannerEdge;
 class SpacePlannerBlock;
 class SpacePlannerMergedBlock;
 class AbstractSpacePlannerBaseRenderer;
+class ShapeCreator;
 using Engine::Vec2;
 
 template <class T>
@@ -144,11 +146,14 @@ public:
     void RemoveEdge(const SpacePlannerEdge* edge);
 
     /// Absorbs vt2 into vt1, which keeps its position.
-    static void MergeVertice(const std::shared_ptr<SpacePlannerVertice>& vt1, const std::shared_ptr<SpacePlannerVertice>& vt2);
+    static void MergeVertice(const std::shared_ptr<SpacePlannerVertice>& vt1,
+                             const std::shared_ptr<SpacePlannerVertice>& vt2);
 
     /// Neighbours with their angle from `direction` to the vector from the neighbour back here, in (-180, 180].
-    std::vector<std::pair<std::shared_ptr<SpacePlannerVertice>, float>> OrderedConnectedVertices180Dict(Vec2 direction) const;
-    std::vector<std::pair<std::shared_ptr<SpacePlannerVertice>, float>> OrderedConnectedVertices360Dict(Vec2 direction) const;
+    std::vector<std::pair<std::shared_ptr<SpacePlannerVertice>, float>> OrderedConnectedVertices180Dict(
+        Vec2 direction) const;
+    std::vector<std::pair<std::shared_ptr<SpacePlannerVertice>, float>> OrderedConnectedVertices360Dict(
+        Vec2 direction) const;
     std::vector<std::shared_ptr<SpacePlannerVertice>> OrderedConnectedVertices180(Vec2 direction) const;
     std::vector<std::shared_ptr<SpacePlannerVertice>> OrderedConnectedVertices360(Vec2 direction) const;
 
@@ -253,7 +258,8 @@ public:
     bool Contains(const SpacePlannerVertice* vertex) const;
     void Add(const std::shared_ptr<SpacePlannerVertice>& vertex);
     void Remove(const SpacePlannerVertice* vertex);
-    bool InsertVertice(const SpacePlannerVertice* pt1, bool insertAfter, const std::shared_ptr<SpacePlannerVertice>& added);
+    bool InsertVertice(const SpacePlannerVertice* pt1, bool insertAfter,
+                       const std::shared_ptr<SpacePlannerVertice>& added);
     bool InsertVertice(const SpacePlannerVertice* pt1, const SpacePlannerVertice* pt2,
                        const std::shared_ptr<SpacePlannerVertice>& added);
     bool ReplaceVertice(const SpacePlannerVertice* oldVertice, const std::shared_ptr<SpacePlannerVertice>& newVertice);
@@ -292,6 +298,31 @@ public:
     std::string FindInteriorLoop() const;
     bool IsTouchingSide(const SpacePlannerBlock& other) const;
     std::vector<std::shared_ptr<SpacePlannerBlock>> GetConnectedBlocks() const;
+    OBoundingBox OrientedBoundingBox() const;
+    /// The shorter side of the oriented box over the longer, in 0..1.
+    float Ratio() const;
+    /// Where the room's label goes: the point farthest from its outline.
+    Vec2 LabelPolePosition() const;
+    /// The box's angle, turned to face the outside when the room has an exterior wall.
+    float NormalizedAngle() const;
+    /// The segment crosses or touches a side of the closed outline.
+    bool IsCrossingEdge(Vec2 pt1, Vec2 pt2) const;
+    /// A side of the zone crosses the outline, a zone point lies in the room, or a corner lies in a zone polygon.
+    bool IsCollidingShape(const ShapeCreator& shape) const;
+    /// Adds and then removes the zone's tags when the zone touches the room.
+    void ProcessCollidingShape(const ShapeCreator& shape);
+
+    /// The rooms made of `block` cut by the line through p1 and p2; `block` itself stays.
+    static std::vector<std::shared_ptr<SpacePlannerBlock>> Split(const std::shared_ptr<SpacePlannerScene>& scene,
+                                                                 const std::shared_ptr<SpacePlannerBlock>& block,
+                                                                 Vec2 p1, Vec2 p2);
+    /// These split and then delete this room.
+    std::vector<std::shared_ptr<SpacePlannerBlock>> Split(Vec2 p1, Vec2 p2);
+    std::vector<std::shared_ptr<SpacePlannerBlock>> SplitByOBB_Line2();
+    std::vector<std::shared_ptr<SpacePlannerBlock>> SplitByOBB_Line3();
+    /// Halves or thirds until every piece is at most `maxArea` square metres; a cut that gains nothing stops there.
+    std::vector<std::shared_ptr<SpacePlannerBlock>> SplitRecursive(float maxArea);
+
     /// A room with a daylight tag that shares a corner with this one.
     bool CanMergeWith(const SpacePlannerBlock& other) const;
     /// The neighbours with a daylight tag, smallest first.

@@ -83,9 +83,19 @@ class HalfMatrix {
 public:
     HalfMatrix() = default;
     HalfMatrix(const IndexLoop& vertices, bool closed) {
+        if (vertices.size() >= 2) {
+            for (int v : vertices) Place(v);
+        }
+        Allocate();
         for (std::size_t i = 0; i + 1 < vertices.size(); ++i) Set(vertices[i], vertices[i + 1]);
         if (closed && vertices.size() >= 2) Set(vertices.back(), vertices.front());
     }
+
+    /// Gives the vertex the next index without growing the cells; Allocate follows.
+    void Place(int vertex) {
+        if (index.try_emplace(vertex, static_cast<int>(order.size())).second) order.push_back(vertex);
+    }
+    void Allocate() { cells.assign(order.size(), std::vector<char>(order.size(), 0)); }
 
     int IndexOf(int vertex) {
         auto [place, added] = index.try_emplace(vertex, static_cast<int>(order.size()));
@@ -111,12 +121,22 @@ public:
 
     HalfMatrix operator^(const HalfMatrix& other) const {
         HalfMatrix result;
-        for (int v : order) result.IndexOf(v);
-        for (int v : other.order) result.IndexOf(v);
-        const auto& all = result.order;
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            for (std::size_t j = i + 1; j < all.size(); ++j) {
-                if (Get(all[i], all[j]) != other.Get(all[i], all[j])) result.Set(all[i], all[j]);
+        for (int v : order) result.Place(v);
+        for (int v : other.order) result.Place(v);
+        result.Allocate();
+        // Each vertex's place in both operands, looked up once: the cells are then read directly.
+        const std::size_t n = result.order.size();
+        std::vector<int> here(n, -1);
+        std::vector<int> there(n, -1);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (auto found = index.find(result.order[i]); found != index.end()) here[i] = found->second;
+            if (auto found = other.index.find(result.order[i]); found != other.index.end()) there[i] = found->second;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t j = i + 1; j < n; ++j) {
+                const bool left = here[i] >= 0 && here[j] >= 0 && cells[here[i]][here[j]];
+                const bool right = there[i] >= 0 && there[j] >= 0 && other.cells[there[i]][there[j]];
+                if (left != right) result.cells[i][j] = result.cells[j][i] = 1;
             }
         }
         return result;
@@ -237,9 +257,8 @@ std::vector<ShellLoop> MinimalCycles(const PlanGraph& graph, bool fixOnly, const
     std::erase_if(found, [](const ShellLoop& loop) { return !loop.closed; });
     Engine::Log::Info("Found Loop 2 : {}", found.size());
 
-    std::stable_sort(found.begin(), found.end(), [](const ShellLoop& a, const ShellLoop& b) {
-        return a.vertices.size() < b.vertices.size();
-    });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const ShellLoop& a, const ShellLoop& b) { return a.vertices.size() < b.vertices.size(); });
     std::vector<ShellLoop> stack = std::move(found);  // The back is the top.
     std::vector<ShellLoop> result;
     while (!stack.empty()) {
@@ -422,6 +441,12 @@ std::vector<IndexLoop> FindRoomLoops(const PlanGraph& graph, std::stop_token sto
     const std::size_t count = loops.size();
     std::vector<Box> boxes(count);
     for (std::size_t i = 0; i < count; ++i) boxes[i] = BoxOf(graph, loops[i]);
+    // A loop inside another lies within its box: the loops sorted by the left of their boxes give the few
+    // candidates of each.
+    std::vector<std::size_t> byLeft(count);
+    std::iota(byLeft.begin(), byLeft.end(), 0);
+    std::sort(byLeft.begin(), byLeft.end(),
+              [&](std::size_t a, std::size_t b) { return boxes[a].min.x < boxes[b].min.x; });
     std::vector<int> inOuter(graph.positions.size(), -1);
     std::vector<std::pair<std::size_t, std::vector<std::size_t>>> holding;
     std::string report = "##### Loop Stats ######";
@@ -429,10 +454,14 @@ std::vector<IndexLoop> FindRoomLoops(const PlanGraph& graph, std::stop_token sto
         if (stop.stop_requested()) return {};
         for (int v : loops[l]) inOuter[v] = static_cast<int>(l);
         std::vector<std::size_t> inside;
-        for (std::size_t r = 0; r < count; ++r) {
+        auto from = std::lower_bound(byLeft.begin(), byLeft.end(), boxes[l].min.x,
+                                     [&](std::size_t r, float x) { return boxes[r].min.x < x; });
+        for (auto it = from; it != byLeft.end() && boxes[*it].min.x <= boxes[l].max.x; ++it) {
+            const std::size_t r = *it;
             if (r == l || !boxes[l].Holds(boxes[r])) continue;
             if (LoopInside(graph, loops[r], loops[l], inOuter, static_cast<int>(l))) inside.push_back(r);
         }
+        std::sort(inside.begin(), inside.end());
         if (!inside.empty()) {
             report += fmt::format("\nloop {}({}) => is has {} inside", l, loops[l].size(), inside.size());
             holding.emplace_back(l, std::move(inside));

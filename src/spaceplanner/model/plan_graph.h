@@ -19,7 +19,7 @@ struct PlanGraph {
     };
 
     std::vector<Engine::Vec2> positions;
-    std::vector<bool> fixed;                  ///< Constraint state Fix.
+    std::vector<bool> fixed;                   ///< Constraint state Fix.
     std::vector<std::vector<int>> neighbours;  ///< One entry for each kept wall, in attach order.
     std::vector<Wall> walls;                   ///< Kept walls, in element-list order.
 

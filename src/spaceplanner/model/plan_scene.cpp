@@ -168,11 +168,14 @@ std::shared_ptr<SpacePlannerVertice> SpacePlannerScene::SplitEdge(const std::sha
 }
 
 void SpacePlannerScene::DeleteAllElements() {
+    // The list is taken out whole, so each deletion finds nothing to renumber; walls that a dissolving vertex
+    // builds on the way join the list again and go in the next round.
     while (!elementList.empty()) {
-        const auto first = elementList.front();
-        first->DeleteElement();
-        // An element that is already dissolving cannot leave twice; take it out so the loop ends.
-        RemoveToScene(first.get());
+        const auto leaving = std::move(elementList);
+        elementList.clear();
+        indexOf.clear();
+        indexValid = true;
+        for (const auto& element : leaving) element->DeleteElement();
     }
 }
 
@@ -249,10 +252,6 @@ PlanGraph SpacePlannerScene::MakeGraph(std::vector<std::weak_ptr<SpacePlannerVer
         if (!joined.insert((std::uint64_t{a} << 32) | b).second) continue;
         keptWall.emplace(edge, s->second);
         graph.walls.push_back({s->second, e->second});
-    }
-    for (const auto& [vertex, index] : vertexIndex) {
-        (void)vertex;
-        (void)index;
     }
     for (const auto& element : elementList) {
         const auto* vertex = dynamic_cast<const SpacePlannerVertice*>(element.get());
@@ -358,11 +357,13 @@ void SpacePlannerScene::ProcessNewLoops(const std::vector<SpacePlannerLoopData>&
 
 // Loops.
 
-bool SpacePlannerLoopData::Contains(const SpacePlannerVertice* vertex) const {
-    return std::any_of(verticeList.begin(), verticeList.end(), [&](const auto& v) { return v.get() == vertex; });
+namespace {
+
+bool JoinsTo(const SpacePlannerVertice& from, const SpacePlannerVertice* to, bool checkFixOnly) {
+    const auto around = checkFixOnly ? from.FixConnectedVertices() : from.ConnectedVertices();
+    return std::any_of(around.begin(), around.end(), [&](const auto& v) { return v.get() == to; });
 }
 
-namespace {
 PlanGraph PointsOf(const SpacePlannerLoopData& loop, IndexLoop& indexes) {
     PlanGraph graph;
     for (const auto& v : loop.verticeList) {
@@ -371,12 +372,81 @@ PlanGraph PointsOf(const SpacePlannerLoopData& loop, IndexLoop& indexes) {
     }
     return graph;
 }
+
+std::vector<const SpacePlannerVertice*> Corners(const SpacePlannerLoopData& loop) {
+    std::vector<const SpacePlannerVertice*> corners;
+    for (const auto& v : loop.verticeList) corners.push_back(v.get());
+    return corners;
+}
+
 }  // namespace
+
+SpacePlannerLoopData::SpacePlannerLoopData(std::vector<std::shared_ptr<SpacePlannerVertice>> vertices,
+                                           bool checkFixOnly)
+    : verticeList(std::move(vertices)) {
+    isLooping = Count() >= 3 && JoinsTo(*verticeList.front(), verticeList.back().get(), checkFixOnly);
+}
+
+SpacePlannerLoopData::SpacePlannerLoopData(std::shared_ptr<SpacePlannerVertice> vertex) {
+    verticeList.push_back(std::move(vertex));
+}
+
+void SpacePlannerLoopData::Add(const std::shared_ptr<SpacePlannerVertice>& vertex, bool checkFixOnly) {
+    if (verticeList.empty() || verticeList.back() == vertex) return;
+    verticeList.push_back(vertex);
+    isLooping = Count() > 2 && JoinsTo(*verticeList.front(), vertex.get(), checkFixOnly);
+}
+
+std::shared_ptr<SpacePlannerVertice> SpacePlannerLoopData::operator[](int i) const {
+    return i >= 0 && i < Count() ? verticeList[i] : nullptr;
+}
+
+bool SpacePlannerLoopData::Contains(const SpacePlannerVertice* vertex) const {
+    return std::any_of(verticeList.begin(), verticeList.end(), [&](const auto& v) { return v.get() == vertex; });
+}
+
+bool SpacePlannerLoopData::IsEqual(const SpacePlannerLoopData& other) const {
+    std::vector<int> a;
+    std::vector<int> b;
+    std::unordered_map<const SpacePlannerVertice*, int> ids;
+    for (const auto* v : Corners(*this)) a.push_back(ids.emplace(v, static_cast<int>(ids.size())).first->second);
+    for (const auto* v : Corners(other)) b.push_back(ids.emplace(v, static_cast<int>(ids.size())).first->second);
+    return LoopsEqual(a, b);
+}
+
+bool SpacePlannerLoopData::IsEqual(const SpacePlannerBlock& room) const {
+    return room.IsEqual(Corners(*this));
+}
 
 bool SpacePlannerLoopData::IsInside(Vec2 point) const {
     IndexLoop indexes;
     const PlanGraph graph = PointsOf(*this, indexes);
     return LoopContains(graph, indexes, point);
+}
+
+bool SpacePlannerLoopData::IsInside(const SpacePlannerVertice& vertex, bool includeBorders) const {
+    return Contains(&vertex) ? includeBorders : IsInside(vertex.position);
+}
+
+bool SpacePlannerLoopData::IsInside(const SpacePlannerLoopData& other) const {
+    if (&other == this) return false;
+    bool anyOwn = false;
+    for (const auto& v : verticeList) {
+        if (other.Contains(v.get())) continue;
+        anyOwn = true;
+        if (!other.IsInside(*v, false)) return false;
+    }
+    return anyOwn || other.IsInside(Centroid());
+}
+
+bool SpacePlannerLoopData::IsSubLoop(const SpacePlannerLoopData& other) const {
+    if (&other == this || !other.IsInside(Centroid())) return false;
+    return std::all_of(verticeList.begin(), verticeList.end(), [&](const auto& v) { return other.Contains(v.get()); });
+}
+
+bool SpacePlannerLoopData::IsTouching(const SpacePlannerLoopData& other) const {
+    if (&other == this) return true;
+    return std::any_of(verticeList.begin(), verticeList.end(), [&](const auto& v) { return other.Contains(v.get()); });
 }
 
 float SpacePlannerLoopData::RawArea() const {
@@ -386,11 +456,30 @@ float SpacePlannerLoopData::RawArea() const {
     return LoopRawArea(graph, indexes);
 }
 
+float SpacePlannerLoopData::Lenght() const {
+    float length = 0;
+    for (int i = 1; i < Count(); ++i) length += glm::distance(verticeList[i - 1]->position, verticeList[i]->position);
+    if (isLooping && Count() > 1) length += glm::distance(verticeList.back()->position, verticeList.front()->position);
+    return length;
+}
+
+Vec2 SpacePlannerLoopData::MeanPosition() const {
+    Vec2 sum{0, 0};
+    for (const auto& v : verticeList) sum += v->position;
+    return verticeList.empty() ? sum : sum * (1.0f / static_cast<float>(verticeList.size()));
+}
+
 Vec2 SpacePlannerLoopData::Centroid() const {
+    if (!isLooping) return MeanPosition();
     IndexLoop indexes;
     const PlanGraph graph = PointsOf(*this, indexes);
-    if (!isLooping) return LoopCentroid(graph, {});
     return LoopCentroid(graph, indexes);
+}
+
+std::string SpacePlannerLoopData::ToString() const {
+    std::string text;
+    for (int i = 0; i < Count(); ++i) text += (i > 0 ? " ->" : "") + std::to_string(verticeList[i]->debugId);
+    return isLooping ? text + "[Loop]" : text;
 }
 
 }  // namespace Morvane::SpacePlanner

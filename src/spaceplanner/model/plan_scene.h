@@ -13,15 +13,34 @@ namespace Morvane::SpacePlanner {
 
 /// A transient loop of vertices, as room detection and the fixed shell find them; never saved.
 struct SpacePlannerLoopData {
-    std::vector<std::shared_ptr<SpacePlannerVertice>> verticeList;
+    std::vector<std::shared_ptr<SpacePlannerVertice>> verticeList;  ///< Walk order; the closing wall is implied.
     bool isLooping = false;
+    AbstractSpacePlannerBaseSceneElement::ElementConstraintState constraintState{};
 
+    SpacePlannerLoopData() = default;
+    /// Closes when it has three vertices or more and the last is joined to the first (by a fixed wall only, with
+    /// `checkFixOnly`).
+    SpacePlannerLoopData(std::vector<std::shared_ptr<SpacePlannerVertice>> vertices, bool checkFixOnly);
+    explicit SpacePlannerLoopData(std::shared_ptr<SpacePlannerVertice> vertex);
+
+    void Add(const std::shared_ptr<SpacePlannerVertice>& vertex, bool checkFixOnly);
     int Count() const { return static_cast<int>(verticeList.size()); }
+    std::shared_ptr<SpacePlannerVertice> operator[](int i) const;
     bool Contains(const SpacePlannerVertice* vertex) const;
+    bool IsEqual(const SpacePlannerLoopData& other) const;
+    bool IsEqual(const SpacePlannerBlock& room) const;
     bool IsInside(Vec2 point) const;
+    bool IsInside(const SpacePlannerVertice& vertex, bool includeBorders) const;
+    /// This loop lies inside the other.
+    bool IsInside(const SpacePlannerLoopData& other) const;
+    bool IsSubLoop(const SpacePlannerLoopData& other) const;
+    bool IsTouching(const SpacePlannerLoopData& other) const;
     float RawArea() const;
     float Area() const { return std::abs(RawArea()); }
+    float Lenght() const;
     Vec2 Centroid() const;
+    Vec2 MeanPosition() const;
+    std::string ToString() const;
 };
 
 /// One floor plan: the ordered list of its vertices, walls and rooms, its name, kind tag and merge angle.

@@ -50,7 +50,8 @@ bool IsSafeName(std::string_view name) {
     return true;
 }
 
-std::string Trimmed(double seconds) {
+/// At most five significant digits.
+std::string ShortSeconds(double seconds) {
     return fmt::format("{:.5g}", seconds);
 }
 
@@ -185,7 +186,8 @@ bool SpacePlannerSceneBehaviour::LoadXmlText(std::string_view xmlText) {
     if (plan->guidType != HashGuidKey()) return false;
     // The new plan is resolved before the current one is emptied: a faulty file changes nothing.
     if (!plan->OnSceneDeserializedDone()) {
-        Engine::Log::Error("[SpacePlannerSceneBehaviour] The plan refers to an element of the wrong kind; it is not loaded.");
+        Engine::Log::Error(
+            "[SpacePlannerSceneBehaviour] The plan refers to an element of the wrong kind; it is not loaded.");
         return false;
     }
     ReplacePlan(std::move(plan));
@@ -327,7 +329,7 @@ Engine::Routine SpacePlannerSceneBehaviour::UpdateLoopsRoutine() {
         if (job->Update()) {
             if (currentLoopThread == job) currentLoopThread.reset();
             if (notification && !job->HasBeenAborted()) Hide(*std::exchange(notification, std::nullopt));
-            Engine::Log::Info("UpdateLoopRoutine done in " + Trimmed(Engine::Time::Unscaled() - start));
+            Engine::Log::Info("UpdateLoopRoutine done in " + ShortSeconds(Engine::Time::Unscaled() - start));
             guard.finished = true;
             co_return;
         }

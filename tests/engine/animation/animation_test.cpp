@@ -204,7 +204,9 @@ TEST_F(Animation, PlayingFromATimePosesAtOnceEvenAtSpeedZero) {
     EXPECT_FLOAT_EQ(door.LocalPosition().x, 0.5f);
     EXPECT_FLOAT_EQ(animator.CurrentState(0).normalizedTime, 0.25f);
 
-    animator.SetSpeed(1);
+    // As a designer's event sets it: the states stay where they are.
+    CallByName(animator, "speed", ValueReader::Parse("1", "a test"));
+    EXPECT_EQ(animator.CurrentState(0).name, "Sliding");
     RunFor(0.5);
     EXPECT_NEAR(door.LocalPosition().x, 1, 0.02f);
 }

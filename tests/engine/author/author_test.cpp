@@ -102,6 +102,26 @@ TEST_F(AuthorTest, CheckLoadsEveryScene) {
     EXPECT_THAT(checked.errors, testing::Not(HasSubstr("Sound.json")));
 }
 
+TEST_F(AuthorTest, CheckReadsTermTablesAsTablesAndIndexWritesASortedTree) {
+    folder.Write("content/terms/Main.json", R"({"languages": [{"code": "en", "name": "English"}],
+        "terms": {"OK": {"en": "OK"}}})");
+    folder.Write("content/terms/Broken.json", R"({"languages": [{"code": "en"}], "terms": {"OK": 3}})");
+    const Outcome checked = Author({"check", Content()});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_THAT(checked.errors, AllOf(HasSubstr("terms/Broken.json"), HasSubstr("1 problem")));
+
+    folder.Write("tree/b.txt", "");
+    folder.Write("tree/a.txt", "");
+    folder.Write("tree/Inner/c.txt", "");
+    const Outcome indexed = Author({"index", (folder / "tree").string(), (folder / "index.json").string(), "--asset",
+                                    "FolderMap", "--field", "json"});
+    EXPECT_EQ(indexed.status, 0) << indexed.errors;
+    EXPECT_THAT(folder.Read("index.json"), HasSubstr(R"("type": "FolderMap")"));
+    EXPECT_THAT(
+        folder.Read("index.json"),
+        HasSubstr(R"({\"name\":\"Inner\",\"folders\":[],\"files\":[\"c.txt\"]}],\"files\":[\"a.txt\",\"b.txt\"]})"));
+}
+
 TEST_F(AuthorTest, ApplyWorksOnAnObjectOfAScene) {
     folder.Write("content/scenes/Office.json",
                  R"({"objects": [{"name": "Desk", "components": [{"type": "Tally", "count": 2}]}]})");

@@ -136,7 +136,7 @@ TEST_F(Video, WhatIsNoPlayableFilmRaisesTheErrorEvent) {
 
     for (const std::string& url :
          {(folder / "truncated.mp4").string(), (folder / "notes.mp4").string(), (folder / "sound.mp4").string(),
-          (folder / "missing.mp4").string(), std::string("ftp://example.org/film.mp4")}) {
+          (folder / "missing.mp4").string(), std::string("ftp://example.org/film.mp4"), std::string()}) {
         errors.clear();
         VideoPlayer& player = Player();
         player.SetUrl(url);

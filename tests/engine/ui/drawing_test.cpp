@@ -5,6 +5,7 @@
 #include "engine/io/picture_codecs.h"
 #include "engine/render/components/render_system.h"
 #include "engine/ui/label.h"
+#include "engine/ui/pointer_events.h"
 #include "support/engine_test.h"
 
 namespace Testing {
@@ -57,6 +58,12 @@ protected:
         return count;
     }
 
+    /// The name of the graphic that pointers find there, or nothing.
+    static std::string HitAt(Vec2 screen) {
+        const auto hit = Service<PointerEvents>().Raycast(screen);
+        return hit ? hit->graphic->Name() : "";
+    }
+
     static void Keep(const Picture& picture, std::string_view name) {
         const auto folder = BuildDir() / "tests" / "pictures" / "ui";
         std::filesystem::create_directories(folder);
@@ -103,6 +110,53 @@ TEST_F(UiDrawing, AnOverlayCanvasDrawsItsGraphicsInTreeOrderOverTheScene) {
     const Picture faded = Draw();
     EXPECT_EQ(canvas.BuildCount(), builds);
     EXPECT_THAT(Mean(faded, 240, 160, 20, 10).x, testing::FloatNear(255, 2));
+}
+
+TEST_F(UiDrawing, CameraAndWorldCanvasesDrawWhereTheirCameraSeesThem) {
+    LoadScene(R"([
+        {"name": "Camera", "tag": "MainCamera", "position": [0, 0, -10],
+         "components": [{"type": "Camera", "clear": "SolidColor", "background": [0, 0, 0, 1]}]},
+        {"name": "Screen", "components": [{"type": "Canvas", "mode": "Camera", "camera": "/Camera", "planeDistance": 5}],
+         "children": [{"name": "Corner", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "size": [40, 40]},
+                       "components": [{"type": "Image", "color": "#FF0000"}]}]},
+        {"name": "Sign", "rect": {"size": [2, 2]}, "components": [{"type": "Canvas", "mode": "World"}],
+         "children": [{"name": "Face", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+                       "components": [{"type": "Image", "color": "#00FF00"}]}]}])");
+    const Picture picture = Draw();
+    Keep(picture, "camera_and_world");
+    // The camera canvas fills the view: its corner image is 40 of the screen's 200 pixels high.
+    EXPECT_THAT(Mean(picture, 2, 2, 36, 36), NearColor(Vec4(255, 0, 0, 255), 2));
+    EXPECT_THAT(Mean(picture, 44, 44, 10, 10), NearColor(Vec4(0, 0, 0, 255), 2));
+    // The sign, 2 metres wide at 10 metres, stands in the middle.
+    EXPECT_THAT(Mean(picture, 155, 95, 10, 10), NearColor(Vec4(0, 255, 0, 255), 2));
+
+    // Pointers find both through their cameras.
+    EXPECT_EQ(HitAt({20, 20}), "Corner");
+    EXPECT_EQ(HitAt({160, 100}), "Face");
+    EXPECT_EQ(HitAt({100, 150}), "");
+}
+
+TEST_F(UiDrawing, MasksClipTheirChildrenToARectangleOrAShape) {
+    LoadScene(R"([
+        {"name": "Camera", "components": [{"type": "Camera", "clear": "SolidColor", "background": [0, 0, 0, 1]}]},
+        {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Avatar", "rect": {"position": [-80, 0], "size": [100, 100]},
+             "components": [{"type": "Circle", "color": "#202020"}, {"type": "ShapeMask", "showMaskGraphic": false}],
+             "children": [{"name": "Photo", "rect": {"size": [140, 140]}, "components": [{"type": "Image", "color": "#FFFFFF"}]}]},
+            {"name": "Window", "rect": {"position": [80, 0], "size": [100, 100]}, "components": [{"type": "RectMask"}],
+             "children": [{"name": "View", "rect": {"size": [140, 60]}, "components": [{"type": "Image", "color": "#FFFFFF"}]}]}]}])");
+    const Picture picture = Draw();
+    Keep(picture, "masks");
+    // The photo shows inside the disc only; its square corners and the dark disc itself do not.
+    EXPECT_THAT(Mean(picture, 70, 90, 20, 20), NearColor(Vec4(255, 255, 255, 255), 2));
+    EXPECT_THAT(Mean(picture, 33, 53, 6, 6), NearColor(Vec4(0, 0, 0, 255), 2));
+    EXPECT_THAT(Mean(picture, 12, 90, 6, 20), NearColor(Vec4(0, 0, 0, 255), 2));
+    // The view is cut at the window's edges: 100 of its 140 pixels show.
+    EXPECT_THAT(Mean(picture, 192, 95, 96, 10), NearColor(Vec4(255, 255, 255, 255), 2));
+    EXPECT_THAT(Mean(picture, 172, 95, 16, 10), NearColor(Vec4(0, 0, 0, 255), 2));
+
+    EXPECT_EQ(HitAt({80, 100}), "Photo");
+    EXPECT_EQ(HitAt({37, 57}), "") << "outside the disc, the photo is not hit";
 }
 
 TEST_F(UiDrawing, LabelsAreSharpAtEveryScaleAndWrapInTheirWidth) {

@@ -62,6 +62,7 @@ void Light::Describe(TypeBuilder<Light>& type) {
         .Field("shadows", &Light::shadows)
         .Field("shadowStrength", &Light::shadowStrength)
         .Field("shadowBias", &Light::shadowBias)
+        .Field("baked", &Light::baked)
         .Field("cullingMask", &Light::cullingMask);
 }
 
@@ -75,7 +76,8 @@ LightInfo Light::Info() const {
             .spotAngle = spotAngle,
             .shadows = shadows,
             .shadowStrength = shadowStrength,
-            .shadowBias = shadowBias};
+            .shadowBias = shadowBias,
+            .baked = baked};
 }
 
 void Light::OnEnable() {

@@ -76,6 +76,9 @@ public:
     ShadowKind shadows = ShadowKind::None;
     float shadowStrength = 1;
     float shadowBias = 0.05f;
+    /// Its light is baked into the lightmaps: it lights only the renderers without one, such as furniture that
+    /// the probes light, so that baked surfaces do not get it twice.
+    bool baked = false;
     LayerMask cullingMask = LayerMask::All();
 
     /// What the renderer sees of it this frame; it travels along the object's forward axis.

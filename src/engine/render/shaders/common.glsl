@@ -18,7 +18,7 @@ layout(std140) uniform Frame {
     vec4 uLightPosition[8];   // xyz; w: 0 directional, 1 point, 2 spot
     vec4 uLightColor[8];      // linear with intensity; w: range
     vec4 uLightDirection[8];  // where the light travels; w: cosine of the outer cone
-    vec4 uLightSpot[8];       // cosine of the inner cone, casts the shadow map
+    vec4 uLightSpot[8];       // cosine of the inner cone, casts the shadow map, baked into the lightmaps
 };
 
 vec3 DecodeColor(vec3 seen) {

@@ -94,6 +94,7 @@ vec3 Shade(Surface s) {
     int count = int(uRender.w);
     for (int i = 0; i < 8; ++i) {
         if (i >= count) break;
+        if (uLightmapOn && uLightSpot[i].z > 0.5) continue;
         vec4 position = uLightPosition[i];
         vec3 l;
         float attenuation = 1.0;

@@ -1,0 +1,191 @@
+// Orientation, safe areas and UI scales on screens of phones and tablets.
+
+#include "engine/core/runtime.h"
+#include "foundation/data/variables.h"
+#include "support/engine_test.h"
+#include "ui/layout/canvas_scaler.h"
+#include "ui/layout/layout_scales.h"
+#include "ui/layout/orientation.h"
+#include "ui/layout/safe_area.h"
+
+namespace Testing {
+namespace {
+
+using namespace Engine;
+using Morvane::ScreenOrientation;
+
+/// A screen that the test turns by hand.
+class HandScreen : public Screen {
+public:
+    IVec2 size{1125, 2436};
+    float dpi = 458;
+    Rect safe{0, 0, 1125, 2436};
+    Engine::ScreenOrientation shown = Engine::ScreenOrientation::Portrait;
+    DeviceOrientation device = DeviceOrientation::Portrait;
+    std::vector<Engine::ScreenOrientation> requests;
+
+    IVec2 Size() const override { return size; }
+    float Dpi() const override { return dpi; }
+    Rect SafeArea() const override { return safe; }
+    Engine::ScreenOrientation Orientation() const override { return shown; }
+    void RequestOrientation(Engine::ScreenOrientation orientation) override {
+        requests.push_back(orientation);
+        requested = orientation;
+    }
+    DeviceOrientation Device() const override { return device; }
+    std::vector<DisplayInfo> Displays() const override { return {}; }
+    int CurrentDisplay() const override { return 0; }
+    void MoveToDisplay(int) override {}
+    bool IsFullScreen() const override { return true; }
+    void SetFullScreen(bool) override {}
+    void SetResolution(IVec2, bool) override {}
+
+    void Turn(Engine::ScreenOrientation to) {
+        const bool landscape = to == Engine::ScreenOrientation::LandscapeLeft ||
+                               to == Engine::ScreenOrientation::LandscapeRight;
+        if (landscape != (size.x > size.y)) std::swap(size.x, size.y);
+        shown = to;
+    }
+};
+
+class Screens : public EngineTest {
+protected:
+    Screens() { ProvideService<Screen>(screen); }
+    std::shared_ptr<HandScreen> screen = std::make_shared<HandScreen>();
+};
+
+TEST_F(Screens, TheWatchRaisesOncePerChangeWithTheNewValueAlreadyInPlace) {
+    auto& manager = *Morvane::MorvaneOrientationManager::Instance();
+    std::vector<std::pair<ScreenOrientation, ScreenOrientation>> changes;
+    const Subscription heard = manager.onOrientationChange.Subscribe([&](ScreenOrientation now, ScreenOrientation was) {
+        EXPECT_EQ(manager.CurrentOrientation(), now);
+        changes.emplace_back(now, was);
+    });
+    RunFrames(2);
+    EXPECT_TRUE(changes.empty());
+    screen->Turn(Engine::ScreenOrientation::LandscapeLeft);
+    RunFrames(2);
+    screen->Turn(Engine::ScreenOrientation::Portrait);
+    screen->Turn(Engine::ScreenOrientation::LandscapeLeft);  // there and back between two frames
+    RunFrames(1);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0], std::pair(ScreenOrientation::LandscapeLeft, ScreenOrientation::Portrait));
+    TakeWarnings();
+}
+
+TEST_F(Screens, TheLockChoosesAnAllowedOrientationAndNeverAForbiddenOne) {
+    struct Case {
+        bool portrait, upsideDown, left, right;
+        DeviceOrientation device;
+        ScreenOrientation expected;
+    };
+    const Case cases[] = {
+        {true, false, false, false, DeviceOrientation::LandscapeLeft, ScreenOrientation::Portrait},
+        {false, true, false, false, DeviceOrientation::LandscapeLeft, ScreenOrientation::PortraitUpsideDown},
+        {false, false, true, false, DeviceOrientation::Portrait, ScreenOrientation::LandscapeLeft},
+        {false, false, false, true, DeviceOrientation::Portrait, ScreenOrientation::LandscapeRight},
+        {false, false, false, true, DeviceOrientation::LandscapeRight, ScreenOrientation::LandscapeRight},
+        {true, true, true, true, DeviceOrientation::LandscapeRight, ScreenOrientation::LandscapeLeft},
+        {true, true, true, false, DeviceOrientation::PortraitUpsideDown, ScreenOrientation::PortraitUpsideDown},
+    };
+    auto& lock = Make(R"({"name": "Lock", "components": [{"type": "MorvaneLockOrientation", "enabled": false}]})")
+                     .Require<Morvane::MorvaneLockOrientation>();
+    for (const Case& c : cases) {
+        lock.portrait = c.portrait;
+        lock.portraitUpsideDown = c.upsideDown;
+        lock.landscapeLeft = c.left;
+        lock.landscapeRight = c.right;
+        screen->device = c.device;
+        EXPECT_EQ(lock.GetBestAllowedOrientation(), c.expected)
+            << c.portrait << c.upsideDown << c.left << c.right << " held " << static_cast<int>(c.device);
+    }
+}
+
+TEST_F(Screens, AForcedTurnHappensBehindTheFadeImageAndHandsRotationBack) {
+    screen->Turn(Engine::ScreenOrientation::LandscapeLeft);
+    screen->device = DeviceOrientation::LandscapeLeft;
+    Make(R"({"name": "Fade", "active": false, "components": [{"type": "Image", "color": "#00000000"}]})");
+    Make(R"({"name": "Lock", "components": [{"type": "MorvaneLockOrientation", "landscapeLeft": false,
+             "landscapeRight": false, "portraitUpsideDown": false, "frameDelay": 2, "fadeScreen": "/Fade:Image"}]})");
+    EXPECT_TRUE(ObjectAt("/Fade").IsActive());
+    EXPECT_FLOAT_EQ(At<Image>("/Fade").GetColor().a, 1);
+    RunFrames(6);
+    EXPECT_EQ(screen->requests, (std::vector{Engine::ScreenOrientation::Portrait, Engine::ScreenOrientation::Portrait}));
+    screen->Turn(Engine::ScreenOrientation::Portrait);
+    RunFrames(6);
+    EXPECT_EQ(screen->requests.back(), Engine::ScreenOrientation::AutoRotation);
+    RunFor(0.3);
+    EXPECT_FALSE(ObjectAt("/Fade").IsActive());
+    EXPECT_FALSE(screen->Permissions().landscapeLeft);
+}
+
+TEST_F(Screens, TheSafeAreaPanelAvoidsTheNotchOnlyInTheOrientationsItsEdgesFollow) {
+    screen->safe = {0, 102, 1125, 2202};
+    Make(R"({"name": "Hud", "components": [{"type": "Canvas"},
+             {"type": "CanvasSafeAreaHelper", "safeAreaTransform": "./Safe:UiRect", "conformBottomOrientation": 1}],
+             "children": [{"name": "Safe", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}}]})");
+    RunFrames(2);
+    auto& safe = At<UiRect>("/Hud/Safe");
+    EXPECT_NEAR(safe.AnchorMin().y, 102.0f / 2436, 1e-5f);
+    EXPECT_NEAR(safe.AnchorMax().y, 2304.0f / 2436, 1e-5f);
+
+    screen->Turn(Engine::ScreenOrientation::LandscapeLeft);
+    screen->safe = {132, 63, 2172, 1062};
+    RunFrames(2);
+    EXPECT_NEAR(safe.AnchorMin().x, 132.0f / 2436, 1e-5f);
+    EXPECT_FLOAT_EQ(safe.AnchorMin().y, 0) << "the bottom follows the safe area in portrait only";
+    EXPECT_NEAR(safe.AnchorMax().x, 2304.0f / 2436, 1e-5f);
+    EXPECT_TRUE(log.Contains("Safe Area changed from"));
+    TakeWarnings();
+}
+
+TEST_F(Screens, CanvasScalersFollowTheirPolicyAndWriteOnlyChanges) {
+    struct Case {
+        std::string settings;
+        IVec2 size;
+        float dpi;
+        float expected;
+    };
+    const std::vector<Case> cases{
+        {R"("m_UiScaleMode": "ScaleOutsideScreenSize")", {1600, 1000}, 96, 1},
+        {R"("m_UiScaleMode": "ScaleOutsideScreenSize")", {2560, 1440}, 96, 2560.0f / 1920},
+        {R"("m_UiScaleMode": "ScaleOutsideScreenSize", "m_MatchWidthOrHeight": 0.5)", {1024, 768}, 96, 0.87636f},
+        {R"("m_UiScaleMode": "ScaleWithScreenSize")", {1600, 1200}, 96, 2},
+        {R"("m_UiScaleMode": "ConstantPhysicalSize")", {1280, 720}, 0, 96.0f / 72},
+        {R"("m_UiScaleMode": "ConstantPixelSize", "m_ScaleFactor": 1.5)", {1280, 720}, 96, 1.5f},
+    };
+    for (const Case& c : cases) {
+        screen->size = c.size;
+        screen->dpi = c.dpi;
+        SceneObject& made = Make(R"({"name": "Hud", "components": [{"type": "Canvas"},
+                                    {"type": "VornCanvasScaler", )" + c.settings + "}]}");
+        RunFrames(1);
+        EXPECT_NEAR(made.Require<Canvas>().scaleFactor, c.expected, 1e-4f) << c.settings;
+        DestroyNow(made);
+    }
+}
+
+TEST_F(Screens, TheDeviceMeasureSetsTheUiScaleAndLayoutScalesFollowIt) {
+    screen->size = {2048, 1536};
+    screen->dpi = 264;
+    WriteContent("data/UiScale.json", R"({"type": "FloatVariable", "defaultValue": 1})");
+    Make(R"({"name": "Hud", "components": [{"type": "Canvas"}, {"type": "VornCanvasScaler"},
+             {"type": "ScaleFactor", "scale": "data/UiScale", "canvasScalers": ["./:VornCanvasScaler"]}],
+             "children": [{"name": "Column", "components": [
+                 {"type": "VerticalLayout", "padding": {"left": 15, "right": 15, "top": 15, "bottom": 15}, "spacing": 10},
+                 {"type": "MorvaneVerticalLayoutScale", "scale": "data/UiScale"}]}]})");
+    RunFrames(2);
+    auto& variable = *LoadAsset<Morvane::DataType::FloatVariable>("data/UiScale");
+    EXPECT_FLOAT_EQ(variable.Value(), 1.1f);
+    EXPECT_NEAR(At<Canvas>("/Hud").scaleFactor, 1.815f, 1e-4f);
+    auto& column = At<VerticalLayout>("/Hud/Column");
+    EXPECT_FLOAT_EQ(column.padding.left, 16);
+    EXPECT_FLOAT_EQ(column.spacing, 11);
+
+    At<Morvane::ScaleFactor>("/Hud").SetUiFactor(0);
+    EXPECT_NEAR(variable.Value(), 0.99f, 1e-5f);
+    EXPECT_FLOAT_EQ(column.padding.left, 14);
+}
+
+}  // namespace
+}  // namespace Testing
