@@ -43,6 +43,19 @@ TEST_F(Choices, SliderDataSetTheRangeAndTheSliderWritesTheCurrentValue) {
     }
 }
 
+TEST_F(Choices, RemapCurvesReshapeWhatTheSliderShowsAndWrites) {
+    WriteContent("data/Light.json", R"({"type": "FloatVariable", "defaultValue": 0.5})");
+    WriteContent("data/LightSlider.json", R"({"type": "SliderVariableFloat", "minValue": 0, "maxValue": 1,
+        "currentValue": "data/Light"})");
+    Make(R"({"name": "Light", "components": [{"type": "Slider"}, {"type": "SliderBinding",
+        "sliderDataFloat": "data/LightSlider", "useRemapCurve": true,
+        "var2sliderRemapCurve": [[0, 0], [0.5, 0.25], [1, 1]],
+        "slider2varRemapCurve": [[0, 0], [0.25, 0.5], [0.49, 0.7], [1, 1]]}]})");
+    EXPECT_NEAR(At<Slider>("/Light").Value(), 0.25f, 1e-6f);
+    At<Slider>("/Light").SetValue(0.49f);
+    EXPECT_NEAR(LoadAsset<FloatVariable>("data/Light")->Value(), 0.7f, 1e-6f);
+}
+
 TEST_F(Choices, EnumerationsGivePositionsAndOptionsOnlyToTheValuesThatTakePart) {
     WriteContent("data/Finish.json", R"({"type": "EnumVariable", "values": ["A", "B", "C"]})");
     WriteContent("data/Chosen.json", R"({"type": "StringVariable", "defaultValue": "B"})");

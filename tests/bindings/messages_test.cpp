@@ -73,6 +73,22 @@ TEST_F(Messages, DelayedPassesReplaceEachOtherAndFramesRoundToEven) {
     }
 }
 
+TEST_F(Messages, ADelayThatAPassStartsIsStillReplacedByALaterRequest) {
+    Counter("Passes");
+    Make(R"({"name": "Chain", "components": [{"type": "SimpleEventMessage", "messageList": [
+        {"sendOnProcess": true, "uniqueId": 3001, "actionEvent": {"target": "data/Passes", "call": "Add", "with": 1}},
+        {"sendOnProcess": true, "sendOnlyOnce": true, "uniqueId": 3002,
+         "actionEvent": {"target": ".", "call": "ProcessWithFrameDelay", "with": 5}}]}]})");
+    auto& chain = At<SimpleEventMessage>("/Chain");
+    chain.ProcessWithFrameDelay(1);
+    RunFrames(1);
+    EXPECT_EQ(Count("Passes"), 1);
+    // The pass asked for another in five frames; this request takes its place.
+    chain.ProcessWithFrameDelay(2);
+    RunFrames(8);
+    EXPECT_EQ(Count("Passes"), 2);
+}
+
 TEST_F(Messages, FlagFormulasReadUnsetNamesAsFalse) {
     TagActionMessage::sClearAllTag();
     Make(R"({"name": "Tags", "components": [{"type": "TagActionMessage", "operation": {"orOpList": [

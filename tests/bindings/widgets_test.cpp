@@ -143,6 +143,41 @@ TEST_F(Widgets, EnumerationTogglesAndAMenuBuiltFromTheValues) {
     EXPECT_EQ(menu.ChildCount(), 1);
 }
 
+TEST_F(Widgets, ACheckboxListRewritesTheSharedChoiceAndBooleansSwitchTwoSets) {
+    WriteContent("data/Rooms.json", R"({"type": "EnumVariable", "values": ["X", "Y", "Z"]})");
+    WriteContent("templates/row.json", R"({"name": "Row", "active": false, "components": [{"type": "Toggle"}],
+        "children": [{"name": "Text", "components": [{"type": "Label"}]}]})");
+    Make(R"({"name": "Rows", "components": [{"type": "DisplayEnumFlag", "itemModel": "templates/row"}]})");
+    auto flag = std::make_shared<Morvane::DataType::EnumFlag>();
+    flag->enumData = LoadAsset<Morvane::DataType::EnumVariable>("data/Rooms");
+    auto shared = flag->selected;
+    *shared = {"Z", "X"};
+    int changes = 0;
+    auto& rows = At<DisplayEnumFlag>("/Rows");
+    rows.onChange = [&] { ++changes; };
+    rows.SetFlag(flag);
+    auto& list = ObjectAt("/Rows");
+    ASSERT_EQ(list.ChildCount(), 3);
+    EXPECT_EQ(list.Child(1).Find("Text")->Require<Label>().Text(), "Y");
+    EXPECT_TRUE(list.Child(0).Require<Toggle>().IsOn());
+    EXPECT_FALSE(list.Child(1).Require<Toggle>().IsOn());
+    EXPECT_EQ(changes, 0) << "Building the rows tells nothing.";
+    list.Child(1).Require<Toggle>().SetIsOn(true);
+    EXPECT_THAT(*shared, testing::ElementsAre("X", "Y", "Z")) << "The owner's own list, rewritten.";
+    EXPECT_EQ(changes, 1);
+
+    WriteContent("data/Night.json", R"({"type": "BooleanVariable", "defaultValue": true})");
+    Make(R"({"name": "Lamp"})");
+    Make(R"({"name": "Sun"})");
+    Make(R"({"name": "Sky", "components": [{"type": "BooleanActivatorBinding", "mValue": "data/Night",
+        "normalSet": {"sceneObjectList": ["/Lamp", "/Sun"]}, "inverseSet": {"sceneObjectList": ["/Sun"]}}]})");
+    EXPECT_TRUE(ObjectAt("/Lamp").IsActive());
+    EXPECT_FALSE(ObjectAt("/Sun").IsActive()) << "The inverse set comes second.";
+    LoadAsset<Morvane::DataType::BooleanVariable>("data/Night")->Set(false);
+    EXPECT_FALSE(ObjectAt("/Lamp").IsActive());
+    EXPECT_TRUE(ObjectAt("/Sun").IsActive());
+}
+
 TEST_F(Widgets, AGroupCheckTellsOnlyChangesOfAnyToggleBeingOn) {
     Make(R"({"name": "A", "components": [{"type": "Toggle"}]})");
     Make(R"({"name": "B", "components": [{"type": "Toggle"}]})");
