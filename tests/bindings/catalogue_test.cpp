@@ -33,10 +33,10 @@ TEST_F(Catalogue, BuildsATreeOfPathsAndFiltersByExactClassAndPath) {
     catalogue->RefreshTreeData();
     std::vector<std::tuple<std::string, std::string, int>> tree;
     for (const auto& node : catalogue->treeDatas) tree.emplace_back(node.name, node.path, node.depth);
-    EXPECT_THAT(tree, testing::ElementsAre(std::tuple{"TOUT", "", 1}, std::tuple{"Lighting", "Lighting", 1},
-                                           std::tuple{"Ambient", "Lighting/Ambient", 2},
-                                           std::tuple{"Sun", "Lighting/Sun", 2},
-                                           std::tuple{"Angle", "Lighting/Sun/Angle", 3}));
+    EXPECT_THAT(tree,
+                testing::ElementsAre(std::tuple{"TOUT", "", 1}, std::tuple{"Lighting", "Lighting", 1},
+                                     std::tuple{"Ambient", "Lighting/Ambient", 2}, std::tuple{"Sun", "Lighting/Sun", 2},
+                                     std::tuple{"Angle", "Lighting/Sun/Angle", 3}));
 
     const TypeInfo* floats = &TypeOf<FloatVariable>();
     EXPECT_EQ(catalogue->FilterBinding(floats, "Lighting").size(), 2u);

@@ -56,14 +56,16 @@ TEST_F(Messages, DelayedPassesReplaceEachOtherAndFramesRoundToEven) {
 
     later.ProcessWithDelay(0);
     EXPECT_EQ(Count("Sent"), 2);
-    EXPECT_THAT(TakeWarnings(), testing::ElementsAre("[Later] ProcessWithDelay wrong delay specified, processing events now : 0"));
+    EXPECT_THAT(TakeWarnings(),
+                testing::ElementsAre("[Later] ProcessWithDelay wrong delay specified, processing events now : 0"));
 
     for (auto [delay, frames] : {std::pair{1.5f, 2}, {2.5f, 2}}) {
         Counter("Enabled");
         LoadAsset<IntVariable>("data/Enabled")->Set(0);
         Make(fmt::format(R"({{"name": "Wait", "active": false, "components": [{{"type": "SimpleEventMessage",
             "delayType": "frameDelay", "delayedOnEnable": {}, "messageList": [{{"sendOnEnable": true, "uniqueId": 2002,
-            "actionEvent": {{"target": "data/Enabled", "call": "Add", "with": 1}}}}]}}]}})", delay));
+            "actionEvent": {{"target": "data/Enabled", "call": "Add", "with": 1}}}}]}}]}})",
+                         delay));
         ObjectAt("/Wait").SetActive(true);
         RunFrames(frames - 1);
         EXPECT_EQ(Count("Enabled"), 0) << delay;

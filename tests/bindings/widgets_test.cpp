@@ -32,7 +32,8 @@ TEST_F(Widgets, NumbersShowFormattedInTheirCultureOnBothLabels) {
     for (const Case& c : cases) {
         const std::string name = fmt::format("Number{}", n++);
         Make(fmt::format(R"({{"name": "{}", "components": [{{"type": "Label"}}, {{"type": "RichLabel"}},
-            {{"type": "TextUiBindingFloat", "data": "data/Share", {}}}]}})", name, c.fields));
+            {{"type": "TextUiBindingFloat", "data": "data/Share", {}}}]}})",
+                         name, c.fields));
         share->Set(c.value);
         EXPECT_EQ(At<Label>("/" + name).Text(), c.shown) << c.fields;
         EXPECT_EQ(At<RichLabel>("/" + name).Text(), c.shown) << c.fields;
@@ -76,7 +77,8 @@ TEST_F(Widgets, IntegerTogglesMakeAChoiceOfOneAndGiveWayToEachOther) {
         for (int i = 0; i < 3; ++i) {
             Make(fmt::format(R"({{"name": "T{}", "components": [{{"type": "Toggle"}},
                 {{"type": "ToggleIntBinding", "bindedValue": "data/Floor", "reference": {}, "allowOff": {},
-                  "offValue": -1}}]}})", i, i, allowOff));
+                  "offValue": -1}}]}})",
+                             i, i, allowOff));
         }
         auto floor = LoadAsset<IntVariable>("data/Floor");
         auto on = [&] {

@@ -99,7 +99,8 @@ bool EnumStateTest::EnumStateTestItem::Matches(std::string_view value) const {
     std::size_t start = 0;
     while (start <= testValue.size()) {
         const std::size_t end = testValue.find("###", start);
-        const std::string_view piece = std::string_view(testValue).substr(start, end == std::string::npos ? end : end - start);
+        const std::string_view piece =
+            std::string_view(testValue).substr(start, end == std::string::npos ? end : end - start);
         if (!piece.empty() && piece == value) return true;
         if (end == std::string::npos) break;
         start = end + 3;
