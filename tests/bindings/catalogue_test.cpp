@@ -59,6 +59,22 @@ TEST_F(Catalogue, TheLanguageCodeFollowsAndSwitchesTheLanguage) {
     EXPECT_EQ(Service<Localisation>().CurrentLanguage(), "fr");
 }
 
+TEST_F(Catalogue, TheSceneNameVariableTakesTheActiveSceneAndLoadsANewOne) {
+    WriteContent("scenes/Lobby.json", R"({"objects": [{"name": "Desk", "components": [
+        {"type": "SceneNameBinding", "sceneVariable": "data/Scene"}]}]})");
+    WriteContent("scenes/Roof.json", R"({"objects": [{"name": "Garden"}]})");
+    WriteContent("data/Scene.json", R"({"type": "StringVariable"})");
+    ASSERT_TRUE(Service<Scenes>().Load("Lobby"));
+    RunFrames(1);
+    auto scene = LoadAsset<StringVariable>("data/Scene");
+    EXPECT_EQ(scene->Value(), "Lobby");
+    EXPECT_NE(Service<Scenes>().FindLoaded("Lobby"), nullptr) << "Taking the name loads nothing.";
+    scene->Set("Roof");
+    RunFrames(1);
+    EXPECT_NE(Service<Scenes>().FindLoaded("Roof"), nullptr);
+    EXPECT_EQ(Service<Scenes>().FindLoaded("Lobby"), nullptr);
+}
+
 TEST_F(Catalogue, AnEnumerationValueFillsAParameterOfTheTermsOnItsObject) {
     WriteTerms();
     ASSERT_TRUE(Service<Localisation>().SetLanguage("en-US"));

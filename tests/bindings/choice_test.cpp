@@ -96,6 +96,26 @@ TEST_F(Choices, EnumerationsGivePositionsAndOptionsOnlyToTheValuesThatTakePart) 
     EXPECT_EQ(chosen->Value(), "A");
 }
 
+TEST_F(Choices, PagesAndAnIntegerFollowEachOther) {
+    WriteContent("data/Page.json", R"({"type": "IntVariable", "defaultValue": 2})");
+    Make(R"({"name": "Pages", "rect": {"size": [1000, 400]},
+             "components": [{"type": "ScrollView", "content": "./Content:UiRect", "vertical": false},
+                            {"type": "SnapPages"}, {"type": "ScrollSnapPageIntBinding", "pageData": "data/Page"}],
+             "children": [{"name": "Content", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5],
+                                                       "size": [3000, 0]},
+                           "children": [{"name": "A", "rect": {"size": [1000, 400]}},
+                                        {"name": "B", "rect": {"size": [1000, 400]}},
+                                        {"name": "C", "rect": {"size": [1000, 400]}}]}]})");
+    auto& pages = At<SnapPages>("/Pages");
+    auto page = LoadAsset<IntVariable>("data/Page");
+    EXPECT_EQ(pages.CurrentPage(), 2) << "Jumped to at once when enabled.";
+    page->Set(1);
+    RunFor(1);
+    EXPECT_EQ(pages.CurrentPage(), 1);
+    pages.GoToPage(0);
+    EXPECT_EQ(page->Value(), 0);
+}
+
 TEST_F(Choices, GroupedSlidersShareWhatTheMovedOneLeaves) {
     Make(R"({"name": "Shares", "components": [{"type": "SliderGroup", "sliders": ["./A", "./B", "./C"]}],
         "children": [{"name": "A", "components": [{"type": "Slider", "value": 0.2}]},
