@@ -102,6 +102,15 @@ std::vector<std::shared_ptr<CacheRecord>> ReadIndex(std::string_view text, std::
 
 }  // namespace
 
+std::optional<std::string> FileNameOfUrl(std::string_view url) {
+    const std::string_view name = url.substr(url.rfind('/') + 1);
+    if (name.empty() || name == "." || name == ".." || name.find('\\') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return std::string(name);
+}
+
 // ----------------------------------------------------------------------------------------------------------------
 // Record
 

@@ -12,6 +12,10 @@
 
 namespace VornTools::WebTools {
 
+/// The name that a downloaded file is copied under: the address's last segment as it stands, not decoded. Nothing
+/// for a name that could lead elsewhere: empty, ".", "..", or holding a backslash or a NUL.
+std::optional<std::string> FileNameOfUrl(std::string_view url);
+
 /// The download cache's record of one (address, tag) pair. An empty tag and a missing one are different keys.
 class DownloadItemCacheInfoXml : public CacheRecord {
 public:

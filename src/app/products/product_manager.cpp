@@ -47,17 +47,6 @@ std::string TextOf(const Engine::Json& user, const char* key) {
     return found != user.end() && found->is_string() ? found->get<std::string>() : "";
 }
 
-/// The name that a downloaded file is copied under: the address's last segment, as it stands. Nothing for a name
-/// that could lead elsewhere.
-std::optional<std::string> SafeFileName(std::string_view url) {
-    const std::string_view name = url.substr(url.rfind('/') + 1);
-    if (name.empty() || name == "." || name == ".." || name.find('\\') != std::string_view::npos ||
-        name.find('\0') != std::string_view::npos) {
-        return std::nullopt;
-    }
-    return std::string(name);
-}
-
 fs::path Temporary() {
     return Engine::Service<Engine::Folders>().temporary;
 }
@@ -708,7 +697,7 @@ bool MorvanProductApplicationBehaviour::CopyProductAsset(const MorvanProductData
     const std::string url = DataServerPath() + *relative;
     const std::string tag = product.GetIdString();
     if (!cache->HasCacheEntry(url, tag)) return false;
-    const auto name = SafeFileName(url);
+    const auto name = VornTools::WebTools::FileNameOfUrl(url);
     if (!name) {
         Engine::Log::Error("[MorvanProductApplicationBehaviour] The file name of {} is refused.", url);
         return false;

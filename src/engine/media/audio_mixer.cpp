@@ -52,6 +52,10 @@ void MixerSnapshot::TransitionTo(float seconds) {
 
 AudioMixer::AudioMixer() {
     step = Runtime::Current().AddStep(Phase::Begin, [this] { Step(); }, 10);
+}
+
+void AudioMixer::OpenDevice() {
+    if (std::exchange(deviceTried, true)) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Info("There is no sound device ({}): sound is mixed silently.", SDL_GetError());
         return;
@@ -64,11 +68,16 @@ AudioMixer::AudioMixer() {
     wanted.callback = &DeviceCallback;
     wanted.userdata = this;
     SDL_AudioSpec given{};
-    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &given, 0);
-    if (device == 0) {
+    const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &wanted, &given, 0);
+    if (opened == 0) {
         Log::Info("The sound device does not open ({}): sound is mixed silently.", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
+    }
+    {
+        // From here the sound thread mixes, and the frame no longer does.
+        std::scoped_lock lock(mutex);
+        device = opened;
     }
     SDL_PauseAudioDevice(device, 0);
 }

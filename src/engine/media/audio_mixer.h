@@ -57,9 +57,9 @@ public:
     void TransitionTo(float seconds);
 };
 
-/// The run's mixer: `Service<AudioMixer>()`. It opens the sound device, stereo floats at AudioClip::kRate, and mixes
-/// every channel into it on SDL's sound thread. Without a device it goes on silently: the frame then mixes the time
-/// that passed, into nothing, so sources still advance and end as they would.
+/// The run's mixer: `Service<AudioMixer>()`. It opens the sound device when something first plays, stereo floats at
+/// AudioClip::kRate, and mixes every channel into it on SDL's sound thread. Without a device it goes on silently: the
+/// frame then mixes the time that passed, into nothing, so sources still advance and end as they would.
 class AudioMixer {
 public:
     AudioMixer();
@@ -67,6 +67,9 @@ public:
     AudioMixer(const AudioMixer&) = delete;
     AudioMixer& operator=(const AudioMixer&) = delete;
 
+    /// Opens the sound device, once: the first time something plays, so that a run that plays nothing never
+    /// touches it.
+    void OpenDevice();
     bool HasDevice() const { return device != 0; }
 
     std::shared_ptr<MixerChannel> AddChannel();
@@ -112,6 +115,7 @@ private:
     std::optional<std::vector<float>> recording;
     std::optional<Transition> transition;
     std::uint32_t device = 0;
+    bool deviceTried = false;
     double owedFrames = 0;
     Subscription step;
 };

@@ -70,6 +70,7 @@ void AudioSource::SetLoop(bool value) {
 
 void AudioSource::Play() {
     if (!channel || !clip) return;
+    Service<AudioMixer>().OpenDevice();
     Service<AudioMixer>().Change([&] {
         if (channel->main && !channel->mainEnded) {
             channel->paused = false;

@@ -82,7 +82,7 @@ void FullScreenVideo::Build() {
     player = root.Add<VideoPlayer>([](VideoPlayer& made) { made.playOnAwake = false; });
     ended = player->onEndReached.Subscribe([this] { Close(); });
     failed = player->onError.Subscribe([this] { Close(); });
-    seek = player->onPrepared.Subscribe([this, raw = Handle<RawImage>(image)] {
+    prepared = player->onPrepared.Subscribe([this, raw = Handle<RawImage>(image)] {
         if (raw) raw->texture = player->OutputTexture();
         if (raw) raw->SetMaterialDirty();
         Place();
@@ -93,15 +93,14 @@ void FullScreenVideo::Build() {
         SceneObject& close =
             Element(root, "Close", Vec2(1), Vec2(1), Vec2(1), Vec2(-kMargin, -kMargin), Vec2(kButtonSize));
         Panel(close, shade);
-        close.Add<Button>().onClick.Subscribe([this] { Close(); }).Detach();
+        WhileAlive(close.Add<Button>().onClick.Subscribe([this] { Close(); }));
         Icon(close, kCloseIcon);
     }
     if (controlMode == FullScreenControls::Full) {
         SceneObject& play = Element(root, "Play", Vec2(0), Vec2(0), Vec2(0), Vec2(kMargin), Vec2(kButtonSize));
         Panel(play, shade);
-        play.Add<Button>()
-            .onClick.Subscribe([this] { player->IsPlaying() ? player->Pause() : player->Play(); })
-            .Detach();
+        WhileAlive(
+            play.Add<Button>().onClick.Subscribe([this] { player->IsPlaying() ? player->Pause() : player->Play(); }));
         playIcon = Icon(play, kPauseIcon);
 
         SceneObject& bar = Element(root, "Position", Vec2(0, 0), Vec2(1, 0), Vec2(0, 0),
@@ -112,12 +111,10 @@ void FullScreenVideo::Build() {
         Panel(fill, Color{1, 1, 1, 0.9f});
         auto& slider = bar.Add<Slider>([&](Slider& made) { made.fillRect = fill.Require<UiRect>(); });
         position = slider;
-        slider.onValueChanged
-            .Subscribe([this](float value) {
-                if (player && player->Length() > 0 && std::abs(value * player->Length() - player->Time()) > 0.05)
-                    player->SetTime(value * player->Length());
-            })
-            .Detach();
+        WhileAlive(slider.onValueChanged.Subscribe([this](float value) {
+            if (player && player->Length() > 0 && std::abs(value * player->Length() - player->Time()) > 0.05)
+                player->SetTime(value * player->Length());
+        }));
     }
 }
 
@@ -138,6 +135,11 @@ void FullScreenVideo::Close() {
 
 void FullScreenVideo::OnDisable() {
     Close();
+}
+
+void FullScreenVideo::OnDestroy() {
+    // The overlay it built goes with it.
+    Destroy(overlay);
 }
 
 void FullScreenVideo::Place() {

@@ -54,6 +54,7 @@ public:
 private:
     void OnUpdate() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void Build();
     void Place();
 
@@ -64,7 +65,7 @@ private:
     Handle<Label> playIcon;
     Subscription ended;
     Subscription failed;
-    Subscription seek;
+    Subscription prepared;
 };
 
 }  // namespace Engine

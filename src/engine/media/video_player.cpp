@@ -267,6 +267,7 @@ void VideoPlayer::Play() {
     if (!session) Prepare();
     if (!session || !IsPrepared() || !IsActiveAndEnabled()) return;
     playing = true;
+    if (sound && HasSound()) session->mixer->OpenDevice();
     session->mixer->Change([&] { session->channel->streamPlaying = true; });
 }
 

@@ -145,9 +145,12 @@ public:
     bool ConvertFromString(std::string_view s) override;
 };
 
-class ColorVariable : public BaseVariable<Engine::Color> {
+/// Also a colour source: any colour field of a scene or asset may name one, and takes its value when read.
+class ColorVariable : public BaseVariable<Engine::Color>, public Engine::ColorSource {
 public:
     static void Describe(Engine::TypeBuilder<ColorVariable>& type);
+
+    Engine::Color CurrentColor() const override { return Value(); }
 
     bool IsEqual(const Engine::Color& x, const Engine::Color& y) const override { return x == y; }
     /// "#RRGGBBAA", each channel rounded to a byte, ties to even.

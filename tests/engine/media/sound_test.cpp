@@ -147,8 +147,9 @@ TEST_F(Sound, TheSoundDeviceReceivesTheMixedTone) {
     setenv("SDL_DISKAUDIOFILE", written.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "1", 1);
     AudioSource& source = Source(R"(, "loop": true)");
-    ASSERT_TRUE(Service<AudioMixer>().HasDevice());
+    EXPECT_FALSE(Service<AudioMixer>().HasDevice()) << "Opened only when something plays.";
     source.Play();
+    ASSERT_TRUE(Service<AudioMixer>().HasDevice());
 
     // The device takes sound at its own pace; wait for a second of it.
     constexpr std::uintmax_t kWanted = 48000 * 2 * sizeof(float);
