@@ -54,5 +54,31 @@ TEST_F(Grids, ACircleSharesItsRangeAmongItsChildren) {
     EXPECT_NEAR(Place(circle, 3).y, 40, 1e-3f);
 }
 
+TEST_F(Grids, ColumnsFlowFromTheTopAndStartAgainWhenFull) {
+    const std::string child = R"({"name": "C", "rect": {},
+        "components": [{"type": "LayoutElement", "preferredWidth": 100, "preferredHeight": 100}]})";
+    struct Case {
+        float height;
+        std::string alignment;
+        std::vector<Vec2> places;
+        float width;
+    };
+    const std::vector<Case> cases{
+        {330, "UpperLeft", {{0, 0}, {0, 110}, {0, 220}, {120, 0}, {120, 110}}, 220},
+        {319, "UpperLeft", {{0, 0}, {0, 110}, {120, 0}, {120, 110}, {240, 0}}, 340},
+        {330, "UpperRight", {{180, 0}, {180, 110}, {300, 0}, {300, 110}, {300, 220}}, 220},
+    };
+    for (const Case& c : cases) {
+        SceneObject& group = Make(R"({"name": "F", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+            "size": [400, )" + std::to_string(c.height) + R"(]}, "components": [{"type": "VFlowLayoutGroup",
+            "SpacingX": 20, "SpacingY": 10, "childAlignment": ")" + c.alignment + R"("}]})");
+        for (int index = 0; index < 5; ++index) Make(child, &group);
+        RebuildLayoutNow(group.Require<UiRect>());
+        for (int index = 0; index < 5; ++index) EXPECT_EQ(Place(group, index), c.places[index]) << c.height << c.alignment << index;
+        EXPECT_FLOAT_EQ(group.Require<VFlowLayoutGroup>().MinSize(0), c.width);
+        DestroyNow(group);
+    }
+}
+
 }  // namespace
 }  // namespace Testing

@@ -245,3 +245,132 @@ Routine CustomGridLayoutSetting::ResetGrid() {
 ENGINE_REGISTER(HexagonalGrid, CircleLayout, GridItemSize, CustomGridLayoutSetting);
 
 }  // namespace Morvane
+
+namespace Morvane {
+
+using namespace Engine;
+
+void VFlowLayoutGroup::Describe(TypeBuilder<VFlowLayoutGroup>& type) {
+    type.Base<LayoutGroup>()
+        .Field("SpacingX", &VFlowLayoutGroup::SpacingX)
+        .Field("SpacingY", &VFlowLayoutGroup::SpacingY)
+        .Field("ExpandVerticalSpacing", &VFlowLayoutGroup::ExpandVerticalSpacing)
+        .Field("ChildForceExpandWidth", &VFlowLayoutGroup::ChildForceExpandWidth)
+        .Field("ChildForceExpandHeight", &VFlowLayoutGroup::ChildForceExpandHeight);
+}
+
+bool VFlowLayoutGroup::IsCenterAlign() const {
+    const int a = static_cast<int>(childAlignment);
+    return a == 1 || a == 4 || a == 7;
+}
+bool VFlowLayoutGroup::IsRightAlign() const {
+    const int a = static_cast<int>(childAlignment);
+    return a == 2 || a == 5 || a == 8;
+}
+bool VFlowLayoutGroup::IsMiddleAlign() const {
+    const int a = static_cast<int>(childAlignment);
+    return a >= 3 && a <= 5;
+}
+bool VFlowLayoutGroup::IsLowerAlign() const {
+    return static_cast<int>(childAlignment) >= 6;
+}
+
+void VFlowLayoutGroup::CalculateLayoutInput(int axis) {
+    LayoutGroup::CalculateLayoutInput(axis);
+    if (axis == 0) {
+        _layoutWidth = SetLayout(OwnRect().Size().y, 0, true);
+        SetTotals(0, {_layoutWidth, -1, -1});
+    } else {
+        SetTotals(1, {GetGreatestMinimumChildHeight() + padding.top + padding.bottom, -1, -1});
+    }
+}
+
+float VFlowLayoutGroup::GetGreatestMinimumChildHeight() const {
+    float greatest = 0;
+    for (const UiRect* child : Children()) greatest = std::max(greatest, LayoutSizesOf(*child, 1).min);
+    return greatest;
+}
+
+float VFlowLayoutGroup::CalculateColumnHorizontalOffset(float groupWidth, float xOffset, float currentColumnWidth) const {
+    if (IsCenterAlign()) return groupWidth / 2 - _layoutWidth / 2 + xOffset;
+    if (IsRightAlign()) return groupWidth - xOffset - currentColumnWidth;
+    return xOffset;
+}
+
+float VFlowLayoutGroup::SetLayout(float, int axis, bool layoutInput) {
+    const auto& children = Children();
+    const int n = static_cast<int>(children.size());
+    const Vec2 size = OwnRect().Size();
+    const float workingHeight = size.y - padding.top - padding.bottom;
+    float x = IsRightAlign() ? padding.right : padding.left;
+    float columnWidth = 0;
+    float columnHeight = 0;
+    int inColumn = 0;
+    _columnList.clear();
+    for (int j = 0; j < n; ++j) {
+        UiRect* child = children[IsRightAlign() ? n - 1 - j : j];
+        const float w = LayoutSizesOf(*child, 0).preferred;
+        const float h = std::min(LayoutSizesOf(*child, 1).preferred, workingHeight);
+        if (columnHeight + h > workingHeight) {
+            if (!layoutInput) {
+                LayoutColumn(columnWidth, columnHeight - SpacingY, workingHeight,
+                             CalculateColumnHorizontalOffset(size.x, x, columnWidth), padding.top, axis);
+            }
+            _columnList.clear();
+            inColumn = 0;
+            columnHeight = 0;
+            x += columnWidth + SpacingX;
+            columnWidth = 0;
+        }
+        _columnList.push_back(child);
+        columnWidth = std::max(columnWidth, w);
+        columnHeight += h;
+        if (j < n - 1 || inColumn == 0) columnHeight += SpacingY;
+        ++inColumn;
+    }
+    if (!layoutInput && !_columnList.empty()) {
+        LayoutColumn(columnWidth, columnHeight - SpacingY,
+                     workingHeight - (_columnList.size() >= 2 ? SpacingY : 0),
+                     CalculateColumnHorizontalOffset(size.x, x, columnWidth), padding.top, axis);
+    }
+    _columnList.clear();
+    return x + columnWidth + (IsRightAlign() ? padding.left : padding.right);
+}
+
+void VFlowLayoutGroup::LayoutColumn(float columnWidth, float columnHeight, float maxHeigth, float xOffset, float yOffset,
+                                    int axis) {
+    const int m = static_cast<int>(_columnList.size());
+    const float free = maxHeigth - columnHeight;
+    float extra = 0;
+    float gap = 0;
+    if (ChildForceExpandHeight) {
+        extra = free / static_cast<float>(m);
+    } else {
+        if (IsMiddleAlign()) yOffset += free / 2;
+        if (IsLowerAlign()) yOffset += free;
+        if (ExpandVerticalSpacing && m >= 2) {
+            gap = free / static_cast<float>(m - 1);
+            if (IsMiddleAlign()) yOffset -= gap * static_cast<float>(m - 1) / 2;
+            if (IsLowerAlign()) yOffset -= gap * static_cast<float>(m - 1);
+        }
+    }
+    for (int i = 0; i < m; ++i) {
+        UiRect& child = *_columnList[IsRightAlign() ? m - 1 - i : i];
+        const float height = std::min(LayoutSizesOf(child, 1).preferred + extra, maxHeigth);
+        const float width = ChildForceExpandWidth ? columnWidth : LayoutSizesOf(child, 0).preferred;
+        float x = xOffset;
+        if (IsCenterAlign()) x += (columnWidth - width) / 2;
+        if (IsRightAlign()) x += columnWidth - width;
+        if (ExpandVerticalSpacing && i > 0) yOffset += gap;
+        if (axis == 0) {
+            SetChildAlongAxis(child, 0, x, width);
+        } else {
+            SetChildAlongAxis(child, 1, yOffset, height);
+        }
+        if (i < m - 1) yOffset += height + SpacingY;
+    }
+}
+
+ENGINE_REGISTER(VFlowLayoutGroup);
+
+}  // namespace Morvane

@@ -93,3 +93,36 @@ private:
 };
 
 }  // namespace Morvane
+
+namespace Morvane {
+
+/// Flows its children into columns: each filled from the top down, a new one started to the right (to the left
+/// for right alignments) when the next child would pass the bottom.
+class VFlowLayoutGroup : public Engine::LayoutGroup {
+public:
+    static void Describe(Engine::TypeBuilder<VFlowLayoutGroup>& type);
+
+    float SpacingX = 0;
+    float SpacingY = 0;
+    bool ExpandVerticalSpacing = false;
+    bool ChildForceExpandWidth = false;
+    bool ChildForceExpandHeight = false;
+
+    void CalculateLayoutInput(int axis) override;
+    void SetLayout(int axis) override { SetLayout(OwnRect().Size().y, axis, false); }
+    float SetLayout(float height, int axis, bool layoutInput);
+    float GetGreatestMinimumChildHeight() const;
+
+private:
+    bool IsCenterAlign() const;
+    bool IsRightAlign() const;
+    bool IsMiddleAlign() const;
+    bool IsLowerAlign() const;
+    float CalculateColumnHorizontalOffset(float groupWidth, float xOffset, float currentColumnWidth) const;
+    void LayoutColumn(float columnWidth, float columnHeight, float maxHeigth, float xOffset, float yOffset, int axis);
+
+    float _layoutWidth = 0;
+    std::vector<Engine::UiRect*> _columnList;
+};
+
+}  // namespace Morvane
