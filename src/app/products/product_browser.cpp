@@ -11,6 +11,12 @@ namespace {
 
 using Manager = MorvanProductApplicationBehaviour;
 
+/// The catalogue scene's manager; none is made on demand, as one without its caches could list nothing.
+Manager* FindManager() {
+    const auto found = Engine::FindAllInScenes<Manager>();
+    return found.empty() ? nullptr : found.front();
+}
+
 std::string Language() {
     return Loc::LocalizationHelper::CurrentLanguageCodeWithoutRegion();
 }
@@ -98,8 +104,7 @@ void MorvanProductDisplayBehaviour::DisplayProduct(const DataType::CategoryPtr& 
 
 void MorvanProductDisplayBehaviour::DisplayCurrentProductParent() {
     if (!currentItem()) return;
-    Manager* manager = Manager::Instance();
-    DisplayProduct(manager ? manager->GetParentProduct(currentItem()) : nullptr);
+    DisplayProduct(Manager::GetParentProduct(currentItem()));
 }
 
 void MorvanProductDisplayBehaviour::RefreshItem(int itemID) {
@@ -158,7 +163,7 @@ void MorvanProductItemBehaviour::Init(const DataType::CategoryPtr& p) {
         ShowCover(dlProgress, false);
     }
     SetTitle();
-    Manager* manager = Manager::Instance();
+    Manager* manager = FindManager();
     if (productItem && manager && manager->IsUpdating(productItem->id)) DownloadProduct();
 }
 
@@ -181,7 +186,7 @@ void MorvanProductItemBehaviour::OnUserClicked() {
         if (auto* view = MorvanProductDisplayBehaviour::Instance()) view->DisplayProduct(dataItem);
         return;
     }
-    Manager* manager = Manager::Instance();
+    Manager* manager = FindManager();
     if (manager && manager->IsUpdating(productItem->id)) {
         InfoDialog("INFO_TITLE", Tr("UPDATE_WAIT"));
         return;
@@ -205,7 +210,7 @@ void MorvanProductItemBehaviour::DownloadProduct() {
 }
 
 Engine::Routine MorvanProductItemBehaviour::DownloadProductRoutine() {
-    Manager* manager = Manager::Instance();
+    Manager* manager = FindManager();
     if (!manager) {
         isUpdating = false;
         co_return;
@@ -234,7 +239,7 @@ void MorvanProductItemBehaviour::LaunchProduct() {
         InfoDialog("ERROR", Tr("NO_SCENE") + " " + productItem->GetIdString());
         return;
     }
-    if (Manager* manager = Manager::Instance()) manager->LaunchProduct(productItem->id);
+    if (Manager* manager = FindManager()) manager->LaunchProduct(productItem->id);
 }
 
 // The breadcrumb
@@ -265,10 +270,7 @@ void MorvaneProductHistoryTimeline::Refresh() {
         }
         return;
     }
-    Manager* manager = Manager::Instance();
-    std::vector<DataType::CategoryPtr> path =
-        manager ? manager->GetProductHierarchie(current) : std::vector<DataType::CategoryPtr>{current};
-    if (path.empty()) path.push_back(current);
+    const std::vector<DataType::CategoryPtr> path = Manager::GetProductHierarchie(current);
     lastProduct = path.back();
     if (uiText) {
         const std::string language = Language();
