@@ -1,6 +1,8 @@
 #include "app/products/product_browser.h"
 
 #include "app/shell/user_messages.h"
+#include "engine/core/log.h"
+#include "engine/render/components/texture.h"
 #include "engine/text/localisation.h"
 #include "engine/text/strings.h"
 #include "foundation/helpers/helpers.h"
@@ -120,6 +122,7 @@ void MorvanProductDisplayBehaviour::RefreshTimeline() {
 void MorvanProductItemBehaviour::Describe(Engine::TypeBuilder<MorvanProductItemBehaviour>& type) {
     type.Field("canvas", &MorvanProductItemBehaviour::canvas)
         .Field("fadeTime", &MorvanProductItemBehaviour::fadeTime)
+        .Field("rawImage", &MorvanProductItemBehaviour::rawImage)
         .Field("title", &MorvanProductItemBehaviour::title)
         .Field("dlProgress", &MorvanProductItemBehaviour::dlProgress)
         .Field("newFlagNode", &MorvanProductItemBehaviour::newFlagNode)
@@ -162,9 +165,35 @@ void MorvanProductItemBehaviour::Init(const DataType::CategoryPtr& p) {
         Show(newFlagNode, false);
         ShowCover(dlProgress, false);
     }
+    LoadImage();
     SetTitle();
     Manager* manager = FindManager();
     if (productItem && manager && manager->IsUpdating(productItem->id)) DownloadProduct();
+}
+
+void MorvanProductItemBehaviour::LoadImage() {
+    Manager* manager = FindManager();
+    if (!rawImage || dataItem->imagePath.empty() || !manager || !manager->ProductCache()) return;
+    imageDone = {};
+    imageRequest = manager->ProductCache()->Download(manager->DataServerPath() + dataItem->GetImagePath(),
+                                                     dataItem->GetIdString());
+    imageDone = imageRequest->onFinishedDelegate.Subscribe(
+        [this](VornTools::WebTools::DownloadCacheItem& request) { OnImage(request); });
+    imageRequest->Process();
+}
+
+void MorvanProductItemBehaviour::OnImage(VornTools::WebTools::DownloadCacheItem& request) {
+    if (request.HasError() || !request.IsSuccess()) {
+        Messages().ShowNotification(UserMessages::NoteKind::Text, "Download image error for " + std::to_string(dataItem->id));
+        Engine::Log::Error("Download image error Error {}\n({})\n URL : {}", request.ErrorMessage(),
+                           request.StatusCode(), request.Url());
+        return;
+    }
+    const auto picture = request.DataAsTexture();
+    if (!picture || !rawImage) return;
+    rawImage->texture = Engine::MakeAsset<Engine::Texture>({}, [&](Engine::Texture& made) { made.SetPixels(*picture); });
+    rawImage->SetMaterialDirty();
+    rawImage->Owner().SetActive(true);
 }
 
 void MorvanProductItemBehaviour::SetTitle() {

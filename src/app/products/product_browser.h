@@ -51,7 +51,8 @@ public:
     DataType::ProductPtr productItem;  ///< The same record when the item is a product.
     Engine::Handle<Engine::CanvasGroup> canvas;
     float fadeTime = 0.2f;  ///< Seconds of the fade-in.
-    Engine::Handle<Engine::Label> title;       ///< Optional.
+    Engine::Handle<Engine::RawImage> rawImage;  ///< Optional: the item's picture, fetched through the product cache.
+    Engine::Handle<Engine::Label> title;        ///< Optional.
     Engine::Handle<Engine::Image> dlProgress;  ///< Filled by what is still to download.
     Engine::Handle<Engine::SceneObject> newFlagNode;
     bool isUpdating = false;
@@ -68,7 +69,12 @@ private:
     void OnEnable() override;
     void OnDisable() override;
     void SetTitle();
+    void LoadImage();
+    void OnImage(VornTools::WebTools::DownloadCacheItem& request);
     Engine::Routine DownloadProductRoutine();
+
+    std::unique_ptr<VornTools::WebTools::DownloadCacheItem> imageRequest;
+    Engine::Subscription imageDone;
 };
 
 /// The breadcrumb of the folder view: the path of the open folder, upper-cased, faded out at the root.
