@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/products/product_browser.h"
+#include "engine/text/localisation.h"
 #include "support/engine_test.h"
 
 namespace Morvane {
@@ -115,6 +116,57 @@ TEST_F(ProductBrowserTest, AnUpdatableProductShowsItsBadgeAndARefreshReachesItsT
     EXPECT_TRUE(At<Engine::UiRect>("/Screens/Grid/Content/Tile/New").Owner().IsActive());
     EXPECT_EQ(At<Engine::Label>("/Screens/Grid/Content/Tile/Title").Text(), "Orchard Residence II");
     EXPECT_FALSE(At<Engine::Image>("/Screens/Grid/Content/Tile/Veil").Owner().IsActive());
+}
+
+TEST_F(ProductBrowserTest, TheProductDialogOffersWhatTheProductsStateAllowsAndWaitsForItsSize) {
+    Engine::Service<Engine::Localisation>().LoadTable("Products", R"({"languages": [{"code": "en", "name": "English"}],
+        "terms": {"DOWNLOAD_SIZE_PROCESSING": {"en": "Measuring"}, "DOWNLOAD_SIZE_UNAVAILABLE": {"en": "Unavailable"}}})",
+                                                      "test");
+    auto& dialog = Make(R"({"name": "Dialog", "components": [
+        {"type": "MorvaneProductDialogPopup", "dialogCanvas": "./Canvas:CanvasGroup", "title": "./Title:Label",
+         "contentText": "./Text:Label", "sizeText": "./Size:Label", "btnUpdate": "./Update", "btnDownload": "./Download",
+         "btnLaunch": "./Launch"}],
+        "children": [{"name": "Canvas", "rect": {}, "components": [{"type": "CanvasGroup"}]},
+                     {"name": "Title", "rect": {}, "components": [{"type": "Label"}]},
+                     {"name": "Text", "rect": {}, "components": [{"type": "Label"}]},
+                     {"name": "Size", "rect": {}, "components": [{"type": "Label"}]},
+                     {"name": "Update", "rect": {}}, {"name": "Download", "rect": {}}, {"name": "Launch", "rect": {}}]})")
+                       .Require<MorvaneProductDialogPopup>();
+    const auto shown = [&](const char* name) {
+        return At<Engine::UiRect>(std::string("/Dialog/") + name).Owner().IsActive();
+    };
+    struct Case {
+        bool required, update;
+        std::int64_t size;
+        bool download, updateShown, launch, sizeShown;
+        std::string sizeText;
+    };
+    const Case cases[] = {
+        {true, false, 3 * 1024 * 1024, true, false, false, true, "3 Mo"},
+        {false, true, 0, false, true, true, true, "Unavailable"},
+        {false, false, -1, false, false, true, false, ""},
+    };
+    for (const Case& test : cases) {
+        residence->downloadRequired = test.required;
+        residence->updateAvailable = test.update;
+        residence->runtimeInfoReady = false;
+        residence->downloadSize = test.size;
+        std::optional<MorvaneProductDialogPopup::DialogUserResponse> answer;
+        dialog.ShowDialog(residence, [&](MorvaneProductDialogPopup::DialogUserResponse given) { answer = given; });
+        EXPECT_EQ(shown("Download"), test.download);
+        EXPECT_EQ(shown("Update"), test.updateShown);
+        EXPECT_EQ(shown("Launch"), test.launch);
+        EXPECT_EQ(shown("Size"), test.sizeShown);
+        if (test.sizeShown) {
+            EXPECT_EQ(At<Engine::Label>("/Dialog/Size").Text(), "Measuring");
+            residence->runtimeInfoReady = true;
+            RunFrames(2);
+            EXPECT_EQ(At<Engine::Label>("/Dialog/Size").Text(), test.sizeText);
+        }
+        dialog.OnBtnLaunchClicked();
+        EXPECT_EQ(answer, MorvaneProductDialogPopup::DialogUserResponse::Launch);
+        EXPECT_EQ(dialog.displayedProduct, nullptr);
+    }
 }
 
 }  // namespace

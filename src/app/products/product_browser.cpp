@@ -184,14 +184,16 @@ void MorvanProductItemBehaviour::LoadImage() {
 
 void MorvanProductItemBehaviour::OnImage(VornTools::WebTools::DownloadCacheItem& request) {
     if (request.HasError() || !request.IsSuccess()) {
-        Messages().ShowNotification(UserMessages::NoteKind::Text, "Download image error for " + std::to_string(dataItem->id));
+        Messages().ShowNotification(UserMessages::NoteKind::Text,
+                                    "Download image error for " + std::to_string(dataItem->id));
         Engine::Log::Error("Download image error Error {}\n({})\n URL : {}", request.ErrorMessage(),
                            request.StatusCode(), request.Url());
         return;
     }
     const auto picture = request.DataAsTexture();
     if (!picture || !rawImage) return;
-    rawImage->texture = Engine::MakeAsset<Engine::Texture>({}, [&](Engine::Texture& made) { made.SetPixels(*picture); });
+    rawImage->texture =
+        Engine::MakeAsset<Engine::Texture>({}, [&](Engine::Texture& made) { made.SetPixels(*picture); });
     rawImage->SetMaterialDirty();
     rawImage->Owner().SetActive(true);
 }

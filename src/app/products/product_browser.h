@@ -50,10 +50,10 @@ public:
     DataType::CategoryPtr dataItem;
     DataType::ProductPtr productItem;  ///< The same record when the item is a product.
     Engine::Handle<Engine::CanvasGroup> canvas;
-    float fadeTime = 0.2f;  ///< Seconds of the fade-in.
+    float fadeTime = 0.2f;                      ///< Seconds of the fade-in.
     Engine::Handle<Engine::RawImage> rawImage;  ///< Optional: the item's picture, fetched through the product cache.
     Engine::Handle<Engine::Label> title;        ///< Optional.
-    Engine::Handle<Engine::Image> dlProgress;  ///< Filled by what is still to download.
+    Engine::Handle<Engine::Image> dlProgress;   ///< Filled by what is still to download.
     Engine::Handle<Engine::SceneObject> newFlagNode;
     bool isUpdating = false;
 
@@ -82,9 +82,9 @@ class MorvaneProductHistoryTimeline : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<MorvaneProductHistoryTimeline>& type);
 
-    Engine::Handle<Engine::CanvasGroup> canvas;  ///< Optional.
-    float fadeTime = 0.25f;                     ///< Seconds.
-    Engine::Handle<Engine::Label> uiText;       ///< Optional.
+    Engine::Handle<Engine::CanvasGroup> canvas;    ///< Optional.
+    float fadeTime = 0.25f;                        ///< Seconds.
+    Engine::Handle<Engine::Label> uiText;          ///< Optional.
     Engine::Handle<Engine::Label> uiTextLastNode;  ///< Optional: the open folder itself.
     bool showFullHistory = true;
     std::string textSeparator = " / ";
