@@ -6,6 +6,7 @@
 #include "engine/render/components/camera.h"
 #include "navigation/cameras/camera_2d_touch.h"
 #include "navigation/cameras/camera_fly_touch.h"
+#include "navigation/cameras/orbiter_path_test.h"
 #include "support/engine_test.h"
 
 namespace Testing {
@@ -131,6 +132,40 @@ TEST_F(TouchCameraTest, SwitchingTheFlyCameraOffMidGestureEndsTheGestureAndAPaus
     RunFrames(3);
     const Vec3 at = fly.Position();
     EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+}
+
+TEST_F(TouchCameraTest, AnOrbitTurnsAgainstTheFingerAndLinkedOrbitsFollow) {
+    Make(R"({"name": "Model", "position": [2, 0, 0]})");
+    Make(R"({"name": "Other", "position": [-5, 0, 0]})");
+    auto& lead = Make(R"({"name": "Orbit", "components": [{"type": "Camera"}, {"type": "FullscreenLayer"},
+        {"type": "TransformGesture", "threshold": 0},
+        {"type": "OrbiterPathTest", "target": "/Model", "currentPosition": [0, 0, 0.5], "linkOrbiters": true}]})");
+    auto& follower = Make(R"({"name": "Follower", "components": [{"type": "Camera"}, {"type": "TransformGesture"},
+        {"type": "OrbiterPathTest", "target": "/Other", "currentPosition": [0.3, 0.1, 0], "linkOrbiters": true}]})");
+    RunFrames(1);
+    auto& orbit = lead.Require<OrbiterPathTest>();
+    EXPECT_NEAR(Distance(lead.Position(), Vec3(2, 0, 0)), 5.5f * 0.57735f, 1e-3f);
+
+    // Half the screen to the right: a quarter turn the other way, and the follower shows the same state.
+    Fingers({{1, {0.2f, 0.5f}}});
+    Fingers({{1, {0.45f, 0.5f}}});
+    Fingers({{1, {0.7f, 0.5f}}});
+    EXPECT_NEAR(orbit.currentPosition.x, -0.5f, 1e-4f);
+    EXPECT_EQ(follower.Require<OrbiterPathTest>().currentPosition, orbit.currentPosition);
+    RunFrames(1);
+    EXPECT_NEAR(Distance(follower.Position(), Vec3(-5, 0, 0)), 5.5f * 0.57735f, 1e-3f) << "on its own shells";
+    Lift({1});
+
+    // Two fingers move the target, never beyond its box.
+    Fingers({{1, {0.4f, 0.5f}}, {2, {0.6f, 0.5f}}});
+    for (float y = 0.3f; y > -3; y -= 0.3f) Fingers({{1, {0.4f, 0.5f + y}}, {2, {0.6f, 0.5f + y}}});
+    const Vec3 moved = ObjectAt("/Model").Position();
+    EXPECT_NE(moved, Vec3(2, 0, 0));
+    EXPECT_LE(std::abs(moved.y), 1.0001f);
+    Lift({1, 2});
+    lead.SetActive(false);
+    lead.SetActive(true);
+    EXPECT_EQ(ObjectAt("/Model").Position(), Vec3(2, 0, 0)) << "enabling again restores the start";
 }
 
 }  // namespace
