@@ -2,6 +2,7 @@
 
 #include "engine/render/components/camera.h"
 #include "engine/ui/canvas.h"
+#include "navigation/transitions/camera_lerp.h"
 #include "navigation/transitions/camera_transitions.h"
 #include "support/engine_test.h"
 
@@ -113,6 +114,38 @@ TEST_F(CameraTransitionTest, ATestTransitionGoesThereAndBack) {
     EXPECT_FALSE(On("/Garden"));
     test.Require<TestTransition>().DoTransition();
     EXPECT_TRUE(On("/Garden"));
+}
+
+}  // namespace
+}  // namespace Testing
+
+namespace Testing {
+namespace {
+
+using namespace Engine;
+using namespace Morvane;
+
+class CameraLerpTest : public EngineTest {};
+
+TEST_F(CameraLerpTest, ACopyOfTheActiveCameraFliesToTheTargetAndTheSourceComesBack) {
+    auto& source = Make(R"({"name": "Main", "position": [0, 2, 0], "components": [
+        {"type": "Camera", "fieldOfView": 60}, {"type": "CameraItem"}]})");
+    Make(R"({"name": "Detail", "position": [4, 1, 4], "components": [
+        {"type": "Camera", "fieldOfView": 30, "enabled": false}, {"type": "CameraItem"}]})");
+    auto& flyer = Make(R"({"name": "Flyer", "active": false, "components": [{"type": "Camera"}]})");
+    auto& lerp = Make(R"({"name": "Lerp", "components": [{"type": "CameraLerpBehaviour", "cameraTarget": "/Detail",
+        "lerpCamera": "/Flyer", "actionsWhenDone": [{"target": "/Detail", "call": "SetActive", "with": false}]}]})");
+    EXPECT_EQ(CameraItem::currentActive(), &source.Require<CameraItem>());
+
+    lerp.Require<CameraLerpBehaviour>().DoLerp();
+    EXPECT_FALSE(source.IsActive());
+    RunFor(0.5);
+    EXPECT_TRUE(flyer.IsActive());
+    EXPECT_NEAR(flyer.Require<Camera>().fieldOfView, 45, 1);
+    RunFor(0.6);
+    EXPECT_TRUE(source.IsActive());
+    EXPECT_FALSE(flyer.IsActive());
+    EXPECT_FALSE(ObjectAt("/Detail").IsActive()) << "the done actions ran";
 }
 
 }  // namespace
