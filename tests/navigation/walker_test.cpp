@@ -4,6 +4,7 @@
 #include "engine/input/gestures.h"
 #include "engine/render/components/camera.h"
 #include "navigation/cameras/camera_touch_walker.h"
+#include "navigation/cameras/walker_companions.h"
 #include "support/engine_test.h"
 
 namespace Testing {
@@ -107,6 +108,26 @@ TEST_F(WalkerTest, SpawningStandsItOnTheGroundBelowTheTargetFacingItsWay) {
     EXPECT_NEAR(Body().Position().x, 3, 1e-4f);
     EXPECT_NEAR(Dot(Body().Forward(), Vec3(1, 0, 0)), 1, 1e-4f);
     EXPECT_NEAR(Pitch(), 10, 1e-3f);
+
+    // The helper finds the walker of the scene by itself.
+    Make(R"({"name": "Door", "position": [-2, 3, 4], "components": [{"type": "TeleportWalkerHelper", "target": "."}]})")
+        .Require<TeleportWalkerHelper>()
+        .Teleport();
+    EXPECT_NEAR(Distance(Body().Position(), Vec3(-2, 1, 4)), 0, 1e-3f);
+}
+
+TEST_F(WalkerTest, TheHeadBobsOnlyWhileTheBodyWalks) {
+    Body().Add<WalkerHeadBob>().head = &ObjectAt("/Walker/Eye");
+    RunFrames(5);
+    const Vec3 rest = ObjectAt("/Walker/Eye").LocalPosition();
+    Fingers({{1, {0.5f, 0.5f}}});
+    Fingers({{1, {0.5f, 0.55f}}});
+    float highest = 0;
+    for (int i = 0; i < 60; ++i) {
+        RunFrames(1);
+        highest = std::max(highest, ObjectAt("/Walker/Eye").LocalPosition().y - rest.y);
+    }
+    EXPECT_GT(highest, 0.01f);
 }
 
 }  // namespace
