@@ -1,9 +1,9 @@
 // Moving the view between camera nodes: the node graph, the fade and the flight.
 
+#include "navigation/transitions/camera_transitions.h"
 #include "engine/render/components/camera.h"
 #include "engine/ui/canvas.h"
 #include "navigation/transitions/camera_lerp.h"
-#include "navigation/transitions/camera_transitions.h"
 #include "support/engine_test.h"
 
 namespace Testing {
@@ -74,7 +74,8 @@ TEST_F(CameraTransitionTest, AMappedPairWithoutAnEffectTakesTheDefaultEffectAndT
 
 TEST_F(CameraTransitionTest, AFlightFollowsThePathAndKeepsAnEqualFieldOfView) {
     auto& effects = ObjectAt("/Effects");
-    Views().SetTransistion(ObjectAt("/Hall"), ObjectAt("/Roof"), &effects.Require<SmoothLerpCameraTransitionBehaviour>(), 1);
+    Views().SetTransistion(ObjectAt("/Hall"), ObjectAt("/Roof"),
+                           &effects.Require<SmoothLerpCameraTransitionBehaviour>(), 1);
     Views().DoTransitionTo("Roof");
     EXPECT_FALSE(On("/Hall"));
     EXPECT_FALSE(On("/Roof"));

@@ -1,10 +1,10 @@
 // Cameras that turn in place: by dragging, by pinching the field of view, and with the device.
 
+#include "navigation/cameras/look_cameras.h"
 #include "engine/core/maths/rotation.h"
 #include "engine/input/gestures.h"
 #include "engine/platform/gyroscope.h"
 #include "engine/render/components/camera.h"
-#include "navigation/cameras/look_cameras.h"
 #include "support/engine_test.h"
 
 namespace Testing {
@@ -24,7 +24,8 @@ protected:
 };
 
 TEST_F(LookCameraTest, TheLookCameraWrapsOrStopsAtItsYawLimit) {
-    auto& object = Make(R"({"name": "Look", "components": [{"type": "Camera"}, {"type": "TransformGesture"}, {"type": "CameraLookBehaviour",
+    auto& object = Make(
+        R"({"name": "Look", "components": [{"type": "Camera"}, {"type": "TransformGesture"}, {"type": "CameraLookBehaviour",
         "autoCamSpeed": false, "panSpeed": [100, 90], "currentRotation": [170, 0]}]})");
     auto& look = object.Require<CameraLookBehaviour>();
     struct Case {

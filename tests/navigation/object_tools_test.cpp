@@ -1,9 +1,9 @@
 // Tools that turn, scale and drag objects of a scene.
 
+#include "navigation/cameras/object_tools.h"
 #include "engine/core/maths/rotation.h"
 #include "engine/input/gestures.h"
 #include "engine/physics/colliders.h"
-#include "navigation/cameras/object_tools.h"
 #include "support/engine_test.h"
 
 namespace Testing {

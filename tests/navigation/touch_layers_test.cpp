@@ -1,8 +1,8 @@
 // The order of the touch layers, and the camera masks that go with the modes.
 
+#include "navigation/cameras/touch_layers.h"
 #include "engine/input/gestures.h"
 #include "engine/render/components/camera.h"
-#include "navigation/cameras/touch_layers.h"
 #include "support/engine_test.h"
 
 namespace Testing {
@@ -24,10 +24,9 @@ TEST_F(TouchLayersTest, ACameraTakesPartInTouchOnlyWhileActiveAndReorderingPutsI
     gestures.AddLayer(a.Require<FullscreenLayer>());
     gestures.AddLayer(b.Require<FullscreenLayer>());
     RunFrames(2);
-    EXPECT_THAT(gestures.Layers(),
-                testing::ElementsAre(&ui.Require<uiCameraLayer>(), &a.Require<FullscreenLayer>(),
-                                     &camera.Require<CameraLayer>(), &b.Require<FullscreenLayer>(),
-                                     &camera.Require<FullscreenLayer>()));
+    EXPECT_THAT(gestures.Layers(), testing::ElementsAre(&ui.Require<uiCameraLayer>(), &a.Require<FullscreenLayer>(),
+                                                        &camera.Require<CameraLayer>(), &b.Require<FullscreenLayer>(),
+                                                        &camera.Require<FullscreenLayer>()));
     EXPECT_EQ(ui.Require<uiCameraLayer>().layerName, "UiCanvasLayer : Ui");
 
     camera.SetActive(false);

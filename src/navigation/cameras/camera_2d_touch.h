@@ -22,7 +22,7 @@ public:
     float mouseWheelSpeed = 1;
     bool invertMouseWheel = false;
     bool clampedPosition = true;
-    Engine::Vec2 clampedExtend{10, 10};    ///< Metres: the allowed rectangle's size.
+    Engine::Vec2 clampedExtend{10, 10};     ///< Metres: the allowed rectangle's size.
     float bouncePositionElasticity = 0.1f;  ///< Seconds of the spring-back.
 
     /// Pans by a fraction of the screen: the plan follows the finger.

@@ -93,8 +93,8 @@ void CameraFlyTouch::PickStartPoint() {
     startPoint = spawnPointPosition = ground.point;
     startNormal = spawnPointNormal = ground.normal;
     if (!spawnStartPointObject) {
-        SceneObject& marker = spawnPointTemplate ? Instantiate(*spawnPointTemplate)
-                                                 : SceneObject::Create("Start point");
+        SceneObject& marker =
+            spawnPointTemplate ? Instantiate(*spawnPointTemplate) : SceneObject::Create("Start point");
         marker.SetPosition(startPoint);
         marker.SetRotation(RotationBetween(Axes::Up, startNormal));
         spawnStartPointObject = &marker;
@@ -143,8 +143,8 @@ void CameraFlyTouch::Transformed() {
         velocity = Vec3(0);
         return;
     } else if (camera) {
-        const Vec3 under = TouchInput::OnLevel(camera->ViewportPointToRay(gesture->NormalizedScreenPosition()),
-                                               startPoint.y);
+        const Vec3 under =
+            TouchInput::OnLevel(camera->ViewportPointToRay(gesture->NormalizedScreenPosition()), startPoint.y);
         Move(startPoint - under);
     }
 

@@ -21,11 +21,11 @@ public:
 
     bool allow2fingerPan = true;  ///< Two fingers moving the same way look around instead of twisting and pinching.
     bool autoCamSpeed = true;     ///< Look speeds follow the camera's field of view.
-    Engine::Vec2 panRotateSpeed{180, 120};          ///< Degrees of yaw and pitch per full-screen drag.
-    Engine::Vec2 panRotateNormalizedSpeed{30, 20};  ///< Scale of PanAndRotateNormalized's axis.
-    VornTools::RangeFloat verticalLimit{-85, 85};   ///< Pitch, degrees.
-    float velocityPanFactor = 0.9f;                 ///< Decay of the inertia per frame.
-    Engine::LayerMask groundLayer{};                ///< What counts as ground; the plane y = 0 stands in for none.
+    Engine::Vec2 panRotateSpeed{180, 120};               ///< Degrees of yaw and pitch per full-screen drag.
+    Engine::Vec2 panRotateNormalizedSpeed{30, 20};       ///< Scale of PanAndRotateNormalized's axis.
+    VornTools::RangeFloat verticalLimit{-85, 85};        ///< Pitch, degrees.
+    float velocityPanFactor = 0.9f;                      ///< Decay of the inertia per frame.
+    Engine::LayerMask groundLayer{};                     ///< What counts as ground; the plane y = 0 stands in for none.
     Engine::Asset<Engine::Template> spawnPointTemplate;  ///< The marker; empty gives a bare point.
     bool allowMouseWheel = true;
     float mouseWheelSpeed = 1;

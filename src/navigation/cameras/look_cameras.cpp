@@ -83,8 +83,8 @@ void CameraLookBehaviour::UpdateCamera() {
         panSpeed = {camera->fieldOfView * camera->Aspect(), camera->fieldOfView};
     }
     // An empty yaw range (a panorama that allows no turn) wraps to its minimum.
-    currentRotation.x = continusXAxisRotation ? horizontalLimit.Repeat(currentRotation.x)
-                                              : horizontalLimit.Clamp(currentRotation.x);
+    currentRotation.x =
+        continusXAxisRotation ? horizontalLimit.Repeat(currentRotation.x) : horizontalLimit.Clamp(currentRotation.x);
     currentRotation.y = verticalLimit.Clamp(currentRotation.y);
     Owner().SetLocalRotation(FromEuler({currentRotation.y, currentRotation.x, 0}));
 }
@@ -207,7 +207,8 @@ void GyroscopeTouchBehaviour::OnEnable() {
         WhileEnabled(gesture->onTransformStarted.Subscribe([this] { lastTouchTime = Time::Now(); }));
         WhileEnabled(gesture->onTransformCompleted.Subscribe([this] { lastTouchTime = Time::Now(); }));
         WhileEnabled(gesture->onTransformed.Subscribe([this] {
-            touchOffset += (gesture->NormalizedScreenPosition() - gesture->PreviousNormalizedScreenPosition()) * panSpeed;
+            touchOffset +=
+                (gesture->NormalizedScreenPosition() - gesture->PreviousNormalizedScreenPosition()) * panSpeed;
         }));
     }
     touchOffset = Vec2(0);

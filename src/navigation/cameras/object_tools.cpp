@@ -134,7 +134,8 @@ void RotateObjectCamLayerSpace::OnEnable() {
     }));
     WhileEnabled(gesture->onTransformed.Subscribe([this] {
         if (static_cast<int>(gesture->ActivePointers().size()) != touchNumberRequired) return;
-        const Vec2 d = (gesture->NormalizedScreenPosition() - gesture->PreviousNormalizedScreenPosition()) * rotateSpeed;
+        const Vec2 d =
+            (gesture->NormalizedScreenPosition() - gesture->PreviousNormalizedScreenPosition()) * rotateSpeed;
         const SceneObject* viewer = projectionLayer.Get();
         const Vec3 up = viewer ? viewer->Up() : Axes::Up;
         const Vec3 right = viewer ? viewer->Right() : Axes::Right;

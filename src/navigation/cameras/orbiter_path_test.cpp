@@ -158,8 +158,12 @@ void OrbiterPathTest::MoveTarget(Vec2 delta) {
     if (!target || !camera) return;
     Vec3 normal;
     switch (moveTargetProjectPlane) {
-        case ProjectionPlane::CameraPlane: normal = -Owner().Forward(); break;
-        case ProjectionPlane::WorldXZ: normal = Axes::Up; break;
+        case ProjectionPlane::CameraPlane:
+            normal = -Owner().Forward();
+            break;
+        case ProjectionPlane::WorldXZ:
+            normal = Axes::Up;
+            break;
         case ProjectionPlane::CameraForwardWorldUp: {
             Vec3 forward = Owner().Forward();
             forward.y = 0;
@@ -174,7 +178,8 @@ void OrbiterPathTest::MoveTarget(Vec2 delta) {
     const float distance = Dot(target->Position() - ray.origin, normal) / facing;
     if (distance <= 0) return;
     Vec3 point = ray.PointAt(distance);
-    if (clampTargetMove) point = glm::clamp(point, startTargetPosition - moveTargetExtend, startTargetPosition + moveTargetExtend);
+    if (clampTargetMove)
+        point = glm::clamp(point, startTargetPosition - moveTargetExtend, startTargetPosition + moveTargetExtend);
     target->SetPosition(point);
 }
 

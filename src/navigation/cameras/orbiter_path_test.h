@@ -20,7 +20,7 @@ struct OrbiterLimitShape {
     static void Describe(Engine::TypeBuilder<OrbiterLimitShape>& type);
     NomalizedVector3 sizeMin{Engine::Vec3(1)};
     NomalizedVector3 sizeMax{Engine::Vec3(1)};
-    VornTools::RangeFloat horizontalLimit{-1, 1};         ///< Half turns of azimuth.
+    VornTools::RangeFloat horizontalLimit{-1, 1};          ///< Half turns of azimuth.
     VornTools::RangeFloat verticalLimit{-0.495f, 0.495f};  ///< Half turns of elevation.
     VornTools::RangeFloat distanceLimit{1, 10};            ///< Inner and outer shell, metres.
 };

@@ -54,11 +54,11 @@ void WalkerHeadBob::OnFixedStep() {
     bobFade += ((v < 0.1f ? 0.0f : 1.0f) - bobFade) * std::min(dt, 1.0f);
 
     if (head) {
-        head->SetLocalPosition(restPosition +
-                               Vec3(-sway * headBobSideMovement,
-                                    springPosition * jumpLandMove +
-                                        bob * headBobHeight * bobFade * (1 + v * bobHeightSpeedMultiplier),
-                                    0));
+        head->SetLocalPosition(
+            restPosition +
+            Vec3(-sway * headBobSideMovement,
+                 springPosition * jumpLandMove + bob * headBobHeight * bobFade * (1 + v * bobHeightSpeedMultiplier),
+                 0));
         head->SetLocalRotation(FromEuler({-springPosition * jumpLandTilt, 0, sway * headBobSwayAngle * bobFade}));
     }
 

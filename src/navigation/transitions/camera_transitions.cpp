@@ -189,7 +189,8 @@ void TransitionBehaviour::Init() {
     for (const auto& node : nodeList) {
         if (node) camTransitionDictionnary.emplace_back(node.Get(), CameraTransitionItem(*node));
     }
-    for (std::size_t i = 0; i < camTransitionDictionnary.size(); ++i) camTransitionDictionnary[i].second.SetState(i == 0);
+    for (std::size_t i = 0; i < camTransitionDictionnary.size(); ++i)
+        camTransitionDictionnary[i].second.SetState(i == 0);
     isInit = true;
 }
 
