@@ -93,7 +93,8 @@ TEST_F(Animators, AConstantItemKeepsWhatTheAnimatorShowedAcrossADeactivation) {
 }
 
 TEST_F(Animators, SavedAnimatorsComeBackWhereTheyWereAndStatesAreWatched) {
-    Make(R"({"name": "Keeper", "components": [{"type": "SaveAnimatorsState", "mTargetAnimatorList": [{"anim": "./Door"}]},
+    Make(
+        R"({"name": "Keeper", "components": [{"type": "SaveAnimatorsState", "mTargetAnimatorList": [{"anim": "./Door"}]},
         {"type": "CheckAnimationState", "myAnimator": "./Door", "stateName": "Opened"}],
         "children": [{"name": "Door", "children": [{"name": "Leaf"}], "components": [
             {"type": "Animator", "controller": "anims/Door"}, {"type": "WaitStateMachineBehaviour"}]}]})");

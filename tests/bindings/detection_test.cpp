@@ -103,6 +103,21 @@ TEST_F(Detection, ObjectsSwitchByWhichVolumesHoldTheDetectedObject) {
     EXPECT_THAT(TakeErrors(), testing::IsEmpty());
 }
 
+TEST_F(Detection, LeavingAnOlderVolumeIsSeenWhileTheNewestStaysTheSame) {
+    // A porch that straddles the hall's wall.
+    Make(R"({"name": "Porch", "position": [5, 0, 0], "components": [
+        {"type": "BoxCollider", "isTrigger": true, "size": [2, 4, 2]}, {"type": "TriggerDetection"}]})");
+    Make(R"({"name": "Both", "active": false})");
+    Make(R"({"name": "Switch", "components": [{"type": "ObjectDetectionTest", "items": [
+        {"triggerNames": ["Hall", "Porch"], "checkType": "NeedAll", "targets": ["/Both"]}]}]})");
+    WalkTo(-3);
+    WalkTo(4.6f);
+    EXPECT_TRUE(ObjectAt("/Both").IsActive());
+    WalkTo(5.6f);
+    EXPECT_THAT(Changes(), testing::Contains("Visitor Porch"));
+    EXPECT_FALSE(ObjectAt("/Both").IsActive()) << "Still in the porch, no longer in the hall.";
+}
+
 TEST_F(Detection, TagsFilterAndContactsKeepAPlainList) {
     Make(R"({"name": "Gate", "position": [0, 0, 30], "components": [{"type": "BoxCollider", "isTrigger": true,
         "size": 4}, {"type": "TriggerDetection", "checkTags": true, "tagList": []}]})");

@@ -18,7 +18,8 @@ protected:
         Make(fmt::format(R"({{"name": "Hud", "rect": {{"position": [200, 150], "size": [400, 300]}},
             "components": [{{"type": "Canvas"}}], "children": [{{"name": "Go", "rect": {{"anchorMin": [0, 0],
             "anchorMax": [0, 0], "pivot": [0, 0], "position": [10, 10], "size": [100, 40]}},
-            "components": [{{"type": "Image"}}, {{"type": "Button"}}, {}]}}]}})", components));
+            "components": [{{"type": "Image"}}, {{"type": "Button"}}, {}]}}]}})",
+                         components));
     }
     void Mouse(bool down, Vec2 at = {30, 20}) {
         Service<Input>().MovePointer(0, PointerKind::Mouse, at);
@@ -72,9 +73,12 @@ TEST_F(InputFilters, ChordsGoDownWithTheirLastKeyAndUpAtTheNextFrameOrWhenLetGo)
         {"keys": ["LeftControl", "S"]}, {"keys": ["LeftControl", "S"], "checkFramePress": false},
         {"keys": [], "checkFramePress": false}]}]})");
     auto& keys = At<KeyboadPressBehaviour>("/Keys");
-    auto states = [&] { return std::vector<bool>{keys.keyItems[0].State(), keys.keyItems[1].State(), keys.keyItems[2].State()}; };
+    auto states = [&] {
+        return std::vector<bool>{keys.keyItems[0].State(), keys.keyItems[1].State(), keys.keyItems[2].State()};
+    };
     RunFrames(1);
-    EXPECT_THAT(states(), testing::ElementsAre(false, false, true)) << "An empty chord without the frame check is held.";
+    EXPECT_THAT(states(), testing::ElementsAre(false, false, true))
+        << "An empty chord without the frame check is held.";
     Service<Input>().SetKey(Key::LeftControl, true);
     RunFrames(2);
     Service<Input>().SetKey(Key::S, true);

@@ -56,14 +56,16 @@ TEST_F(Messages, DelayedPassesReplaceEachOtherAndFramesRoundToEven) {
 
     later.ProcessWithDelay(0);
     EXPECT_EQ(Count("Sent"), 2);
-    EXPECT_THAT(TakeWarnings(), testing::ElementsAre("[Later] ProcessWithDelay wrong delay specified, processing events now : 0"));
+    EXPECT_THAT(TakeWarnings(),
+                testing::ElementsAre("[Later] ProcessWithDelay wrong delay specified, processing events now : 0"));
 
     for (auto [delay, frames] : {std::pair{1.5f, 2}, {2.5f, 2}}) {
         Counter("Enabled");
         LoadAsset<IntVariable>("data/Enabled")->Set(0);
         Make(fmt::format(R"({{"name": "Wait", "active": false, "components": [{{"type": "SimpleEventMessage",
             "delayType": "frameDelay", "delayedOnEnable": {}, "messageList": [{{"sendOnEnable": true, "uniqueId": 2002,
-            "actionEvent": {{"target": "data/Enabled", "call": "Add", "with": 1}}}}]}}]}})", delay));
+            "actionEvent": {{"target": "data/Enabled", "call": "Add", "with": 1}}}}]}}]}})",
+                         delay));
         ObjectAt("/Wait").SetActive(true);
         RunFrames(frames - 1);
         EXPECT_EQ(Count("Enabled"), 0) << delay;
@@ -71,6 +73,22 @@ TEST_F(Messages, DelayedPassesReplaceEachOtherAndFramesRoundToEven) {
         EXPECT_EQ(Count("Enabled"), 1) << delay;
         DestroyNow(ObjectAt("/Wait"));
     }
+}
+
+TEST_F(Messages, ADelayThatAPassStartsIsStillReplacedByALaterRequest) {
+    Counter("Passes");
+    Make(R"({"name": "Chain", "components": [{"type": "SimpleEventMessage", "messageList": [
+        {"sendOnProcess": true, "uniqueId": 3001, "actionEvent": {"target": "data/Passes", "call": "Add", "with": 1}},
+        {"sendOnProcess": true, "sendOnlyOnce": true, "uniqueId": 3002,
+         "actionEvent": {"target": ".", "call": "ProcessWithFrameDelay", "with": 5}}]}]})");
+    auto& chain = At<SimpleEventMessage>("/Chain");
+    chain.ProcessWithFrameDelay(1);
+    RunFrames(1);
+    EXPECT_EQ(Count("Passes"), 1);
+    // The pass asked for another in five frames; this request takes its place.
+    chain.ProcessWithFrameDelay(2);
+    RunFrames(8);
+    EXPECT_EQ(Count("Passes"), 2);
 }
 
 TEST_F(Messages, FlagFormulasReadUnsetNamesAsFalse) {

@@ -19,11 +19,11 @@ TEST_F(StateMachine, OutputsWrapInThirtyTwoBitsAndLeaveADivisionByZeroAlone) {
         std::int32_t o, p;
         std::optional<std::int32_t> result;
     } cases[] = {
-        {F::ShiftLeft, 1, 33, 2},          {F::ShiftRight, -8, 1, -4},   {F::Logical_Inv, 0, 5, -1},
-        {F::Divide, 7, -2, -3},            {F::Divide, kMin, -1, kMin},  {F::Divide, 1, 0, std::nullopt},
-        {F::Modulo, -7, 2, -1},            {F::Modulo, kMin, -1, 0},     {F::Modulo, 1, 0, std::nullopt},
-        {F::Add, 2147483647, 1, kMin},     {F::Multiply, 65536, 65536, 0}, {F::Logical_Nand, 6, 3, ~2},
-        {F::Logical_Nor, 4, 1, ~5},        {F::Sub, kMin, 1, 2147483647},
+        {F::ShiftLeft, 1, 33, 2},      {F::ShiftRight, -8, 1, -4},     {F::Logical_Inv, 0, 5, -1},
+        {F::Divide, 7, -2, -3},        {F::Divide, kMin, -1, kMin},    {F::Divide, 1, 0, std::nullopt},
+        {F::Modulo, -7, 2, -1},        {F::Modulo, kMin, -1, 0},       {F::Modulo, 1, 0, std::nullopt},
+        {F::Add, 2147483647, 1, kMin}, {F::Multiply, 65536, 65536, 0}, {F::Logical_Nand, 6, 3, ~2},
+        {F::Logical_Nor, 4, 1, ~5},    {F::Sub, kMin, 1, 2147483647},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(VornFsmOutputOperation::Apply(c.function, c.o, c.p), c.result)

@@ -151,10 +151,17 @@ void SaveAnimatorsState::OnDisable() {
         for (const auto& parameter : parameters) {
             AnimParam saved{parameter.kind, parameter.hash, {}};
             switch (parameter.kind) {
-                case Engine::ParameterKind::Float: saved.data = animator.GetFloat(parameter.hash); break;
-                case Engine::ParameterKind::Int: saved.data = animator.GetInteger(parameter.hash); break;
-                case Engine::ParameterKind::Bool: saved.data = animator.GetBool(parameter.hash); break;
-                case Engine::ParameterKind::Trigger: break;
+                case Engine::ParameterKind::Float:
+                    saved.data = animator.GetFloat(parameter.hash);
+                    break;
+                case Engine::ParameterKind::Int:
+                    saved.data = animator.GetInteger(parameter.hash);
+                    break;
+                case Engine::ParameterKind::Bool:
+                    saved.data = animator.GetBool(parameter.hash);
+                    break;
+                case Engine::ParameterKind::Trigger:
+                    break;
             }
             item.parms.push_back(saved);
         }
@@ -185,8 +192,8 @@ bool CheckAnimationState::IsPlaying() {
     if (!myAnimator) return false;
     const Engine::AnimatorStateInfo state = myAnimator->CurrentState(0);
     if (!state.IsName(stateName)) return false;
-    return state.loop || (myAnimator->Speed() != 0 && state.speed != 0 && state.speedMultiplier != 0 &&
-                          state.normalizedTime < 1);
+    return state.loop ||
+           (myAnimator->Speed() != 0 && state.speed != 0 && state.speedMultiplier != 0 && state.normalizedTime < 1);
 }
 
 void CheckAnimationState::OnEnable() {

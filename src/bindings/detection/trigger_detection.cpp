@@ -174,8 +174,10 @@ bool ObjectDetectionTest::ObjectDetectionTestItem::Outcome(const std::vector<std
     switch (checkType) {
         case CheckTypeEnum::OnlyCheckFirst:
             return !detectors.empty() && std::ranges::find(triggerNames, detectors.front()) != triggerNames.end();
-        case CheckTypeEnum::CheckAll: return std::ranges::any_of(triggerNames, held);
-        case CheckTypeEnum::NeedAll: return std::ranges::all_of(triggerNames, held);
+        case CheckTypeEnum::CheckAll:
+            return std::ranges::any_of(triggerNames, held);
+        case CheckTypeEnum::NeedAll:
+            return std::ranges::all_of(triggerNames, held);
     }
     return false;
 }

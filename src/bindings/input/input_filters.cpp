@@ -30,7 +30,8 @@ void TapPointerFilter::DisableFilter(Engine::Behaviour&) {
     currentCount = 0;
 }
 
-Engine::Routine TapPointerFilter::FilterTapRoutine(std::function<void(Engine::Vec2)> action, Engine::Vec2 screenPosition) {
+Engine::Routine TapPointerFilter::FilterTapRoutine(std::function<void(Engine::Vec2)> action,
+                                                   Engine::Vec2 screenPosition) {
     co_await Engine::Seconds(tapDelay);
     co_await Engine::NextFrame();
     if (minTap <= currentCount && currentCount <= maxTap) action(screenPosition);
@@ -126,10 +127,14 @@ bool GesturePointerFilter::GesturePointerFilterItem::IsValid(const Engine::Gestu
     if (usePlateformFilter && !platformFilter.CheckPlatform()) return false;
     const auto& pointers = gesture.ActivePointers();
     switch (filterType) {
-        case FilterType::any: return filterAny.IsValid(pointers);
-        case FilterType::touch: return filterTouch.IsValid(pointers);
-        case FilterType::mouse: return filterMouse.IsValid(pointers);
-        case FilterType::pen: return filterPen.IsValid(pointers);
+        case FilterType::any:
+            return filterAny.IsValid(pointers);
+        case FilterType::touch:
+            return filterTouch.IsValid(pointers);
+        case FilterType::mouse:
+            return filterMouse.IsValid(pointers);
+        case FilterType::pen:
+            return filterPen.IsValid(pointers);
     }
     return false;
 }
@@ -166,7 +171,8 @@ void AUiClickCountActionBehaviour::OnPointerClick(Engine::PointerEventData& even
         return;
     }
     if (delayedOnPointerClickRoutine.IsRunning()) {
-        const bool near = glm::distance(eventData.position, clickedStartPosition) < CentimerToScreenPixel(clickDistance);
+        const bool near =
+            glm::distance(eventData.position, clickedStartPosition) < CentimerToScreenPixel(clickDistance);
         clickedCount = now - clickTime < clickDelay && near ? clickedCount + 1 : 1;
         clickTime = now;
         currentPointerData = eventData;

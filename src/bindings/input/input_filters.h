@@ -54,11 +54,21 @@ private:
 /// The button flags of a pointer: held, pressed this frame and released this frame, for each of five buttons.
 enum class PointerButtonFlags : std::uint32_t {
     None = 0,
-    FirstButtonHeld = 1 << 0, FirstButtonPressed = 1 << 1, FirstButtonReleased = 1 << 2,
-    SecondButtonHeld = 1 << 3, SecondButtonPressed = 1 << 4, SecondButtonReleased = 1 << 5,
-    ThirdButtonHeld = 1 << 6, ThirdButtonPressed = 1 << 7, ThirdButtonReleased = 1 << 8,
-    FourthButtonHeld = 1 << 9, FourthButtonPressed = 1 << 10, FourthButtonReleased = 1 << 11,
-    FifthButtonHeld = 1 << 12, FifthButtonPressed = 1 << 13, FifthButtonReleased = 1 << 14,
+    FirstButtonHeld = 1 << 0,
+    FirstButtonPressed = 1 << 1,
+    FirstButtonReleased = 1 << 2,
+    SecondButtonHeld = 1 << 3,
+    SecondButtonPressed = 1 << 4,
+    SecondButtonReleased = 1 << 5,
+    ThirdButtonHeld = 1 << 6,
+    ThirdButtonPressed = 1 << 7,
+    ThirdButtonReleased = 1 << 8,
+    FourthButtonHeld = 1 << 9,
+    FourthButtonPressed = 1 << 10,
+    FourthButtonReleased = 1 << 11,
+    FifthButtonHeld = 1 << 12,
+    FifthButtonPressed = 1 << 13,
+    FifthButtonReleased = 1 << 14,
 };
 
 /// Decides whether a gesture's pointers may drive a handler: by platform, kind of pointer, count and buttons.

@@ -12,10 +12,10 @@ class PushButtonRepeat : public Engine::Behaviour, public Engine::PointerDownHan
 public:
     static void Describe(Engine::TypeBuilder<PushButtonRepeat>& type);
 
-    float m_RepeatDelay = 1;            ///< Seconds from the press to the first repeat.
-    float m_StartRepeatFrequency = 2;   ///< Repeats per second at the first repeat.
-    float m_EndRepeatFrequency = 10;    ///< Repeats per second at the end of the ramp.
-    float m_FrequencyRamp = 5;          ///< Seconds from the first repeat to the end rate; 0 for the end rate at once.
+    float m_RepeatDelay = 1;           ///< Seconds from the press to the first repeat.
+    float m_StartRepeatFrequency = 2;  ///< Repeats per second at the first repeat.
+    float m_EndRepeatFrequency = 10;   ///< Repeats per second at the end of the ramp.
+    float m_FrequencyRamp = 5;         ///< Seconds from the first repeat to the end rate; 0 for the end rate at once.
     Engine::DesignerEvent<> onPressEvent;
     Engine::DesignerEvent<> onRepeatEvent;
     Engine::DesignerEvent<> onReleaseEvent;

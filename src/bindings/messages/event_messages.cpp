@@ -141,9 +141,8 @@ void TagActionMessage::TagOrOp::Describe(Engine::TypeBuilder<TagOrOp>& type) {
 
 bool TagActionMessage::TagOrOp::Evaluate() const {
     auto group = [](const TagAndOp& op) {
-        const bool all = std::ranges::all_of(op.andOpList, [](const TagItem& item) {
-            return GetTagValue(item.tagName) != item.invert;
-        });
+        const bool all = std::ranges::all_of(
+            op.andOpList, [](const TagItem& item) { return GetTagValue(item.tagName) != item.invert; });
         return all != op.invert;
     };
     return std::ranges::any_of(orOpList, group) != invert;

@@ -69,12 +69,18 @@ bool VornFsmTestOperation::Evaluate() const {
     const std::int32_t a = in1->InValue();
     const std::int32_t b = opType == TestOperationType::TwoInput ? (in2 ? in2->InValue() : 0) : inConst;
     switch (evaluateFunction) {
-        case TestOperationFunction::Greater: return a > b;
-        case TestOperationFunction::GreaterOrEqual: return a >= b;
-        case TestOperationFunction::Less: return a < b;
-        case TestOperationFunction::LessOrEqual: return a <= b;
-        case TestOperationFunction::Equal: return a == b;
-        case TestOperationFunction::NotEqual: return a != b;
+        case TestOperationFunction::Greater:
+            return a > b;
+        case TestOperationFunction::GreaterOrEqual:
+            return a >= b;
+        case TestOperationFunction::Less:
+            return a < b;
+        case TestOperationFunction::LessOrEqual:
+            return a <= b;
+        case TestOperationFunction::Equal:
+            return a == b;
+        case TestOperationFunction::NotEqual:
+            return a != b;
     }
     return false;
 }
@@ -97,24 +103,36 @@ std::optional<std::int32_t> VornFsmOutputOperation::Apply(OutputFunctionType fun
     const std::int64_t wide = o;
     const int shift = static_cast<int>(static_cast<std::uint32_t>(p) % 32);
     switch (function) {
-        case OutputFunctionType::Equal: return p;
-        case OutputFunctionType::Add: return Wrap(wide + p);
-        case OutputFunctionType::Sub: return Wrap(wide - p);
-        case OutputFunctionType::Multiply: return Wrap(wide * p);
+        case OutputFunctionType::Equal:
+            return p;
+        case OutputFunctionType::Add:
+            return Wrap(wide + p);
+        case OutputFunctionType::Sub:
+            return Wrap(wide - p);
+        case OutputFunctionType::Multiply:
+            return Wrap(wide * p);
         case OutputFunctionType::Divide:
             if (p == 0) return std::nullopt;
             return Wrap(wide / p);  // the smallest integer over -1 wraps back to itself
-        case OutputFunctionType::ShiftLeft: return Wrap(static_cast<std::int64_t>(static_cast<std::uint32_t>(o) << shift));
-        case OutputFunctionType::ShiftRight: return o >> shift;
+        case OutputFunctionType::ShiftLeft:
+            return Wrap(static_cast<std::int64_t>(static_cast<std::uint32_t>(o) << shift));
+        case OutputFunctionType::ShiftRight:
+            return o >> shift;
         case OutputFunctionType::Modulo:
             if (p == 0) return std::nullopt;
             return static_cast<std::int32_t>(wide % p);  // 0 for the smallest integer and -1, where % on 32 bits traps
-        case OutputFunctionType::Logical_And: return o & p;
-        case OutputFunctionType::Logical_Or: return o | p;
-        case OutputFunctionType::Logical_Xor: return o ^ p;
-        case OutputFunctionType::Logical_Nand: return ~(o & p);
-        case OutputFunctionType::Logical_Nor: return ~(o | p);
-        case OutputFunctionType::Logical_Inv: return ~o;
+        case OutputFunctionType::Logical_And:
+            return o & p;
+        case OutputFunctionType::Logical_Or:
+            return o | p;
+        case OutputFunctionType::Logical_Xor:
+            return o ^ p;
+        case OutputFunctionType::Logical_Nand:
+            return ~(o & p);
+        case OutputFunctionType::Logical_Nor:
+            return ~(o | p);
+        case OutputFunctionType::Logical_Inv:
+            return ~o;
     }
     return std::nullopt;
 }
@@ -134,7 +152,9 @@ void AndOperation::Describe(Engine::TypeBuilder<AndOperation>& type) {
 }
 
 void OutOperation::Describe(Engine::TypeBuilder<OutOperation>& type) {
-    type.Field("active", &OutOperation::active).Field("uEvent", &OutOperation::uEvent).Field("opList", &OutOperation::opList);
+    type.Field("active", &OutOperation::active)
+        .Field("uEvent", &OutOperation::uEvent)
+        .Field("opList", &OutOperation::opList);
 }
 
 // States

@@ -32,7 +32,14 @@ protected:
     void OnValueChange() override {}
 };
 
-enum class TestOperationFunction { Greater = 0, GreaterOrEqual = 1, Less = 2, LessOrEqual = 3, Equal = 4, NotEqual = 5 };
+enum class TestOperationFunction {
+    Greater = 0,
+    GreaterOrEqual = 1,
+    Less = 2,
+    LessOrEqual = 3,
+    Equal = 4,
+    NotEqual = 5
+};
 enum class TestOperationType { TwoInput = 0, OneInput = 1 };
 
 /// Compares an input with another or with a constant, while active.
@@ -62,8 +69,20 @@ private:
 };
 
 enum class OutputFunctionType {
-    Equal = 0, Add = 1, Sub = 2, Multiply = 3, Divide = 4, ShiftLeft = 5, ShiftRight = 6, Modulo = 7,
-    Logical_And = 8, Logical_Or = 9, Logical_Xor = 10, Logical_Nand = 11, Logical_Nor = 12, Logical_Inv = 13,
+    Equal = 0,
+    Add = 1,
+    Sub = 2,
+    Multiply = 3,
+    Divide = 4,
+    ShiftLeft = 5,
+    ShiftRight = 6,
+    Modulo = 7,
+    Logical_And = 8,
+    Logical_Or = 9,
+    Logical_Xor = 10,
+    Logical_Nand = 11,
+    Logical_Nor = 12,
+    Logical_Inv = 13,
 };
 enum class OutputOperationType { OneInput = 0, OneInputPlusOneConstParameter = 1, OneConstParameter = 2 };
 
