@@ -2,9 +2,13 @@
 
 #include <numbers>
 
+#include "engine/core/log.h"
 #include "engine/core/loop/time.h"
 #include "engine/core/maths/rotation.h"
 #include "engine/media/audio_source.h"
+#include "engine/physics/navigation.h"
+#include "engine/physics/physics.h"
+#include "engine/render/components/camera.h"
 #include "navigation/cameras/camera_touch_walker.h"
 
 namespace Morvane {
@@ -71,6 +75,94 @@ void WalkerHeadBob::OnFixedStep() {
     std::swap(footstepSounds[i], footstepSounds[0]);
 }
 
+void MorvaneNavWalkerTap::Describe(TypeBuilder<MorvaneNavWalkerTap>& type) {
+    type.Field("filter", &MorvaneNavWalkerTap::filter)
+        .Field("mCamera", &MorvaneNavWalkerTap::mCamera)
+        .Field("walker", &MorvaneNavWalkerTap::walker)
+        .Field("maxDistance", &MorvaneNavWalkerTap::maxDistance)
+        .Field("mask", &MorvaneNavWalkerTap::mask)
+        .Field("mAgent", &MorvaneNavWalkerTap::mAgent)
+        .Field("navDstIndicator", &MorvaneNavWalkerTap::navDstIndicator)
+        .Field("moveTime", &MorvaneNavWalkerTap::moveTime);
+}
+
+void MorvaneNavWalkerTap::OnEnable() {
+    if (!isInit) {
+        tapGesture = Get<TapGesture>();
+        if (!tapGesture) Log::Error("[MorvaneNavWalkerTap] No tap gesture component found on {}", Owner().Path());
+        if (!mCamera) {
+            mCamera = Get<Camera>();
+            if (!mCamera) Log::Error("Error Camera component not found");
+        }
+        isInit = true;
+    }
+    if (tapGesture) {
+        WhileEnabled(tapGesture->onTapped.Subscribe(
+            [this](Vec2 position) { filter.FilterTap(*this, [this](Vec2 last) { Accepted(last); }, position); }));
+    }
+    if (mAgent) {
+        mAgent->SetUpdatePosition(false);
+        mAgent->SetUpdateRotation(false);
+    }
+    if (walker) walker->SetEnabled(true);
+}
+
+void MorvaneNavWalkerTap::OnDisable() {
+    // A tap just before would otherwise still start a walk, with this tool switched off.
+    filter.DisableFilter(*this);
+    if (walk.IsRunning()) {
+        walk.Stop();
+        Finish();
+    }
+}
+
+void MorvaneNavWalkerTap::Accepted(Vec2 screenPosition) {
+    if (!mCamera) return;
+    const auto hit = Physics::Raycast(mCamera->ScreenPointToRay(screenPosition), maxDistance, mask);
+    if (!hit) return;
+    walk.Stop();
+    walk = StartRoutine(MoveRoutine(hit->point));
+}
+
+Routine MorvaneNavWalkerTap::MoveRoutine(Vec3 destination) {
+    if (walker) walker->SetEnabled(false);
+    if (!mAgent) {
+        Finish();
+        co_return;
+    }
+    mAgent->Warp(Owner().Position());
+    mAgent->SetUpdatePosition(true);
+    mAgent->SetUpdateRotation(true);
+    mAgent->SetDestination(destination);
+    float timeLeft = moveTime;
+    co_await NextFrame();
+    while (mAgent && mAgent->PathPending()) co_await NextFrame();
+    if (!mAgent || !mAgent->HasPath()) {
+        Finish();
+        co_return;
+    }
+    if (!marker && navDstIndicator) marker = &Instantiate(*navDstIndicator);
+    if (marker) {
+        marker->SetActive(true);
+        marker->SetPosition(mAgent->Destination());
+    }
+    while (timeLeft > 0 && mAgent && mAgent->RemainingDistance() >= mAgent->stoppingDistance) {
+        co_await NextFrame();
+        timeLeft -= Time::Delta();
+    }
+    if (marker) marker->SetActive(false);
+    Finish();
+}
+
+void MorvaneNavWalkerTap::Finish() {
+    if (mAgent) {
+        mAgent->SetUpdatePosition(false);
+        mAgent->SetUpdateRotation(false);
+    }
+    if (walker) walker->SetEnabled(true);
+    walk = {};
+}
+
 void TeleportWalkerHelper::Describe(TypeBuilder<TeleportWalkerHelper>& type) {
     type.Field("target", &TeleportWalkerHelper::target)
         .Field("lookAtTargetDirection", &TeleportWalkerHelper::lookAtTargetDirection)
@@ -85,4 +177,4 @@ void TeleportWalkerHelper::Teleport() {
 
 }  // namespace Morvane
 
-ENGINE_REGISTER(Morvane::WalkerHeadBob, Morvane::TeleportWalkerHelper);
+ENGINE_REGISTER(Morvane::WalkerHeadBob, Morvane::MorvaneNavWalkerTap, Morvane::TeleportWalkerHelper);
