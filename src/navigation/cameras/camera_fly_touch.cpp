@@ -4,6 +4,7 @@
 #include "engine/core/loop/time.h"
 #include "engine/core/maths/rotation.h"
 #include "engine/physics/physics.h"
+#include "engine/render/components/renderers.h"
 #include "navigation/cameras/touch_input.h"
 
 namespace Morvane {
@@ -99,6 +100,15 @@ void CameraFlyTouch::PickStartPoint() {
         marker.SetRotation(RotationBetween(Axes::Up, startNormal));
         spawnStartPointObject = &marker;
     }
+}
+
+SceneObject& CameraFlyTouch::PlainMarker() {
+    // A small ball that only shows: it must not stop the camera that flies toward it.
+    SceneObject& marker = SceneObject::Create("Start point");
+    marker.Add<MeshFilter>().mesh = LoadAsset<Mesh>("shapes/Sphere");
+    marker.Add<MeshRenderer>();
+    marker.SetLocalScale(Vec3(0.3f));
+    return marker;
 }
 
 void CameraFlyTouch::TransformStarted() {

@@ -26,7 +26,7 @@ public:
     VornTools::RangeFloat verticalLimit{-85, 85};        ///< Pitch, degrees.
     float velocityPanFactor = 0.9f;                      ///< Decay of the inertia per frame.
     Engine::LayerMask groundLayer{};                     ///< What counts as ground; the plane y = 0 stands in for none.
-    Engine::Asset<Engine::Template> spawnPointTemplate;  ///< The marker; empty gives a bare point.
+    Engine::Asset<Engine::Template> spawnPointTemplate;  ///< The marker; empty gives a plain ball.
     bool allowMouseWheel = true;
     float mouseWheelSpeed = 1;
     bool invertMouseWheel = false;
@@ -64,6 +64,7 @@ private:
     };
     GroundPoint GroundAt(Engine::Vec2 viewportPoint) const;
     void PickStartPoint();
+    Engine::SceneObject& PlainMarker();
     void Orbit(Engine::Vec3 pivot, float dx, float dy);
     void Move(Engine::Vec3 delta);
     float FingerDirectionDot() const;
