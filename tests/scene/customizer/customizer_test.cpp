@@ -7,6 +7,7 @@
 #include "engine/core/runtime.h"
 #include "scene/customizer/addressed_customizers.h"
 #include "scene/customizer/asset_set_customizers.h"
+#include "scene/customizer/random_customizer.h"
 
 using namespace Engine;
 using namespace Morvane::Customizer;
@@ -333,6 +334,35 @@ TEST_F(Customizers, AThousandChangesLeaveMemoryFlat) {
     EXPECT_EQ(after.subscriptions, before.subscriptions);
     EXPECT_EQ(after.routines, before.routines);
     EXPECT_EQ(seats.ChildCount(), 2) << "one instance from each furniture customizer";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Customizers, TheRandomChooserPicksAmongTheItemsOfItsNeighbour) {
+    auto& place = Make(R"({"name": "Place", "components": [{"type": "MorvaneCustomMaterialController",
+        "mItemSet": "data/Finishes", "targetMaterial": "materials/Wall"},
+        {"type": "RandomCustomizerController", "processAtEnable": true}]})");
+    auto& chooser = place.Require<RandomCustomizerController>();
+    std::set<int> seen;
+    for (int i = 0; i < 20; ++i) {
+        chooser.SetEnabled(false);
+        chooser.SetEnabled(true);
+        RunFrames(1);
+        seen.insert(chooser.Value());
+    }
+    EXPECT_GT(seen.size(), 1u);
+    EXPECT_GE(*seen.begin(), 0);
+    EXPECT_LE(*seen.rbegin(), 4);
+    EXPECT_EQ(chooser.Serialize(), (Json{{"value", chooser.Value()}}));
+
+    auto& alone = Make(R"({"name": "Alone", "components": [{"type": "RandomCustomizerController"}]})")
+                      .Require<RandomCustomizerController>();
+    Await(alone.Process());
+    EXPECT_EQ(alone.Value(), -1);
+    EXPECT_EQ(alone.Serialize(), (Json{{"value", nullptr}}));
+    EXPECT_FALSE(alone.Deserialize(Json{{"value", nullptr}}));
 }
 
 }  // namespace
