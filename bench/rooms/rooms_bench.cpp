@@ -97,6 +97,18 @@ int main() {
     Bench::Compare("room finder vs polygonizer", finder, ReferenceTime(small), 2);
     Bench::Compare("finder+snapshot large vs small", FinderAndSnapshot(large), FinderAndSnapshot(small), 6);
 
+    for (const Floor* floor : {&small, &large}) {
+        Bench::Report(fmt::format("finder alone, {} rooms", floor->rooms),
+                      Bench::Fastest([&] { benchmark::DoNotOptimize(FindRoomLoops(floor->graph).size()); }) * 1000,
+                      "ms");
+        Bench::Report(fmt::format("snapshot alone, {} rooms", floor->rooms),
+                      Bench::Fastest([&] {
+                          floor->plan->OnSceneSerializingStart();
+                          benchmark::DoNotOptimize(Engine::ToXml(*floor->plan, Engine::XmlDeclaration::Utf16).size());
+                      }) * 1000,
+                      "ms");
+    }
+
     auto fixedPlan = MakeFloor(30, 24);
     fixedPlan.plan->SetElementsConstraintState(AbstractSpacePlannerBaseSceneElement::ElementConstraintState::Fix);
     const PlanGraph fixedGraph = fixedPlan.plan->MakeGraph();

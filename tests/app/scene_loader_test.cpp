@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/scene_loader.h"
+#include "engine/core/loop/workers.h"
 #include "support/engine_test.h"
 
 namespace Morvane {
@@ -29,9 +30,14 @@ protected:
     SceneLoader& Loader() { return At<SceneLoader>("/Loader"); }
     std::string Active() const { return Engine::Service<Engine::Scenes>().Active().Name(); }
 
+    /// Then lets the loader finish with it, so that the next request is not one made during a load, which it drops.
     void LoadAndWait(const std::function<void()>& start, const std::string& expected) {
         start();
-        ASSERT_TRUE(RunUntil([&] { return Active() == expected && Engine::FindObject(expected + "Marker"); }));
+        RunFor(0.5);
+        ASSERT_TRUE(RunUntil([&] {
+            return !Engine::PendingWork::Any() && Active() == expected && Engine::FindObject(expected + "Marker");
+        }));
+        RunFor(0.5);
     }
 
     std::vector<std::string> History() {

@@ -24,7 +24,8 @@ public:
 ENGINE_REGISTER(Listener);
 
 TEST_F(Actions, SwitchObjectsChildrenAndSiblingsAndSendMessagesInTheirOrder) {
-    Make(R"({"name": "Row", "children": [{"name": "A"}, {"name": "B", "active": false}, {"name": "C"}, {"name": "D"}]})");
+    Make(
+        R"({"name": "Row", "children": [{"name": "A"}, {"name": "B", "active": false}, {"name": "C"}, {"name": "D"}]})");
     Make(R"({"name": "Alone", "active": false, "components": [{"type": "Listener"}]})");
     Make(R"({"name": "Run", "components": [{"type": "ActionsBehaviour", "actions": [
         {"actionType": "ToggleChild", "targetTransform": "/Row"},
@@ -43,13 +44,14 @@ TEST_F(Actions, SwitchObjectsChildrenAndSiblingsAndSendMessagesInTheirOrder) {
     EXPECT_TRUE(active("/Alone"));
     EXPECT_THAT(At<Listener>("/Alone").heard, testing::ElementsAre("(none)", "x"));
     EXPECT_FALSE(At<Listener>("/Alone").IsEnabled());
-    EXPECT_THAT(TakeWarnings(), testing::ElementsAre("Action Object : Alone has no parent", "Action Object target not set"));
+    EXPECT_THAT(TakeWarnings(),
+                testing::ElementsAre("Action Object : Alone has no parent", "Action Object target not set"));
 
     auto& run = At<ActionsBehaviour>("/Run");
-    run.actions = {{.actionType = ActionsObject::ActionObjectType::EnableObjectAndDisableSibilings,
-                    .targetTransform = &ObjectAt("/Row/C")},
-                   {.actionType = ActionsObject::ActionObjectType::DisableSibilings,
-                    .targetTransform = &ObjectAt("/Alone")}};
+    run.actions = {
+        {.actionType = ActionsObject::ActionObjectType::EnableObjectAndDisableSibilings,
+         .targetTransform = &ObjectAt("/Row/C")},
+        {.actionType = ActionsObject::ActionObjectType::DisableSibilings, .targetTransform = &ObjectAt("/Alone")}};
     run.Process();
     EXPECT_FALSE(active("/Row/A"));
     EXPECT_FALSE(active("/Row/B"));

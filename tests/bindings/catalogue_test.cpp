@@ -33,10 +33,10 @@ TEST_F(Catalogue, BuildsATreeOfPathsAndFiltersByExactClassAndPath) {
     catalogue->RefreshTreeData();
     std::vector<std::tuple<std::string, std::string, int>> tree;
     for (const auto& node : catalogue->treeDatas) tree.emplace_back(node.name, node.path, node.depth);
-    EXPECT_THAT(tree, testing::ElementsAre(std::tuple{"TOUT", "", 1}, std::tuple{"Lighting", "Lighting", 1},
-                                           std::tuple{"Ambient", "Lighting/Ambient", 2},
-                                           std::tuple{"Sun", "Lighting/Sun", 2},
-                                           std::tuple{"Angle", "Lighting/Sun/Angle", 3}));
+    EXPECT_THAT(tree,
+                testing::ElementsAre(std::tuple{"TOUT", "", 1}, std::tuple{"Lighting", "Lighting", 1},
+                                     std::tuple{"Ambient", "Lighting/Ambient", 2}, std::tuple{"Sun", "Lighting/Sun", 2},
+                                     std::tuple{"Angle", "Lighting/Sun/Angle", 3}));
 
     const TypeInfo* floats = &TypeOf<FloatVariable>();
     EXPECT_EQ(catalogue->FilterBinding(floats, "Lighting").size(), 2u);
@@ -57,6 +57,22 @@ TEST_F(Catalogue, TheLanguageCodeFollowsAndSwitchesTheLanguage) {
     EXPECT_EQ(Service<Localisation>().CurrentLanguage(), "fr");
     code->Set("de");
     EXPECT_EQ(Service<Localisation>().CurrentLanguage(), "fr");
+}
+
+TEST_F(Catalogue, TheSceneNameVariableTakesTheActiveSceneAndLoadsANewOne) {
+    WriteContent("scenes/Lobby.json", R"({"objects": [{"name": "Desk", "components": [
+        {"type": "SceneNameBinding", "sceneVariable": "data/Scene"}]}]})");
+    WriteContent("scenes/Roof.json", R"({"objects": [{"name": "Garden"}]})");
+    WriteContent("data/Scene.json", R"({"type": "StringVariable"})");
+    ASSERT_TRUE(Service<Scenes>().Load("Lobby"));
+    RunFrames(1);
+    auto scene = LoadAsset<StringVariable>("data/Scene");
+    EXPECT_EQ(scene->Value(), "Lobby");
+    EXPECT_NE(Service<Scenes>().FindLoaded("Lobby"), nullptr) << "Taking the name loads nothing.";
+    scene->Set("Roof");
+    RunFrames(1);
+    EXPECT_NE(Service<Scenes>().FindLoaded("Roof"), nullptr);
+    EXPECT_EQ(Service<Scenes>().FindLoaded("Lobby"), nullptr);
 }
 
 TEST_F(Catalogue, AnEnumerationValueFillsAParameterOfTheTermsOnItsObject) {

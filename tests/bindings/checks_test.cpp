@@ -15,8 +15,10 @@ protected:
     /// Records the events of an outcome as "changed:1 inverted:0 true".
     template <class Item>
     void Record(Item& item, std::vector<std::string>& heard) {
-        subscriptions.push_back(item.onTestChanged.Subscribe([&](bool s) { heard.push_back(fmt::format("changed:{:d}", s)); }));
-        subscriptions.push_back(item.onTestChangeInverted.Subscribe([&](bool s) { heard.push_back(fmt::format("inverted:{:d}", s)); }));
+        subscriptions.push_back(
+            item.onTestChanged.Subscribe([&](bool s) { heard.push_back(fmt::format("changed:{:d}", s)); }));
+        subscriptions.push_back(
+            item.onTestChangeInverted.Subscribe([&](bool s) { heard.push_back(fmt::format("inverted:{:d}", s)); }));
         subscriptions.push_back(item.onTestChangeTrue.Subscribe([&] { heard.push_back("true"); }));
         subscriptions.push_back(item.onTestChangeFalse.Subscribe([&] { heard.push_back("false"); }));
     }

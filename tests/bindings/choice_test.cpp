@@ -43,6 +43,19 @@ TEST_F(Choices, SliderDataSetTheRangeAndTheSliderWritesTheCurrentValue) {
     }
 }
 
+TEST_F(Choices, RemapCurvesReshapeWhatTheSliderShowsAndWrites) {
+    WriteContent("data/Light.json", R"({"type": "FloatVariable", "defaultValue": 0.5})");
+    WriteContent("data/LightSlider.json", R"({"type": "SliderVariableFloat", "minValue": 0, "maxValue": 1,
+        "currentValue": "data/Light"})");
+    Make(R"({"name": "Light", "components": [{"type": "Slider"}, {"type": "SliderBinding",
+        "sliderDataFloat": "data/LightSlider", "useRemapCurve": true,
+        "var2sliderRemapCurve": [[0, 0], [0.5, 0.25], [1, 1]],
+        "slider2varRemapCurve": [[0, 0], [0.25, 0.5], [0.49, 0.7], [1, 1]]}]})");
+    EXPECT_NEAR(At<Slider>("/Light").Value(), 0.25f, 1e-6f);
+    At<Slider>("/Light").SetValue(0.49f);
+    EXPECT_NEAR(LoadAsset<FloatVariable>("data/Light")->Value(), 0.7f, 1e-6f);
+}
+
 TEST_F(Choices, EnumerationsGivePositionsAndOptionsOnlyToTheValuesThatTakePart) {
     WriteContent("data/Finish.json", R"({"type": "EnumVariable", "values": ["A", "B", "C"]})");
     WriteContent("data/Chosen.json", R"({"type": "StringVariable", "defaultValue": "B"})");
@@ -81,6 +94,26 @@ TEST_F(Choices, EnumerationsGivePositionsAndOptionsOnlyToTheValuesThatTakePart) 
     EXPECT_EQ(drop.Value(), 0);
     EXPECT_EQ(slider.MaxValue(), 0);
     EXPECT_EQ(chosen->Value(), "A");
+}
+
+TEST_F(Choices, PagesAndAnIntegerFollowEachOther) {
+    WriteContent("data/Page.json", R"({"type": "IntVariable", "defaultValue": 2})");
+    Make(R"({"name": "Pages", "rect": {"size": [1000, 400]},
+             "components": [{"type": "ScrollView", "content": "./Content:UiRect", "vertical": false},
+                            {"type": "SnapPages"}, {"type": "ScrollSnapPageIntBinding", "pageData": "data/Page"}],
+             "children": [{"name": "Content", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5],
+                                                       "size": [3000, 0]},
+                           "children": [{"name": "A", "rect": {"size": [1000, 400]}},
+                                        {"name": "B", "rect": {"size": [1000, 400]}},
+                                        {"name": "C", "rect": {"size": [1000, 400]}}]}]})");
+    auto& pages = At<SnapPages>("/Pages");
+    auto page = LoadAsset<IntVariable>("data/Page");
+    EXPECT_EQ(pages.CurrentPage(), 2) << "Jumped to at once when enabled.";
+    page->Set(1);
+    RunFor(1);
+    EXPECT_EQ(pages.CurrentPage(), 1);
+    pages.GoToPage(0);
+    EXPECT_EQ(page->Value(), 0);
 }
 
 TEST_F(Choices, GroupedSlidersShareWhatTheMovedOneLeaves) {

@@ -121,7 +121,8 @@ TEST_F(Registry, AStoredTargetFindsItsControlAgainOrGivesWayToOneThatFits) {
     // No control that any kind binds, and a variable of the wrong class.
     Make(R"({"name": "Bare", "components": [{"type": "MorvaneBinding", "mVariable": "data/Lit"}]})");
     EXPECT_EQ(At<MorvaneBinding>("/Bare").mMorvaneBindingTarget, nullptr);
-    Make(R"({"name": "Wrong", "components": [{"type": "Slider"}, {"type": "MorvaneBinding", "mVariable": "data/Lit"}]})");
+    Make(
+        R"({"name": "Wrong", "components": [{"type": "Slider"}, {"type": "MorvaneBinding", "mVariable": "data/Lit"}]})");
     EXPECT_THAT(TakeErrors(), testing::ElementsAre(testing::HasSubstr("Lit is no FloatVariable")));
     At<Slider>("/Wrong").SetValue(0.5f);
     EXPECT_FALSE(Data<BooleanVariable>("Lit").Value());

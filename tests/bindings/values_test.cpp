@@ -40,7 +40,8 @@ TEST_F(Values, ASetterRunsAtASpeedWithinItsLimitsOrEasesToAValue) {
 
 TEST_F(Values, ASumFollowsItsTermsAndATextSetKeepsOnlyItsOwnTexts) {
     for (auto [name, value] : {std::pair{"A", 1.0f}, {"B", 2.0f}, {"C", 0.5f}}) {
-        WriteContent(fmt::format("data/{}.json", name), fmt::format(R"({{"type": "FloatVariable", "defaultValue": {}}})", value));
+        WriteContent(fmt::format("data/{}.json", name),
+                     fmt::format(R"({{"type": "FloatVariable", "defaultValue": {}}})", value));
     }
     WriteContent("data/Sum.json", R"({"type": "FloatVariable"})");
     Make(R"({"name": "Sum", "components": [{"type": "SumFloatVariable", "sumTarget": "data/Sum",
@@ -78,7 +79,8 @@ TEST_F(Values, RelaysPassChangesOnAndEnableOnlyWhereAsked) {
 }
 
 TEST_F(Values, MaterialsBlendToTheColourAndADisableMidwayEndsTheBlendBeforeRestoring) {
-    WriteContent("materials/Wall.json", R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#000000"}})");
+    WriteContent("materials/Wall.json",
+                 R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#000000"}})");
     WriteContent("data/Paint.json", R"({"type": "ColorVariable", "defaultValue": "#0000FF"})");
     WriteContent("data/Blending.json", R"({"type": "BooleanVariable"})");
     Make(R"({"name": "Paint", "components": [{"type": "MaterialsColorBinding", "m_Materials": ["materials/Wall"],

@@ -32,7 +32,8 @@ TEST_F(Widgets, NumbersShowFormattedInTheirCultureOnBothLabels) {
     for (const Case& c : cases) {
         const std::string name = fmt::format("Number{}", n++);
         Make(fmt::format(R"({{"name": "{}", "components": [{{"type": "Label"}}, {{"type": "RichLabel"}},
-            {{"type": "TextUiBindingFloat", "data": "data/Share", {}}}]}})", name, c.fields));
+            {{"type": "TextUiBindingFloat", "data": "data/Share", {}}}]}})",
+                         name, c.fields));
         share->Set(c.value);
         EXPECT_EQ(At<Label>("/" + name).Text(), c.shown) << c.fields;
         EXPECT_EQ(At<RichLabel>("/" + name).Text(), c.shown) << c.fields;
@@ -76,7 +77,8 @@ TEST_F(Widgets, IntegerTogglesMakeAChoiceOfOneAndGiveWayToEachOther) {
         for (int i = 0; i < 3; ++i) {
             Make(fmt::format(R"({{"name": "T{}", "components": [{{"type": "Toggle"}},
                 {{"type": "ToggleIntBinding", "bindedValue": "data/Floor", "reference": {}, "allowOff": {},
-                  "offValue": -1}}]}})", i, i, allowOff));
+                  "offValue": -1}}]}})",
+                             i, i, allowOff));
         }
         auto floor = LoadAsset<IntVariable>("data/Floor");
         auto on = [&] {
@@ -141,6 +143,41 @@ TEST_F(Widgets, EnumerationTogglesAndAMenuBuiltFromTheValues) {
     LoadAsset<Morvane::DataType::EnumVariable>("data/Rooms")->Remove("a/b");
     menu.Require<EnumToggleSwitcherMenu>().Refresh();
     EXPECT_EQ(menu.ChildCount(), 1);
+}
+
+TEST_F(Widgets, ACheckboxListRewritesTheSharedChoiceAndBooleansSwitchTwoSets) {
+    WriteContent("data/Rooms.json", R"({"type": "EnumVariable", "values": ["X", "Y", "Z"]})");
+    WriteContent("templates/row.json", R"({"name": "Row", "active": false, "components": [{"type": "Toggle"}],
+        "children": [{"name": "Text", "components": [{"type": "Label"}]}]})");
+    Make(R"({"name": "Rows", "components": [{"type": "DisplayEnumFlag", "itemModel": "templates/row"}]})");
+    auto flag = std::make_shared<Morvane::DataType::EnumFlag>();
+    flag->enumData = LoadAsset<Morvane::DataType::EnumVariable>("data/Rooms");
+    auto shared = flag->selected;
+    *shared = {"Z", "X"};
+    int changes = 0;
+    auto& rows = At<DisplayEnumFlag>("/Rows");
+    rows.onChange = [&] { ++changes; };
+    rows.SetFlag(flag);
+    auto& list = ObjectAt("/Rows");
+    ASSERT_EQ(list.ChildCount(), 3);
+    EXPECT_EQ(list.Child(1).Find("Text")->Require<Label>().Text(), "Y");
+    EXPECT_TRUE(list.Child(0).Require<Toggle>().IsOn());
+    EXPECT_FALSE(list.Child(1).Require<Toggle>().IsOn());
+    EXPECT_EQ(changes, 0) << "Building the rows tells nothing.";
+    list.Child(1).Require<Toggle>().SetIsOn(true);
+    EXPECT_THAT(*shared, testing::ElementsAre("X", "Y", "Z")) << "The owner's own list, rewritten.";
+    EXPECT_EQ(changes, 1);
+
+    WriteContent("data/Night.json", R"({"type": "BooleanVariable", "defaultValue": true})");
+    Make(R"({"name": "Lamp"})");
+    Make(R"({"name": "Sun"})");
+    Make(R"({"name": "Sky", "components": [{"type": "BooleanActivatorBinding", "mValue": "data/Night",
+        "normalSet": {"sceneObjectList": ["/Lamp", "/Sun"]}, "inverseSet": {"sceneObjectList": ["/Sun"]}}]})");
+    EXPECT_TRUE(ObjectAt("/Lamp").IsActive());
+    EXPECT_FALSE(ObjectAt("/Sun").IsActive()) << "The inverse set comes second.";
+    LoadAsset<Morvane::DataType::BooleanVariable>("data/Night")->Set(false);
+    EXPECT_FALSE(ObjectAt("/Lamp").IsActive());
+    EXPECT_TRUE(ObjectAt("/Sun").IsActive());
 }
 
 TEST_F(Widgets, AGroupCheckTellsOnlyChangesOfAnyToggleBeingOn) {

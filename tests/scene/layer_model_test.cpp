@@ -100,10 +100,12 @@ TEST_F(Layers, ABoundVariableHoldsTheIndexAndAWildValueIsBroughtInWithoutBeingCh
     model.RawProcessLayerChange(64);
     model.RawProcessLayerChange(-1);
     EXPECT_TRUE(Shown("A"));
-    model.layerNames.resize(70, "X");
-    model.layerActiveStateMask = ~std::uint64_t{0};
-    model.Owner().SetActive(false);
-    EXPECT_LE(model.Count(), 64);
+    std::string names;
+    for (int i = 0; i < 70; ++i) names += fmt::format("{}\"L{}\"", i ? ", " : "", i);
+    Make(fmt::format(R"({{"name": "Tall", "components": [{{"type": "LayerModel", "layerNames": [{}]}}]}})", names));
+    auto& tall = At<LayerModel>("/Tall");
+    EXPECT_EQ(tall.Count(), 64) << "names past the 64th are not selectable";
+    EXPECT_EQ(tall.LayerName(), "L63");
 }
 
 TEST_F(Layers, ADisabledModelShowsItsDefaultAndComesBackToTheUsersChoice) {

@@ -22,8 +22,11 @@ protected:
         WritePicture("pictures/night.png", {20, 30, 90, 255});
         WritePicture("pictures/mask.png", {255, 255, 255, 255});
         WriteContent("materials/White.json", R"({"type": "Material", "properties": {"_Color": "#FFFFFF", "_Glossiness": 0}})");
-        WriteContent("scenes/Day.json", R"({"objects": [{"name": "DayLight"}]})");
-        WriteContent("scenes/Night.json", R"({"objects": [{"name": "NightLight"}]})");
+        // Scenario scenes bring their own sky and ambient light, but no lightmaps of their own.
+        WriteContent("scenes/Day.json", R"({"objects": [{"name": "DayLight", "components": [
+            {"type": "SceneLighting", "ambient": "#000000", "sky": false}]}]})");
+        WriteContent("scenes/Night.json", R"({"objects": [{"name": "NightLight", "components": [
+            {"type": "SceneLighting", "ambient": "#000000", "sky": false}]}]})");
         WriteContent("data/Scenario.json", R"({"type": "StringVariable", "defaultValue": "Day"})");
         LoadScene(R"([
             {"name": "Camera", "position": [0, 4, 0], "rotation": [90, 0, 0], "components": [

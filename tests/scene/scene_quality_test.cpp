@@ -19,7 +19,7 @@ class SceneQuality : public DrawnScene {
 protected:
     SceneQuality() {
         system->environment.ambient = Color{0.3f, 0.3f, 0.35f};
-        Service<SettingsStore>().DeleteAll();
+        ProvideService<SettingsStore>(std::make_shared<SettingsStore>(folder / "settings.json"));
         WriteContent("materials/Matte.json", R"({"type": "Material", "properties": {"_Color": "#D0C8C0", "_Glossiness": 0.2}})");
         WriteContent("effects/Plain.json", R"({"type": "EffectProfile", "bloom": false})");
         WriteContent("effects/Warm.json", R"({"type": "EffectProfile", "temperature": 3, "bloom": false})");

@@ -247,6 +247,13 @@ TEST_F(PlanHost, ResetReadsTheTemplateOfItsKind) {
     EXPECT_EQ(host.Scene()->name, "NoName");
     EXPECT_EQ(host.PopCout(), 0);
 
+    // Where the packaged folder is an address, the template is requested and the plan fills in when it arrives.
+    Engine::Service<Engine::Folders>().packaged = "file://" + (folder / "packaged").string();
+    host.Reset();
+    ASSERT_TRUE(RunUntil([&] { return !host.Scene()->elementList.empty(); }));
+    EXPECT_EQ(host.Scene()->elementList.size(), plan->elementList.size());
+    Engine::Service<Engine::Folders>().packaged = folder / "packaged";
+
     plan->guidType = "another kind";
     folder.Write("packaged/MorvaneSpace_Scene1/TemplateScene1.xml", Engine::ToXml(*plan));
     host.Reset();
@@ -319,7 +326,7 @@ TEST_F(PlanHost, RapidRestartsOfDetectionEndWithTheLastPlan) {
     ExpectConsistent(*host.Scene());
 }
 
-TEST_F(PlanHost, ALongRandomEditingSessionKeepsThePlanWhole) {
+TEST_F(PlanHost, ALongRandomRunOfEditsKeepsThePlanWhole) {
     auto& host = Host();
     Engine::Random rng(2024);
     auto factory = [](const auto&) {};
@@ -361,8 +368,8 @@ TEST_F(PlanHost, ALongRandomEditingSessionKeepsThePlanWhole) {
             plan.ProcessNewLoops(SpacePlannerScene::ComputeFindEdgeLoop2023v1(plan));
         } else {
             const std::string before = host.PlanText();
-            ASSERT_TRUE(host.SaveXmlAtWorkingDirectory("session"));
-            ASSERT_TRUE(host.LoadXmlAtWorkingDirectory("session"));
+            ASSERT_TRUE(host.SaveXmlAtWorkingDirectory("draft"));
+            ASSERT_TRUE(host.LoadXmlAtWorkingDirectory("draft"));
             host.Scene()->elementRenderFactory = factory;
             const std::string after = host.PlanText();
             EXPECT_EQ(after.substr(after.find("<sceneElements")), before.substr(before.find("<sceneElements")))

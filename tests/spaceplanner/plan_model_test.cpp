@@ -56,6 +56,17 @@ TEST(PlanModel, DeletingAVertexJoinsAStraightWallAndDissolvesLoneNeighbours) {
         EXPECT_TRUE(f.plan->Holds(fixed.get()));
     }
     {
+        Floor f;  // Where a wall already joins the two neighbours, it stays the only one; a room of two corners goes.
+        auto a = f.At({0, 0}), m = f.At({1, 0}), b = f.At({2, 0});
+        f.Wall(a, m);
+        f.Wall(m, b);
+        auto existing = f.Wall(a, b, State::Fix);
+        auto sliver = f.plan->CreateBlock({a, m, b});
+        m->DeleteElement();
+        EXPECT_EQ(f.plan->GetElementList<SpacePlannerEdge>(), std::vector{existing});
+        EXPECT_FALSE(f.plan->Holds(sliver.get()));
+    }
+    {
         Floor f;  // A free vertex on a fixed wall goes once its own wall is gone, and the fixed wall is whole again.
         auto a = f.At({0, 0}), m = f.At({1, 0}), b = f.At({2, 0}), door = f.At({1, 1});
         a->constraintState = b->constraintState = State::Fix;

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "generated_plans.h"
+#include "spaceplanner/model/half_adjacency_matrix.h"
 #include "spaceplanner/model/plan_scene.h"
 
 namespace Morvane::SpacePlanner {
@@ -158,6 +159,22 @@ TEST(RoomDetection, LoopMeasuresAndTheCrossingTest) {
         << "no wall from the last to the first";
 }
 
+TEST(RoomDetection, TheWallsOfOneLoopAndNotTheOtherFormAChain) {
+    // Two rooms sharing the wall 1-2: what either has alone is the outline around both.
+    Sketch s({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}, {2, 1}});
+    s.Ring({0, 1, 2, 3}).Ring({1, 4, 5, 2});
+    const SpHalfAdjacencyMatrix left({s.v[0], s.v[1], s.v[2], s.v[3]}, true);
+    const SpHalfAdjacencyMatrix right({s.v[1], s.v[4], s.v[5], s.v[2]}, true);
+    EXPECT_TRUE((left & right).Get(s.v[1].get(), s.v[2].get()));
+    EXPECT_FALSE((left ^ right).Get(s.v[1].get(), s.v[2].get()));
+    EXPECT_TRUE((left | right).Get(s.v[4].get(), s.v[5].get()));
+    const auto trees = (left ^ right).GetPathTrees();
+    ASSERT_EQ(trees.size(), 1u);
+    EXPECT_TRUE(trees[0].isLooping);
+    EXPECT_FLOAT_EQ(trees[0].Area(), 2);
+    EXPECT_EQ(left.ToString(), "###  0  1  2  3\n  0### X  .  X \n  1 X ### X  . \n  2 .  X ### X \n  3 X  .  X ###\n");
+}
+
 TEST(RoomDetection, FixedShellHoldsTheFixedRooms) {
     Engine::Log::Capture quiet(Engine::Log::Capture::Printing::Stops);
     Sketch s({{0, 0}, {2, 0}, {2, 1}, {0, 1}, {4, 0}, {4, 1}});
@@ -172,6 +189,20 @@ TEST(RoomDetection, FixedShellHoldsTheFixedRooms) {
     for (const auto& loop : *s.plan->fixLoop) EXPECT_FLOAT_EQ(loop.Area(), 2);
     EXPECT_TRUE(s.plan->IsInsideFixLoop({3, 0.5f}));
     EXPECT_FALSE(s.plan->IsInsideFixLoop({5, 0.5f}));
+}
+
+TEST(RoomDetection, AFixedLoopStandingAloneInsideTheShellIsLeftOutOfIt) {
+    Engine::Log::Capture quiet(Engine::Log::Capture::Printing::Stops);
+    Sketch s({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {4, 4}, {6, 4}, {6, 6}, {4, 6}});
+    s.Ring({0, 1, 2, 3}).Ring({4, 5, 6, 7});
+    s.plan->SetElementsConstraintState(AbstractSpacePlannerBaseSceneElement::ElementConstraintState::Fix);
+    s.plan->UpdateFixLoop();
+    ASSERT_EQ(s.plan->fixLoop->size(), 1u);
+    ASSERT_EQ(s.plan->fixExcludeLoop->size(), 1u);
+    EXPECT_FLOAT_EQ(s.plan->fixExcludeLoop->front().Area(), 4);
+    EXPECT_TRUE(s.plan->IsInsideFixLoop({2, 2}));
+    EXPECT_FALSE(s.plan->IsInsideFixLoop({5, 5})) << "inside the core";
+    EXPECT_FALSE(s.plan->IsInsideFixLoop({12, 5}));
 }
 
 TEST(RoomDetection, FixedShellOfAGeneratedFloorIsItsRooms) {

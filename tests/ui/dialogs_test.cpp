@@ -37,12 +37,12 @@ TEST_F(Messages, QueueFirstInFirstOutAndPassThePressedLabelBeforeFading) {
     std::vector<std::string> pressed;
     InfoDialogWindow first = InfoDialogSingleton::ShowDialog("Delete", "Delete the plan?", [&](const std::string& b) {
         pressed.push_back(b);
-        EXPECT_TRUE(Service().IsCurrentWindow(first)) << "still current while the callback runs";
+        EXPECT_TRUE(DialogService().IsCurrentWindow(first)) << "still current while the callback runs";
     }, {"Cancel", "Delete"});
     InfoDialogWindow second = InfoDialogSingleton::ShowDialog("Saved", "The plan is saved.", {}, {"OK"});
     EXPECT_TRUE(first.IsVisible());
     EXPECT_FALSE(second.IsVisible());
-    EXPECT_EQ(Service().Title(), "Delete");
+    EXPECT_EQ(DialogService().Title(), "Delete");
 
     RunFor(0.3);
     EXPECT_FLOAT_EQ(PanelAlpha(), 1);
@@ -56,7 +56,7 @@ TEST_F(Messages, QueueFirstInFirstOutAndPassThePressedLabelBeforeFading) {
     EXPECT_TRUE(first.HasBeenDisplayed());
     EXPECT_FALSE(first.IsVisible());
     EXPECT_TRUE(second.IsVisible());
-    EXPECT_EQ(Service().Title(), "Saved");
+    EXPECT_EQ(DialogService().Title(), "Saved");
     EXPECT_EQ(ButtonLabels(), (std::vector<std::string>{"OK"})) << "only its own buttons";
     EXPECT_FLOAT_EQ(At<CanvasGroup>("/UiRoot/Dialog/Scrim").Alpha(), 1) << "no background fade in between";
 
@@ -74,10 +74,10 @@ TEST_F(Messages, HandlesChangeQueuedDialogsAndCloseOnlyTheirOwn) {
     RunFor(0.3);
     EXPECT_FALSE(ObjectAt("/UiRoot/Dialog/Panel/Buttons").IsActive()) << "a wait dialog has no buttons";
     wait.SetText("Almost done");
-    EXPECT_EQ(Service().Text(), "Almost done");
+    EXPECT_EQ(DialogService().Text(), "Almost done");
     c.SetTitle("C, renamed");
     b.Close();
-    EXPECT_EQ(Service().QueuedCount(), 2);
+    EXPECT_EQ(DialogService().QueuedCount(), 2);
 
     wait.Close();
     RunFor(0.3);
@@ -85,7 +85,7 @@ TEST_F(Messages, HandlesChangeQueuedDialogsAndCloseOnlyTheirOwn) {
     a.Close();
     RunFor(0.3);
     EXPECT_TRUE(c.IsVisible());
-    EXPECT_EQ(Service().Title(), "C, renamed");
+    EXPECT_EQ(DialogService().Title(), "C, renamed");
     EXPECT_FALSE(b.IsVisible());
     EXPECT_FALSE(b.HasBeenDisplayed()) << "removed unseen";
 
@@ -113,7 +113,7 @@ TEST_F(Messages, ADesignerMessageRunsItsButtonsCallsAndHidingItClosesIt) {
     help.HideCurrent();
     RunFor(0.3);
     EXPECT_FALSE(help.currentDialogWindow.IsVisible()) << "a dialog without buttons must not block for good";
-    EXPECT_FALSE(Service().CurrentWindow());
+    EXPECT_FALSE(DialogService().CurrentWindow());
 }
 
 TEST_F(Messages, NotificationsStackFadeAndHideThemselvesOnlyWhenTheyAreTexts) {

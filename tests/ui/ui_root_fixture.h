@@ -19,7 +19,7 @@ protected:
         return *root;
     }
 
-    Morvane::InfoDialogSingleton& Service() { return *Morvane::InfoDialogSingleton::Instance(); }
+    Morvane::InfoDialogSingleton& DialogService() { return *Morvane::InfoDialogSingleton::Instance(); }
 
     Engine::SceneObject* root = nullptr;
 };

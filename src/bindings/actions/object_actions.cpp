@@ -59,7 +59,7 @@ void ActionsObject::Process() const {
             return;
         }
         Engine::Behaviour& behaviour = *targetComponent;
-        behaviour.SetEnabled(actionType == Type::EnableComponent   ? true
+        behaviour.SetEnabled(actionType == Type::EnableComponent    ? true
                              : actionType == Type::DisableComponent ? false
                                                                     : !behaviour.IsEnabled());
         return;
@@ -80,20 +80,39 @@ void ActionsObject::Process() const {
                 target.Send(functionName);
             }
             break;
-        case Type::EnableObject: Switch(target, 1); break;
-        case Type::DisableObject: Switch(target, 0); break;
-        case Type::ToggleObject: Switch(target, -1); break;
-        case Type::EnableChild: SwitchChildren(target, 1); break;
-        case Type::DisableChild: SwitchChildren(target, 0); break;
-        case Type::ToggleChild: SwitchChildren(target, -1); break;
-        case Type::EnableSibilings: SwitchSiblings(target, 1); break;
-        case Type::DisableSibilings: SwitchSiblings(target, 0); break;
-        case Type::ToggleSibilings: SwitchSiblings(target, -1); break;
+        case Type::EnableObject:
+            Switch(target, 1);
+            break;
+        case Type::DisableObject:
+            Switch(target, 0);
+            break;
+        case Type::ToggleObject:
+            Switch(target, -1);
+            break;
+        case Type::EnableChild:
+            SwitchChildren(target, 1);
+            break;
+        case Type::DisableChild:
+            SwitchChildren(target, 0);
+            break;
+        case Type::ToggleChild:
+            SwitchChildren(target, -1);
+            break;
+        case Type::EnableSibilings:
+            SwitchSiblings(target, 1);
+            break;
+        case Type::DisableSibilings:
+            SwitchSiblings(target, 0);
+            break;
+        case Type::ToggleSibilings:
+            SwitchSiblings(target, -1);
+            break;
         case Type::EnableObjectAndDisableSibilings:
             SwitchSiblings(target, 0);
             Switch(target, 1);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

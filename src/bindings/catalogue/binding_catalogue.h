@@ -26,7 +26,7 @@ public:
     static void Describe(Engine::TypeBuilder<SerializableBindingData>& type);
 
     std::vector<Binding> data;
-    std::vector<DataType::TreeData> treeDatas;              ///< Built by RefreshTreeData.
+    std::vector<DataType::TreeData> treeDatas;            ///< Built by RefreshTreeData.
     std::vector<const Engine::TypeInfo*> typesAvailable;  ///< Built by RefreshAvailableTypes.
 
     /// Entries of exactly that class (none for any) whose path equals, or starts with, `path` (empty for any).
@@ -46,10 +46,11 @@ public:
     static constexpr const char* morvaneBindingDataPath = "resources/MorvaneBindingData.json";
     static const std::map<const Engine::TypeInfo*, std::string>& knowTypes();
 
-    static std::vector<Engine::Asset<DataType::AMorvaneData>> GetAppDataSubAssets(const SerializableBindingData* source);
+    static std::vector<Engine::Asset<DataType::AMorvaneData>> GetAppDataSubAssets(
+        const SerializableBindingData* source);
     /// "string" or "bool": the variables of that kind, their subclasses included; nothing for another kind.
     static std::vector<Engine::Asset<DataType::AMorvaneData>> GetAppDataSubAssets(const SerializableBindingData* source,
-                                                                                 std::string_view kind);
+                                                                                  std::string_view kind);
     static std::vector<Engine::Asset<DataType::AMorvaneData>> GetAppDataSubAssets_StringVariable(
         const SerializableBindingData* source);
     static std::vector<Engine::Asset<DataType::AMorvaneData>> GetAppDataSubAssets_BooleanVariable(
@@ -58,7 +59,8 @@ public:
     static SerializableBindingData* GetMorvaneBindingData() { return nullptr; }
     static std::vector<SerializableBindingData*> GetAllBindingData() { return {}; }
     static bool CreateMorvaneBIndingData(std::string_view) { return true; }
-    static void CreateAMorvaneData(SerializableBindingData*, std::string_view, std::string_view, const Engine::TypeInfo*) {}
+    static void CreateAMorvaneData(SerializableBindingData*, std::string_view, std::string_view,
+                                   const Engine::TypeInfo*) {}
     static void DeleteObject(SerializableBindingData*, const Binding&) {}
 };
 

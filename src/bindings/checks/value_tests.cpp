@@ -25,22 +25,6 @@ bool Searches(std::string_view pattern, std::string_view text) {
     }
 }
 
-int FloorOf(float v) {
-    return static_cast<int>(std::floor(v));
-}
-
-/// The part of both integer tests that is the same.
-template <class Test>
-void EnableIntegerTest(Test& test) {
-    if (test.bindedValue) {
-        for (auto& item : test.mItems) item.Test(test.bindedValue->Value());
-    }
-    for (auto& item : test.mItems) item.Register();
-    if (test.bindedValue) {
-        test.WhileEnabled(test.bindedValue->onChanged.Subscribe([&test] { test.Process(test.bindedValue->Value()); }));
-    }
-}
-
 }  // namespace
 
 void OutcomeEvents::Dispatch(bool s) const {
@@ -53,53 +37,24 @@ void OutcomeEvents::Dispatch(bool s) const {
     }
 }
 
-// Integer equality
+// Integers
 
-void IntValueTest::IntValueTestItem::Describe(Engine::TypeBuilder<IntValueTestItem>& type) {
-    type.Field("testValue", &IntValueTestItem::testValue);
+void IntValueTestItem::Describe(Engine::TypeBuilder<IntValueTestItem>& type) {
+    type.Field("testValue", &IntValueTestItem::reference);
     DescribeOutcome(type);
 }
 
-void IntValueTest::IntValueTestItem::Test(int v) {
+void IntValueTestItem::Test(int v) {
     cachedValue = v;
-    Dispatch(v == testValue.Value());
+    Dispatch(v == reference.Value());
 }
 
-void IntValueTest::IntValueTestItem::Register() {
-    if (testValue.HasValidVariable()) follow = testValue.Variable->onChanged.Subscribe([this] { Test(cachedValue); });
-}
-
-void IntValueTest::Describe(Engine::TypeBuilder<IntValueTest>& type) {
-    type.Field("bindedValue", &IntValueTest::bindedValue)
-        .Field("mItems", &IntValueTest::mItems)
-        .Operation("Process", Engine::Overload<int>(&IntValueTest::Process))
-        .Operation("Process", Engine::Overload<float>(&IntValueTest::Process));
-}
-
-void IntValueTest::Process(int v) {
-    for (auto& item : mItems) item.Test(v);
-}
-
-void IntValueTest::Process(float v) {
-    Process(FloorOf(v));
-}
-
-void IntValueTest::OnEnable() {
-    EnableIntegerTest(*this);
-}
-
-void IntValueTest::OnDisable() {
-    for (auto& item : mItems) item.Unregister();
-}
-
-// Integer patterns
-
-void IntValueRegexTest::IntValueTestItem::Describe(Engine::TypeBuilder<IntValueTestItem>& type) {
-    type.Field("regex", &IntValueTestItem::regex).Field("format", &IntValueTestItem::format);
+void IntValueRegexTestItem::Describe(Engine::TypeBuilder<IntValueRegexTestItem>& type) {
+    type.Field("regex", &IntValueRegexTestItem::reference).Field("format", &IntValueRegexTestItem::format);
     DescribeOutcome(type);
 }
 
-void IntValueRegexTest::IntValueTestItem::Test(int v) {
+void IntValueRegexTestItem::Test(int v) {
     cachedValue = v;
     std::string text;
     try {
@@ -107,34 +62,7 @@ void IntValueRegexTest::IntValueTestItem::Test(int v) {
     } catch (const std::exception& error) {
         Engine::Log::Error("The number format \"{}\" is not known: {}", format, error.what());
     }
-    Dispatch(Searches(regex.Value(), text));
-}
-
-void IntValueRegexTest::IntValueTestItem::Register() {
-    if (regex.HasValidVariable()) follow = regex.Variable->onChanged.Subscribe([this] { Test(cachedValue); });
-}
-
-void IntValueRegexTest::Describe(Engine::TypeBuilder<IntValueRegexTest>& type) {
-    type.Field("bindedValue", &IntValueRegexTest::bindedValue)
-        .Field("mItems", &IntValueRegexTest::mItems)
-        .Operation("Process", Engine::Overload<int>(&IntValueRegexTest::Process))
-        .Operation("Process", Engine::Overload<float>(&IntValueRegexTest::Process));
-}
-
-void IntValueRegexTest::Process(int v) {
-    for (auto& item : mItems) item.Test(v);
-}
-
-void IntValueRegexTest::Process(float v) {
-    Process(FloorOf(v));
-}
-
-void IntValueRegexTest::OnEnable() {
-    EnableIntegerTest(*this);
-}
-
-void IntValueRegexTest::OnDisable() {
-    for (auto& item : mItems) item.Unregister();
+    Dispatch(Searches(reference.Value(), text));
 }
 
 // Text patterns
@@ -171,7 +99,8 @@ bool EnumStateTest::EnumStateTestItem::Matches(std::string_view value) const {
     std::size_t start = 0;
     while (start <= testValue.size()) {
         const std::size_t end = testValue.find("###", start);
-        const std::string_view piece = std::string_view(testValue).substr(start, end == std::string::npos ? end : end - start);
+        const std::string_view piece =
+            std::string_view(testValue).substr(start, end == std::string::npos ? end : end - start);
         if (!piece.empty() && piece == value) return true;
         if (end == std::string::npos) break;
         start = end + 3;

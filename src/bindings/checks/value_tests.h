@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "engine/core/behaviour.h"
 #include "foundation/data/sets.h"
 
@@ -16,65 +18,78 @@ struct OutcomeEvents {
     void Dispatch(bool s) const;
 };
 
-/// Tests an integer variable against values: each item tells whether the value equals its own.
-class IntValueTest : public Engine::Behaviour {
+/// What both integer tests share: a bound variable, items that each test an integer, and the last integer an
+/// item tested, which it tests again when its own reference's variable changes.
+template <class Item>
+class IntegerTest : public Engine::Behaviour {
 public:
-    struct IntValueTestItem : OutcomeEvents {
-        static void Describe(Engine::TypeBuilder<IntValueTestItem>& type);
-        DataType::IntReference testValue;
-        int cachedValue = 1;  ///< The integer tested last.
-
-        void Test(int v);
-        /// Tests the last integer again whenever the test value's variable changes.
-        void Register();
-        void Unregister() { follow.Reset(); }
-
-    private:
-        Engine::Subscription follow;
-    };
-
-    static void Describe(Engine::TypeBuilder<IntValueTest>& type);
-
     Engine::Asset<DataType::IntVariable> bindedValue;
-    std::vector<IntValueTestItem> mItems;
+    std::vector<Item> mItems;
 
-    void Process(int v);
+    /// Public, so that UI events can drive the test without a bound variable.
+    void Process(int v) {
+        for (auto& item : mItems) item.Test(v);
+    }
     /// With the largest integer not above `v`.
-    void Process(float v);
+    void Process(float v) { Process(static_cast<int>(std::floor(v))); }
 
-private:
-    void OnEnable() override;
-    void OnDisable() override;
+protected:
+    template <class Test>
+    static void DescribeTest(Engine::TypeBuilder<Test>& type) {
+        type.Field("bindedValue", &Test::bindedValue)
+            .Field("mItems", &Test::mItems)
+            .Operation("Process", Engine::Overload<int>(&Test::Process))
+            .Operation("Process", Engine::Overload<float>(&Test::Process));
+    }
+
+    void OnEnable() override {
+        if (bindedValue) Process(bindedValue->Value());
+        for (auto& item : mItems) item.Register();
+        if (bindedValue) WhileEnabled(bindedValue->onChanged.Subscribe([this] { Process(bindedValue->Value()); }));
+    }
+    void OnDisable() override {
+        for (auto& item : mItems) item.follow.Reset();
+    }
 };
 
-/// Tests an integer variable, written in a number format, against patterns.
-class IntValueRegexTest : public Engine::Behaviour {
+/// An item of an integer test whose reference, when it is a variable, is followed while the test is enabled.
+template <class Self, class Reference>
+struct IntegerTestItem : OutcomeEvents {
+    Reference reference;
+    int cachedValue = 1;  ///< The integer tested last.
+    Engine::Subscription follow;
+
+    void Register() {
+        if (!reference.HasValidVariable()) return;
+        follow = reference.Variable->onChanged.Subscribe([this] { static_cast<Self*>(this)->Test(cachedValue); });
+    }
+};
+
+/// Tells whether the integer equals its test value.
+struct IntValueTestItem : IntegerTestItem<IntValueTestItem, DataType::IntReference> {
+    static void Describe(Engine::TypeBuilder<IntValueTestItem>& type);
+    void Test(int v);
+};
+
+/// Tells whether its pattern is found in the integer written in a number format.
+struct IntValueRegexTestItem : IntegerTestItem<IntValueRegexTestItem, DataType::StringReference> {
+    static void Describe(Engine::TypeBuilder<IntValueRegexTestItem>& type);
+    std::string format = "D";  ///< Of the invariant culture: "D3" writes 7 as 007.
+    void Test(int v);
+};
+
+/// Tests an integer variable against values.
+class IntValueTest : public IntegerTest<IntValueTestItem> {
 public:
-    struct IntValueTestItem : OutcomeEvents {
-        static void Describe(Engine::TypeBuilder<IntValueTestItem>& type);
-        DataType::StringReference regex;  ///< Searched anywhere in the text; letter case matters.
-        std::string format = "D";         ///< Of the invariant culture: "D3" writes 7 as 007.
-        int cachedValue = 1;
+    using IntValueTestItem = Bindings::IntValueTestItem;
+    static void Describe(Engine::TypeBuilder<IntValueTest>& type) { DescribeTest(type); }
+};
 
-        void Test(int v);
-        void Register();
-        void Unregister() { follow.Reset(); }
-
-    private:
-        Engine::Subscription follow;
-    };
-
-    static void Describe(Engine::TypeBuilder<IntValueRegexTest>& type);
-
-    Engine::Asset<DataType::IntVariable> bindedValue;
-    std::vector<IntValueTestItem> mItems;
-
-    void Process(int v);
-    void Process(float v);
-
-private:
-    void OnEnable() override;
-    void OnDisable() override;
+/// Tests an integer variable, written in a number format, against patterns searched anywhere in the text.
+class IntValueRegexTest : public IntegerTest<IntValueRegexTestItem> {
+public:
+    using IntValueTestItem = IntValueRegexTestItem;
+    static void Describe(Engine::TypeBuilder<IntValueRegexTest>& type) { DescribeTest(type); }
 };
 
 /// Tests a text variable against patterns, each item with one event.

@@ -18,7 +18,8 @@ void MorvaneBindingManager::RegisterTarget(std::shared_ptr<IMorvaneBindingTarget
     auto& list = Descriptors();
     if (!descriptor) return;
     if (std::ranges::any_of(list, [&](const auto& known) { return known->Name == descriptor->Name; })) return;
-    const auto after = std::ranges::find_if(list, [&](const auto& known) { return known->Priority > descriptor->Priority; });
+    const auto after =
+        std::ranges::find_if(list, [&](const auto& known) { return known->Priority > descriptor->Priority; });
     list.insert(after, std::move(descriptor));
 }
 

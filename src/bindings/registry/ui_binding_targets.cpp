@@ -102,8 +102,9 @@ void MorvaneBindingTarget_EngineUI_Slider::Describe(Engine::TypeBuilder<MorvaneB
 }
 
 void MorvaneBindingTarget_EngineUI_Slider::AutoRegister() {
-    Register<MorvaneBindingTargetDesc_Type<Engine::Slider, MorvaneBindingTarget_EngineUI_Slider,
-                                           DataType::FloatVariable>>("Slider");
+    Register<
+        MorvaneBindingTargetDesc_Type<Engine::Slider, MorvaneBindingTarget_EngineUI_Slider, DataType::FloatVariable>>(
+        "Slider");
 }
 
 void MorvaneBindingTarget_EngineUI_Slider::Init(MorvaneBinding& binding) {
@@ -135,8 +136,9 @@ void MorvaneBindingTarget_EngineUI_Toggle::Describe(Engine::TypeBuilder<MorvaneB
 }
 
 void MorvaneBindingTarget_EngineUI_Toggle::AutoRegister() {
-    Register<MorvaneBindingTargetDesc_Type<Engine::Toggle, MorvaneBindingTarget_EngineUI_Toggle,
-                                           DataType::BooleanVariable>>("Toggle");
+    Register<
+        MorvaneBindingTargetDesc_Type<Engine::Toggle, MorvaneBindingTarget_EngineUI_Toggle, DataType::BooleanVariable>>(
+        "Toggle");
 }
 
 void MorvaneBindingTarget_EngineUI_Toggle::Init(MorvaneBinding& binding) {

@@ -80,7 +80,8 @@ void SliderBinding::RefreshData() {
         mSlider->SetValue(useRemapCurve ? var2sliderRemapCurve.Evaluate(current) : current);
     };
     if (sliderDataFloat) {
-        show(sliderDataFloat->minValue.Value(), sliderDataFloat->maxValue.Value(), sliderDataFloat->currentValue.Value());
+        show(sliderDataFloat->minValue.Value(), sliderDataFloat->maxValue.Value(),
+             sliderDataFloat->currentValue.Value());
     }
     if (sliderDataInt) {
         show(static_cast<float>(sliderDataInt->minValue.Value()), static_cast<float>(sliderDataInt->maxValue.Value()),
@@ -106,7 +107,8 @@ void SliderBinding::OnSliderValueChanged(float position) {
 }
 
 void SliderBinding::Increase(float v) {
-    if (mSlider) mSlider->SetValue(VornTools::RangeFloat(mSlider->MinValue(), mSlider->MaxValue()).Clamp(mSlider->Value() + v));
+    if (mSlider)
+        mSlider->SetValue(VornTools::RangeFloat(mSlider->MinValue(), mSlider->MaxValue()).Clamp(mSlider->Value() + v));
 }
 
 // Enumeration on a slider

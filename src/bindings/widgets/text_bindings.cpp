@@ -130,7 +130,8 @@ void TextUiBindingString::OnEnable() {
     if (!data) return;
     Follow(*this);
     if (useLocalisation || useLocalisationPrefix || useLocalisationSuffix) {
-        WhileEnabled(Engine::Service<Engine::Localisation>().onLanguageChanged.Subscribe([this] { OnLanguageChanged(); }));
+        WhileEnabled(
+            Engine::Service<Engine::Localisation>().onLanguageChanged.Subscribe([this] { OnLanguageChanged(); }));
     }
 }
 

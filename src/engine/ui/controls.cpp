@@ -1049,6 +1049,8 @@ void ScrollView::OnScroll(PointerEventData& data) {
 
 void ScrollView::OnEnable() {
     SyncBars();
+    // Content that grows or shrinks changes how much of it the bars show.
+    if (content) WhileEnabled(content->onResized.Subscribe([this] { SyncBars(); }));
     if (horizontalScrollbar) {
         WhileEnabled(horizontalScrollbar->onValueChanged.Subscribe([this](float v) {
             if (!syncing) SetNormalizedPositionAlong(0, v);

@@ -7,33 +7,28 @@
 #include "engine/core/log.h"
 #include "engine/core/loop/time.h"
 #include "engine/io/folders.h"
+#include "engine/io/http_client.h"
 #include "engine/text/xml.h"
 #include "foundation/security/cryptography_tools.h"
 
 namespace Morvane::SpacePlanner {
 namespace {
 
-std::shared_ptr<IPlanNotices>& Notices() {
-    static std::shared_ptr<IPlanNotices> notices;
-    return notices;
-}
+using NoticeKind = InfoNotificationSingleton::NotificationType;
 
-int ShowWait(const std::string& text) {
-    if (Notices()) return Notices()->ShowWait(text);
-    Engine::Log::Info(text);
-    return 0;
-}
-
-void ShowText(const std::string& text, float seconds) {
-    if (Notices()) {
-        Notices()->ShowText(text, seconds);
-    } else {
+/// Through the application's notification service when the UI root holds one, else into the log.
+InfoNotifHandle Notify(const std::string& text, NoticeKind kind, float hideAfter = 5) {
+    const auto services = Engine::FindAllInScenes<InfoNotificationSingleton>();
+    if (services.empty() || !services.front()->parentLayoutGroup) {
         Engine::Log::Info(text);
+        return {};
     }
+    return InfoNotificationSingleton::ShowNotication(text, kind, kind == NoticeKind::TextNotification, hideAfter);
 }
 
-void Hide(int notice) {
-    if (Notices()) Notices()->Hide(notice);
+void Hide(std::optional<InfoNotifHandle>& notice) {
+    if (notice) notice->Hide();
+    notice.reset();
 }
 
 /// A plan name may not hold a NUL or climb out of its folder.
@@ -96,10 +91,6 @@ SpacePlannerSceneBehaviour::~SpacePlannerSceneBehaviour() {
     if (currentLoopThread) currentLoopThread->Abort();
 }
 
-void SpacePlannerSceneBehaviour::SetNotices(std::shared_ptr<IPlanNotices> notices) {
-    Notices() = std::move(notices);
-}
-
 std::string SpacePlannerSceneBehaviour::TemplateFilePath() const {
     return (Engine::Service<Engine::Folders>().packaged / workingDirectory / (defaultTemplateFile + fileExtention))
         .string();
@@ -131,7 +122,21 @@ Engine::Routine SpacePlannerSceneBehaviour::ResetRoutine() {
     const std::string path = TemplateFilePath();
     Engine::Log::Info("RESET for : " + path);
     if (path.find("://") != std::string::npos) {
-        Engine::Log::Warning("Reset Warning : a template behind an address is not read on this platform -> " + path);
+        // The packaged folder lies inside the application package on this platform.
+        Engine::Log::Info("RESET fileTemplate.Contains url");
+        Engine::WebRequest request(Engine::HttpRequest{.url = path, .allowFileUrls = true});
+        request.Send();
+        while (!request.IsDone()) co_await Engine::NextFrame();
+        const Engine::HttpResponse& response = request.Response();
+        std::string failure = response.error;
+        if (failure.empty() && !response.Succeeded())
+            failure = fmt::format("{} {}", response.status, response.statusMessage);
+        if (failure.empty()) {
+            text = request.Text();
+            Engine::Log::Info("RESET fileTemplate.Contains url : " + text);
+        } else {
+            Engine::Log::Warning("Reset Warning : " + failure);
+        }
     } else if (std::filesystem::is_regular_file(path)) {
         try {
             text = Engine::ReadFile(path);
@@ -300,7 +305,7 @@ void SpacePlannerSceneBehaviour::UpdateLoops() {
     if (!myScene) return;
     if (currentLoopThread) {
         currentLoopThread->Abort();
-        ShowText("Reprise du calcul", 1);
+        Notify("Reprise du calcul", NoticeKind::TextNotification, 1);
     }
     StartRoutine(UpdateLoopsRoutine());
 }
@@ -321,23 +326,24 @@ Engine::Routine SpacePlannerSceneBehaviour::UpdateLoopsRoutine() {
             if (finished || !*alive) return;
             job->Abort();
             if (host->currentLoopThread == job) host->currentLoopThread.reset();
-            if (host->notification) Hide(*std::exchange(host->notification, std::nullopt));
+            Hide(host->notification);
         }
     } guard{this, alive, job};
 
     for (;;) {
         if (job->Update()) {
             if (currentLoopThread == job) currentLoopThread.reset();
-            if (notification && !job->HasBeenAborted()) Hide(*std::exchange(notification, std::nullopt));
+            if (!job->HasBeenAborted()) Hide(notification);
             Engine::Log::Info("UpdateLoopRoutine done in " + ShortSeconds(Engine::Time::Unscaled() - start));
             guard.finished = true;
             co_return;
         }
         const double elapsed = Engine::Time::Unscaled() - start;
-        if (elapsed > 0.1 && !notification) notification = ShowWait("Calcul des Surfaces ...");
+        if (elapsed > 0.1 && !notification)
+            notification = Notify("Calcul des Surfaces ...", NoticeKind::WaitNotification);
         if (elapsed > loopThreadTimeout) {
-            if (notification) Hide(*std::exchange(notification, std::nullopt));
-            ShowText("Erreur Calcul des Surfaces, Timeout...", 5);
+            Hide(notification);
+            Notify("Erreur Calcul des Surfaces, Timeout...", NoticeKind::TextNotification, 5);
             job->Abort();
         }
         co_await Engine::NextFrame();

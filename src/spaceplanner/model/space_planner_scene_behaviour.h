@@ -8,22 +8,13 @@
 #include "engine/core/behaviour.h"
 #include "foundation/ranges/fix_stack.h"
 #include "spaceplanner/model/loop_finder_thread.h"
+#include "ui/dialogs/info_notification.h"
 
 namespace Morvane::SpacePlanner {
 
-/// Where the plan host shows its notices. The interface layer provides one; without it they go to the log.
-class IPlanNotices {
-public:
-    virtual ~IPlanNotices() = default;
-    /// A notice that stays until hidden; gives its number.
-    virtual int ShowWait(const std::string& text) = 0;
-    /// A notice that hides itself after `seconds`.
-    virtual void ShowText(const std::string& text, float seconds) = 0;
-    virtual void Hide(int notice) = 0;
-};
-
 /// Owns the current office plan of a scene: builds it from the packaged template or a saved plan, saves it, keeps
 /// undo and redo as whole-plan documents, and runs room detection on a worker, with notices while it takes long.
+/// Without the application's notification service in the scenes, the notices go to the log.
 ///
 /// The editor and the space planner find it in their scene and reach the plan through Scene(). Operations that
 /// need a plan do nothing, or answer false, while there is none.
@@ -88,8 +79,6 @@ public:
     const std::shared_ptr<SpacePlannerScene::LoopFinderThread>& CurrentLoopThread() const { return currentLoopThread; }
     bool IsNoticeShown() const { return notification.has_value(); }
 
-    static void SetNotices(std::shared_ptr<IPlanNotices> notices);
-
 private:
     Engine::Routine ResetRoutine();
     Engine::Routine UpdateLoopsRoutine();
@@ -100,7 +89,7 @@ private:
     std::shared_ptr<SpacePlannerScene> myScene;
     VornTools::FixStack<std::string> pushStack{128};
     std::vector<std::string> popStack;
-    std::optional<int> notification;
+    std::optional<InfoNotifHandle> notification;  ///< "Calcul des Surfaces ..." while it is shown.
     std::shared_ptr<SpacePlannerScene::LoopFinderThread> currentLoopThread;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

@@ -63,7 +63,7 @@ TEST_F(ResidenceViews, TheStreetFrontByDayAndByNight) {
     const float nightLight = Brightness(night, 0, 0, night.Width(), night.Height());
     EXPECT_GT(dayLight, 70);
     EXPECT_LT(nightLight, dayLight * 0.5f);
-    View("Day", {-10, 4.6f, -12}, {-8, 20, 0}, 50, "balconies_day");
+    View("Day", {6, 1.7f, -9.5f}, {-14, -28, 0}, 60, "balconies_day");
     View("Day", {-4.4f, 4.8f, 5.7f}, {14, -118, 0}, 66, "living_day");
     View("Night", {-4.4f, 4.8f, 5.7f}, {14, -118, 0}, 66, "living_night");
     View("Day", {-11.2f, 4.7f, 0.8f}, {12, 60, 0}, 66, "dining_day");

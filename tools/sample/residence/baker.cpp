@@ -255,11 +255,61 @@ int Baker::Build(int first, int count, int depth) {
         tree[static_cast<std::size_t>(index)].count = count;
         return index;
     }
+    // Split where the surface areas of the two sides, weighted by their triangles, are least, over twelve bins
+    // of the longest axis of the centres; a median split when all centres fall in one bin.
     const Vec3 extent = centreHigh - centreLow;
     const int axis = extent.x > extent.y && extent.x > extent.z ? 0 : (extent.y > extent.z ? 1 : 2);
-    const int middle = first + count / 2;
-    std::nth_element(triangles.begin() + first, triangles.begin() + middle, triangles.begin() + first + count,
-                     [axis](const Triangle& a, const Triangle& b) { return a.centre[axis] < b.centre[axis]; });
+    constexpr int kBins = 12;
+    const auto area = [](Vec3 lo, Vec3 hi) {
+        const Vec3 d = glm::max(hi - lo, Vec3(0));
+        return d.x * d.y + d.y * d.z + d.z * d.x;
+    };
+    struct Bin {
+        Vec3 low{1e30f}, high{-1e30f};
+        int count = 0;
+    };
+    std::array<Bin, kBins> bins{};
+    const float scale = extent[axis] > 1e-6f ? kBins / extent[axis] : 0;
+    const auto binOf = [&](const Triangle& t) {
+        return std::min(kBins - 1, static_cast<int>((t.centre[axis] - centreLow[axis]) * scale));
+    };
+    for (int k = first; k < first + count; ++k) {
+        const Triangle& t = triangles[static_cast<std::size_t>(k)];
+        Bin& bin = bins[static_cast<std::size_t>(binOf(t))];
+        for (const Vec3& p : {t.a, t.a + t.edge1, t.a + t.edge2}) {
+            bin.low = glm::min(bin.low, p);
+            bin.high = glm::max(bin.high, p);
+        }
+        ++bin.count;
+    }
+    int bestSplit = -1;
+    float bestCost = 1e30f;
+    for (int split = 1; split < kBins; ++split) {
+        Bin left, right;
+        for (int k = 0; k < kBins; ++k) {
+            Bin& side = k < split ? left : right;
+            const Bin& bin = bins[static_cast<std::size_t>(k)];
+            if (bin.count == 0) continue;
+            side.low = glm::min(side.low, bin.low);
+            side.high = glm::max(side.high, bin.high);
+            side.count += bin.count;
+        }
+        if (left.count == 0 || right.count == 0) continue;
+        const float cost = area(left.low, left.high) * left.count + area(right.low, right.high) * right.count;
+        if (cost < bestCost) {
+            bestCost = cost;
+            bestSplit = split;
+        }
+    }
+    int middle = first + count / 2;
+    if (bestSplit > 0) {
+        middle = static_cast<int>(std::partition(triangles.begin() + first, triangles.begin() + first + count,
+                                                 [&](const Triangle& t) { return binOf(t) < bestSplit; }) -
+                                  triangles.begin());
+    } else {
+        std::nth_element(triangles.begin() + first, triangles.begin() + middle, triangles.begin() + first + count,
+                         [axis](const Triangle& a, const Triangle& b) { return a.centre[axis] < b.centre[axis]; });
+    }
     Build(first, middle - first, depth + 1);
     const int second = Build(middle, first + count - middle, depth + 1);
     tree[static_cast<std::size_t>(index)].first = second;

@@ -223,6 +223,24 @@ void Designer::Level(int level, int parent) {
     WallAlongZ(structure, wallMaterial, kHalf, kWall, kDepth - kWall, level == 0 ? 0 : y0, y1, side);
     for (const Opening& o : front) Window(frames, glass, true, 0, o);
     for (const Opening& o : back) Window(frames, glass, true, kDepth - kWall, o);
+    // Stone sills under the windows that stand above the floor, a little wider and proud of the render.
+    for (const Opening& o : front) {
+        if (o.bottom > fl + 0.1f) b.Box(structure, p.kerb, {o.from - 0.06f, o.bottom - 0.05f, -0.06f}, {o.to + 0.06f, o.bottom, 0.1f});
+    }
+    for (const Opening& o : back)
+        b.Box(structure, p.kerb, {o.from - 0.06f, o.bottom - 0.05f, kDepth - 0.1f}, {o.to + 0.06f, o.bottom, kDepth + 0.06f});
+    for (const Opening& o : side) {
+        b.Box(structure, p.kerb, {-kHalf - 0.06f, o.bottom - 0.05f, o.from - 0.06f}, {-kHalf + 0.1f, o.bottom, o.to + 0.06f});
+        b.Box(structure, p.kerb, {kHalf - 0.1f, o.bottom - 0.05f, o.from - 0.06f}, {kHalf + 0.06f, o.bottom, o.to + 0.06f});
+    }
+    // A band at each floor, where the plinth and the storeys above meet.
+    if (level == 1) {
+        const float lo = y0 - 0.12f, hi = y0 + 0.08f, e = 0.05f;
+        b.Box(structure, p.kerb, {-kHalf - e, lo, -e}, {kHalf + e, hi, 0.02f});
+        b.Box(structure, p.kerb, {-kHalf - e, lo, kDepth - 0.02f}, {kHalf + e, hi, kDepth + e});
+        b.Box(structure, p.kerb, {-kHalf - e, lo, 0.02f}, {-kHalf + 0.02f, hi, kDepth - 0.02f});
+        b.Box(structure, p.kerb, {kHalf - 0.02f, lo, 0.02f}, {kHalf + e, hi, kDepth - 0.02f});
+    }
     for (const Opening& o : side) {
         Window(frames, glass, false, -kHalf + kWall, o);
         Window(frames, glass, false, kHalf, o);
@@ -252,7 +270,7 @@ void Designer::Level(int level, int parent) {
     for (float x : {-9.0f, -5.5f, 1.5f, 4.5f, 8.5f}) {
         for (float z : {3.0f, 9.0f}) {
             if (level == 1 && x < -3) continue;  // the furnished flat has lamps of its own
-            if (random.Chance(0.7f)) lamps.push_back({{x, fl + 2.4f, z}, {2.2f, 1.6f, 0.95f}});
+            if (random.Chance(0.7f)) lamps.push_back({{x, fl + 2.4f, z}, {2.2f, 1.72f, 1.15f}});
         }
     }
     for (float x : {-8.0f, -1.5f, 8.0f}) probes.push_back({x, fl + 1.2f, 3.5f});
@@ -350,7 +368,7 @@ void Designer::Flat(int parent) {
     // Lamps of the flat: a pendant over the table, two in the living room, one in each other room.
     for (Vec3 at : {Vec3(-6.15f, fl + 1.75f, 2.5f), Vec3(-9.5f, fl + 2.45f, 2.2f), Vec3(-9.5f, fl + 2.45f, 5.0f),
                     Vec3(-4.3f, fl + 2.45f, 2.4f), Vec3(-9.2f, fl + 2.45f, 9.2f), Vec3(-5.0f, fl + 2.45f, 9.3f)}) {
-        lamps.push_back({at, {2.0f, 1.45f, 0.85f}});
+        lamps.push_back({at, {2.0f, 1.62f, 1.18f}});
         const int lamp = piece("Lamp_" + std::to_string(lamps.size()), {0, 0, 0});
         b.Cylinder(lamp, p.lampShade, at + Vec3(0, 0.02f, 0), 0.18f, 0.12f, 16);
         b.Cylinder(lamp, p.post, at + Vec3(0, 0.14f, 0), 0.006f, ceiling - at.y - 0.14f, 6);
@@ -561,11 +579,12 @@ std::string WriteResidence(const std::filesystem::path& folder, int threads) {
     const auto started = std::chrono::steady_clock::now();
     Residence residence = BuildResidence();
     Baker baker(residence.model, residence.lighting, residence.albedo, 1024);
-    // By day the flat's lamps are on as well, softly: rooms lit only through their windows read as caves beside
+    // By day the furnished flat's lamps are on as well, softly: rooms lit only through their windows read as caves beside
     // the sunlit street at one exposure.
     Scenario daylight = DayScenario();
     for (const PointSource& lamp : residence.lamps) {
-        if (lamp.position.z > 0) daylight.lamps.push_back({lamp.position, lamp.color * 0.55f});
+        const bool inFlat = lamp.position.x < -3.3f && lamp.position.y > FloorLevel(1) && lamp.position.y < FloorLevel(2);
+        if (inFlat) daylight.lamps.push_back({lamp.position, lamp.color * 0.55f});
     }
     const BakedLighting day = baker.Bake(daylight, residence.probes, threads);
     const BakedLighting night = baker.Bake(NightScenario(residence), residence.probes, threads);

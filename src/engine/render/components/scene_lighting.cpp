@@ -46,7 +46,7 @@ void SceneLighting::Apply() const {
 
 void SceneLighting::InstallLightmaps() const {
     RenderSystem* system = RenderSystem::Find();
-    if (!system) return;
+    if (!system || lightmaps.empty()) return;
     Environment& environment = system->environment;
     environment.lightmaps.resize(lightmaps.size());
     for (std::size_t index = 0; index < lightmaps.size(); ++index)
@@ -59,7 +59,15 @@ void SceneLighting::OnEnable() {
 }
 
 void SceneLighting::OnDisable() {
-    if (RenderSystem* system = RenderSystem::Find()) system->environment.lightmaps.clear();
+    RenderSystem* system = RenderSystem::Find();
+    if (!system || lightmaps.empty()) return;
+    // Only its own set goes with it: a lighting scenario may have put in another since.
+    auto& drawn = system->environment.lightmaps;
+    const bool own = drawn.size() == lightmaps.size() &&
+                     std::ranges::equal(drawn, lightmaps, [](const std::shared_ptr<GpuTexture>& gpu, const Asset<Texture>& map) {
+                         return map ? gpu == map->Gpu() : gpu == nullptr;
+                     });
+    if (own) drawn.clear();
 }
 
 // Light probes

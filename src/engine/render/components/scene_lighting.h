@@ -11,8 +11,9 @@
 namespace Engine {
 
 /// A scene's light besides its lights: ambient light, fog, sky, shadow distance, exposure and the global lightmap
-/// set. While enabled it is what the renderer draws with; the one enabled last wins. Its lightmaps are installed
-/// when it is enabled; after that a lighting scenario may put in another set, which stays until the next one.
+/// set. While enabled it is what the renderer draws with; the one enabled last wins. Its lightmaps, when it has any,
+/// are installed when it is enabled and taken out when it is disabled, unless a lighting scenario has put in
+/// another set since; one without lightmaps leaves the set alone.
 class SceneLighting : public Behaviour {
 public:
     static void Describe(TypeBuilder<SceneLighting>& type);
@@ -37,7 +38,7 @@ public:
 
     /// Writes these settings, the lightmaps aside, into the renderer's environment; done each frame while enabled.
     void Apply() const;
-    /// Makes `lightmaps` the global lightmap set.
+    /// Makes `lightmaps`, when there are any, the global lightmap set.
     void InstallLightmaps() const;
 
 private:

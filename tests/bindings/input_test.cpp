@@ -1,0 +1,167 @@
+// Held buttons, key chords, click series and pointer filters, fed by the real input and pointer events.
+
+#include "bindings/input/input_filters.h"
+#include "bindings/input/press_and_hold.h"
+#include "foundation/data/variables.h"
+#include "support/engine_test.h"
+
+namespace Testing {
+namespace {
+
+using namespace Engine;
+using namespace Morvane::Bindings;
+
+class InputFilters : public EngineTest {
+protected:
+    /// A button of 100 x 40 pixels at the bottom left of an overlay canvas.
+    void MakeButton(std::string_view components) {
+        Make(fmt::format(R"({{"name": "Hud", "rect": {{"position": [200, 150], "size": [400, 300]}},
+            "components": [{{"type": "Canvas"}}], "children": [{{"name": "Go", "rect": {{"anchorMin": [0, 0],
+            "anchorMax": [0, 0], "pivot": [0, 0], "position": [10, 10], "size": [100, 40]}},
+            "components": [{{"type": "Image"}}, {{"type": "Button"}}, {}]}}]}})",
+                         components));
+    }
+    void Mouse(bool down, Vec2 at = {30, 20}) {
+        Service<Input>().MovePointer(0, PointerKind::Mouse, at);
+        Service<Input>().SetButton(0, 0, down);
+        RunFrames(1);
+    }
+};
+
+TEST_F(InputFilters, AHeldButtonRepeatsFasterAndFasterAndStopsWhenReleased) {
+    for (float ramp : {5.0f, 0.0f}) {
+        LoadScene("[]");
+        MakeButton(fmt::format(R"({{"type": "PushButtonRepeat", "m_FrequencyRamp": {}}})", ramp));
+        auto& repeat = At<PushButtonRepeat>("/Hud/Go");
+        std::vector<double> repeats;
+        int pressed = 0, released = 0;
+        auto a = repeat.onRepeatEvent.Subscribe([&] { repeats.push_back(Time::Now()); });
+        auto b = repeat.onPressEvent.Subscribe([&] { ++pressed; });
+        auto c = repeat.onReleaseEvent.Subscribe([&] { ++released; });
+        Mouse(true);
+        const double start = Time::Now();
+        RunFor(2);
+        Mouse(false);
+        EXPECT_EQ(pressed, 1);
+        EXPECT_EQ(released, 1);
+        ASSERT_GE(repeats.size(), 3u) << ramp;
+        EXPECT_NEAR(repeats[0] - start, 1, 2 * kFrameSeconds);
+        if (ramp > 0) {
+            EXPECT_NEAR(repeats[1] - repeats[0], 0.5, 2 * kFrameSeconds);
+            EXPECT_NEAR(repeats[2] - repeats[1], 1 / 2.8, 2 * kFrameSeconds);
+        } else {
+            EXPECT_NEAR(repeats[1] - repeats[0], 0.1, 2 * kFrameSeconds) << "The end rate at once.";
+        }
+        const auto count = repeats.size();
+        RunFor(1);
+        EXPECT_EQ(repeats.size(), count);
+    }
+
+    // A control that is not interactable gives nothing at all.
+    At<Engine::Button>("/Hud/Go").SetInteractable(false);
+    int any = 0;
+    auto& repeat = At<PushButtonRepeat>("/Hud/Go");
+    auto d = repeat.onPressEvent.Subscribe([&] { ++any; });
+    Mouse(true);
+    RunFor(2);
+    Mouse(false);
+    EXPECT_EQ(any, 0);
+}
+
+TEST_F(InputFilters, ChordsGoDownWithTheirLastKeyAndUpAtTheNextFrameOrWhenLetGo) {
+    Make(R"({"name": "Keys", "components": [{"type": "KeyboadPressBehaviour", "keyItems": [
+        {"keys": ["LeftControl", "S"]}, {"keys": ["LeftControl", "S"], "checkFramePress": false},
+        {"keys": [], "checkFramePress": false}]}]})");
+    auto& keys = At<KeyboadPressBehaviour>("/Keys");
+    auto states = [&] {
+        return std::vector<bool>{keys.keyItems[0].State(), keys.keyItems[1].State(), keys.keyItems[2].State()};
+    };
+    RunFrames(1);
+    EXPECT_THAT(states(), testing::ElementsAre(false, false, true))
+        << "An empty chord without the frame check is held.";
+    Service<Input>().SetKey(Key::LeftControl, true);
+    RunFrames(2);
+    Service<Input>().SetKey(Key::S, true);
+    RunFrames(1);
+    EXPECT_THAT(states(), testing::ElementsAre(true, true, true));
+    RunFrames(1);
+    EXPECT_THAT(states(), testing::ElementsAre(false, true, true));
+    Service<Input>().SetKey(Key::S, false);
+    RunFrames(1);
+    EXPECT_THAT(states(), testing::ElementsAre(false, false, true));
+}
+
+TEST_F(InputFilters, ClickSeriesReportTheirCountAfterTheDelay) {
+    WriteContent("data/Single.json", R"({"type": "IntVariable"})");
+    WriteContent("data/Any.json", R"({"type": "IntVariable"})");
+    MakeButton(R"({"type": "UiClickCountActionBehaviour", "actions": [{"min": 1, "max": 1,
+        "onClick": {"target": "data/Single", "call": "Add", "with": 1}}, {"min": 1, "max": 3,
+        "onClick": {"target": "data/Any", "call": "Add", "with": 1}}]})");
+    auto single = LoadAsset<Morvane::DataType::IntVariable>("data/Single");
+    auto any = LoadAsset<Morvane::DataType::IntVariable>("data/Any");
+    Mouse(true);
+    Mouse(false);
+    EXPECT_EQ(any->Value(), 0) << "The series waits for its delay.";
+    RunFor(0.4);
+    EXPECT_EQ(single->Value(), 1);
+    EXPECT_EQ(any->Value(), 1) << "Every action whose range holds the count.";
+
+    At<Engine::Button>("/Hud/Go").SetInteractable(false);
+    At<UiClickCountActionBehaviour>("/Hud/Go").OnPointerClick(*std::make_unique<PointerEventData>());
+    RunFor(0.4);
+    EXPECT_EQ(any->Value(), 1);
+}
+
+TEST_F(InputFilters, PointerFiltersTestKindCountAndButtons) {
+    auto pointer = [](PointerKind kind, std::initializer_list<int> held, int pressed = -1) {
+        Pointer p;
+        p.kind = kind;
+        for (int b : held) p.buttons[b].held = true;
+        if (pressed >= 0) p.buttons[pressed].pressed = true;
+        return p;
+    };
+    GesturePointerFilter::GesturePointerFilterTouch touch;
+    touch.minPointers = touch.maxPointers = 2;
+    EXPECT_TRUE(touch.IsValid({pointer(PointerKind::Touch, {0}), pointer(PointerKind::Touch, {0})}));
+    EXPECT_FALSE(touch.IsValid({pointer(PointerKind::Touch, {0})}));
+    EXPECT_FALSE(touch.IsValid({pointer(PointerKind::Mouse, {0}), pointer(PointerKind::Mouse, {0})}));
+
+    GesturePointerFilter::GesturePointerFilterMouse mouse;
+    mouse.buttonStates = {PointerButtonFlags::FirstButtonHeld};
+    EXPECT_TRUE(mouse.IsValid({pointer(PointerKind::Mouse, {0})}));
+    EXPECT_FALSE(mouse.IsValid({pointer(PointerKind::Mouse, {0, 1})}));
+    EXPECT_FALSE(mouse.IsValid({pointer(PointerKind::Mouse, {0}, 0)})) << "Pressed this frame lies outside.";
+    mouse.allowOnlyChecked = false;
+    EXPECT_TRUE(mouse.IsValid({pointer(PointerKind::Mouse, {0, 1})}));
+    mouse.buttonStates.clear();
+    EXPECT_FALSE(mouse.IsValid({pointer(PointerKind::Mouse, {0})})) << "No flag wanted, none passes.";
+
+    GesturePointerFilter::GesturePointerFilterPen pen;
+    pen.buttonStates = {PointerButtonFlags::FirstButtonHeld};
+    EXPECT_TRUE(pen.IsValid({pointer(PointerKind::Pen, {0})}));
+    EXPECT_FALSE(pen.IsValid({pointer(PointerKind::Mouse, {0})}));
+}
+
+TEST_F(InputFilters, TapsFormSeriesThatCallOnceWhenTheirCountFits) {
+    Make(R"({"name": "Owner", "components": [{"type": "KeyboadPressBehaviour"}]})");
+    auto& owner = At<KeyboadPressBehaviour>("/Owner");
+    TapPointerFilter filter;
+    filter.minTap = filter.maxTap = 2;
+    std::vector<Vec2> called;
+    auto action = [&](Vec2 at) { called.push_back(at); };
+    filter.FilterTap(owner, action, {1, 1});
+    RunFor(0.6);
+    EXPECT_TRUE(called.empty()) << "One tap is not two.";
+    filter.FilterTap(owner, action, {1, 1});
+    RunFor(0.3);
+    filter.FilterTap(owner, action, {2, 2});
+    RunFor(0.6);
+    EXPECT_THAT(called, testing::ElementsAre(Vec2(2, 2)));
+    filter.FilterTap(owner, action, {3, 3});
+    filter.DisableFilter(owner);
+    filter.FilterTap(owner, action, {4, 4});
+    EXPECT_EQ(filter.CurrentCount(), 1);
+}
+
+}  // namespace
+}  // namespace Testing

@@ -1,0 +1,84 @@
+// Interlocking grids and circles of children.
+
+#include "support/engine_test.h"
+#include "ui/layout/grids.h"
+
+namespace Testing {
+namespace {
+
+using namespace Engine;
+using namespace Morvane;
+
+class Grids : public EngineTest {
+protected:
+    SceneObject& Group(const std::string& component, int children) {
+        SceneObject& made = Make(R"({"name": "G", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+                                    "size": [300, 300]}, "components": [)" + component + "]}");
+        for (int index = 0; index < children; ++index) Make(R"({"name": "C", "rect": {}})", &made);
+        RebuildLayoutNow(made.Require<UiRect>());
+        return made;
+    }
+    /// The child's left and top edges, from the group's upper left corner.
+    static Vec2 Place(SceneObject& group, int index) {
+        const auto& rect = group.Child(index).Require<UiRect>();
+        return {rect.OffsetMin().x, -rect.OffsetMax().y};
+    }
+};
+
+TEST_F(Grids, AlternateRowsShiftByHalfACellAwayFromTheAlignment) {
+    SceneObject& left = Group(R"({"type": "HexagonalGrid"})", 7);
+    EXPECT_FLOAT_EQ(left.Require<HexagonalGrid>().PreferredSize(0), 300);
+    EXPECT_EQ(Place(left, 0), Vec2(0, 0));
+    EXPECT_EQ(Place(left, 3), Vec2(50, 100));
+    EXPECT_EQ(Place(left, 6), Vec2(0, 200));
+    DestroyNow(left);
+
+    SceneObject& right = Group(R"({"type": "HexagonalGrid", "childAlignment": "UpperRight"})", 7);
+    EXPECT_EQ(Place(right, 0), Vec2(-50, 0));
+    EXPECT_EQ(Place(right, 3), Vec2(0, 100));
+    DestroyNow(right);
+
+    // No children, or cells that take no room, must not divide by zero.
+    SceneObject& empty = Group(R"({"type": "HexagonalGrid"})", 0);
+    DestroyNow(empty);
+    SceneObject& flat = Group(R"({"type": "HexagonalGrid", "cellSize": [0, 0]})", 3);
+    EXPECT_EQ(Place(flat, 2), Vec2(0, 0)) << "all in one row";
+}
+
+TEST_F(Grids, ACircleSharesItsRangeAmongItsChildren) {
+    SceneObject& circle = Group(R"({"type": "CircleLayout", "cellSize": [20, 20], "circleRadius": 100})", 4);
+    // Centres to the right, below, to the left and above the middle (150, 150).
+    EXPECT_NEAR(Place(circle, 0).x, 240, 1e-3f);
+    EXPECT_NEAR(Place(circle, 1).y, 240, 1e-3f);
+    EXPECT_NEAR(Place(circle, 2).x, 40, 1e-3f);
+    EXPECT_NEAR(Place(circle, 3).y, 40, 1e-3f);
+}
+
+TEST_F(Grids, ColumnsFlowFromTheTopAndStartAgainWhenFull) {
+    const std::string child = R"({"name": "C", "rect": {},
+        "components": [{"type": "LayoutElement", "preferredWidth": 100, "preferredHeight": 100}]})";
+    struct Case {
+        float height;
+        std::string alignment;
+        std::vector<Vec2> places;
+        float width;
+    };
+    const std::vector<Case> cases{
+        {330, "UpperLeft", {{0, 0}, {0, 110}, {0, 220}, {120, 0}, {120, 110}}, 220},
+        {319, "UpperLeft", {{0, 0}, {0, 110}, {120, 0}, {120, 110}, {240, 0}}, 340},
+        {330, "UpperRight", {{180, 0}, {180, 110}, {300, 0}, {300, 110}, {300, 220}}, 220},
+    };
+    for (const Case& c : cases) {
+        SceneObject& group = Make(R"({"name": "F", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+            "size": [400, )" + std::to_string(c.height) + R"(]}, "components": [{"type": "VFlowLayoutGroup",
+            "SpacingX": 20, "SpacingY": 10, "childAlignment": ")" + c.alignment + R"("}]})");
+        for (int index = 0; index < 5; ++index) Make(child, &group);
+        RebuildLayoutNow(group.Require<UiRect>());
+        for (int index = 0; index < 5; ++index) EXPECT_EQ(Place(group, index), c.places[index]) << c.height << c.alignment << index;
+        EXPECT_FLOAT_EQ(group.Require<VFlowLayoutGroup>().MinSize(0), c.width);
+        DestroyNow(group);
+    }
+}
+
+}  // namespace
+}  // namespace Testing

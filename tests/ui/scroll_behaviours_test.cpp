@@ -1,0 +1,115 @@
+// Scroll bars that hide, end indicators, swipes over pages and drag surfaces.
+
+#include "engine/core/runtime.h"
+#include "support/engine_test.h"
+#include "ui/widgets/scroll_behaviours.h"
+
+namespace Testing {
+namespace {
+
+using namespace Engine;
+using namespace Morvane;
+
+class ScrollBehaviours : public EngineTest {
+protected:
+    /// A list 300 high of which the view shows 200.
+    SceneObject& List(std::string_view extra) {
+        return Make(std::string(R"({"name": "List", "rect": {"size": [200, 200]},
+            "components": [{"type": "ScrollView", "content": "./Content:UiRect", "verticalScrollbar": "./Bar:ScrollBar",
+                            "horizontal": false}, )") + std::string(extra) + R"(],
+            "children": [{"name": "Content", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0, 1],
+                                                      "size": [0, 300]}},
+                         {"name": "Bar", "rect": {"size": [8, 200]}, "components": [{"type": "CanvasGroup"},
+                                                                                     {"type": "ScrollBar"}]}]})");
+    }
+};
+
+TEST_F(ScrollBehaviours, ANeededBarFadesOutTwoSecondsAfterActivityAndAFittingOneIsHiddenWithItsScrolling) {
+    List(R"({"type": "AutoHideUIScrollbar"})");
+    RunFrames(2);
+    auto& bar = At<ScrollBar>("/List/Bar");
+    ASSERT_LT(bar.Size(), 0.99f) << "the content is larger than the view";
+    EXPECT_TRUE(ObjectAt("/List/Bar").IsActive());
+    PointerEventData data;
+    At<AutoHideUIScrollbar>("/List").OnScroll(data);
+    RunFor(1.5);
+    EXPECT_TRUE(ObjectAt("/List/Bar").IsActive());
+    RunFor(1.2);
+    EXPECT_FALSE(ObjectAt("/List/Bar").IsActive()) << "hidden 2 s after the activity, once faded";
+
+    At<AutoHideUIScrollbar>("/List").OnBeginDrag(data);
+    RunFor(3);
+    EXPECT_FLOAT_EQ(At<CanvasGroup>("/List/Bar").Alpha(), 1) << "shown for as long as the drag lasts";
+    At<AutoHideUIScrollbar>("/List").OnEndDrag(data);
+
+    At<UiRect>("/List/Content").SetSizeDelta({0, 100});
+    RunFor(1);
+    EXPECT_FALSE(At<ScrollView>("/List").vertical) << "no scrolling where everything fits";
+    EXPECT_FALSE(ObjectAt("/List/Bar").IsActive());
+}
+
+TEST_F(ScrollBehaviours, SwipesStepOnePageOnlyWhenShortAndQuick) {
+    Make(R"({"name": "Pages", "rect": {"size": [1000, 400]},
+             "components": [{"type": "ScrollView", "content": "./Content:UiRect", "vertical": false},
+                            {"type": "SnapPages"}, {"type": "ScrollSnapSwipe"}],
+             "children": [{"name": "Content", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5],
+                                                       "size": [3000, 0]},
+                           "children": [{"name": "A", "rect": {"size": [1000, 400]}},
+                                        {"name": "B", "rect": {"size": [1000, 400]}},
+                                        {"name": "C", "rect": {"size": [1000, 400]}}]}]})");
+    RunFrames(1);
+    auto& swipe = At<ScrollSnapSwipe>("/Pages");
+    auto& pages = At<SnapPages>("/Pages");
+    const int before = pages.CurrentPage();
+    struct Case {
+        float dx;
+        int step;
+    };
+    // At the fallback density, 2 cm are about 76 pixels; half a page is 500.
+    for (const Case c : {Case{-50, 0}, Case{-200, 1}, Case{-600, 0}, Case{200, -1}}) {
+        const int start = pages.CurrentPage();
+        PointerEventData data;
+        data.position = {500, 200};
+        swipe.OnBeginDrag(data);
+        data.position.x += c.dx;
+        swipe.OnEndDrag(data);
+        EXPECT_EQ(pages.CurrentPage() - start, c.step) << c.dx;
+    }
+    EXPECT_EQ(pages.CurrentPage(), before);
+}
+
+TEST_F(ScrollBehaviours, ADragSurfaceReportsSharesOfItsSizeOrPixels) {
+    Make(R"({"name": "Pad", "rect": {"size": [200, 100]}, "components": [{"type": "Image"}, {"type": "UiDragControl"}]})");
+    auto& pad = At<UiDragControl>("/Pad");
+    std::vector<Vec2> seen;
+    const Subscription heard = pad.onDragChanged.Subscribe([&](Vec2 v) { seen.push_back(v); });
+    PointerEventData data;
+    data.delta = {20, 10};
+    pad.OnDrag(data);
+    pad.SetScaleTypeSetting(UiDragControl::ScaleType::Pixel);
+    pad.OnDrag(data);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NEAR(seen[0].x, 0.1f, 1e-6f);
+    EXPECT_NEAR(seen[0].y, 0.1f, 1e-6f);
+    EXPECT_EQ(seen[1], Vec2(20, 10));
+}
+
+TEST_F(ScrollBehaviours, EndIndicatorsShowWhereThereIsMoreToSee) {
+    Make(R"({"name": "Left"})");
+    Make(R"({"name": "Right"})");
+    Make(R"({"name": "Strip", "rect": {"size": [300, 80]},
+             "components": [{"type": "ScrollView", "content": "./Content:UiRect", "vertical": false},
+                            {"type": "ScrollRectLimits", "limitLeft": "/Left", "limitRight": "/Right"}],
+             "children": [{"name": "Content", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5],
+                                                       "size": [900, 0]}}]})");
+    auto& limits = At<ScrollRectLimits>("/Strip");
+    const std::tuple<float, bool, bool> cases[] = {{0.03f, false, true}, {0.5f, true, true}, {0.97f, true, false}};
+    for (auto [x, left, right] : cases) {
+        limits.UpdateLimits({x, 0.5f});
+        EXPECT_EQ(ObjectAt("/Left").IsActive(), left) << x;
+        EXPECT_EQ(ObjectAt("/Right").IsActive(), right) << x;
+    }
+}
+
+}  // namespace
+}  // namespace Testing

@@ -1,0 +1,54 @@
+// Looks that follow a toggle, and colours that stay readable over another.
+
+#include "support/engine_test.h"
+#include "ui/widgets/toggle_widgets.h"
+
+namespace Testing {
+namespace {
+
+using namespace Engine;
+using namespace Morvane;
+
+class ToggleWidgets : public EngineTest {};
+
+TEST_F(ToggleWidgets, InverseColoursKeepTextReadable) {
+    auto& inverse = Make(R"({"name": "Text", "components": [{"type": "Label"}, {"type": "InverseGraphicColor"}]})")
+                        .Require<InverseGraphicColor>();
+    const std::tuple<InverseGraphicColor::InverseMode, Color, Color> cases[] = {
+        {InverseGraphicColor::InverseMode::BackAndWhite, Color(1, 1, 0, 1), Colors::Black},
+        {InverseGraphicColor::InverseMode::BackAndWhite, Color(0, 0, 1, 1), Colors::White},
+        {InverseGraphicColor::InverseMode::Inverse, Color(0.2f, 0.4f, 0.6f, 0.5f), Color(0.8f, 0.6f, 0.4f, 0.5f)},
+    };
+    for (const auto& [mode, source, expected] : cases) {
+        inverse.mode = mode;
+        const Color got = inverse.ProcessColor(source);
+        EXPECT_NEAR(got.r, expected.r, 1e-6f);
+        EXPECT_NEAR(got.g, expected.g, 1e-6f);
+        EXPECT_NEAR(got.b, expected.b, 1e-6f);
+        EXPECT_NEAR(got.a, expected.a, 1e-6f);
+    }
+}
+
+TEST_F(ToggleWidgets, AFadeTurnedBackHalfWayEndsHiddenAndTakesNoClicksMeanwhile) {
+    Make(R"({"name": "Panel", "components": [{"type": "CanvasGroup", "alpha": 0}]})");
+    Make(R"({"name": "Switch", "components": [{"type": "Toggle"}, {"type": "UiToggleCanvasAlpha",
+             "canvasGroupList": [{"canvasGroup": "/Panel:CanvasGroup"}]}, {"type": "UiToogleHelper"}]})");
+    RunFrames(2);
+    auto& helper = At<UiToogleHelper>("/Switch");
+    auto& panel = At<CanvasGroup>("/Panel");
+    helper.SetToggleOn();
+    RunFor(0.5);
+    EXPECT_FALSE(panel.interactable);
+    EXPECT_GT(panel.Alpha(), 0.3f);
+    helper.SaveAndSetOffCurrentValue();
+    RunFor(1.2);
+    EXPECT_FLOAT_EQ(panel.Alpha(), 0);
+    EXPECT_FALSE(panel.blocksRaycasts);
+    helper.RestoreCurrentValue();
+    RunFor(1.2);
+    EXPECT_FLOAT_EQ(panel.Alpha(), 1);
+    EXPECT_TRUE(panel.interactable);
+}
+
+}  // namespace
+}  // namespace Testing
