@@ -79,6 +79,24 @@ std::vector<Entry> Locate(const std::vector<std::string>& keys, Merge merge) {
     return found;
 }
 
+namespace {
+std::function<int(const std::string&)>& LoadDelay() {
+    static std::function<int(const std::string&)> frames;
+    return frames;
+}
+}  // namespace
+
+void SetLoadDelay(std::function<int(const std::string& asset)> frames) {
+    LoadDelay() = std::move(frames);
+}
+
+int Detail::LoadDelayFrames(const std::vector<Entry>& entries) {
+    int longest = 0;
+    if (!LoadDelay()) return longest;
+    for (const Entry& entry : entries) longest = std::max(longest, LoadDelay()(entry.asset));
+    return longest;
+}
+
 Task<std::vector<Entry>> LocateAsync(std::vector<std::string> keys, Merge merge) {
     co_await Until([] { return Service<Content>().MountsInProgress() == 0; });
     co_return Locate(keys, merge);

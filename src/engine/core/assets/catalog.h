@@ -38,11 +38,21 @@ Task<Asset<T>> Load(std::string key) {
 /// Like Locate, after the packs that are being mounted.
 Task<std::vector<Entry>> LocateAsync(std::vector<std::string> keys, Merge merge = Merge::Union);
 
+/// For tests: how many frames a load waits before it reads the asset at a path, so that a slow load can be made to
+/// finish after a later one. Null, the default, delays nothing.
+void SetLoadDelay(std::function<int(const std::string& asset)> frames);
+
+namespace Detail {
+/// The longest delay that SetLoadDelay gives any of the entries.
+int LoadDelayFrames(const std::vector<Entry>& entries);
+}  // namespace Detail
+
 template <class T>
 Task<std::vector<Asset<T>>> LoadAll(std::vector<std::string> keys, Merge merge) {
+    const std::vector<Entry> entries = co_await LocateAsync(std::move(keys), merge);
+    for (int delay = Detail::LoadDelayFrames(entries); delay > 0; --delay) co_await NextFrame();
     std::vector<Task<Asset<DataAsset>>> loads;
-    for (const Entry& entry : co_await LocateAsync(std::move(keys), merge))
-        loads.push_back(LoadAssetAsync(entry.asset));
+    for (const Entry& entry : entries) loads.push_back(LoadAssetAsync(entry.asset));
 
     std::vector<Asset<T>> all;
     for (const auto& load : loads) {

@@ -1,0 +1,384 @@
+#include "scene/visual/fading.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/loop/time.h"
+#include "engine/core/maths/scalars.h"
+#include "engine/physics/colliders.h"
+
+namespace Morvane::Visual {
+namespace {
+
+bool IsStandard(const Engine::Material& material) {
+    std::string name = material.ShaderName();
+    std::ranges::transform(name, name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name.find("standard") != std::string::npos;
+}
+
+int ModeOf(const Engine::Material& material) {
+    return material.HasProperty("_Mode") ? static_cast<int>(material.GetFloat("_Mode")) : 0;
+}
+
+/// The renderers on active objects at and below each target.
+std::vector<Engine::Handle<Engine::MeshRenderer>> RenderersUnder(const std::vector<Engine::SceneObject*>& roots) {
+    std::vector<Engine::Handle<Engine::MeshRenderer>> found;
+    for (const Engine::SceneObject* root : roots) {
+        if (!root || !root->IsActiveInHierarchy()) continue;
+        for (Engine::MeshRenderer* renderer : root->FindAllInChildren<Engine::MeshRenderer>())
+            if (renderer->Owner().IsActiveInHierarchy()) found.emplace_back(renderer);
+    }
+    return found;
+}
+
+float Smooth(float from, float to, float u) {
+    u = std::clamp(u, 0.0f, 1.0f);
+    return from + (to - from) * (3 * u * u - 2 * u * u * u);
+}
+
+}  // namespace
+
+void SetupMaterialWithBlendMode(Engine::Material& material, int blendMode) {
+    material.SetFloat("_Mode", static_cast<float>(blendMode));
+    struct Setting {
+        int source, destination, depthWrite;
+        const char* keyword;
+        int queue;
+    };
+    static constexpr Setting kModes[] = {{1, 0, 1, nullptr, -1},
+                                         {1, 0, 1, "_ALPHATEST_ON", 2450},
+                                         {5, 10, 0, "_ALPHABLEND_ON", 3000},
+                                         {1, 10, 0, "_ALPHAPREMULTIPLY_ON", 3000}};
+    if (blendMode < 0 || blendMode > 3) return;
+    const Setting& mode = kModes[blendMode];
+    material.SetInt("_SrcBlend", mode.source);
+    material.SetInt("_DstBlend", mode.destination);
+    material.SetInt("_ZWrite", mode.depthWrite);
+    for (const char* keyword : {"_ALPHATEST_ON", "_ALPHABLEND_ON", "_ALPHAPREMULTIPLY_ON"}) {
+        if (mode.keyword && std::string_view(keyword) == mode.keyword) {
+            material.EnableKeyword(keyword);
+        } else {
+            material.DisableKeyword(keyword);
+        }
+    }
+    material.SetRenderQueue(mode.queue);
+}
+
+// FadeObjects
+
+void FadeObjects::ReplacementShader::Describe(Engine::TypeBuilder<ReplacementShader>& type) {
+    type.Field("opaqueShader", &ReplacementShader::opaqueShader)
+        .Field("transparentShader", &ReplacementShader::transparentShader);
+}
+
+void FadeObjects::Describe(Engine::TypeBuilder<FadeObjects>& type) {
+    type.Field("targets", &FadeObjects::targets)
+        .Field("replaceShader", &FadeObjects::replaceShader)
+        .Field("replacementShaders", &FadeObjects::replacementShaders)
+        .Field("AlphaTransitionTime", &FadeObjects::AlphaTransitionTime)
+        .Field("disableRenderer", &FadeObjects::disableRenderer)
+        .Field("floatVariableSync", &FadeObjects::floatVariableSync)
+        .Field("syncWithAnimation", &FadeObjects::syncWithAnimation)
+        .Field("syncMaterialColor", &FadeObjects::syncMaterialColor)
+        .Property("Alpha", &FadeObjects::Alpha, &FadeObjects::SetAlpha)
+        .Property("AlphaMode", &FadeObjects::AlphaMode, &FadeObjects::SetAlphaMode)
+        .Property("RendererVisibility", &FadeObjects::RendererVisibility, &FadeObjects::SetRendererVisibility)
+        .Operation("Init", &FadeObjects::Init)
+        .Operation("SetAlphaAnimated", &FadeObjects::SetAlphaAnimated);
+}
+
+void FadeObjects::Init() {
+    if (!isInit) Buildlist();
+}
+
+void FadeObjects::Buildlist() {
+    isInit = true;
+    materials.clear();
+    materialsMode.clear();
+    sharedMaterialsMap.clear();
+    std::vector<Engine::SceneObject*> roots;
+    for (const auto& target : targets) roots.push_back(target.Get());
+    renderers = RenderersUnder(roots);
+    for (const auto& handle : renderers) {
+        Engine::MeshRenderer& renderer = *handle;
+        const std::vector<Engine::Asset<Engine::Material>> shared = renderer.SharedMaterials();
+        const std::vector<Engine::Asset<Engine::Material>>& instances = renderer.Materials();
+        for (std::size_t slot = 0; slot < instances.size(); ++slot) {
+            const Engine::Asset<Engine::Material>& instance = instances[slot];
+            if (sharedMaterialsMap.contains(instance.Get())) {
+                Engine::Log::Warning("Instance already in map{} -> {}", renderer.Owner().Name(), instance->Name());
+                continue;
+            }
+            sharedMaterialsMap[instance.Get()] = slot < shared.size() ? shared[slot] : instance;
+            materials.push_back(instance);
+        }
+    }
+    if (replaceShader) return;
+    std::erase_if(materials, [](const auto& material) { return !IsStandard(*material); });
+    for (const auto& material : materials) materialsMode[material.Get()] = ModeOf(*material);
+}
+
+void FadeObjects::SetAlpha(float value) {
+    if (value == _alpha) return;
+    _alpha = value;
+    ApplyAlpha(value);
+}
+
+void FadeObjects::SyncColor(float v) {
+    for (const auto& material : materials) {
+        const auto shared = sharedMaterialsMap.find(material.Get());
+        if (shared == sharedMaterialsMap.end() || !shared->second) continue;
+        Engine::Color colour = shared->second->MainColor();
+        colour.a *= v;
+        material->SetMainColor(colour);
+    }
+}
+
+void FadeObjects::ApplyAlpha(float v) {
+    Init();
+    v = std::clamp(v, 0.0f, 1.0f);
+    SyncColor(v);
+    SetAlphaMode(v != 1);
+    if (disableRenderer) SetRendererVisibility(v != 0);
+}
+
+void FadeObjects::SetAlphaMode(bool transparent) {
+    if (transparent == _alphaMode) return;
+    _alphaMode = transparent;
+    Init();
+    for (const auto& material : materials) {
+        if (replaceShader) {
+            ReplaceMaterialShader(*material, transparent);
+        } else {
+            SetupMaterialWithBlendMode(*material,
+                                       transparent ? static_cast<int>(BlendMode::Fade) : materialsMode[material.Get()]);
+        }
+    }
+}
+
+void FadeObjects::ReplaceMaterialShader(Engine::Material& material, bool transparent) {
+    const auto pair = std::ranges::find_if(replacementShaders, [&](const ReplacementShader& candidate) {
+        return candidate.opaqueShader == material.ShaderName() || candidate.transparentShader == material.ShaderName();
+    });
+    if (pair == replacementShaders.end()) {
+        Engine::Log::Info("Material not found : {} : {}", material.Name(), material.ShaderName());
+        return;
+    }
+    material.SetShader(transparent ? pair->transparentShader : pair->opaqueShader);
+}
+
+void FadeObjects::SetRendererVisibility(bool visible) {
+    if (visible == _rendererVisible) return;
+    Init();
+    _rendererVisible = visible;
+    for (const auto& renderer : renderers)
+        if (renderer) renderer->SetEnabled(visible);
+}
+
+void FadeObjects::SetAlphaAnimated(float newAlpha) {
+    Init();
+    RestartRoutine(fade, SetAlphaRoutine(newAlpha, AlphaTransitionTime));
+}
+
+Engine::Routine FadeObjects::SetAlphaRoutine(float alphaValue, float transitionTime) {
+    const float start = _alpha;
+    for (float elapsed = 0; elapsed < transitionTime; elapsed += Engine::Time::Delta()) {
+        SetAlpha(Smooth(start, alphaValue, elapsed / transitionTime));
+        co_await Engine::NextFrame();
+    }
+    SetAlpha(alphaValue);
+}
+
+Engine::Routine FadeObjects::SyncMaterialColorRoutine() {
+    while (true) {
+        SyncColor(_alpha);
+        co_await Engine::NextFrame();
+    }
+}
+
+void FadeObjects::OnSyncColorChanged() {
+    if (syncMaterialColor->Value()) {
+        if (!colourSync.IsRunning()) colourSync = StartRoutine(SyncMaterialColorRoutine());
+    } else {
+        colourSync.Stop();
+        colourSync = {};
+        SyncColor(_alpha);
+    }
+}
+
+void FadeObjects::OnEnable() {
+    Init();
+    if (floatVariableSync) {
+        alphaChanged = floatVariableSync->onChanged.Subscribe([this] {
+            if (syncWithAnimation) {
+                SetAlphaAnimated(floatVariableSync->Value());
+            } else {
+                SetAlpha(floatVariableSync->Value());
+            }
+        });
+        SetAlpha(floatVariableSync->Value());
+    }
+    if (syncMaterialColor) colourChanged = syncMaterialColor->onChanged.Subscribe([this] { OnSyncColorChanged(); });
+}
+
+void FadeObjects::OnDisable() {
+    alphaChanged.Reset();
+    colourChanged.Reset();
+}
+
+// FadeObject
+
+void FadeObject::Describe(Engine::TypeBuilder<FadeObject>& type) {
+    type.Field("colliderTagList", &FadeObject::colliderTagList)
+        .Field("targets", &FadeObject::targets)
+        .Field("AlphaTransitionTime", &FadeObject::AlphaTransitionTime)
+        .Field("disableRenderer", &FadeObject::disableRenderer)
+        .Field("disableRendererCollider", &FadeObject::disableRendererCollider)
+        .Property("State", &FadeObject::State, &FadeObject::SetState)
+        .Property("Alpha", &FadeObject::Alpha, &FadeObject::SetAlpha)
+        .Operation("RestoredSharedMaterials", &FadeObject::RestoredSharedMaterials);
+}
+
+void FadeObject::SetState(bool occupied) {
+    if (occupied == _state) return;
+    _state = occupied;
+    if (occupied) {
+        Buildlist();
+        SetAlphaAnimated(0);
+    } else {
+        SetAlphaAnimated(1, [this] { RestoredSharedMaterials(); });
+    }
+}
+
+void FadeObject::Buildlist() {
+    if (fade.IsRunning()) {
+        fade.Stop();
+        fade = {};
+        RestoredSharedMaterials();
+    }
+    materialsItem.clear();
+    originalMaterials.clear();
+    std::vector<Engine::SceneObject*> roots;
+    for (const auto& target : targets) roots.push_back(target.Get());
+    if (targets.empty()) roots.push_back(&Owner());
+    renderers = RenderersUnder(roots);
+    for (const auto& handle : renderers) {
+        const bool known = std::ranges::any_of(originalMaterials, [&](const auto& entry) { return entry.first == handle; });
+        if (!known) originalMaterials.emplace_back(handle, handle->SharedMaterials());
+        for (const auto& material : handle->Materials()) {
+            if (!IsStandard(*material)) continue;
+            const Engine::Color colour = material->MainColor();
+            materialsItem.push_back({material, colour, ModeOf(*material), colour.a});
+        }
+    }
+    // Fresh instances are opaque and whole: during a fade back they must take the alpha and mode reached so far.
+    for (const FadeMaterialItem& item : materialsItem) {
+        Engine::Color colour = item.material->MainColor();
+        colour.a = item.initialAlpha * std::clamp(_alpha, 0.0f, 1.0f);
+        item.material->SetMainColor(colour);
+        if (_alphaMode) SetupMaterialWithBlendMode(*item.material, static_cast<int>(BlendMode::Fade));
+    }
+}
+
+void FadeObject::SetAlpha(float value) {
+    if (value == _alpha) return;
+    _alpha = value;
+    const float v = std::clamp(value, 0.0f, 1.0f);
+    for (const FadeMaterialItem& item : materialsItem) {
+        Engine::Color colour = item.material->MainColor();
+        colour.a = item.initialAlpha * v;
+        item.material->SetMainColor(colour);
+    }
+    SetAlphaMode(v != 1);
+    if (disableRenderer) SetRendererVisibility(v != 0);
+    if (disableRendererCollider) SetColliderState(v != 0);
+}
+
+void FadeObject::SetAlphaMode(bool transparent) {
+    if (transparent == _alphaMode) return;
+    _alphaMode = transparent;
+    for (const FadeMaterialItem& item : materialsItem)
+        SetupMaterialWithBlendMode(*item.material, transparent ? static_cast<int>(BlendMode::Fade) : item.bmode);
+}
+
+void FadeObject::SetRendererVisibility(bool visible) {
+    if (visible == _rendererVisible) return;
+    _rendererVisible = visible;
+    for (const auto& renderer : renderers)
+        if (renderer) renderer->SetEnabled(visible);
+}
+
+void FadeObject::SetColliderState(bool enabled) {
+    if (enabled == _colliderState) return;
+    _colliderState = enabled;
+    for (const auto& renderer : renderers) {
+        if (!renderer) continue;
+        if (Engine::Collider* collider = renderer->Owner().Get<Engine::Collider>()) collider->SetEnabled(enabled);
+    }
+}
+
+void FadeObject::RestoredSharedMaterials() {
+    for (auto& [renderer, shared] : originalMaterials)
+        if (renderer) renderer->SetSharedMaterials(shared);
+}
+
+void FadeObject::SetAlphaAnimated(float newAlpha, std::function<void()> onFinish) {
+    RestartRoutine(fade, SetAlphaRoutine(newAlpha, AlphaTransitionTime, std::move(onFinish)));
+}
+
+Engine::Routine FadeObject::SetAlphaRoutine(float alphaValue, float transitionTime, std::function<void()> onFinish) {
+    const float start = _alpha;
+    for (float elapsed = 0; elapsed < transitionTime; elapsed += Engine::Time::Delta()) {
+        SetAlpha(Smooth(start, alphaValue, elapsed / transitionTime));
+        co_await Engine::NextFrame();
+    }
+    SetAlpha(alphaValue);
+    fade = {};
+    if (onFinish) onFinish();
+}
+
+bool FadeObject::Counts(const Engine::Collider& collider) const {
+    return colliderTagList.empty() || std::ranges::find(colliderTagList, collider.Owner().Tag()) != colliderTagList.end();
+}
+
+void FadeObject::AddSceneObject(Engine::SceneObject& object) {
+    auto entry = std::ranges::find_if(insideMap, [&](const auto& e) { return e.first.Get() == &object; });
+    if (entry == insideMap.end()) entry = insideMap.insert(insideMap.end(), {Engine::Handle<Engine::SceneObject>(&object), 0});
+    ++entry->second;
+    SetState(true);
+}
+
+void FadeObject::RemoveSceneObject(Engine::SceneObject& object) {
+    const auto entry = std::ranges::find_if(insideMap, [&](const auto& e) { return e.first.Get() == &object; });
+    if (entry != insideMap.end()) {
+        if (--entry->second > 0) return;
+        insideMap.erase(entry);
+    }
+    if (insideMap.empty()) SetState(false);
+}
+
+void FadeObject::OnTriggerEnter(Engine::Collider& other) {
+    if (Counts(other)) AddSceneObject(other.Owner());
+}
+
+void FadeObject::OnTriggerExit(Engine::Collider& other) {
+    if (Counts(other)) RemoveSceneObject(other.Owner());
+}
+
+void FadeObject::OnUpdate() {
+    if (insideMap.empty()) return;
+    std::erase_if(insideMap, [](const auto& entry) { return !entry.first; });
+    std::vector<Engine::SceneObject*> gone;
+    for (auto& [object, count] : insideMap) {
+        if (!object->IsActiveInHierarchy()) {
+            count = 1;
+            gone.push_back(object.Get());
+        }
+    }
+    for (Engine::SceneObject* object : gone) RemoveSceneObject(*object);
+    if (insideMap.empty() && _state) SetState(false);
+}
+
+}  // namespace Morvane::Visual
+
+ENGINE_REGISTER(Morvane::Visual::FadeObjects, Morvane::Visual::FadeObject);

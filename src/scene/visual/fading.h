@@ -1,0 +1,133 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/physics/physics.h"
+#include "engine/render/components/material.h"
+#include "engine/render/components/renderers.h"
+#include "foundation/data/variables.h"
+
+namespace Morvane::Visual {
+
+/// How a material of the standard shader blends; stored in its "_Mode".
+enum class BlendMode { Opaque = 0, Cutout = 1, Fade = 2, Transparent = 3 };
+
+/// Writes "_Mode" and the blend factors, depth writes, keywords and queue of a mode. Any other value writes only
+/// "_Mode".
+void SetupMaterialWithBlendMode(Engine::Material& material, int blendMode);
+
+/// Makes a designer's set of objects see-through, such as a facade: the alpha comes from a call, a float variable or
+/// a fade towards a target. Below full opacity their materials blend, or swap to transparent twins of their shaders.
+/// The renderers get instance materials of their own, and keep them: nothing is put back.
+class FadeObjects : public Engine::Behaviour {
+public:
+    static void Describe(Engine::TypeBuilder<FadeObjects>& type);
+
+    struct ReplacementShader {
+        static void Describe(Engine::TypeBuilder<ReplacementShader>& type);
+        std::string opaqueShader;
+        std::string transparentShader;
+    };
+
+    std::vector<Engine::Handle<Engine::SceneObject>> targets;
+    bool replaceShader = false;
+    std::vector<ReplacementShader> replacementShaders;
+    float AlphaTransitionTime = 0.5f;  ///< Seconds of scaled time.
+    bool disableRenderer = true;       ///< Renderers are off while the alpha is exactly 0.
+    Engine::Asset<DataType::FloatVariable> floatVariableSync;  ///< Optional: drives the alpha.
+    bool syncWithAnimation = false;
+    Engine::Asset<DataType::BooleanVariable> syncMaterialColor;  ///< While true, colours follow the shared ones.
+
+    void Init();
+    float Alpha() const { return _alpha; }
+    /// Stored as given; applied within 0 to 1.
+    void SetAlpha(float value);
+    bool AlphaMode() const { return _alphaMode; }
+    void SetAlphaMode(bool transparent);
+    bool RendererVisibility() const { return _rendererVisible; }
+    void SetRendererVisibility(bool visible);
+    void SetAlphaAnimated(float newAlpha);
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Buildlist();
+    void ApplyAlpha(float v);
+    void SyncColor(float v);
+    void ReplaceMaterialShader(Engine::Material& material, bool transparent);
+    void OnSyncColorChanged();
+    Engine::Routine SetAlphaRoutine(float alphaValue, float transitionTime);
+    Engine::Routine SyncMaterialColorRoutine();
+
+    std::vector<Engine::Handle<Engine::MeshRenderer>> renderers;
+    std::vector<Engine::Asset<Engine::Material>> materials;
+    std::map<Engine::Material*, int> materialsMode;
+    std::map<Engine::Material*, Engine::Asset<Engine::Material>> sharedMaterialsMap;
+    bool isInit = false;
+    float _alpha = 1;
+    bool _alphaMode = false;
+    bool _rendererVisible = true;
+    Engine::RoutineHandle fade;
+    Engine::RoutineHandle colourSync;
+    Engine::Subscription alphaChanged, colourChanged;
+};
+
+/// A volume that fades its targets while something stands in it, such as the walls between the camera and the
+/// visitor, and gives them their shared materials back once the last one has left.
+class FadeObject : public Engine::Behaviour, public Engine::ContactListener {
+public:
+    static void Describe(Engine::TypeBuilder<FadeObject>& type);
+
+    struct FadeMaterialItem {
+        Engine::Asset<Engine::Material> material;  ///< An instance material.
+        Engine::Color color;
+        int bmode = 0;
+        float initialAlpha = 1;
+    };
+
+    std::vector<std::string> colliderTagList;  ///< Empty: every collider counts.
+    std::vector<Engine::Handle<Engine::SceneObject>> targets;  ///< Empty: this object.
+    float AlphaTransitionTime = 0.2f;
+    bool disableRenderer = true;
+    bool disableRendererCollider = false;
+
+    bool State() const { return _state; }
+    void SetState(bool occupied);
+    float Alpha() const { return _alpha; }
+    void SetAlpha(float value);
+    bool AlphaMode() const { return _alphaMode; }
+    void SetAlphaMode(bool transparent);
+    bool RendererVisibility() const { return _rendererVisible; }
+    void SetRendererVisibility(bool visible);
+    bool ColliderState() const { return _colliderState; }
+    void SetColliderState(bool enabled);
+    void AddSceneObject(Engine::SceneObject& object);
+    void RemoveSceneObject(Engine::SceneObject& object);
+    void SetAlphaAnimated(float newAlpha, std::function<void()> onFinish = {});
+    void RestoredSharedMaterials();
+
+    void OnTriggerEnter(Engine::Collider& other) override;
+    void OnTriggerExit(Engine::Collider& other) override;
+
+private:
+    void OnUpdate() override;
+    void Buildlist();
+    bool Counts(const Engine::Collider& collider) const;
+    Engine::Routine SetAlphaRoutine(float alphaValue, float transitionTime, std::function<void()> onFinish);
+
+    std::vector<Engine::Handle<Engine::MeshRenderer>> renderers;
+    std::vector<std::pair<Engine::Handle<Engine::MeshRenderer>, std::vector<Engine::Asset<Engine::Material>>>>
+        originalMaterials;
+    std::vector<FadeMaterialItem> materialsItem;
+    std::vector<std::pair<Engine::Handle<Engine::SceneObject>, int>> insideMap;
+    bool _state = false;
+    float _alpha = 1;
+    bool _alphaMode = false;
+    bool _rendererVisible = true;
+    bool _colliderState = true;
+    Engine::RoutineHandle fade;
+};
+
+}  // namespace Morvane::Visual
