@@ -45,5 +45,19 @@ TEST_F(TouchLayersTest, TheCullingMaskFollowsTheVisibility) {
     EXPECT_EQ(camera.cullingMask, LayerMask::Of(0) | LayerMask::Of(1));
 }
 
+TEST_F(TouchLayersTest, OnlyTheModesOnOfferShowTheirButtonsAndSetTheirSwitches) {
+    WriteContent("data/Walking.json", R"({"type": "BooleanVariable"})");
+    WriteContent("data/Orbiting.json", R"({"type": "BooleanVariable"})");
+    Make(R"({"name": "Walk"})");
+    Make(R"({"name": "Orbit"})");
+    Make(R"({"name": "Modes", "components": [{"type": "InitCameraMode", "modesAvailable": [
+        {"modeState": true, "booleanVariable": "data/Walking", "modeIsOn": true, "buttonObjects": ["/Walk"]},
+        {"modeState": false, "booleanVariable": "data/Orbiting", "modeIsOn": true, "buttonObjects": ["/Orbit"]}]}]})");
+    EXPECT_TRUE(ObjectAt("/Walk").IsActive());
+    EXPECT_FALSE(ObjectAt("/Orbit").IsActive());
+    EXPECT_TRUE(LoadAsset<Morvane::DataType::BooleanVariable>("data/Walking")->Value());
+    EXPECT_FALSE(LoadAsset<Morvane::DataType::BooleanVariable>("data/Orbiting")->Value());
+}
+
 }  // namespace
 }  // namespace Testing
