@@ -7,6 +7,7 @@
 #include "engine/core/runtime.h"
 #include "scene/customizer/addressed_customizers.h"
 #include "scene/customizer/asset_set_customizers.h"
+#include "scene/customizer/customizer_list.h"
 #include "scene/customizer/random_customizer.h"
 
 using namespace Engine;
@@ -363,6 +364,45 @@ TEST_F(Customizers, TheRandomChooserPicksAmongTheItemsOfItsNeighbour) {
     EXPECT_EQ(alone.Value(), -1);
     EXPECT_EQ(alone.Serialize(), (Json{{"value", nullptr}}));
     EXPECT_FALSE(alone.Deserialize(Json{{"value", nullptr}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Customizers, TheListShowsOneViewPerItemAndAClickChoosesIt) {
+    WriteContent("templates/ItemView.json", R"({"name": "ItemView", "components": [{"type": "Toggle"},
+        {"type": "GenericCustomizerCommandItemUI", "selectionState": "."}]})");
+    MakeCustomizer<MorvaneCustomMaterialController>(
+        R"({"type": "MorvaneCustomMaterialController", "mItemSet": "data/Finishes", "targetMaterial": "materials/Wall"})");
+    auto& customizer = At<MorvaneCustomMaterialController>("/Place");
+    Make(R"({"name": "List", "components": [{"type": "GenericCustomizerCommandUI", "templateModel": "templates/ItemView",
+        "parentTransform": ".", "mController": "/Place"}]})");
+    auto& list = At<GenericCustomizerCommandUI>("/List");
+    RunFrames(2);
+    const auto states = [&] {
+        std::vector<bool> on;
+        for (const auto& view : list.Views()) on.push_back(view->Owner().Require<Toggle>().IsOn());
+        return on;
+    };
+    ASSERT_EQ(list.Views().size(), 5u);
+    EXPECT_EQ(states(), (std::vector<bool>{true, false, false, false, false}));
+
+    PointerEventData click;
+    list.Views()[2]->OnPointerClick(click);
+    RunFrames(1);
+    EXPECT_EQ(customizer.Value(), 2);
+    EXPECT_EQ(states(), (std::vector<bool>{false, false, true, false, false}));
+    ExpectSeen(Rgb(255, 0, 0), "the clicked finish");
+    list.Views()[2]->OnPointerClick(click);
+    RunFrames(1);
+    EXPECT_EQ(customizer.Value(), 2) << "a click on the chosen item changes nothing";
+
+    list.SetEnabled(false);
+    list.SetEnabled(true);
+    RunFrames(2);
+    EXPECT_EQ(list.Views().size(), 5u);
+    EXPECT_EQ(ObjectAt("/List").ChildCount(), 5) << "the old views are gone";
 }
 
 }  // namespace
