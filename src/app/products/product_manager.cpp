@@ -507,7 +507,7 @@ ProductPtr MorvanProductApplicationBehaviour::ListedProduct(int id) const {
     return nullptr;
 }
 
-CategoryPtr MorvanProductApplicationBehaviour::GetParentProduct(const CategoryPtr& p) const {
+CategoryPtr MorvanProductApplicationBehaviour::GetParentProduct(const CategoryPtr& p) {
     if (!p) return nullptr;
     for (const CategoryPtr& item : Session().visible) {
         if (item->id == p->parentId) return item;
@@ -515,7 +515,7 @@ CategoryPtr MorvanProductApplicationBehaviour::GetParentProduct(const CategoryPt
     return nullptr;
 }
 
-std::vector<CategoryPtr> MorvanProductApplicationBehaviour::GetProductHierarchie(const CategoryPtr& p) const {
+std::vector<CategoryPtr> MorvanProductApplicationBehaviour::GetProductHierarchie(const CategoryPtr& p) {
     std::vector<CategoryPtr> chain;
     std::set<int> seen;
     for (CategoryPtr item = p; item && seen.insert(item->id).second; item = GetParentProduct(item)) {

@@ -123,9 +123,9 @@ public:
     bool IsAllAssetInCacheForProduct(const DataType::MorvanProductDataProduct& p);
     Engine::Routine GetProductDownloadSize(DataType::ProductPtr p, std::function<void(std::int64_t)> onSizeReady);
     std::vector<DataType::ProductPtr> GetAvailableProductList() const;
-    DataType::CategoryPtr GetParentProduct(const DataType::CategoryPtr& p) const;
+    static DataType::CategoryPtr GetParentProduct(const DataType::CategoryPtr& p);
     /// From the topmost listed ancestor down to `p`; a cycle stops at the first repeated id.
-    std::vector<DataType::CategoryPtr> GetProductHierarchie(const DataType::CategoryPtr& p) const;
+    static std::vector<DataType::CategoryPtr> GetProductHierarchie(const DataType::CategoryPtr& p);
     void DeleteMorvanProduct(DataType::ProductPtr item);
     void CleanSavedProductList();
     void CleanCacheForCategoryOrProduct();

@@ -44,6 +44,8 @@ int Run(const LaunchOptions& options) {
     }
     // What is mounted first holds, so the folders given come before the application's own.
     for (const auto& folder : mounted) content.MountFolder(folder);
+    // The application's own scenes, templates and terms lie in "app"; the samples and packs beside it.
+    if (std::filesystem::is_directory(folders.application / "app")) content.MountFolder(folders.application / "app");
     if (std::filesystem::exists(folders.application)) content.MountFolder(folders.application);
 
     IVec2 size = options.size.value_or(IVec2(1280, 720));

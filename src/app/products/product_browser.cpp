@@ -1,0 +1,418 @@
+#include "app/products/product_browser.h"
+
+#include "app/shell/user_messages.h"
+#include "engine/core/log.h"
+#include "engine/render/components/texture.h"
+#include "engine/text/localisation.h"
+#include "engine/text/strings.h"
+#include "foundation/helpers/helpers.h"
+#include "ui/widgets/tweens.h"
+
+namespace Morvane {
+namespace {
+
+using Manager = MorvanProductApplicationBehaviour;
+
+/// The catalogue scene's manager; none is made on demand, as one without its caches could list nothing.
+Manager* FindManager() {
+    const auto found = Engine::FindAllInScenes<Manager>();
+    return found.empty() ? nullptr : found.front();
+}
+
+std::string Language() {
+    return Loc::LocalizationHelper::CurrentLanguageCodeWithoutRegion();
+}
+
+DataType::CategoryPtr FindListed(int id) {
+    for (const auto& item : Manager::AvailableMorvanCategoryAndProductList())
+        if (item->id == id) return item;
+    return nullptr;
+}
+
+void Show(const Engine::Handle<Engine::SceneObject>& node, bool shown) {
+    if (node) node->SetActive(shown);
+}
+
+void ShowCover(const Engine::Handle<Engine::Image>& cover, bool shown, float fill = 1) {
+    if (!cover) return;
+    cover->Owner().SetActive(shown);
+    cover->SetFillAmount(fill);
+}
+
+void InfoDialog(std::string_view title, std::string text) {
+    Messages().ShowDialog(Tr(title), std::move(text), {}, {Tr("OK")});
+}
+
+std::vector<MorvanProductItemBehaviour*>& Tiles() {
+    static std::vector<MorvanProductItemBehaviour*> tiles;
+    return tiles;
+}
+
+}  // namespace
+
+// The folder view
+
+void MorvanProductDisplayBehaviour::Describe(Engine::TypeBuilder<MorvanProductDisplayBehaviour>& type) {
+    type.Base<VornTools::SingletonTemplate<MorvanProductDisplayBehaviour>>()
+        .Field("listAdapter", &MorvanProductDisplayBehaviour::listAdapter)
+        .Field("emptyListNode", &MorvanProductDisplayBehaviour::emptyListNode)
+        .Field("timelineBehaviour", &MorvanProductDisplayBehaviour::timelineBehaviour)
+        .Operation("DisplayCurrentProductParent", &MorvanProductDisplayBehaviour::DisplayCurrentProductParent)
+        .Operation("DisplayRoot", [](MorvanProductDisplayBehaviour& view) { view.DisplayProduct(nullptr); });
+}
+
+DataType::CategoryPtr& MorvanProductDisplayBehaviour::currentItem() {
+    static DataType::CategoryPtr current;
+    return current;
+}
+
+void MorvanProductDisplayBehaviour::OnCreate() {
+    SingletonTemplate::OnCreate();
+    // The manager finds the screens as a service; this view is them while it lives.
+    Engine::ProvideService<ProductScreens>(std::shared_ptr<ProductScreens>(this, [](ProductScreens*) {}));
+}
+
+void MorvanProductDisplayBehaviour::OnDestroy() {
+    if (Engine::FindService<ProductScreens>() == this)
+        Engine::ProvideService<ProductScreens>(std::make_shared<RecordedProductScreens>());
+    SingletonTemplate::OnDestroy();
+}
+
+void MorvanProductDisplayBehaviour::OnEnable() {
+    if (listAdapter) listAdapter->ClearList();
+    Show(emptyListNode, true);
+}
+
+void MorvanProductDisplayBehaviour::DisplayProduct(const DataType::CategoryPtr& item) {
+    currentItem() = item;
+    std::vector<DataType::CategoryPtr> children;
+    for (const auto& listed : Manager::AvailableMorvanCategoryAndProductList()) {
+        if (item ? listed->parentId == item->id : listed->parentId <= 0) children.push_back(listed);
+    }
+    Show(emptyListNode, children.empty());
+    if (!listAdapter) return;
+    if (children.empty()) {
+        listAdapter->ClearList();
+        RefreshTimeline();
+        return;
+    }
+    listAdapter->PopulateItems<DataType::CategoryPtr>(
+        std::move(children),
+        [](const DataType::CategoryPtr& child, Engine::SceneObject& tile) {
+            if (auto* shown = tile.Get<MorvanProductItemBehaviour>()) shown->Init(child);
+        },
+        [this] { RefreshTimeline(); });
+}
+
+void MorvanProductDisplayBehaviour::DisplayCurrentProductParent() {
+    if (!currentItem()) return;
+    DisplayProduct(Manager::GetParentProduct(currentItem()));
+}
+
+void MorvanProductDisplayBehaviour::RefreshItem(int itemID) {
+    MorvanProductItemBehaviour::RefreshItemTile(itemID);
+}
+
+void MorvanProductDisplayBehaviour::RefreshTimeline() {
+    if (timelineBehaviour) timelineBehaviour->Refresh();
+}
+
+// The tile
+
+void MorvanProductItemBehaviour::Describe(Engine::TypeBuilder<MorvanProductItemBehaviour>& type) {
+    type.Field("canvas", &MorvanProductItemBehaviour::canvas)
+        .Field("fadeTime", &MorvanProductItemBehaviour::fadeTime)
+        .Field("rawImage", &MorvanProductItemBehaviour::rawImage)
+        .Field("title", &MorvanProductItemBehaviour::title)
+        .Field("dlProgress", &MorvanProductItemBehaviour::dlProgress)
+        .Field("newFlagNode", &MorvanProductItemBehaviour::newFlagNode)
+        .Operation("OnUserClicked", &MorvanProductItemBehaviour::OnUserClicked)
+        .Operation("DownloadProduct", &MorvanProductItemBehaviour::DownloadProduct)
+        .Operation("LaunchProduct", &MorvanProductItemBehaviour::LaunchProduct);
+}
+
+void MorvanProductItemBehaviour::OnEnable() {
+    if (canvas) {
+        canvas->SetAlpha(0);
+        canvas->Owner().SetActive(true);
+        UiAlphaFade::FadeCanvas(*canvas, 1, fadeTime);
+    }
+    WhileEnabled(Engine::Service<Engine::Localisation>().onLanguageChanged.Subscribe([this] { SetTitle(); }));
+    Tiles().push_back(this);
+}
+
+void MorvanProductItemBehaviour::OnDisable() {
+    std::erase(Tiles(), this);
+}
+
+void MorvanProductItemBehaviour::Init(int id) {
+    // An item that has left the list (a logout) leaves the tile as it was.
+    if (auto listed = FindListed(id)) Init(listed);
+}
+
+void MorvanProductItemBehaviour::Init(const DataType::CategoryPtr& p) {
+    dataItem = p;
+    productItem = std::dynamic_pointer_cast<DataType::MorvanProductDataProduct>(p);
+    if (productItem) {
+        if (productItem->downloadRequired) {
+            Show(newFlagNode, false);
+            ShowCover(dlProgress, true, 1);
+        } else {
+            Show(newFlagNode, productItem->updateAvailable);
+            ShowCover(dlProgress, false);
+        }
+    } else {
+        Show(newFlagNode, false);
+        ShowCover(dlProgress, false);
+    }
+    LoadImage();
+    SetTitle();
+    Manager* manager = FindManager();
+    if (productItem && manager && manager->IsUpdating(productItem->id)) DownloadProduct();
+}
+
+void MorvanProductItemBehaviour::LoadImage() {
+    Manager* manager = FindManager();
+    if (!rawImage || dataItem->imagePath.empty() || !manager || !manager->ProductCache()) return;
+    imageDone = {};
+    imageRequest = manager->ProductCache()->Download(manager->DataServerPath() + dataItem->GetImagePath(),
+                                                     dataItem->GetIdString());
+    imageDone = imageRequest->onFinishedDelegate.Subscribe(
+        [this](VornTools::WebTools::DownloadCacheItem& request) { OnImage(request); });
+    imageRequest->Process();
+}
+
+void MorvanProductItemBehaviour::OnImage(VornTools::WebTools::DownloadCacheItem& request) {
+    if (request.HasError() || !request.IsSuccess()) {
+        Messages().ShowNotification(UserMessages::NoteKind::Text,
+                                    "Download image error for " + std::to_string(dataItem->id));
+        Engine::Log::Error("Download image error Error {}\n({})\n URL : {}", request.ErrorMessage(),
+                           request.StatusCode(), request.Url());
+        return;
+    }
+    const auto picture = request.DataAsTexture();
+    if (!picture || !rawImage) return;
+    rawImage->texture =
+        Engine::MakeAsset<Engine::Texture>({}, [&](Engine::Texture& made) { made.SetPixels(*picture); });
+    rawImage->SetMaterialDirty();
+    rawImage->Owner().SetActive(true);
+}
+
+void MorvanProductItemBehaviour::SetTitle() {
+    if (title && dataItem) title->SetText(dataItem->title.GetText(Language()));
+}
+
+void MorvanProductItemBehaviour::RefreshItemTile(int id) {
+    for (MorvanProductItemBehaviour* tile : Tiles()) {
+        if (tile->dataItem && tile->dataItem->id == id) {
+            tile->Init(id);
+            return;
+        }
+    }
+}
+
+void MorvanProductItemBehaviour::OnUserClicked() {
+    if (!dataItem) return;
+    if (!productItem) {
+        if (auto* view = MorvanProductDisplayBehaviour::Instance()) view->DisplayProduct(dataItem);
+        return;
+    }
+    Manager* manager = FindManager();
+    if (manager && manager->IsUpdating(productItem->id)) {
+        InfoDialog("INFO_TITLE", Tr("UPDATE_WAIT"));
+        return;
+    }
+    auto* dialog = MorvaneProductDialogPopup::Instance();
+    if (!dialog) return;
+    Engine::Handle<MorvanProductItemBehaviour> self(this);
+    dialog->ShowDialog(productItem, [self](MorvaneProductDialogPopup::DialogUserResponse answer) {
+        MorvanProductItemBehaviour* tile = self.Get();
+        if (!tile) return;
+        using Answer = MorvaneProductDialogPopup::DialogUserResponse;
+        if (answer == Answer::Update || answer == Answer::Download) tile->DownloadProduct();
+        if (answer == Answer::Launch) tile->LaunchProduct();
+    });
+}
+
+void MorvanProductItemBehaviour::DownloadProduct() {
+    if (isUpdating || !productItem) return;
+    isUpdating = true;
+    StartRoutine(DownloadProductRoutine());
+}
+
+Engine::Routine MorvanProductItemBehaviour::DownloadProductRoutine() {
+    Manager* manager = FindManager();
+    if (!manager) {
+        isUpdating = false;
+        co_return;
+    }
+    const int id = productItem->id;
+    std::shared_ptr<MorvanProductDownloader> downloader = manager->UpdateMorvanProduct(id);
+    Show(newFlagNode, false);
+    // A product without files is done inside that call; its tile has been refreshed already.
+    if (manager->IsUpdating(id)) ShowCover(dlProgress, true, 1);
+    co_await Engine::NextFrame();
+    while (downloader && !downloader->IsDone()) {
+        ShowCover(dlProgress, true, 1 - downloader->Progress());
+        co_await Engine::NextFrame();
+    }
+    co_await Engine::NextFrame();
+    isUpdating = false;
+}
+
+void MorvanProductItemBehaviour::LaunchProduct() {
+    if (!productItem) return;
+    if (isUpdating) {
+        InfoDialog("ERROR", Tr("UPDATE_WAIT"));
+        return;
+    }
+    if (productItem->sceneName.empty()) {
+        InfoDialog("ERROR", Tr("NO_SCENE") + " " + productItem->GetIdString());
+        return;
+    }
+    if (Manager* manager = FindManager()) manager->LaunchProduct(productItem->id);
+}
+
+// The breadcrumb
+
+void MorvaneProductHistoryTimeline::Describe(Engine::TypeBuilder<MorvaneProductHistoryTimeline>& type) {
+    type.Field("canvas", &MorvaneProductHistoryTimeline::canvas)
+        .Field("fadeTime", &MorvaneProductHistoryTimeline::fadeTime)
+        .Field("uiText", &MorvaneProductHistoryTimeline::uiText)
+        .Field("uiTextLastNode", &MorvaneProductHistoryTimeline::uiTextLastNode)
+        .Field("showFullHistory", &MorvaneProductHistoryTimeline::showFullHistory)
+        .Field("textSeparator", &MorvaneProductHistoryTimeline::textSeparator)
+        .Operation("Refresh", &MorvaneProductHistoryTimeline::Refresh);
+}
+
+void MorvaneProductHistoryTimeline::OnEnable() {
+    Refresh();
+    WhileEnabled(Engine::Service<Engine::Localisation>().onLanguageChanged.Subscribe([this] { Refresh(); }));
+}
+
+void MorvaneProductHistoryTimeline::Refresh() {
+    const DataType::CategoryPtr& current = MorvanProductDisplayBehaviour::currentItem();
+    if (!current) {
+        if (canvas && canvas->Owner().IsActiveInHierarchy()) {
+            Engine::Handle<Engine::CanvasGroup> faded = canvas;
+            UiAlphaFade::FadeCanvas(*canvas, 0, fadeTime, [faded] {
+                if (faded) faded->Owner().SetActive(false);
+            });
+        }
+        return;
+    }
+    const std::vector<DataType::CategoryPtr> path = Manager::GetProductHierarchie(current);
+    lastProduct = path.back();
+    if (uiText) {
+        const std::string language = Language();
+        std::string head, tail;
+        if (showFullHistory) {
+            for (std::size_t i = 0; i + 1 < path.size(); ++i) head += path[i]->title.GetText(language) + textSeparator;
+            tail = lastProduct->title.GetText(language);
+        } else {
+            head = lastProduct->title.GetText(language);
+        }
+        if (uiTextLastNode) {
+            uiText->SetText(Engine::ToUpper(head));
+            uiTextLastNode->SetText(Engine::ToUpper(tail));
+        } else {
+            uiText->SetText(Engine::ToUpper(head + tail));
+        }
+    }
+    if (canvas) {
+        canvas->Owner().SetActive(true);
+        canvas->SetAlpha(0);
+        UiAlphaFade::FadeCanvas(*canvas, 1, fadeTime);
+    }
+}
+
+// The product dialog
+
+void MorvaneProductDialogPopup::Describe(Engine::TypeBuilder<MorvaneProductDialogPopup>& type) {
+    type.Base<VornTools::SingletonTemplate<MorvaneProductDialogPopup>>()
+        .Field("dialogCanvas", &MorvaneProductDialogPopup::dialogCanvas)
+        .Field("dialogFadeTime", &MorvaneProductDialogPopup::dialogFadeTime)
+        .Field("title", &MorvaneProductDialogPopup::title)
+        .Field("contentText", &MorvaneProductDialogPopup::contentText)
+        .Field("scrollContent", &MorvaneProductDialogPopup::scrollContent)
+        .Field("sizeText", &MorvaneProductDialogPopup::sizeText)
+        .Field("btnUpdate", &MorvaneProductDialogPopup::btnUpdate)
+        .Field("btnDownload", &MorvaneProductDialogPopup::btnDownload)
+        .Field("btnLaunch", &MorvaneProductDialogPopup::btnLaunch)
+        .Operation("OnBtnUpdateDownloadClicked", &MorvaneProductDialogPopup::OnBtnUpdateDownloadClicked)
+        .Operation("OnBtnLaunchClicked", &MorvaneProductDialogPopup::OnBtnLaunchClicked)
+        .Operation("OnBtnDeleteClicked", &MorvaneProductDialogPopup::OnBtnDeleteClicked)
+        .Operation("OnBtnCancelClicked", &MorvaneProductDialogPopup::OnBtnCancelClicked)
+        .Operation("CloseDialog", &MorvaneProductDialogPopup::CloseDialog);
+}
+
+void MorvaneProductDialogPopup::OnEnable() {
+    if (!dialogCanvas) return;
+    dialogCanvas->SetAlpha(0);
+    dialogCanvas->Owner().SetActive(false);
+}
+
+void MorvaneProductDialogPopup::ShowDialog(const DataType::ProductPtr& product,
+                                           std::function<void(DialogUserResponse)> response) {
+    if (!product) return;
+    displayedProduct = product;
+    const std::string language = Language();
+    if (title) title->SetText(product->title.GetText(language));
+    if (contentText) contentText->SetText(product->descriptions.GetText(language));
+    const bool required = product->downloadRequired;
+    const bool update = !required && product->updateAvailable;
+    Show(btnDownload, required);
+    Show(btnUpdate, update);
+    Show(btnLaunch, !required);
+    if (sizeText) sizeText->Owner().SetActive(required || update);
+    updateShowSize = false;
+    if (required || update) ShowSize();
+    if (scrollContent) scrollContent->SetNormalizedPositionAlong(1, 1);
+    userResponse = std::move(response);
+    if (dialogCanvas) {
+        dialogCanvas->Owner().SetActive(true);
+        UiAlphaFade::FadeAlpha(dialogCanvas->Owner(), dialogCanvas->Alpha(), 1, dialogFadeTime);
+    }
+}
+
+void MorvaneProductDialogPopup::ShowSize() {
+    if (!sizeText || !displayedProduct) return;
+    if (!displayedProduct->runtimeInfoReady) {
+        updateShowSize = true;
+        sizeText->SetText(Tr("DOWNLOAD_SIZE_PROCESSING"));
+        return;
+    }
+    updateShowSize = false;
+    const std::int64_t size = displayedProduct->downloadSize;
+    sizeText->SetText(size <= 0 ? Tr("DOWNLOAD_SIZE_UNAVAILABLE") : VornTools::Helpers::FormattedDataSize(size, "G3"));
+}
+
+void MorvaneProductDialogPopup::OnUpdate() {
+    if (updateShowSize && displayedProduct && displayedProduct->runtimeInfoReady) ShowSize();
+}
+
+void MorvaneProductDialogPopup::OnBtnUpdateDownloadClicked(bool update) {
+    Answer(update ? DialogUserResponse::Update : DialogUserResponse::Download);
+}
+
+void MorvaneProductDialogPopup::Answer(DialogUserResponse response) {
+    auto answer = std::move(userResponse);
+    userResponse = nullptr;
+    CloseDialog();
+    if (answer) answer(response);
+}
+
+void MorvaneProductDialogPopup::CloseDialog() {
+    displayedProduct.reset();
+    updateShowSize = false;
+    if (!dialogCanvas) return;
+    Engine::Handle<Engine::CanvasGroup> closing = dialogCanvas;
+    UiAlphaFade::FadeAlpha(dialogCanvas->Owner(), dialogCanvas->Alpha(), 0, dialogFadeTime, [closing] {
+        if (closing) closing->Owner().SetActive(false);
+    });
+}
+
+ENGINE_REGISTER(MorvanProductDisplayBehaviour, MorvanProductItemBehaviour, MorvaneProductHistoryTimeline,
+                MorvaneProductDialogPopup);
+
+}  // namespace Morvane

@@ -1,0 +1,172 @@
+// The touch cameras, driven by fingers and the mouse through the real gestures.
+
+#include "engine/core/loop/time.h"
+#include "engine/core/maths/rotation.h"
+#include "engine/input/gestures.h"
+#include "engine/render/components/camera.h"
+#include "navigation/cameras/camera_2d_touch.h"
+#include "navigation/cameras/camera_fly_touch.h"
+#include "navigation/cameras/orbiter_path_test.h"
+#include "support/engine_test.h"
+
+namespace Testing {
+namespace {
+
+using namespace Engine;
+using namespace Morvane;
+
+// Without a window the screen is one pixel wide, so finger positions here are fractions of the screen.
+class TouchCameraTest : public EngineTest {
+protected:
+    Input& In() { return Service<Input>(); }
+
+    void Fingers(std::initializer_list<std::pair<int, Vec2>> fingers, bool down = true) {
+        for (auto [id, at] : fingers) In().Touch(id, at, down);
+        RunFrames(1);
+    }
+    void Lift(std::initializer_list<int> ids) {
+        for (int id : ids) In().Touch(id, In().Find(id)->position, false);
+        RunFrames(1);
+    }
+};
+
+constexpr std::string_view kPlanCamera = R"({"name": "Plan", "position": [0, 0, -10], "components": [
+    {"type": "Camera", "orthographic": true, "orthographicSize": 5},
+    {"type": "FullscreenLayer"}, {"type": "TransformGesture", "threshold": 0},
+    {"type": "Camera2dTouch"}]})";
+
+TEST_F(TouchCameraTest, APlanFollowsTwoFingersAndSpringsBackIntoItsRectangle) {
+    auto& plan = Make(kPlanCamera);
+    const float width = 10 * plan.Require<Camera>().Aspect();
+
+    Fingers({{1, {0.4f, 0.5f}}, {2, {0.6f, 0.5f}}});
+    Fingers({{1, {0.45f, 0.5f}}, {2, {0.65f, 0.5f}}});
+    Fingers({{1, {0.5f, 0.5f}}, {2, {0.7f, 0.5f}}});
+    EXPECT_NEAR(plan.LocalPosition().x, -0.1f * width, 1e-4f) << "the plan follows the fingers";
+
+    // One finger alone does not pan.
+    Lift({2});
+    Fingers({{1, {0.8f, 0.5f}}});
+    EXPECT_NEAR(plan.LocalPosition().x, -0.1f * width, 1e-4f);
+
+    // The view is as wide as its rectangle or wider, so the camera glides back to the rectangle's centre.
+    Lift({1});
+    RunFrames(120);
+    EXPECT_NEAR(plan.LocalPosition().x, 0, 1e-3f);
+    EXPECT_EQ(plan.Require<Camera2dTouch>().BounceOffset(), Vec2(0));
+}
+
+TEST_F(TouchCameraTest, APlanZoomsAboutThePointAndKeepsItsSizeInRange) {
+    auto& plan = Make(kPlanCamera);
+    auto& camera = plan.Require<Camera>();
+    auto& touch = plan.Require<Camera2dTouch>();
+    const Vec3 zoomPoint = camera.ViewportToWorldPoint({0.75f, 0.5f, 10});
+
+    struct Case {
+        float wheel;
+        float size;
+    };
+    // A positive wheel zooms out; the range stops the size, not the shift.
+    for (const Case& step : {Case{0.1f, 5.5f}, Case{-0.5f, 2.75f}, Case{-0.9f, 1}}) {
+        touch.ProcessMouseWheel(step.wheel, {0.75f, 0.5f}, {1, 1});
+        EXPECT_NEAR(camera.orthographicSize, step.size, 1e-4f) << step.wheel;
+        if (step.size > 1) {
+            EXPECT_NEAR(camera.ViewportToWorldPoint({0.75f, 0.5f, 10}).x, zoomPoint.x, 1e-4f) << step.wheel;
+        }
+    }
+}
+
+constexpr std::string_view kFlyCamera = R"({"name": "Fly", "position": [0, 10, -10], "rotation": [45, 0, 0],
+    "components": [{"type": "Camera"}, {"type": "CharacterController", "radius": 0.2, "height": 0.5},
+    {"type": "FullscreenLayer"}, {"type": "TransformGesture", "threshold": 0},
+    {"type": "CameraFlyTouch"}]})";
+
+TEST_F(TouchCameraTest, OneFingerKeepsTheGroundPointUnderItAndTheCameraGlidesOnAfterRelease) {
+    auto& fly = Make(kFlyCamera);
+    auto& camera = fly.Require<Camera>();
+    auto& touch = fly.Require<CameraFlyTouch>();
+
+    Fingers({{1, {0.5f, 0.5f}}});
+    Fingers({{1, {0.55f, 0.5f}}});
+    const Vec3 grabbed = touch.StartPoint();
+    EXPECT_NEAR(grabbed.y, 0, 1e-4f);
+    ASSERT_NE(touch.Marker(), nullptr);
+    for (float x : {0.6f, 0.65f, 0.7f}) {
+        Fingers({{1, {x, 0.55f}}});
+        const Ray ray = camera.ViewportPointToRay({x, 0.55f});
+        const Vec3 under = ray.PointAt(-ray.origin.y / ray.direction.y);
+        EXPECT_NEAR(Distance(under, grabbed), 0, 0.02f) << x;
+    }
+
+    Lift({1});
+    EXPECT_EQ(touch.TouchNumber(), 0);
+    const Vec3 a = fly.Position();
+    RunFrames(1);
+    const Vec3 b = fly.Position();
+    RunFrames(1);
+    const Vec3 c = fly.Position();
+    EXPECT_GT(Length(b - a), 0);
+    EXPECT_NEAR(Length(c - b), 0.9f * Length(b - a), 1e-3f) << "the glide slows by the factor each frame";
+}
+
+TEST_F(TouchCameraTest, SwitchingTheFlyCameraOffMidGestureEndsTheGestureAndAPauseAddsNoInfiniteSpeed) {
+    auto& fly = Make(kFlyCamera);
+    auto& touch = fly.Require<CameraFlyTouch>();
+    Fingers({{1, {0.5f, 0.5f}}});
+    Fingers({{1, {0.6f, 0.5f}}});
+    ASSERT_NE(touch.Marker(), nullptr);
+
+    touch.SetEnabled(false);
+    EXPECT_EQ(touch.TouchNumber(), 0);
+    RunFrames(1);
+    EXPECT_EQ(touch.Marker(), nullptr);
+    Lift({1});
+    touch.SetEnabled(true);
+
+    // Paused time during a drag: the camera keeps a finite pose.
+    Time::SetScale(0);
+    Fingers({{2, {0.5f, 0.5f}}});
+    Fingers({{2, {0.7f, 0.4f}}});
+    Lift({2});
+    Time::SetScale(1);
+    RunFrames(3);
+    const Vec3 at = fly.Position();
+    EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+}
+
+TEST_F(TouchCameraTest, AnOrbitTurnsAgainstTheFingerAndLinkedOrbitsFollow) {
+    Make(R"({"name": "Model", "position": [2, 0, 0]})");
+    Make(R"({"name": "Other", "position": [-5, 0, 0]})");
+    auto& lead = Make(R"({"name": "Orbit", "components": [{"type": "Camera"}, {"type": "FullscreenLayer"},
+        {"type": "TransformGesture", "threshold": 0},
+        {"type": "OrbiterPathTest", "target": "/Model", "currentPosition": [0, 0, 0.5], "linkOrbiters": true}]})");
+    auto& follower = Make(R"({"name": "Follower", "components": [{"type": "Camera"}, {"type": "TransformGesture"},
+        {"type": "OrbiterPathTest", "target": "/Other", "currentPosition": [0.3, 0.1, 0], "linkOrbiters": true}]})");
+    RunFrames(1);
+    auto& orbit = lead.Require<OrbiterPathTest>();
+    EXPECT_NEAR(Distance(lead.Position(), Vec3(2, 0, 0)), 5.5f * 0.57735f, 1e-3f);
+
+    // Half the screen to the right: a quarter turn the other way, and the follower shows the same state.
+    Fingers({{1, {0.2f, 0.5f}}});
+    Fingers({{1, {0.45f, 0.5f}}});
+    Fingers({{1, {0.7f, 0.5f}}});
+    EXPECT_NEAR(orbit.currentPosition.x, -0.5f, 1e-4f);
+    EXPECT_EQ(follower.Require<OrbiterPathTest>().currentPosition, orbit.currentPosition);
+    RunFrames(1);
+    EXPECT_NEAR(Distance(follower.Position(), Vec3(-5, 0, 0)), 5.5f * 0.57735f, 1e-3f) << "on its own shells";
+    Lift({1});
+
+    // Two fingers move the target, never beyond its box.
+    Fingers({{1, {0.4f, 0.5f}}, {2, {0.6f, 0.5f}}});
+    for (float y = 0.3f; y > -3; y -= 0.3f) Fingers({{1, {0.4f, 0.5f + y}}, {2, {0.6f, 0.5f + y}}});
+    const Vec3 moved = ObjectAt("/Model").Position();
+    EXPECT_NE(moved, Vec3(2, 0, 0));
+    EXPECT_LE(std::abs(moved.y), 1.0001f);
+    Lift({1, 2});
+    lead.SetActive(false);
+    lead.SetActive(true);
+    EXPECT_EQ(ObjectAt("/Model").Position(), Vec3(2, 0, 0)) << "enabling again restores the start";
+}
+
+}  // namespace
+}  // namespace Testing
