@@ -7,6 +7,7 @@
 #include "engine/core/runtime.h"
 #include "scene/customizer/addressed_customizers.h"
 #include "scene/customizer/asset_set_customizers.h"
+#include "scene/customizer/customizer_list.h"
 #include "scene/customizer/random_customizer.h"
 
 using namespace Engine;
@@ -210,15 +211,18 @@ TEST_F(Customizers, AddressedItemsAreSortedByPathAndASlowEarlierChoiceNeverOverw
     customizer.SetValue(2);  // red, whose load takes 20 frames
     RunFrames(3);
     customizer.SetValue(1);  // green, at once
-    RunFrames(3);
+    ASSERT_TRUE(RunUntil([&] { return !customizer.IsRefreshRunning(); }));
     ExpectSeen(Rgb(0, 255, 0), "the later choice");
-    RunFrames(40);
+    // A load of the same asset, started later, ends after the slow one.
+    Await(Catalog::Load<Material>("finishes/red"));
+    RunFrames(2);
     ExpectSeen(Rgb(0, 255, 0), "still the later choice once the slow load has finished");
 
     customizer.SetValue(2);
     RunFrames(5);
     customizer.SetEnabled(false);
-    RunFrames(40);
+    Await(Catalog::Load<Material>("finishes/red"));
+    RunFrames(2);
     ExpectSeen(Rgb(128, 128, 128), "a load that finishes after the disable leaves the restored wall alone");
     customizer.SetEnabled(true);
     ASSERT_TRUE(RunUntil([&] { return !customizer.IsRefreshRunning(); }));
@@ -238,10 +242,12 @@ TEST_F(Customizers, LeavingMidLoadLeavesNoInstanceBehind) {
     customizer.SetValue(1);
     RunFrames(5);
     customizer.SetEnabled(false);
-    RunFrames(40);
+    Await(Catalog::Load<Template>("furniture/sofa"));
+    RunFrames(2);
     EXPECT_EQ(place.ChildCount(), 0);
     customizer.SetEnabled(true);
-    RunFrames(40);
+    ASSERT_TRUE(RunUntil([&] { return !customizer.IsRefreshRunning(); }));
+    RunFrames(1);
     ASSERT_EQ(place.ChildCount(), 1);
     EXPECT_EQ(place.Children()[0]->Name(), "Sofa");
 }
@@ -261,12 +267,13 @@ TEST_F(Customizers, LabelChangesAreGatheredIntoOneListUpdate) {
     labels->Remove("odd");
     RunFrames(4);
     EXPECT_EQ(rebuilt, 0) << "still gathering";
-    RunFrames(4);
+    ASSERT_TRUE(RunUntil([&] { return rebuilt == 1; }));
+    RunFrames(6);
     EXPECT_EQ(rebuilt, 1);
     EXPECT_THAT(customizer.MergeLabels(), testing::ElementsAre("wall", "finish"));
 
     labels->Add("nothing-has-this");
-    RunFrames(10);
+    ASSERT_TRUE(RunUntil([&] { return rebuilt == 2; }));
     EXPECT_THAT(TakeWarnings(), testing::Contains(testing::HasSubstr("results.Count == 0")));
     EXPECT_TRUE(customizer.IsReady());
     EXPECT_EQ(Await(customizer.Count()), 0);
@@ -322,11 +329,15 @@ TEST_F(Customizers, AThousandChangesLeaveMemoryFlat) {
         furniture.SetValue((i + 1) % 2);
         RunFrames(1);
     };
+    const auto settle = [&] {
+        ASSERT_TRUE(RunUntil([&] { return !finish.IsRefreshRunning() && !furniture.IsRefreshRunning(); }));
+        RunFrames(2);
+    };
     for (int i = 0; i < 10; ++i) change(i);
-    RunFrames(2);
+    settle();
     const LiveCounts before = runtime->Counts();
     for (int i = 0; i < 1000; ++i) change(i);
-    RunFrames(2);
+    settle();
     const LiveCounts after = runtime->Counts();
     EXPECT_EQ(after.objects, before.objects);
     EXPECT_EQ(after.components, before.components);
@@ -363,6 +374,45 @@ TEST_F(Customizers, TheRandomChooserPicksAmongTheItemsOfItsNeighbour) {
     EXPECT_EQ(alone.Value(), -1);
     EXPECT_EQ(alone.Serialize(), (Json{{"value", nullptr}}));
     EXPECT_FALSE(alone.Deserialize(Json{{"value", nullptr}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Customizers, TheListShowsOneViewPerItemAndAClickChoosesIt) {
+    WriteContent("templates/ItemView.json", R"({"name": "ItemView", "components": [{"type": "Toggle"},
+        {"type": "GenericCustomizerCommandItemUI", "selectionState": "."}]})");
+    MakeCustomizer<MorvaneCustomMaterialController>(
+        R"({"type": "MorvaneCustomMaterialController", "mItemSet": "data/Finishes", "targetMaterial": "materials/Wall"})");
+    auto& customizer = At<MorvaneCustomMaterialController>("/Place");
+    Make(R"({"name": "List", "components": [{"type": "GenericCustomizerCommandUI", "templateModel": "templates/ItemView",
+        "parentTransform": ".", "mController": "/Place"}]})");
+    auto& list = At<GenericCustomizerCommandUI>("/List");
+    RunFrames(2);
+    const auto states = [&] {
+        std::vector<bool> on;
+        for (const auto& view : list.Views()) on.push_back(view->Owner().Require<Toggle>().IsOn());
+        return on;
+    };
+    ASSERT_EQ(list.Views().size(), 5u);
+    EXPECT_EQ(states(), (std::vector<bool>{true, false, false, false, false}));
+
+    PointerEventData click;
+    list.Views()[2]->OnPointerClick(click);
+    RunFrames(1);
+    EXPECT_EQ(customizer.Value(), 2);
+    EXPECT_EQ(states(), (std::vector<bool>{false, false, true, false, false}));
+    ExpectSeen(Rgb(255, 0, 0), "the clicked finish");
+    list.Views()[2]->OnPointerClick(click);
+    RunFrames(1);
+    EXPECT_EQ(customizer.Value(), 2) << "a click on the chosen item changes nothing";
+
+    list.SetEnabled(false);
+    list.SetEnabled(true);
+    RunFrames(2);
+    EXPECT_EQ(list.Views().size(), 5u);
+    EXPECT_EQ(ObjectAt("/List").ChildCount(), 5) << "the old views are gone";
 }
 
 }  // namespace
