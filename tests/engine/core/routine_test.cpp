@@ -127,6 +127,26 @@ TEST_F(Routines, AnAwaitedRoutineIsPartOfItsWaiterAndPassesOnWhatItThrows) {
                               "inner unwound", "the inner part failed"}));
 }
 
+TEST_F(Routines, AWaiterOnAHandleGoesOnInTheFrameThatItsRoutineEnds) {
+    Strings heard;
+    RoutineHandle later;
+    StartGlobalRoutine(RoutineOf([&]() -> Routine {
+        co_await NextFrame();
+        co_await later;  // started after this one, so it ends later in the same pass
+        heard.push_back(fmt::format("waiter goes on in frame {}", Time::Frame()));
+        co_await later;
+        heard.push_back(fmt::format("an ended one does not suspend: frame {}", Time::Frame()));
+    }));
+    later = StartGlobalRoutine(RoutineOf([&]() -> Routine {
+        co_await NextFrame();
+        co_await NextFrame();
+        heard.push_back(fmt::format("ends in frame {}", Time::Frame()));
+    }));
+    RunFrames(3);
+    EXPECT_EQ(heard,
+              (Strings{"ends in frame 2", "waiter goes on in frame 2", "an ended one does not suspend: frame 2"}));
+}
+
 TEST_F(Routines, StopUnwindsAtOnceOrFromInsideAtTheNextWait) {
     Strings heard;
     auto outer = StartGlobalRoutine(RoutineOf([&]() -> Routine { co_await Inner(heard, false); }));
