@@ -143,4 +143,11 @@ void CacheRecord::DeleteCacheFile() {
     texture.reset();
 }
 
+Engine::DateTime ReadIndexDate(const std::optional<std::string>& text, std::string_view source) {
+    if (!text || text->empty()) return {};
+    const auto date = Engine::DateTime::ParseIso(*text);
+    if (!date) throw Engine::Error("{}: \"{}\" is not a date and time.", source, *text);
+    return date->ToUtc();
+}
+
 }  // namespace VornTools::WebTools

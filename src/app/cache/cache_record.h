@@ -76,4 +76,7 @@ private:
     std::shared_ptr<const Engine::Picture> texture;
 };
 
+/// A date of an index file, in UTC: empty text is no date. Throws Error naming `source` for text that is no date.
+Engine::DateTime ReadIndexDate(const std::optional<std::string>& text, std::string_view source);
+
 }  // namespace VornTools::WebTools

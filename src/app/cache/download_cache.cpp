@@ -55,13 +55,6 @@ struct StoredDownloadIndex {
     }
 };
 
-Engine::DateTime ReadDate(const std::optional<std::string>& text, std::string_view source) {
-    if (!text || text->empty()) return {};
-    const auto date = Engine::DateTime::ParseIso(*text);
-    if (!date) throw Engine::Error("{}: \"{}\" is not a date and time.", source, *text);
-    return date->ToUtc();
-}
-
 std::string WriteIndex(const std::vector<std::shared_ptr<CacheRecord>>& records) {
     StoredDownloadIndex stored;
     stored.items.reserve(records.size());
@@ -88,9 +81,9 @@ std::vector<std::shared_ptr<CacheRecord>> ReadIndex(std::string_view text, std::
         auto record = std::make_shared<DownloadItemCacheInfoXml>();
         record->mUrl = item.url;
         record->mTag = item.tag;
-        record->LastModifiedUtc = ReadDate(item.lastModifiedUtc, source);
-        record->LastAccessTimeUtc = ReadDate(item.lastAccessTimeUtc, source);
-        record->CreationTimeUtc = ReadDate(item.creationTimeUtc, source);
+        record->LastModifiedUtc = ReadIndexDate(item.lastModifiedUtc, source);
+        record->LastAccessTimeUtc = ReadIndexDate(item.lastAccessTimeUtc, source);
+        record->CreationTimeUtc = ReadIndexDate(item.creationTimeUtc, source);
         record->mETag = item.eTag;
         record->mFileSize = item.fileSize;
         record->mFilePath = item.filePath;

@@ -78,13 +78,6 @@ struct StoredServiceIndex {
     }
 };
 
-Engine::DateTime ReadDate(const std::optional<std::string>& text, std::string_view source) {
-    if (!text || text->empty()) return {};
-    const auto date = Engine::DateTime::ParseIso(*text);
-    if (!date) throw Engine::Error("{}: \"{}\" is not a date and time.", source, *text);
-    return date->ToUtc();
-}
-
 std::string WriteIndex(const std::vector<std::shared_ptr<WebTools::CacheRecord>>& records) {
     StoredServiceIndex stored;
     for (const auto& base : records) {
@@ -109,8 +102,8 @@ std::vector<std::shared_ptr<WebTools::CacheRecord>> ReadIndex(std::string_view t
     std::vector<std::shared_ptr<WebTools::CacheRecord>> records;
     for (const StoredServiceRecord& item : stored.items) {
         auto record = std::make_shared<WebServiceItemCacheInfoXml>();
-        record->LastAccessTimeUtc = ReadDate(item.lastAccessTimeUtc, source);
-        record->CreationTimeUtc = ReadDate(item.creationTimeUtc, source);
+        record->LastAccessTimeUtc = WebTools::ReadIndexDate(item.lastAccessTimeUtc, source);
+        record->CreationTimeUtc = WebTools::ReadIndexDate(item.creationTimeUtc, source);
         record->mFileSize = item.fileSize;
         record->mFilePath = item.filePath;
         record->mCacheFolder = item.cacheFolder;
