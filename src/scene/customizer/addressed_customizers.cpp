@@ -9,6 +9,7 @@
 #include "engine/core/loop/time.h"
 #include "engine/text/culture.h"
 #include "engine/text/localisation.h"
+#include "scene/customizer/edited_material.h"
 
 namespace Morvane::Customizer {
 namespace {
@@ -339,13 +340,7 @@ void AddressedMaterialCustomizerController::Describe(Engine::TypeBuilder<Address
 }
 
 void AddressedMaterialCustomizerController::SetTargetMaterial(Engine::Asset<Engine::Material> material) {
-    if (currentMaterial && savedMaterial) currentMaterial->CopyPropertiesFrom(*savedMaterial);
-    currentMaterial = std::move(material);
-    savedMaterial = {};
-    if (currentMaterial) {
-        savedMaterial = currentMaterial->Clone();
-        Refresh();
-    }
+    if (ChangeEditedMaterial(currentMaterial, savedMaterial, std::move(material))) Refresh();
 }
 
 void AddressedMaterialCustomizerController::OnEnable() {

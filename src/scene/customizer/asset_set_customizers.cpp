@@ -3,6 +3,7 @@
 #include "engine/core/maths/rotation.h"
 #include "engine/render/components/texture.h"
 #include "engine/text/localisation.h"
+#include "scene/customizer/edited_material.h"
 
 namespace Morvane::Customizer {
 
@@ -129,13 +130,7 @@ void MorvaneCustomMaterialController::Describe(Engine::TypeBuilder<MorvaneCustom
 }
 
 void MorvaneCustomMaterialController::SetTargetMaterial(Engine::Asset<Engine::Material> material) {
-    if (currentMaterial && savedMaterial) currentMaterial->CopyPropertiesFrom(*savedMaterial);
-    currentMaterial = std::move(material);
-    savedMaterial = {};
-    if (currentMaterial) {
-        savedMaterial = currentMaterial->Clone();
-        Refresh();
-    }
+    if (ChangeEditedMaterial(currentMaterial, savedMaterial, std::move(material))) Refresh();
 }
 
 void MorvaneCustomMaterialController::OnEnable() {
