@@ -104,6 +104,12 @@ struct Upload {
     curl_off_t lastTotal = -1;
     bool stalled = false;
 
+    /// Any line or data that passes, the dialogue's included, counts as movement.
+    static int Moved(CURL*, curl_infotype kind, char*, size_t, void* self) {
+        if (kind != CURLINFO_TEXT) static_cast<Upload*>(self)->lastMove = std::chrono::steady_clock::now();
+        return 0;
+    }
+
     /// Gives up once neither direction has moved for the stall time-out.
     static int Progress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
         auto& upload = *static_cast<Upload*>(self);
@@ -198,6 +204,10 @@ MailResult SendMail(const MailServer& server, const MailMessage& message) {
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Upload::Progress);
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &upload);
+        // The dialogue is seen only through the debug callback, which then prints nothing.
+        curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &Upload::Moved);
+        curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &upload);
+        curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
     } else {
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(server.timeout.count()));
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(server.timeout.count()));
