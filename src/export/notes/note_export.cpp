@@ -23,6 +23,24 @@ Asset<Texture> Decode(const std::vector<std::uint8_t>& bytes, std::string_view n
 
 }  // namespace
 
+// ExtraLineLayout
+
+void ExtraLineLayout::Describe(TypeBuilder<ExtraLineLayout>&) {}
+
+float ExtraLineLayout::PreferredSize(int axis) const {
+    const auto* label = Owner().Get<Label>();
+    if (axis != 1 || !label || !IsActiveAndEnabled()) return -1;
+    return label->PreferredSize(1) + LinePitch(static_cast<float>(label->fontSize));
+}
+
+void ExtraLineLayout::OnEnable() {
+    if (auto* rect = Owner().Get<UiRect>()) MarkLayoutForRebuild(*rect);
+}
+
+void ExtraLineLayout::OnDisable() {
+    if (auto* rect = Owner().Get<UiRect>()) MarkLayoutForRebuild(*rect);
+}
+
 // MorvaneNoteExportItemUI
 
 void MorvaneNoteExportItemUI::Describe(TypeBuilder<MorvaneNoteExportItemUI>& type) {
@@ -251,6 +269,6 @@ void MorvaneNoteExport::SetIndex(int value) {
     if (pagePlusBtn) pagePlusBtn->SetInteractable(count > 1 && index < count - 1);
 }
 
-ENGINE_REGISTER(MorvaneNoteExportItemUI, MorvaneNoteExportPageUI, MorvaneNoteExport);
+ENGINE_REGISTER(ExtraLineLayout, MorvaneNoteExportItemUI, MorvaneNoteExportPageUI, MorvaneNoteExport);
 
 }  // namespace Morvane::Note::UI

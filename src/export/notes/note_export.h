@@ -12,6 +12,23 @@
 
 namespace Morvane::Note::UI {
 
+/// Makes the label on its object one line taller than its text, for printed pages: a PDF box holds only whole lines,
+/// and a box of exactly the text's height can lose its last line to rounding.
+class ExtraLineLayout : public Engine::Behaviour, public Engine::LayoutSource {
+public:
+    static void Describe(Engine::TypeBuilder<ExtraLineLayout>& type);
+
+    void CalculateLayoutInput(int) override {}
+    float MinSize(int) const override { return -1; }
+    float PreferredSize(int axis) const override;
+    float FlexibleSize(int) const override { return -1; }
+    int LayoutPriority() const override { return 1; }
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
 /// A printable row: the pin's number and its remark.
 class MorvaneNoteExportItemUI : public Engine::Behaviour {
 public:
