@@ -1068,7 +1068,7 @@ struct JourneyPlayer::State {
 
 JourneyPlayer::JourneyPlayer(Settings settings) : state(std::make_unique<State>()) {
     state->settings = std::move(settings);
-    state->folder = state->settings.file.parent_path();
+    state->folder = std::filesystem::absolute(state->settings.file).parent_path();
     if (!state->settings.dataDir.empty()) state->folders.KeepDataIn(state->settings.dataDir);
 }
 
