@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/files.h"
@@ -536,6 +538,50 @@ Json WithLamps(Json sun, Json lamps) {
     return all;
 }
 
+/// A colour written "#RRGGBB", as its tones 0..1.
+Vec3 HexColour(std::string_view hex) {
+    const auto tone = [&](std::size_t at) { return std::stoi(std::string(hex.substr(at, 2)), nullptr, 16) / 255.0f; };
+    return {tone(1), tone(3), tone(5)};
+}
+
+/// The small picture that a customizer's list shows for an item, 96 pixels square, in tones 0..1 as seen: the main
+/// tone with a band of the second below, or as many boards of the two tones side by side, under a soft light from
+/// the top left.
+Engine::Picture Swatch(Vec3 main, Vec3 second, int boards = 0) {
+    constexpr int kSize = 96;
+    Engine::Picture picture(kSize, kSize, Engine::Channels::Rgb);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const float u = (x + 0.5f) / kSize, v = (y + 0.5f) / kSize;  // v = 0 at the bottom
+            Vec3 tone = main;
+            if (boards > 0) {
+                if (static_cast<int>(u * boards) % 2 == 1) tone = second;
+                if (std::fmod(u * boards, 1.0f) < 0.04f) tone *= 0.8f;  // the joint between two boards
+            } else if (v < 0.3f) {
+                tone = second;
+            }
+            const float light = 0.9f + 0.16f * (v - u * 0.5f);
+            const Vec3 seen = glm::clamp(tone * light, Vec3(0), Vec3(1));
+            picture.At(x, y) = {static_cast<std::uint8_t>(seen.x * 255 + 0.5f), static_cast<std::uint8_t>(seen.y * 255 + 0.5f),
+                                static_cast<std::uint8_t>(seen.z * 255 + 0.5f), 255};
+        }
+    }
+    return picture;
+}
+
+/// The two tones of each piece of furniture's preview: its main fabric or wood, and the second material.
+Engine::Picture FurnitureSwatch(const std::string& name) {
+    static const std::map<std::string, std::pair<Vec3, Vec3>> tones{
+        {"Sofa_Linen", {{0.55f, 0.56f, 0.58f}, {0.78f, 0.62f, 0.42f}}},
+        {"Sofa_Velvet", {{0.16f, 0.32f, 0.26f}, {0.55f, 0.38f, 0.24f}}},
+        {"Dining_Oak", {{0.55f, 0.38f, 0.24f}, {0.3f, 0.36f, 0.44f}}},
+        {"Dining_Round", {{0.93f, 0.92f, 0.9f}, {0.72f, 0.56f, 0.38f}}},
+        {"Bed_Oak", {{0.95f, 0.94f, 0.92f}, {0.62f, 0.36f, 0.3f}}},
+        {"Bed_Upholstered", {{0.48f, 0.48f, 0.5f}, {0.52f, 0.6f, 0.5f}}}};
+    const auto found = tones.find(name);
+    return found == tones.end() ? Swatch(Vec3(0.7f), Vec3(0.5f)) : Swatch(found->second.first, found->second.second);
+}
+
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -592,14 +638,15 @@ std::string WriteResidence(const std::filesystem::path& folder, int threads) {
     Engine::WriteFileAtomically(folder / "models" / "residence.glb", WriteGlb(residence.model));
     Json model{{"name", "Residence"}, {"template", "models/residence.glb"}};
     Json overrides = Json::object();
-    // Each place gets its first variant; a customizer swaps it for another of the same place.
+    // The places stay empty: the presentation's customizers put the chosen variant on each.
     int triangles = residence.triangles;
+    std::set<std::string> placed;
     for (const FurnitureVariant& variant : MakeFurniture()) {
         const std::string path = "models/furniture/" + variant.name + ".glb";
         Engine::WriteFileAtomically(folder / path, WriteGlb(variant.model));
-        if (overrides.contains(variant.place)) continue;
-        overrides[variant.place] = {{"children", {{{"name", variant.name}, {"template", path}}}}};
-        triangles += variant.triangles;
+        Engine::WriteFileAtomically(folder / "previews" / (variant.name + ".png"),
+                                    Engine::EncodePng(FurnitureSwatch(variant.name)));
+        if (placed.insert(variant.place).second) triangles += variant.triangles;
     }
     for (std::size_t node = 0; node < residence.model.nodes.size(); ++node) {
         const NodeLighting& light = residence.lighting[node];
@@ -661,7 +708,7 @@ std::string WriteResidence(const std::filesystem::path& folder, int threads) {
     scenario("Day", day,
              {{"ambient", "#8C9AAE"}, {"skyTop", "#5A88C6"}, {"skyHorizon", "#CAD7E3"}, {"skyGround", "#6B665E"},
               {"exposure", 1.45}, {"shadowDistance", 80}},
-             WithLamps({{"name", "Sun"},
+             WithLamps({{"name", "Sun"}, {"id", "sun"},
                {"rotation", {pitch, yaw, 0}},
                {"components",
                 {{{"type", "Light"}, {"kind", "Directional"}, {"color", Numbers(sunny.sunColor / sunStrength)},
@@ -682,6 +729,7 @@ std::string WriteResidence(const std::filesystem::path& folder, int threads) {
         const std::string picture = "textures/" + Lower(name) + ".png";
         Engine::WriteFileAtomically(folder / picture, Engine::EncodePng(Textures::Boards(light, dark)));
         finish(name, {{"_Color", "#FFFFFF"}, {"_MainTex", picture}, {"_Glossiness", glossiness}, {"_Metallic", 0}});
+        Engine::WriteFileAtomically(folder / "previews" / (name + ".png"), Engine::EncodePng(Swatch(light, dark, 6)));
     };
     boards("Floor_Oak", {0.78f, 0.62f, 0.44f}, {0.60f, 0.44f, 0.29f}, 0.45f);
     boards("Floor_Walnut", {0.52f, 0.36f, 0.25f}, {0.33f, 0.21f, 0.14f}, 0.5f);
@@ -689,8 +737,13 @@ std::string WriteResidence(const std::filesystem::path& folder, int threads) {
     for (const auto& [name, colour] : {std::pair{"Wall_Paint_Warm_White", "#F0EBE0"}, {"Wall_Paint_Sage", "#B9C4AE"},
                                        {"Wall_Paint_Clay", "#D7B9A2"}, {"Kitchen_Front_Green", "#5C6B61"},
                                        {"Kitchen_Front_Ink", "#2E3440"}, {"Kitchen_Front_Sand", "#CDBFA6"}})
+    {
         finish(name, {{"_Color", colour}, {"_Glossiness", std::string(name).starts_with("Kitchen") ? 0.5 : 0.1},
                       {"_Metallic", 0}});
+        const Vec3 seen = HexColour(colour);
+        Engine::WriteFileAtomically(folder / "previews" / (std::string(name) + ".png"),
+                                    Engine::EncodePng(Swatch(seen, seen)));
+    }
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return fmt::format("residence: {} triangles, {} texels in {} lightmaps, {} probes, {} colliders, {:.1f} s",
