@@ -44,10 +44,16 @@ ModelMaterial Surface(const std::string& name, Engine::Color colour, float rough
 
 /// What the generator draws with, by role.
 struct Palette {
-    int render, plinth, reveal, frame, glass, deck, railing, oak, paint, tiles, kitchen, worktop, splash, wood,
+    int render, plinth, reveal, frame, glass, deck, railing, oak, paint, boards, ceiling, tiles, kitchen, worktop, splash, wood,
         ceramic, chrome, zinc, asphalt, paving, kerb, grass, bark, leaves,
         brick, stone, darkGlass, marking, post, concrete, rug, lampShade, hedge;
 };
+
+/// The building's own materials draw with the shader that a cross section cuts; the site's stay standard.
+ModelMaterial Cut(ModelMaterial material) {
+    material.shader = "StandardSection";
+    return material;
+}
 
 Palette MakePalette(ModelBuilder& b) {
     const int render = b.Texture("Render", Textures::Render());
@@ -60,18 +66,20 @@ Palette MakePalette(ModelBuilder& b) {
     const int zinc = b.Texture("Zinc", Textures::Zinc());
     const int larch = b.Texture("Larch", Textures::Larch());
     Palette p{};
-    p.render = b.Material(Surface("Facade_Render", {1, 1, 1}, 0.9f, render), 2);
-    p.plinth = b.Material(Surface("Facade_Plinth", {0.55f, 0.53f, 0.5f}, 0.85f, render), 2);
-    p.reveal = b.Material(Surface("Facade_Reveal", {0.82f, 0.8f, 0.76f}, 0.9f, render), 2);
-    p.frame = b.Material(Surface("Window_Frame", {0.23f, 0.24f, 0.25f}, 0.45f, -1, 0.6f));
-    ModelMaterial glass = Surface("Glass", {0.62f, 0.72f, 0.76f, 0.28f}, 0.05f);
+    p.render = b.Material(Cut(Surface("Facade_Render", {1, 1, 1}, 0.9f, render)), 2);
+    p.plinth = b.Material(Cut(Surface("Facade_Plinth", {0.55f, 0.53f, 0.5f}, 0.85f, render)), 2);
+    p.reveal = b.Material(Cut(Surface("Facade_Reveal", {0.82f, 0.8f, 0.76f}, 0.9f, render)), 2);
+    p.frame = b.Material(Cut(Surface("Window_Frame", {0.23f, 0.24f, 0.25f}, 0.45f, -1, 0.6f)));
+    ModelMaterial glass = Cut(Surface("Glass", {0.62f, 0.72f, 0.76f, 0.28f}, 0.05f));
     glass.alphaMode = ModelMaterial::AlphaMode::Blend;
     glass.doubleSided = true;
     p.glass = b.Material(glass);
-    p.deck = b.Material(Surface("Balcony_Deck", {1, 1, 1}, 0.8f, larch), 2);
-    p.railing = b.Material(Surface("Railing_Metal", {0.2f, 0.21f, 0.22f}, 0.4f, -1, 0.7f));
+    p.deck = b.Material(Cut(Surface("Balcony_Deck", {1, 1, 1}, 0.8f, larch)), 2);
+    p.railing = b.Material(Cut(Surface("Railing_Metal", {0.2f, 0.21f, 0.22f}, 0.4f, -1, 0.7f)));
     p.oak = b.Material(Surface("Floor_Oak", {1, 1, 1}, 0.55f, oak), 2);
     p.paint = b.Material(Surface("Wall_Paint", {0.94f, 0.92f, 0.88f}, 0.9f));
+    p.boards = b.Material(Cut(Surface("Floor_Boards", {1, 1, 1}, 0.55f, oak)), 2);
+    p.ceiling = b.Material(Cut(Surface("Structure_Paint", {0.94f, 0.92f, 0.88f}, 0.9f)));
     p.tiles = b.Material(Surface("Bath_Tiles", {1, 1, 1}, 0.3f, tiles), 1);
     p.kitchen = b.Material(Surface("Kitchen_Front", {0.36f, 0.42f, 0.38f}, 0.5f));
     p.worktop = b.Material(Surface("Kitchen_Worktop", {0.86f, 0.85f, 0.82f}, 0.3f));
@@ -79,7 +87,7 @@ Palette MakePalette(ModelBuilder& b) {
     p.wood = b.Material(Surface("Table_Wood", {0.55f, 0.38f, 0.24f}, 0.5f));
     p.ceramic = b.Material(Surface("Sanitary_Ceramic", {0.97f, 0.97f, 0.96f}, 0.15f));
     p.chrome = b.Material(Surface("Fittings_Chrome", {0.8f, 0.8f, 0.82f}, 0.15f, -1, 1));
-    p.zinc = b.Material(Surface("Roof_Zinc", {1, 1, 1}, 0.5f, zinc, 0.4f), 2);
+    p.zinc = b.Material(Cut(Surface("Roof_Zinc", {1, 1, 1}, 0.5f, zinc, 0.4f)), 2);
     p.asphalt = b.Material(Surface("Street_Asphalt", {1, 1, 1}, 0.9f, asphalt), 4);
     p.paving = b.Material(Surface("Pavement_Concrete", {1, 1, 1}, 0.85f, paving), 2);
     p.kerb = b.Material(Surface("Kerb_Stone", {0.66f, 0.65f, 0.62f}, 0.8f));
@@ -91,7 +99,7 @@ Palette MakePalette(ModelBuilder& b) {
     p.darkGlass = b.Material(Surface("Neighbour_Glass", {0.2f, 0.25f, 0.29f}, 0.1f, -1, 0.3f));
     p.marking = b.Material(Surface("Road_Marking", {0.92f, 0.92f, 0.88f}, 0.8f));
     p.post = b.Material(Surface("Lamp_Post", {0.18f, 0.19f, 0.2f}, 0.5f, -1, 0.6f));
-    p.concrete = b.Material(Surface("Stair_Concrete", {0.74f, 0.73f, 0.7f}, 0.8f, render), 2);
+    p.concrete = b.Material(Cut(Surface("Stair_Concrete", {0.74f, 0.73f, 0.7f}, 0.8f, render)), 2);
     p.rug = b.Material(Surface("Living_Rug", {0.72f, 0.66f, 0.56f}, 1));
     ModelMaterial shade = Surface("Lamp_Shade", {0.98f, 0.95f, 0.88f}, 0.9f);
     shade.emissive = {0.9f, 0.8f, 0.6f};
@@ -254,17 +262,22 @@ void Designer::Level(int level, int parent) {
     if (level == 0) {
         Solid(structure, p.concrete, {in0, 0, d0}, {in1, fl - 0.02f, d1});
     } else {
-        Solid(structure, p.paint, {in0, y0, d0}, {stair0, fl - 0.02f, d1});
-        Solid(structure, p.paint, {stair1, y0, d0}, {in1, fl - 0.02f, d1});
-        Solid(structure, p.paint, {stair0, y0, d0}, {stair1, fl - 0.02f, stairZ});
+        Solid(structure, p.ceiling, {in0, y0, d0}, {stair0, fl - 0.02f, d1});
+        Solid(structure, p.ceiling, {stair1, y0, d0}, {in1, fl - 0.02f, d1});
+        Solid(structure, p.ceiling, {stair0, y0, d0}, {stair1, fl - 0.02f, stairZ});
     }
-    b.Box(structure, level == 0 ? p.concrete : p.oak, {in0, fl - 0.02f, d0}, {in1, fl, d1}, true);
+    // The furnished flat lays its own boards, which its floor finish changes; the other flats share plain ones.
+    if (level == 1) {
+        b.Box(structure, p.boards, {-3.3f, fl - 0.02f, d0}, {in1, fl, d1}, true);
+    } else {
+        b.Box(structure, level == 0 ? p.concrete : p.boards, {in0, fl - 0.02f, d0}, {in1, fl, d1}, true);
+    }
     // The stair core's walls, with a door onto each landing.
-    WallAlongZ(structure, p.paint, stair0, stairZ, d1, fl, y1, {{stairZ + 0.2f, stairZ + 1.1f, fl, fl + 2.1f}}, 0.15f);
-    WallAlongZ(structure, p.paint, stair1 + 0.15f, stairZ, d1, fl, y1, {}, 0.15f);
+    WallAlongZ(structure, p.ceiling, stair0, stairZ, d1, fl, y1, {{stairZ + 0.2f, stairZ + 1.1f, fl, fl + 2.1f}}, 0.15f);
+    WallAlongZ(structure, p.ceiling, stair1 + 0.15f, stairZ, d1, fl, y1, {}, 0.15f);
     // The party walls between the flats.
-    WallAlongZ(structure, p.paint, -3.3f, d0, d1, fl, y1, {{5.9f, 6.8f, fl, fl + 2.1f}}, 0.2f);
-    WallAlongZ(structure, p.paint, 6.3f, d0, d1, fl, y1, {{5.9f, 6.8f, fl, fl + 2.1f}}, 0.2f);
+    WallAlongZ(structure, p.ceiling, -3.3f, d0, d1, fl, y1, {{5.9f, 6.8f, fl, fl + 2.1f}}, 0.2f);
+    WallAlongZ(structure, p.ceiling, 6.3f, d0, d1, fl, y1, {{5.9f, 6.8f, fl, fl + 2.1f}}, 0.2f);
 
     if (level > 0) Balconies(level, node, glass, frames);
     // A lamp in most rooms for the night, some left dark.
@@ -311,6 +324,7 @@ void Designer::Flat(int parent) {
     const int fitted = b.Node("Flat_1A_Fitted", flat);
     b.SetLighting(fitted, true, 8);
     const float ceiling = fl + kStorey - kSlab;
+    b.Box(fitted, p.oak, {-kHalf + kWall, fl - 0.02f, kWall}, {-3.3f, fl, kDepth - kWall}, true);
     // Inner walls: the bedroom and bathroom behind a wall at z = 6.4, the bathroom beside the bedroom.
     WallAlongX(fitted, p.paint, 6.3f, -kHalf + kWall, -3.3f, fl, ceiling,
                {{-10.2f, -9.3f, fl, fl + 2.1f}, {-5.9f, -5.0f, fl, fl + 2.1f}}, 0.12f);
@@ -400,7 +414,7 @@ void Designer::Roof(int parent) {
     const int node = b.Node("Roof", parent);
     b.SetLighting(node, true, 6);
     const float top = FloorLevel(3) - kSlab;
-    Solid(node, p.paint, {-kHalf + kWall, top, kWall}, {kHalf - kWall, top + kSlab, kDepth - kWall});
+    Solid(node, p.ceiling, {-kHalf + kWall, top, kWall}, {kHalf - kWall, top + kSlab, kDepth - kWall});
     Solid(node, p.render, {-kHalf, top, 0}, {kHalf, top + 0.9f, kWall});
     Solid(node, p.render, {-kHalf, top, kDepth - kWall}, {kHalf, top + 0.9f, kDepth});
     Solid(node, p.render, {-kHalf, top, kWall}, {-kHalf + kWall, top + 0.9f, kDepth - kWall});
@@ -569,6 +583,13 @@ Engine::Picture Swatch(Vec3 main, Vec3 second, int boards = 0) {
     return picture;
 }
 
+/// Writes an item's preview picture and the sprite that the customizers' lists show it with.
+void WritePreview(const std::filesystem::path& folder, const std::string& name, const Engine::Picture& picture) {
+    Engine::WriteFileAtomically(folder / "previews" / (name + ".png"), Engine::EncodePng(picture));
+    Engine::WriteFileAtomically(folder / "previews" / (name + ".json"),
+                                Json{{"type", "Sprite"}, {"texture", "previews/" + name + ".png"}}.dump() + "\n");
+}
+
 /// The two tones of each piece of furniture's preview: its main fabric or wood, and the second material.
 Engine::Picture FurnitureSwatch(const std::string& name) {
     static const std::map<std::string, std::pair<Vec3, Vec3>> tones{
@@ -644,8 +665,7 @@ std::string WriteResidence(const std::filesystem::path& folder, int threads) {
     for (const FurnitureVariant& variant : MakeFurniture()) {
         const std::string path = "models/furniture/" + variant.name + ".glb";
         Engine::WriteFileAtomically(folder / path, WriteGlb(variant.model));
-        Engine::WriteFileAtomically(folder / "previews" / (variant.name + ".png"),
-                                    Engine::EncodePng(FurnitureSwatch(variant.name)));
+        WritePreview(folder, variant.name, FurnitureSwatch(variant.name));
         if (placed.insert(variant.place).second) triangles += variant.triangles;
     }
     for (std::size_t node = 0; node < residence.model.nodes.size(); ++node) {
@@ -729,7 +749,7 @@ std::string WriteResidence(const std::filesystem::path& folder, int threads) {
         const std::string picture = "textures/" + Lower(name) + ".png";
         Engine::WriteFileAtomically(folder / picture, Engine::EncodePng(Textures::Boards(light, dark)));
         finish(name, {{"_Color", "#FFFFFF"}, {"_MainTex", picture}, {"_Glossiness", glossiness}, {"_Metallic", 0}});
-        Engine::WriteFileAtomically(folder / "previews" / (name + ".png"), Engine::EncodePng(Swatch(light, dark, 6)));
+        WritePreview(folder, name, Swatch(light, dark, 6));
     };
     boards("Floor_Oak", {0.78f, 0.62f, 0.44f}, {0.60f, 0.44f, 0.29f}, 0.45f);
     boards("Floor_Walnut", {0.52f, 0.36f, 0.25f}, {0.33f, 0.21f, 0.14f}, 0.5f);
@@ -741,8 +761,7 @@ std::string WriteResidence(const std::filesystem::path& folder, int threads) {
         finish(name, {{"_Color", colour}, {"_Glossiness", std::string(name).starts_with("Kitchen") ? 0.5 : 0.1},
                       {"_Metallic", 0}});
         const Vec3 seen = HexColour(colour);
-        Engine::WriteFileAtomically(folder / "previews" / (std::string(name) + ".png"),
-                                    Engine::EncodePng(Swatch(seen, seen)));
+        WritePreview(folder, name, Swatch(seen, seen));
     }
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
