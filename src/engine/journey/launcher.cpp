@@ -7,6 +7,7 @@
 #include "engine/core/assets/content.h"
 #include "engine/core/loop/time.h"
 #include "engine/io/folders.h"
+#include "engine/io/settings_store.h"
 #include "engine/journey/journey.h"
 #include "engine/platform/screen.h"
 #include "engine/render/components/render_system.h"
@@ -57,6 +58,8 @@ int Run(const LaunchOptions& options) {
     // Headless, nobody sees a frame that is not captured.
     if (journey && options.headless) system.drawsEveryFrame = false;
     ProvideService<Screen>(std::shared_ptr<Screen>(MakeWindowScreen(*window)));
+    if (const auto& store = Service<SettingsStore>(); store.Has(kSelectedDisplayKey))
+        window->MoveToDisplay(store.Int(kSelectedDisplayKey));
     window->onNativeEvent = [&window](const void* event) {
         Service<Input>().FeedWindowEvent(event, static_cast<float>(window->Size().y));
     };
