@@ -20,19 +20,22 @@ int main(int argc, char** argv) {
     int port = 0;
     std::filesystem::path readyFile;
     app.add_option("--content", content, "The content folder that holds samples/ and app/");
+    bool anyPort = false;
     app.add_option("--port", port, "The port; by default the one of the application's server path table");
+    app.add_flag("--any-port", anyPort, "Take a free port, as tests do; the ready file tells which")
+        ->excludes("--port");
     app.add_option("--ready-file", readyFile, "Written with the port once the server listens");
     CLI11_PARSE(app, argc, argv);
 
     try {
-        if (port == 0) port = SampleServer::PortFromPathTable(content / "app/data/paths/Sample.json");
+        if (port == 0 && !anyPort) port = SampleServer::PortFromPathTable(content / "app/data/paths/Sample.json");
         SampleServer::Server server({content / "samples", content / "sample-server/accounts.json", port});
         const int listening = server.Listen();
         running = &server;
         std::signal(SIGTERM, [](int) { running->Stop(); });
         std::signal(SIGINT, [](int) { running->Stop(); });
         std::cout << "Serving the samples at http://127.0.0.1:" << listening << "/" << std::endl;
-        if (!readyFile.empty()) std::ofstream(readyFile) << listening;
+        if (!readyFile.empty()) std::ofstream(readyFile) << listening << "\n";
         server.Run();
         running = nullptr;
     } catch (const Engine::Error& failure) {

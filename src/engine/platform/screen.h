@@ -57,6 +57,9 @@ public:
     /// A desktop keeps the shape of its window; a simulated device turns, swapping its sides.
     virtual void RequestOrientation(ScreenOrientation orientation) = 0;
     virtual DeviceOrientation Device() const = 0;
+    /// Plays the person who holds the device. A simulated device reports it, and turns its picture when
+    /// AutoRotation is asked and the permissions allow; a desktop ignores it.
+    virtual void HoldDevice(DeviceOrientation) {}
 
     const RotationPermissions& Permissions() const { return permissions; }
     void SetPermissions(const RotationPermissions& allowed) { permissions = allowed; }
