@@ -875,7 +875,10 @@ struct JourneyPlayer::State {
         // A target: it is on the screen.
         const Aim aim = Resolve(condition);
         if (!aim.onScreen) return "it is not on the screen";
-        if (!Uncovered(aim)) return "it is covered";
+        if (!Uncovered(aim)) {
+            const auto hit = Service<PointerEvents>().Raycast(aim.point);
+            return hit ? "it is covered by " + hit->graphic->Owner().Path() : std::string("it is covered");
+        }
         return std::nullopt;
     }
 
