@@ -15,6 +15,7 @@
 
 #include "engine/core/files.h"
 #include "engine/core/loop/workers.h"
+#include "engine/core/maths/rotation.h"
 #include "engine/core/scene/world.h"
 #include "engine/io/child_process.h"
 #include "engine/io/device.h"
@@ -679,8 +680,12 @@ struct JourneyPlayer::State {
         } else {
             fields = FieldsOf(*object);
             fields["active"] = object->IsActiveInHierarchy();
-            const Vec3 p = object->Position();
+            const Vec3 p = object->Position(), local = object->LocalPosition(), scale = object->LocalScale();
+            const Vec3 turned = ToEuler(object->Rotation());
             fields["position"] = {p.x, p.y, p.z};
+            fields["localPosition"] = {local.x, local.y, local.z};
+            fields["rotation"] = {turned.x, turned.y, turned.z};
+            fields["scale"] = {scale.x, scale.y, scale.z};
         }
         const auto value = Member(fields, field);
         if (!value) Fail(fmt::format("{} has no field \"{}\"", object->Path(), field));
