@@ -267,6 +267,28 @@ void Renderer::ApplyBlend(const BlendState& blend, bool depthTest) {
         }
         ++stats.stateChanges;
     }
+    const bool stencils = blend.stencilTest != StencilTest::Off || blend.stencilWrite != StencilWrite::Keep;
+    const bool stencilled = currentBlend && (currentBlend->stencilTest != StencilTest::Off ||
+                                             currentBlend->stencilWrite != StencilWrite::Keep);
+    if (!currentBlend || stencilled != stencils) {
+        stencils ? glEnable(GL_STENCIL_TEST) : glDisable(GL_STENCIL_TEST);
+        ++stats.stateChanges;
+    }
+    if (stencils && (!stencilled || currentBlend->stencilTest != blend.stencilTest ||
+                     currentBlend->stencilReference != blend.stencilReference ||
+                     currentBlend->stencilWrite != blend.stencilWrite)) {
+        glStencilFunc(blend.stencilTest == StencilTest::Equal ? GL_EQUAL : GL_ALWAYS, blend.stencilReference, 0xFF);
+        const GLenum change = blend.stencilWrite == StencilWrite::Increment   ? GL_INCR
+                              : blend.stencilWrite == StencilWrite::Decrement ? GL_DECR
+                                                                              : GL_KEEP;
+        glStencilOp(GL_KEEP, GL_KEEP, change);
+        ++stats.stateChanges;
+    }
+    if (!currentBlend || currentBlend->colorWrite != blend.colorWrite) {
+        const GLboolean on = blend.colorWrite ? GL_TRUE : GL_FALSE;
+        glColorMask(on, on, on, on);
+        ++stats.stateChanges;
+    }
     if (!currentBlend || currentDepthTest != depthTest) {
         glDepthFunc(depthTest ? GL_LEQUAL : GL_ALWAYS);
         currentDepthTest = depthTest;
@@ -560,9 +582,11 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
         glClearColor(background.r, background.g, background.b, background.a);
         clear |= GL_COLOR_BUFFER_BIT;
     }
-    if (view.clear != ClearFlags::Nothing) clear |= GL_DEPTH_BUFFER_BIT;
+    // The stencil goes with the depth: what one view's shapes clipped is nothing to the next.
+    if (view.clear != ClearFlags::Nothing) clear |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
     if (clear) glClear(clear);
     if (partial) glDisable(GL_SCISSOR_TEST);
 
@@ -575,6 +599,10 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
     if (!highlighted.empty()) DrawThrough(environment);
     glBindVertexArray(0);
     currentMesh = nullptr;
+    // What comes after the pass (effects, the copy to the window) draws colour and knows no stencil.
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    currentBlend.reset();
 }
 
 void Renderer::DrawThrough(const Environment& environment) {

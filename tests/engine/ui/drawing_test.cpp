@@ -159,6 +159,43 @@ TEST_F(UiDrawing, MasksClipTheirChildrenToARectangleOrAShape) {
     EXPECT_EQ(HitAt({37, 57}), "") << "outside the disc, the photo is not hit";
 }
 
+TEST_F(UiDrawing, ShapeMasksClipToOutlinesWithHolesAndNestWithinEachOther) {
+    LoadScene(R"([
+        {"name": "Camera", "components": [{"type": "Camera", "clear": "SolidColor", "background": [0, 0, 0, 1]}]},
+        {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Ring", "rect": {"position": [-80, 0], "size": [100, 100]},
+             "components": [{"type": "Circle", "fill": false, "thickness": 20, "color": "#202020"},
+                            {"type": "ShapeMask", "showMaskGraphic": false}],
+             "children": [{"name": "Photo", "rect": {"size": [140, 140]}, "components": [{"type": "Image", "color": "#FFFFFF"}]}]},
+            {"name": "Disc", "rect": {"position": [80, 0], "size": [100, 100]},
+             "components": [{"type": "Circle", "color": "#202020"}, {"type": "ShapeMask", "showMaskGraphic": false}],
+             "children": [
+                {"name": "Square", "rect": {"position": [40, 0], "size": [60, 60]},
+                 "components": [{"type": "Image", "color": "#0000FF"}, {"type": "ShapeMask"}],
+                 "children": [{"name": "Inner", "rect": {"position": [0, 20], "size": [140, 20]},
+                               "components": [{"type": "Image", "color": "#FFFFFF"}]}]}]},
+            {"name": "After", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "size": [20, 20]},
+             "components": [{"type": "Image", "color": "#FF0000"}]}]}])");
+    const Picture picture = Draw();
+    Keep(picture, "shape_masks");
+    // The ring's hole keeps the photo out, where the outline's hull would let it in.
+    EXPECT_THAT(Mean(picture, 75, 95, 10, 10), NearColor(Vec4(0, 0, 0, 255), 2));
+    EXPECT_THAT(Mean(picture, 115, 97, 6, 6), NearColor(Vec4(255, 255, 255, 255), 2));
+    EXPECT_THAT(Mean(picture, 12, 12, 6, 6), NearColor(Vec4(0, 0, 0, 255), 2));
+    // Inside the disc, the square shows; past the disc's edge, neither the square nor what it holds.
+    EXPECT_THAT(Mean(picture, 256, 90, 8, 6), NearColor(Vec4(0, 0, 255, 255), 2));
+    EXPECT_THAT(Mean(picture, 256, 117, 8, 6), NearColor(Vec4(255, 255, 255, 255), 2));
+    EXPECT_THAT(Mean(picture, 300, 90, 6, 6), NearColor(Vec4(0, 0, 0, 255), 2));
+    EXPECT_THAT(Mean(picture, 300, 117, 6, 6), NearColor(Vec4(0, 0, 0, 255), 2));
+    // The inner strip runs beyond the square on the left, inside the disc: the square clips it there.
+    EXPECT_THAT(Mean(picture, 225, 117, 10, 6), NearColor(Vec4(0, 0, 0, 255), 2));
+    // What follows the masks draws whole.
+    EXPECT_THAT(Mean(picture, 2, 182, 16, 16), NearColor(Vec4(255, 0, 0, 255), 2));
+
+    EXPECT_EQ(HitAt({260, 118}), "Inner");
+    EXPECT_EQ(HitAt({300, 118}), "") << "outside the disc, nothing below it is hit";
+}
+
 TEST_F(UiDrawing, LabelsAreSharpAtEveryScaleAndWrapInTheirWidth) {
     LoadScene(R"([
         {"name": "Camera", "components": [{"type": "Camera", "clear": "SolidColor", "background": [0, 0, 0, 1]}]},
