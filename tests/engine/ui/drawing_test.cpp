@@ -2,8 +2,10 @@
 
 #include <fstream>
 
+#include "engine/core/files.h"
 #include "engine/io/picture_codecs.h"
 #include "engine/render/components/render_system.h"
+#include "engine/ui/font.h"
 #include "engine/ui/label.h"
 #include "engine/ui/pointer_events.h"
 #include "support/engine_test.h"
@@ -194,6 +196,39 @@ TEST_F(UiDrawing, ShapeMasksClipToOutlinesWithHolesAndNestWithinEachOther) {
 
     EXPECT_EQ(HitAt({260, 118}), "Inner");
     EXPECT_EQ(HitAt({300, 118}), "") << "outside the disc, nothing below it is hit";
+}
+
+TEST_F(UiDrawing, RightToLeftTextReadsFromTheRightAmongLeftToRightText) {
+    WriteContent("fonts/Hebrew.ttf", ReadFile(MORVANE_HEBREW_FONT));
+    const Asset<Font> font = LoadAsset<Font>("fonts/Hebrew.ttf");
+    ASSERT_TRUE(font);
+    // The bytes that the glyphs show, from left to right.
+    auto shown = [&](std::string text, float width = 0) {
+        const TextRun run{std::move(text), {.font = font.Get(), .size = 20}};
+        TextLayout layout = SetText(std::span(&run, 1), {.width = width});
+        // Lines are 24 units apart, and a glyph's middle lies well within its line.
+        auto line = [](const PlacedGlyph& glyph) { return std::floor(-(glyph.min.y + glyph.size.y / 2) / 24); };
+        std::ranges::sort(layout.glyphs, [&](const PlacedGlyph& a, const PlacedGlyph& b) {
+            return line(a) != line(b) ? line(a) < line(b) : a.min.x < b.min.x;
+        });
+        std::vector<int> sources;
+        for (const PlacedGlyph& glyph : layout.glyphs) sources.push_back(glyph.source);
+        return sources;
+    };
+    // Hebrew letters take two bytes each: alef at 4, bet at 6, gimel at 8.
+    EXPECT_THAT(shown("abc אבג"), testing::ElementsAre(0, 1, 2, 8, 6, 4));
+    // A paragraph that starts in Hebrew puts its first word on the right, the Latin word still reading rightwards.
+    EXPECT_THAT(shown("אב xy"), testing::ElementsAre(5, 6, 2, 0));
+    // Wrapped, each line is turned round on its own: the first words stay on the first line.
+    EXPECT_THAT(shown("אב גד", 30), testing::ElementsAre(2, 0, 7, 5));
+
+    LoadScene(R"([
+        {"name": "Camera", "components": [{"type": "Camera", "clear": "SolidColor", "background": [0, 0, 0, 1]}]},
+        {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Greeting", "rect": {"size": [300, 40]},
+             "components": [{"type": "Label", "text": "Shalom שלום", "font": "fonts/Hebrew.ttf", "fontSize": 24,
+                             "alignment": "MiddleCenter"}]}]}])");
+    Keep(Draw(), "right_to_left");
 }
 
 TEST_F(UiDrawing, LabelsAreSharpAtEveryScaleAndWrapInTheirWidth) {
