@@ -10,6 +10,7 @@
 #include "engine/core/loop/time.h"
 #include "engine/io/device.h"
 #include "engine/io/folders.h"
+#include "engine/io/settings_store.h"
 #include "engine/journey/journey.h"
 #include "engine/platform/platform.h"
 #include "engine/render/components/render_system.h"
@@ -95,6 +96,8 @@ public:
         }
         platform = StartPlatform(platformOptions);
         Window* window = platform.window.get();
+        if (const auto& store = Service<SettingsStore>(); store.Has(kSelectedDisplayKey))
+            window->MoveToDisplay(store.Int(kSelectedDisplayKey));
         RenderSystem& system = RenderSystem::Start(*window);
         // Headless, nobody sees a frame that is not captured.
         if (manual && options.headless) system.drawsEveryFrame = false;
