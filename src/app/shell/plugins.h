@@ -52,6 +52,8 @@ public:
     }
 
     static P& Implementation() { return *Registry()._plugin; }
+    /// The current one, for a holder that keeps it whatever registers later.
+    static std::shared_ptr<P> Current() { return Registry()._plugin; }
     static int MaxPriority() { return Registry().max_priority; }
 
 protected:
