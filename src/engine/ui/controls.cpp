@@ -1011,6 +1011,10 @@ Vec2 ScrollView::Overshoot(Vec2 shift) const {
         } else if (hi < viewMax) {
             offset[axis] = viewMax - hi;
         }
+        // The bounds come through the objects' matrices, whose rounding differs by a hair from frame to frame at
+        // most scales: content that far from its place is in place, or it would step to and fro for ever.
+        constexpr float kInPlace = 1e-3f;
+        if (std::abs(offset[axis]) < kInPlace) offset[axis] = 0;
     }
     return offset;
 }
