@@ -376,6 +376,17 @@ void Toggle::OnDisable() {
     if (group) std::erase(group->members, this);
 }
 
+void Toggle::SetGroup(ToggleGroup* value) {
+    if (group.Get() == value) return;
+    const bool member = IsActiveAndEnabled();
+    if (group && member) std::erase(group->members, this);
+    group = value;
+    if (group && member) {
+        group->members.push_back(this);
+        if (isOn) group->NotifyOn(*this);
+    }
+}
+
 void ToggleGroup::Describe(TypeBuilder<ToggleGroup>& type) {
     type.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
 }
