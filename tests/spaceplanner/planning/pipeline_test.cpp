@@ -286,7 +286,7 @@ TEST_F(Pipeline, CountStepsAreHeldWithinWhatThePlanCanStillHold) {
     Set("Bu1", 2.7f);
     Analysis().UpdateDistributionMax();
     const auto rooms = Plan()->GetElementList<SpacePlannerBlock>();
-    const float large = static_cast<float>(std::count_if(rooms.begin(), rooms.end(), [](const auto& room) { return room->Area() >= 30; }));
+    const float large = static_cast<float>(std::count_if(rooms.begin(), rooms.end(), [](const auto& room) { return room->Area() >= 30 && room->Area() <= 45; }));
     EXPECT_EQ(Value("Bu3"), large);  // the first item takes none: its count is above its rooms
     EXPECT_EQ(Value("Bu2"), 0);
     EXPECT_EQ(Value("Bu1"), 2);
