@@ -135,7 +135,7 @@ int main() {
 
     // The capacity test of the count controls on a generated floor of a hundred rooms and twelve items: which
     // rooms suit each item, then the rooms left to each.
-    const auto plan = Testing::GeneratePlan(7, {.columns = 14, .rows = 11, .removedWalls = 0.1f});
+    const auto plan = Testing::GeneratePlan(7, {.columns = 15, .rows = 12, .removedWalls = 0.1f});
     plan->elementRenderFactory = [](const auto&) {};
     plan->ProcessNewLoops(Morvane::SpacePlanner::SpacePlannerScene::ComputeFindEdgeLoop2023v1(*plan));
     auto blocks = plan->GetElementList<Morvane::SpacePlanner::SpacePlannerBlock>();
