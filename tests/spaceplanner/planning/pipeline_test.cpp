@@ -132,6 +132,15 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return !Factory().IsPopulating(); }));
     }
 
+    /// The wizard's answers at a headcount in the middle of the range, sized and furnished.
+    void Furnish() {
+        Distribute();
+        Analysis().UpdateWizardFunc();
+        Set("H", std::round((Value("Min") + Value("Max")) / 2));
+        ASSERT_TRUE(Size());
+        Generate();
+    }
+
     /// What the floor shows: every created object by name and place, in order.
     std::vector<std::string> Floor() {
         std::vector<std::string> seen;
@@ -187,11 +196,7 @@ TEST_F(Pipeline, FromTheWizardToAFurnishedFloor) {
 
 TEST_F(Pipeline, TheSameAnswersGiveTheSameFloorAndAnEditedPlanKeepsNothingOfTheFirst) {
     Build();
-    Distribute();
-    Analysis().UpdateWizardFunc();
-    Set("H", std::round((Value("Min") + Value("Max")) / 2));
-    ASSERT_TRUE(Size());
-    Generate();
+    ASSERT_NO_FATAL_FAILURE(Furnish());
     const auto first = Floor();
     const Engine::Random before = Engine::Service<Engine::Random>();
     Generate();
@@ -217,11 +222,7 @@ TEST_F(Pipeline, TheSameAnswersGiveTheSameFloorAndAnEditedPlanKeepsNothingOfTheF
 
 TEST_F(Pipeline, PopulationsLeaveTheCountsOfObjectsMeshesAndCollidersFlat) {
     Build();
-    Distribute();
-    Analysis().UpdateWizardFunc();
-    Set("H", std::round((Value("Min") + Value("Max")) / 2));
-    ASSERT_TRUE(Size());
-    Generate();
+    ASSERT_NO_FATAL_FAILURE(Furnish());
     auto counts = [&] {
         RunFrames(2);
         const auto colliders = Engine::FindAllInScenes<Engine::MeshCollider>(Engine::Inactive::Include).size();
