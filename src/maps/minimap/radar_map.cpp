@@ -29,7 +29,7 @@ void RadarMapTransform::Calibrate(Vec2 map1, Vec2 map2, Vec3 world1, Vec3 world2
     if (glm::length(w) <= 0 || glm::length(m) <= 0) return;
     worldPoint1 = world1;
     scale = glm::length(m) / glm::length(w);
-    angleOffset = Helpers::SignedAngle(kLeft, m) - Helpers::SignedAngle(kLeft, w);
+    angleOffset = std::remainder(Helpers::SignedAngle(kLeft, m) - Helpers::SignedAngle(kLeft, w), 360.0f);
 }
 
 Vec2 RadarMapTransform::World2LocalMap(Vec3 world) const {

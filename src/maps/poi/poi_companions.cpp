@@ -115,7 +115,7 @@ void PoiHubItem::OnAfterUpdate() {
     const Vec3 point = Owner().Position();
     const Vec3 screenPoint = camera->WorldToScreenPoint(point);
     const bool onLeft = glm::dot(point - camera->Owner().Position(), camera->Owner().Right()) < 0;
-    const PoiHubPlacement placement = PlacePoiHub(screenPoint, onLeft, Vec2(Service<Screen>().Size()), borderH,
+    const PoiHubPlacement placement = PlacePoiHub(screenPoint, onLeft, ScreenSizeSeenBy(*camera), borderH,
                                                   borderV, borderUi_H, borderUi_V);
     offScreen = placement.offScreen;
     if (!poiHubItemUi) return;
@@ -213,7 +213,7 @@ void PointOfInterestOverlay::OnAfterUpdate() {
             Physics::Raycast(Ray{eye, towards / distance}, distance, raycastMask, Triggers::Ignore)) {
             return;
         }
-        const auto screen = ScreenPixelOf(*camera, point, Vec2(Service<Screen>().Size()));
+        const auto screen = ScreenPixelOf(*camera, point, ScreenSizeSeenBy(*camera));
         if (!screen) return;
         const Rect pixels = camera->PixelRect();
         const Padding& m = screenPixelVisibilityOffset;
