@@ -26,6 +26,11 @@ if(MORVANE_SANITIZE)
     add_compile_options(-fsanitize=${MORVANE_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${MORVANE_SANITIZE})
 endif()
+# Coverage for libFuzzer everywhere; only the fuzzers link its driver.
+option(MORVANE_FUZZ "Build the fuzzers for libFuzzer" OFF)
+if(MORVANE_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 find_program(MORVANE_CCACHE ccache)
 if(MORVANE_CCACHE)

@@ -17,7 +17,13 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     app.add_option("--size", size, "The window's size, as 1280x720");
     app.add_option("--data-dir", options.dataDir, "Keep settings, downloads and the cache here");
+    // The content reads options of its own, such as --server with the address of the presentations' server.
+    app.allow_extras();
     CLI11_PARSE(app, argc, argv);
+    options.arguments = app.remaining();
+    std::error_code ignored;
+    options.sampleServer =
+        std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path() / "morvane-sample-server";
     if (!size.empty()) {
         options.size = Engine::ParseScreenSize(size);
         if (!options.size) {

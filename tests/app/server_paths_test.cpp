@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/shell/command_line.h"
 #include "app/shell/server_paths.h"
 #include "engine/io/folders.h"
 #include "support/engine_test.h"
@@ -49,6 +50,30 @@ TEST_F(ServerPathTest, TheFirstTableThatKnowsAKeyAnswersWithItsReleasePath) {
     EXPECT_THAT(TakeErrors(), ElementsAre("Cant find path a server base for item : Orphan"));
     EXPECT_EQ(ServerPathObject{"Nowhere"}.GetPath(), "");
     EXPECT_THAT(TakeErrors(), ElementsAre("Cant find path item : Nowhere", "Cant find path item : Nowhere"));
+}
+
+TEST_F(ServerPathTest, AnAddressOptionOnTheCommandLineReplacesTheWholeBase) {
+    WriteContent("data/paths/Given.json", R"({"type": "ServerPathSO", "serverDbName": "Given",
+        "baseServerList": [{"name": "web", "pathType": "CustomWebPath", "postPathRelease": "http://fixed:1/",
+                            "addressOption": "--server"}],
+        "serverPathList": [{"name": "Data", "basePathName": "web", "postPath": "Residence/"}]})");
+    const auto table = Engine::LoadAsset<ServerPathSO>("data/paths/Given");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string path;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{}, "http://fixed:1/Residence/"},
+             {{"--server", "http://127.0.0.1:40123/"}, "http://127.0.0.1:40123/Residence/"},
+             // The separator is the base's to give, so an address without one gets it.
+             {{"--demo", "--server", "http://127.0.0.1:40123"}, "http://127.0.0.1:40123/Residence/"},
+             // An option without its value changes nothing.
+             {{"--server"}, "http://fixed:1/Residence/"},
+         }) {
+        CommandLineParser::Instance().args = c.arguments;
+        CommandLineParser::Instance().args.insert(CommandLineParser::Instance().args.begin(), "morvane");
+        EXPECT_EQ(table->GetPath("Data"), c.path) << testing::PrintToString(c.arguments);
+    }
 }
 
 TEST_F(ServerPathTest, TheVersionLabelShowsWhatItIsAskedFor) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/shell/command_line.h"
 #include "engine/io/device.h"
 #include "engine/io/folders.h"
 
@@ -11,7 +12,16 @@ void ServerPathSO::ServerPathBase::Describe(Engine::TypeBuilder<ServerPathBase>&
     type.Field("name", &ServerPathBase::name)
         .Field("pathType", &ServerPathBase::pathType)
         .Field("postPathRelease", &ServerPathBase::postPathRelease)
-        .Field("postPathDebug", &ServerPathBase::postPathDebug);
+        .Field("postPathDebug", &ServerPathBase::postPathDebug)
+        .Field("addressOption", &ServerPathBase::addressOption);
+}
+
+std::string ServerPathSO::ServerPathBase::GetPath(bool useRelease) const {
+    if (!addressOption.empty()) {
+        const std::string given = CommandLineParser::Instance().GetCommand(addressOption, "");
+        if (!given.empty()) return given.ends_with('/') ? given : given + "/";
+    }
+    return GetTypeBase() + (useRelease ? postPathRelease : postPathDebug);
 }
 
 std::string ServerPathSO::ServerPathBase::GetTypeBase() const {

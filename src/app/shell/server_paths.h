@@ -30,11 +30,13 @@ public:
         ServerPathType pathType = ServerPathType::CustomWebPath;
         std::string postPathRelease;
         std::string postPathDebug;
+        /// A command-line option, such as "--server", whose value replaces the whole base when the application
+        /// was started with it: how a test or a private installation points the application at another server.
+        /// Empty for none.
+        std::string addressOption;
 
         std::string GetTypeBase() const;
-        std::string GetPath(bool useRelease) const {
-            return GetTypeBase() + (useRelease ? postPathRelease : postPathDebug);
-        }
+        std::string GetPath(bool useRelease) const;
     };
 
     struct ServerPathItem {

@@ -2,18 +2,26 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "engine/core/files.h"
 #include "engine/core/loop/workers.h"
 #include "engine/core/scene/world.h"
 #include "engine/io/child_process.h"
+#include "engine/io/device.h"
 #include "engine/io/folders.h"
 #include "engine/io/picture_codecs.h"
+#include "engine/platform/gyroscope.h"
+#include "engine/platform/screen.h"
 #include "engine/render/components/render_system.h"
 #include "engine/ui/controls.h"
 
@@ -103,6 +111,107 @@ Json FieldsOf(const Object& object) {
     return all;
 }
 
+/// The sample server of a journey, in a process of its own so that stopping it is what a real outage is.
+class ServerProcess {
+public:
+    ServerProcess() = default;
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+    ~ServerProcess() { Stop(); }
+
+    bool Running() const { return child != nullptr; }
+    /// 0 until it first listened; then the port that it keeps across restarts.
+    int Port() const { return port; }
+    std::string Address() const { return fmt::format("http://127.0.0.1:{}/", port); }
+
+    /// Starts `program` with `arguments` and waits, in real time, until it listens.
+    void Start(const std::filesystem::path& program, std::vector<std::string> arguments) {
+        Stop();
+        static int started = 0;
+        const std::filesystem::path ready =
+            std::filesystem::temp_directory_path() / fmt::format("morvane-journey-server-{}-{}", ::getpid(), ++started);
+        std::filesystem::remove(ready);
+        arguments.insert(arguments.begin(), program.string());
+        if (port > 0) {
+            arguments.insert(arguments.end(), {"--port", std::to_string(port)});
+        } else {
+            arguments.emplace_back("--any-port");
+        }
+        arguments.insert(arguments.end(), {"--ready-file", ready.string()});
+        try {
+            child = std::make_unique<ChildProcess>(arguments);
+        } catch (const std::exception& error) {
+            Fail(fmt::format("the sample server {} could not be started: {}", program.string(), error.what()));
+        }
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (true) {
+            std::error_code missing;
+            // The line is whole once its line feed is there.
+            if (std::filesystem::file_size(ready, missing) > 0 && !missing && ReadFile(ready).ends_with('\n')) {
+                const int listening = std::atoi(ReadFile(ready).c_str());
+                std::filesystem::remove(ready, missing);
+                if (listening > 0) {
+                    port = listening;
+                    return;
+                }
+            }
+            if (const auto status = child->ExitStatus()) {
+                child.reset();
+                Fail(fmt::format("the sample server ended with {} before it listened", *status));
+            }
+            if (std::chrono::steady_clock::now() > giveUp) {
+                Stop();
+                Fail("the sample server did not listen within 20 seconds");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    void Stop() {
+        if (!child) return;
+        child->Terminate();
+        child->Wait();
+        child.reset();
+    }
+
+private:
+    std::unique_ptr<ChildProcess> child;
+    int port = 0;
+};
+
+/// Hands what the application opens outside itself to the journey, which never lets it out.
+class RecordingUrlOpener : public UrlOpener {
+public:
+    void Open(std::string_view url) override {
+        Log::Info("The desktop was asked to open {}.", url);
+        opened.emplace_back(url);
+    }
+    std::vector<std::string> opened;
+};
+
+/// Answers the next save dialog as the journey said; without an answer the visitor cancels.
+class AnsweringSaveDialog : public FileSaveDialog {
+public:
+    std::optional<std::filesystem::path> Ask(const SaveQuestion&) override {
+        std::lock_guard lock(guard);
+        return std::exchange(answer, std::nullopt);
+    }
+    void Answer(std::filesystem::path path) {
+        std::lock_guard lock(guard);
+        answer = std::move(path);
+    }
+
+private:
+    std::mutex guard;  // The dialog is asked from a worker.
+    std::optional<std::filesystem::path> answer;
+};
+
+/// The settings that a journey may give, with the values that hold when it gives none.
+const Json& DefaultSettings() {
+    static const Json defaults = {{"size", {1280, 720}}, {"language", "en"}, {"platform", "Linux"}};
+    return defaults;
+}
+
 }  // namespace
 
 struct JourneyPlayer::State {
@@ -114,6 +223,20 @@ struct JourneyPlayer::State {
     std::map<std::string, Json> remembered;
     int pointerDown = -1;  ///< A touch or the mouse left down by a drag.
     Vec2 pointerAt{0};
+
+    Folders folders;  ///< The application's, as its launcher sets them.
+    /// Assets that a step called, kept loaded so that what the call set stays, until the application quits.
+    std::vector<Asset<DataAsset>> calledAssets;
+
+    // What the device is and does, kept across restarts of the application.
+    Json chosen;  ///< The settings of the application's start.
+    ServerProcess server;
+    Json serverArguments = Json::array();
+    std::optional<bool> network;
+    Quat attitude{1, 0, 0, 0};
+    std::optional<DeviceOrientation> held;
+    std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
+    std::shared_ptr<AnsweringSaveDialog> saveDialog = std::make_shared<AnsweringSaveDialog>();
 
     Input& In() { return Service<Input>(); }
 
@@ -151,9 +274,77 @@ struct JourneyPlayer::State {
         };
         replace("{out}", settings.out.string());
         replace("{here}", folder.string());
-        replace("{data}", Service<Folders>().persistent.parent_path().string());
-        replace("{share}", Service<Folders>().application.string());
+        replace("{data}", folders.persistent.parent_path().string());
+        replace("{share}", folders.application.string());
+        if (text.find("{server}") != std::string::npos) {
+            if (server.Port() == 0) Fail("{server} is named, but the journey has no \"server\"");
+            replace("{server}", server.Address());
+        }
         return text;
+    }
+
+    // The application and its surroundings
+
+    /// Starts the sample server with the journey's arguments; on its earlier port once it had one.
+    void StartServer() {
+        if (settings.sampleServer.empty()) Fail("this program knows no sample server to start");
+        std::vector<std::string> arguments;
+        bool content = false;
+        for (const Json& word : serverArguments) {
+            arguments.push_back(Expand(word.get<std::string>()));
+            content = content || arguments.back() == "--content";
+        }
+        if (!content) arguments.insert(arguments.begin(), {"--content", folders.application.string()});
+        server.Start(settings.sampleServer, std::move(arguments));
+    }
+
+    /// The server step and setting: false stops it, true or a list of arguments starts it.
+    void SetServer(const Json& wanted) {
+        if (wanted.is_boolean() && !wanted.get<bool>()) return server.Stop();
+        if (wanted.is_array()) {
+            serverArguments = wanted;
+        } else if (!wanted.is_boolean()) {
+            Fail("\"server\" is true, false or a list of the server's arguments");
+        }
+        StartServer();
+    }
+
+    /// Starts the application anew with the chosen settings, and plays the device around it.
+    void StartApplication() {
+        std::vector<std::string> arguments;
+        if (chosen.contains("arguments")) {
+            for (const Json& word : chosen["arguments"]) arguments.push_back(Expand(word.get<std::string>()));
+        }
+        // The application's server paths take their address from here.
+        if (server.Port() > 0) arguments.insert(arguments.end(), {"--server", server.Address()});
+        pointerDown = -1;
+        settings.start(chosen, arguments);
+        Device& device = Service<Device>();
+        device.PretendReachability(network);
+        device.SetUrlOpener(opener);
+        device.SetSaveDialog(saveDialog);
+        Service<Gyroscope>().SetSimulatedAttitude(attitude);
+        if (held) Service<Screen>().HoldDevice(*held);
+    }
+
+    void Restart(const Json& changed) {
+        if (!changed.is_object()) Fail("\"restart\" takes the settings that change, as {\"language\": \"fr\"}");
+        for (const auto& [key, value] : changed.items()) {
+            if (key == "server" || key == "steps" || !KnownSetting(key)) {
+                Fail(fmt::format("\"{}\" is no setting that a restart can change", key));
+            }
+            chosen[key] = value;
+        }
+        calledAssets.clear();
+        settings.stop();
+        StartApplication();
+        Frame();
+    }
+
+    static bool KnownSetting(const std::string& key) {
+        static const std::set<std::string> known{"about",    "content",  "scene",     "size",   "dpi",  "notch",
+                                                 "language", "platform", "arguments", "server", "steps"};
+        return known.contains(key);
     }
 
     // Targets
@@ -409,6 +600,47 @@ struct JourneyPlayer::State {
         Frame();
     }
 
+    void Resize(const Json& step) {
+        Window* window = settings.window();
+        if (!window) Fail("there is no window to resize");
+        const Json& given = step["resize"];
+        if (!given.is_array() || given.size() != 2) Fail("\"resize\" takes [width, height] in pixels");
+        const IVec2 size(given[0].get<int>(), given[1].get<int>());
+        chosen["size"] = given;
+        if (step.contains("dpi")) chosen["dpi"] = step["dpi"];
+        if (step.contains("notch")) chosen["notch"] = step["notch"];
+        if (chosen.contains("dpi") || chosen.contains("notch")) {
+            // Another device: its screen replaces the earlier one's.
+            const SimulatedDevice device{
+                .size = size, .dpi = chosen.value("dpi", Screen::kFallbackDpi), .notch = chosen.value("notch", 0.0f)};
+            Screen& screen = ProvideService<Screen>(std::shared_ptr<Screen>(MakeSimulatedScreen(*window, device)));
+            if (held) screen.HoldDevice(*held);
+        } else {
+            window->SetSize(size);
+        }
+        Frame();
+        Frame();
+    }
+
+    static DeviceOrientation DeviceOrientationNamed(const std::string& name) {
+        static const std::map<std::string, DeviceOrientation> named{
+            {"Portrait", DeviceOrientation::Portrait},
+            {"PortraitUpsideDown", DeviceOrientation::PortraitUpsideDown},
+            {"Landscape", DeviceOrientation::LandscapeLeft},
+            {"LandscapeLeft", DeviceOrientation::LandscapeLeft},
+            {"LandscapeRight", DeviceOrientation::LandscapeRight},
+            {"FaceUp", DeviceOrientation::FaceUp},
+            {"FaceDown", DeviceOrientation::FaceDown}};
+        const auto found = named.find(name);
+        if (found == named.end()) {
+            Fail(
+                fmt::format("there is no way \"{}\" to hold the device: say Portrait, PortraitUpsideDown, "
+                            "Landscape, LandscapeLeft, LandscapeRight, FaceUp or FaceDown",
+                            name));
+        }
+        return found->second;
+    }
+
     void Keys(const std::string& chord, double hold) {
         std::vector<Key> keys;
         std::size_t start = 0;
@@ -496,22 +728,80 @@ struct JourneyPlayer::State {
         return std::nullopt;
     }
 
-    Vec4 MeanColor(const Picture& picture, const Json& region) const {
-        const Vec2 size(picture.Width(), picture.Height());
-        const int x = static_cast<int>(region[0].get<float>() * size.x);
-        const int y = static_cast<int>(region[1].get<float>() * size.y);
-        const int w = std::max(1, static_cast<int>(region[2].get<float>() * size.x));
-        const int h = std::max(1, static_cast<int>(region[3].get<float>() * size.y));
+    static Vec4 MeanColor(const Picture& picture, const Json& region) {
+        const auto [x0, y0, x1, y1] = RegionPixels(picture, region);
         Vec4 sum(0);
         int count = 0;
-        for (int row = std::max(0, y); row < std::min(picture.Height(), y + h); ++row) {
-            for (int column = std::max(0, x); column < std::min(picture.Width(), x + w); ++column) {
+        for (int row = y0; row < y1; ++row) {
+            for (int column = x0; column < x1; ++column) {
                 const Pixel p = picture.At(column, row);
                 sum += Vec4(p.r, p.g, p.b, p.a);
                 ++count;
             }
         }
         return count ? sum / static_cast<float>(count) : Vec4(0);
+    }
+
+    /// A screenshot saved earlier in this journey.
+    Picture SavedScreenshot(const std::string& name) const {
+        const std::filesystem::path file = settings.out / (name + ".png");
+        if (!std::filesystem::exists(file)) Fail(fmt::format("there is no screenshot \"{}\" to compare with", name));
+        DecodedPicture decoded = DecodePicture(ReadFile(file));
+        if (!decoded) Fail(fmt::format("the screenshot {} cannot be read: {}", file.string(), decoded.error));
+        return std::move(decoded.picture);
+    }
+
+    /// The comparisons of a region with the same region of an earlier screenshot; empty when they hold.
+    std::optional<std::string> CompareWithScreenshot(const Picture& now, const Json& condition) const {
+        const Json& region = condition["pixels"];
+        const float within = condition.value("within", 2.0f);
+        for (const char* kind : {"differsFrom", "sameAs"}) {
+            if (!condition.contains(kind)) continue;
+            const Picture before = SavedScreenshot(condition[kind].get<std::string>());
+            if (before.Width() != now.Width() || before.Height() != now.Height()) {
+                Fail(fmt::format("the screenshot {} is {}x{}, the screen {}x{}", Shown(condition[kind]), before.Width(),
+                                 before.Height(), now.Width(), now.Height()));
+            }
+            const float difference = MeanDifference(now, before, region);
+            const bool differs = difference > within;
+            if (differs != (std::string_view(kind) == "differsFrom"))
+                return fmt::format("it differs from it by {:.1f} on average", difference);
+        }
+        for (const char* kind : {"brighterThan", "darkerThan"}) {
+            if (!condition.contains(kind)) continue;
+            const Picture before = SavedScreenshot(condition[kind].get<std::string>());
+            const float then = Brightness(MeanColor(before, region)), seen = Brightness(MeanColor(now, region));
+            const bool holds = std::string_view(kind) == "brighterThan" ? seen > then + within : seen < then - within;
+            if (!holds) return fmt::format("its brightness is {:.1f}, and was {:.1f}", seen, then);
+        }
+        return std::nullopt;
+    }
+
+    static float Brightness(Vec4 color) { return 0.2126f * color.r + 0.7152f * color.g + 0.0722f * color.b; }
+
+    /// The mean difference of the colour channels of two pictures of one size, over a region.
+    static float MeanDifference(const Picture& a, const Picture& b, const Json& region) {
+        const auto [x0, y0, x1, y1] = RegionPixels(a, region);
+        double sum = 0;
+        long count = 0;
+        for (int row = y0; row < y1; ++row) {
+            for (int column = x0; column < x1; ++column) {
+                const Pixel p = a.At(column, row), q = b.At(column, row);
+                sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+                count += 3;
+            }
+        }
+        return count ? static_cast<float>(sum / static_cast<double>(count)) : 0.0f;
+    }
+
+    /// The pixels of a region given in fractions from the bottom left: first column and row, and past the last.
+    static std::array<int, 4> RegionPixels(const Picture& picture, const Json& region) {
+        const Vec2 size(picture.Width(), picture.Height());
+        const int x = static_cast<int>(region[0].get<float>() * size.x);
+        const int y = static_cast<int>(region[1].get<float>() * size.y);
+        const int w = std::max(1, static_cast<int>(region[2].get<float>() * size.x));
+        const int h = std::max(1, static_cast<int>(region[3].get<float>() * size.y));
+        return {std::max(0, x), std::max(0, y), std::min(picture.Width(), x + w), std::min(picture.Height(), y + h)};
     }
 
     /// Empty when the condition holds; otherwise why not.
@@ -541,7 +831,7 @@ struct JourneyPlayer::State {
             return std::nullopt;
         }
         if (condition.is_object() && condition.contains("log")) {
-            if (log.Contains(condition["log"].get<std::string>())) return std::nullopt;
+            if (log.Contains(Expand(condition["log"].get<std::string>()))) return std::nullopt;
             return "no line says so";
         }
         if (condition.is_object() && condition.contains("file")) {
@@ -556,11 +846,20 @@ struct JourneyPlayer::State {
             }
             return "there is no such file";
         }
+        if (condition.is_object() && condition.contains("opened")) {
+            const std::string part = condition["opened"].get<std::string>();
+            if (std::ranges::any_of(opener->opened, [&](const std::string& url) { return url.find(part) != url.npos; }))
+                return std::nullopt;
+            return opener->opened.empty() ? "nothing was opened" : "only " + Shown(opener->opened) + " was opened";
+        }
         if (condition.is_object() && condition.contains("pixels")) {
             RenderSystem* system = RenderSystem::Find();
             if (!system) return "nothing is drawn";
             const Picture picture = system->CaptureNow();
-            const Vec4 mean = MeanColor(picture, condition["pixels"]);
+            const Json& region = condition["pixels"];
+            if (!region.is_array() || region.size() != 4) Fail("\"pixels\" takes [x, y, width, height] as fractions");
+            if (auto why = CompareWithScreenshot(picture, condition)) return why;
+            const Vec4 mean = MeanColor(picture, region);
             if (condition.contains("color")) {
                 const auto wanted = ParseHtmlColor(condition["color"].get<std::string>());
                 if (!wanted) Fail("the colour " + Shown(condition["color"]) + " is not one");
@@ -576,7 +875,10 @@ struct JourneyPlayer::State {
         // A target: it is on the screen.
         const Aim aim = Resolve(condition);
         if (!aim.onScreen) return "it is not on the screen";
-        if (!Uncovered(aim)) return "it is covered";
+        if (!Uncovered(aim)) {
+            const auto hit = Service<PointerEvents>().Raycast(aim.point);
+            return hit ? "it is covered by " + hit->graphic->Owner().Path() : std::string("it is covered");
+        }
         return std::nullopt;
     }
 
@@ -677,10 +979,35 @@ struct JourneyPlayer::State {
             Frame();
             return;
         }
-        if (step.contains("resize")) {
-            if (!settings.window) Fail("there is no window to resize");
-            settings.window->SetSize(IVec2(step["resize"][0].get<int>(), step["resize"][1].get<int>()));
+        if (step.contains("resize")) return Resize(step);
+        if (step.contains("rotate")) {
+            held = DeviceOrientationNamed(step["rotate"].get<std::string>());
+            Service<Screen>().HoldDevice(*held);
             Frame();
+            Frame();
+            return;
+        }
+        if (step.contains("look")) {
+            const Json& look = step["look"];
+            if (!look.is_array() || look.size() != 2) Fail("\"look\" takes [pitch, yaw] in degrees");
+            attitude = Quat(glm::radians(Vec3(look[0].get<float>(), look[1].get<float>(), 0.0f)));
+            Service<Gyroscope>().SetSimulatedAttitude(attitude);
+            Frame();
+            return;
+        }
+        if (step.contains("network")) {
+            network = step["network"].get<bool>();
+            Service<Device>().PretendReachability(network);
+            Frame();
+            return;
+        }
+        if (step.contains("saveAs")) {
+            saveDialog->Answer(Expand(step["saveAs"].get<std::string>()));
+            return;
+        }
+        if (step.contains("restart")) return Restart(step["restart"]);
+        if (step.contains("server")) {
+            SetServer(step["server"]);
             Frame();
             return;
         }
@@ -714,9 +1041,8 @@ struct JourneyPlayer::State {
         if (step.contains("call")) {
             Object* target = nullptr;
             if (step.contains("asset")) {
-                static std::vector<Asset<DataAsset>> held;
-                held.push_back(FindAsset(step["asset"].get<std::string>()));
-                target = held.back().Get();
+                calledAssets.push_back(FindAsset(step["asset"].get<std::string>()));
+                target = calledAssets.back().Get();
             } else if (step.contains("object")) {
                 SceneObject* object = FindObject(step["object"].get<std::string>());
                 if (object && step.contains("component")) {
@@ -745,7 +1071,8 @@ struct JourneyPlayer::State {
 
 JourneyPlayer::JourneyPlayer(Settings settings) : state(std::make_unique<State>()) {
     state->settings = std::move(settings);
-    state->folder = state->settings.file.parent_path();
+    state->folder = std::filesystem::absolute(state->settings.file).parent_path();
+    if (!state->settings.dataDir.empty()) state->folders.KeepDataIn(state->settings.dataDir);
 }
 
 JourneyPlayer::~JourneyPlayer() = default;
@@ -764,18 +1091,26 @@ bool JourneyPlayer::Play(const Json& journey) {
         std::cerr << "The journey " << state->settings.file.string() << " has no list of \"steps\".\n";
         return false;
     }
+    state->chosen = DefaultSettings();
     if (journey.is_object()) {
         for (const auto& [key, value] : journey.items()) {
-            static const std::set<std::string> known{"about", "content", "scene", "size", "steps"};
-            if (!known.contains(key)) {
+            if (!State::KnownSetting(key)) {
                 std::cerr << fmt::format("The journey {} has the setting \"{}\", which this player does not know.\n",
                                          state->settings.file.string(), key);
                 return false;
             }
+            if (key != "steps" && key != "about") state->chosen[key] = value;
         }
     }
     int number = 0;
+    std::string failed;
     try {
+        if (state->chosen.contains("server")) {
+            const Json wanted = state->chosen["server"];
+            state->chosen.erase("server");
+            if (!(wanted.is_boolean() && !wanted.get<bool>())) state->SetServer(wanted);
+        }
+        state->StartApplication();
         state->Frame();
         for (const Json& step : steps) {
             ++number;
@@ -785,26 +1120,27 @@ bool JourneyPlayer::Play(const Json& journey) {
         state->Frame();
         state->CheckLog();
     } catch (const StepFailed& failure) {
-        std::cerr << fmt::format("Step {} of {} failed: {}\n  {}\n", number, state->settings.file.filename().string(),
-                                 steps.size() >= static_cast<std::size_t>(number) && number > 0
-                                     ? steps[static_cast<std::size_t>(number - 1)].dump()
-                                     : "",
-                                 failure.reason);
-        try {
-            state->Screenshot("failure");
-        } catch (...) {
-        }
-        return false;
+        failed = fmt::format("Step {} of {} failed: {}\n  {}\n", number, state->settings.file.filename().string(),
+                             number > 0 && steps.size() >= static_cast<std::size_t>(number)
+                                 ? steps[static_cast<std::size_t>(number - 1)].dump()
+                                 : "",
+                             failure.reason);
     } catch (const std::exception& error) {
-        std::cerr << fmt::format("Step {} of {} failed: {}\n", number, state->settings.file.filename().string(),
-                                 error.what());
+        failed =
+            fmt::format("Step {} of {} failed: {}\n", number, state->settings.file.filename().string(), error.what());
+    }
+    if (!failed.empty()) {
+        std::cerr << failed;
         try {
             state->Screenshot("failure");
         } catch (...) {
         }
-        return false;
     }
-    return true;
+    // The application quits before the server that it talks to.
+    state->calledAssets.clear();
+    if (state->settings.stop) state->settings.stop();
+    state->server.Stop();
+    return failed.empty();
 }
 
 }  // namespace Engine

@@ -18,6 +18,10 @@ struct LaunchOptions {
     std::vector<std::filesystem::path> content;  ///< Mounted over the application's own content, first holds.
     std::optional<IVec2> size;                   ///< Of the window, in pixels.
     std::filesystem::path dataDir;               ///< Keeps the writable folders there instead of the user's.
+    std::vector<std::string> arguments;          ///< The words of the command line that the content reads itself.
+    /// The sample server that a journey's "server" starts: it takes --content, --port or --any-port, and
+    /// --ready-file, where it writes its port once it listens. Empty when there is none.
+    std::filesystem::path sampleServer;
 };
 
 /// Runs the application until its window closes, or plays a journey: the whole of what the program does. Returns

@@ -11,7 +11,10 @@ bool IsLandscape(ScreenOrientation orientation) {
 
 class WindowScreen final : public Screen {
 public:
-    explicit WindowScreen(Window& shown) : window(shown) {}
+    explicit WindowScreen(Window& shown) : window(shown) {
+        window.onDisplaysChanged = [this] { onDisplaysChanged.Raise(); };
+    }
+    ~WindowScreen() override { window.onDisplaysChanged = nullptr; }
 
     IVec2 Size() const override { return window.Size(); }
     float Dpi() const override {
@@ -74,7 +77,11 @@ public:
     void RequestOrientation(ScreenOrientation wanted) override {
         requested = wanted;
         if (wanted == ScreenOrientation::AutoRotation) {
-            // Nobody turns a simulated device: it stays as it is unless that is no longer allowed.
+            if (const auto upright = PictureFor(held); upright && Allowed(*upright)) {
+                Turn(*upright);
+                return;
+            }
+            // Unless somebody turns it, a simulated device stays as it is while that is allowed.
             if (!Allowed(orientation)) {
                 for (auto candidate : {ScreenOrientation::Portrait, ScreenOrientation::LandscapeLeft,
                                        ScreenOrientation::LandscapeRight, ScreenOrientation::PortraitUpsideDown}) {
@@ -89,7 +96,13 @@ public:
         Turn(wanted);
     }
 
+    void HoldDevice(DeviceOrientation how) override {
+        held = how;
+        if (requested == ScreenOrientation::AutoRotation) RequestOrientation(requested);
+    }
+
     DeviceOrientation Device() const override {
+        if (held != DeviceOrientation::Unknown) return held;
         switch (orientation) {
             case ScreenOrientation::PortraitUpsideDown:
                 return DeviceOrientation::PortraitUpsideDown;
@@ -127,6 +140,22 @@ private:
         }
     }
 
+    /// The orientation of the picture that stands upright when the device is held so; none lying flat.
+    static std::optional<ScreenOrientation> PictureFor(DeviceOrientation how) {
+        switch (how) {
+            case DeviceOrientation::Portrait:
+                return ScreenOrientation::Portrait;
+            case DeviceOrientation::PortraitUpsideDown:
+                return ScreenOrientation::PortraitUpsideDown;
+            case DeviceOrientation::LandscapeLeft:
+                return ScreenOrientation::LandscapeLeft;
+            case DeviceOrientation::LandscapeRight:
+                return ScreenOrientation::LandscapeRight;
+            default:
+                return std::nullopt;
+        }
+    }
+
     void Turn(ScreenOrientation wanted) {
         orientation = wanted;
         window.SetSize(Size());
@@ -135,6 +164,7 @@ private:
     Window& window;
     SimulatedDevice device;
     ScreenOrientation orientation = ScreenOrientation::Portrait;
+    DeviceOrientation held = DeviceOrientation::Unknown;
 };
 
 }  // namespace

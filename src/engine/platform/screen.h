@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/maths/shapes.h"
 #include "engine/platform/window.h"
 
@@ -57,6 +58,9 @@ public:
     /// A desktop keeps the shape of its window; a simulated device turns, swapping its sides.
     virtual void RequestOrientation(ScreenOrientation orientation) = 0;
     virtual DeviceOrientation Device() const = 0;
+    /// Plays the person who holds the device. A simulated device reports it, and turns its picture when
+    /// AutoRotation is asked and the permissions allow; a desktop ignores it.
+    virtual void HoldDevice(DeviceOrientation) {}
 
     const RotationPermissions& Permissions() const { return permissions; }
     void SetPermissions(const RotationPermissions& allowed) { permissions = allowed; }
@@ -69,10 +73,19 @@ public:
     /// Resizes the window in pixels; a simulated device keeps its own size.
     virtual void SetResolution(IVec2 size, bool fullScreen) = 0;
 
+    /// Seconds without input before the device dims its screen: -1 never, -2 as the system is set.
+    int sleepTimeout = -2;
+
+    /// Raised when a display is connected or disconnected.
+    Event<> onDisplaysChanged;
+
 protected:
     ScreenOrientation requested = ScreenOrientation::AutoRotation;
     RotationPermissions permissions;
 };
+
+/// The settings-store key of the display that the window opens on at start: an index into Displays().
+inline constexpr std::string_view kSelectedDisplayKey = "EngineSelectedDisplay";
 
 /// The landscape or portrait orientation that a size has; a square counts as landscape.
 ScreenOrientation OrientationOfShape(IVec2 size);
