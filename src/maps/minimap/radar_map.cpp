@@ -125,6 +125,7 @@ void UiRadarMapBehaviour::CreatePois() {
     poiItemTemplate->Root().SetActive(false);
     for (const UiRadarMapPoiData& data : poiList) {
         SceneObject& made = Instantiate(*poiItemTemplate, &map->Owner());
+        if (data.target) made.SetName(made.Name() + "_" + data.target->Name());
         made.SetActive(true);
         auto* item = made.Get<UiRadarMapPoiItem>();
         if (!item) continue;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <array>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -329,6 +330,48 @@ void FillMapScene(const Town& town, const std::filesystem::path& sceneFile) {
     for (Json& object : scene["objects"]) visit(object);
     if (!filled) throw Engine::Error("{} has no map layer named after the town's layers", sceneFile.string());
     Engine::WriteFileAtomically(sceneFile, Engine::FormatJson(scene) + "\n");
+}
+
+void WriteFloorPictures(const std::filesystem::path& pack) {
+    constexpr int kSize = 512;
+    constexpr float kPerMetre = kSize / 80.0f;
+    auto draw = [&](bool upstairs) {
+        Engine::Picture picture(kSize, kSize, Engine::Channels::Rgb, {207, 227, 184, 255});
+        auto box = [&](float x0, float z0, float x1, float z1, Engine::Pixel colour) {
+            const int c0 = std::max(0, static_cast<int>((x0 + 40) * kPerMetre));
+            const int c1 = std::min(kSize, static_cast<int>((x1 + 40) * kPerMetre));
+            const int r0 = std::max(0, static_cast<int>((z0 + 30) * kPerMetre));
+            const int r1 = std::min(kSize, static_cast<int>((z1 + 30) * kPerMetre));
+            for (int r = r0; r < r1; ++r) {
+                for (int c = c0; c < c1; ++c) picture.At(c, r) = colour;
+            }
+        };
+        const Engine::Pixel paving{218, 213, 204, 255}, asphalt{141, 146, 152, 255}, neighbour{201, 191, 177, 255},
+            wall{74, 79, 85, 255}, floor = upstairs ? Engine::Pixel{221, 233, 230, 255} : Engine::Pixel{244, 239, 230, 255};
+        box(-40, -13.5f, 40, -6.5f, asphalt);
+        box(-40, -6.5f, 40, 0, paving);
+        box(-40, -19, 40, -13.7f, paving);
+        box(-13, 0, 13, 13.5f, paving);
+        for (auto [x0, z0, x1, z1] : {std::array{-44.0f, 0.5f, -15.5f, 13.0f}, std::array{15.5f, 0.5f, 42.0f, 13.0f},
+                                       std::array{-46.0f, -42.0f, -8.0f, -23.0f}, std::array{-5.0f, -40.0f, 30.0f, -23.0f},
+                                       std::array{-60.0f, 30.0f, -20.0f, 45.0f}, std::array{20.0f, 30.0f, 60.0f, 45.0f}}) {
+            box(x0, z0, x1, z1, neighbour);
+        }
+        box(-12, 0, 12, 12, wall);
+        box(-11.7f, 0.3f, 11.7f, 11.7f, floor);
+        // The inner walls: the stair hall in the middle, and upstairs the flat's rooms.
+        box(-2, 0.3f, -1.8f, 11.7f, wall);
+        box(1.8f, 0.3f, 2, 11.7f, wall);
+        if (upstairs) {
+            box(-11.7f, 6, -2, 6.2f, wall);
+            box(2, 7, 11.7f, 7.2f, wall);
+            box(6.5f, 0.3f, 6.7f, 7, wall);
+            box(-12, 12, 12, 13.4f, {176, 160, 140, 255});  // the balconies
+        }
+        return picture;
+    };
+    Engine::WriteFileAtomically(pack / "pictures" / "floor_0.png", Engine::EncodePng(draw(false)));
+    Engine::WriteFileAtomically(pack / "pictures" / "floor_1.png", Engine::EncodePng(draw(true)));
 }
 
 void PrepareMapPicture(const std::filesystem::path& pack, const std::filesystem::path& tiles,

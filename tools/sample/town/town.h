@@ -56,6 +56,10 @@ int WriteTiles(const Town& town, const std::filesystem::path& folder, int fromLe
 /// Fills the layers of the map view in a scene file: every layer of the first UiGpsMap gets its data by name.
 void FillMapScene(const Town& town, const std::filesystem::path& sceneFile);
 
+/// The minimap's floor pictures of the residence and its plot, seen from above: x from -40 to 40 m left to right,
+/// z from -30 to 50 m bottom to top, 512 pixels square. Written as pictures/floor_0.png and pictures/floor_1.png.
+void WriteFloorPictures(const std::filesystem::path& pack);
+
 /// Copies the pack to `folder`, points its map services at the tiles and gives it a blank square target, so that the
 /// preparation command can stitch the map picture there. The pack gets the same blank picture until then.
 void PrepareMapPicture(const std::filesystem::path& pack, const std::filesystem::path& tiles,
