@@ -875,7 +875,10 @@ struct JourneyPlayer::State {
         // A target: it is on the screen.
         const Aim aim = Resolve(condition);
         if (!aim.onScreen) return "it is not on the screen";
-        if (!Uncovered(aim)) return "it is covered";
+        if (!Uncovered(aim)) {
+            const auto hit = Service<PointerEvents>().Raycast(aim.point);
+            return hit ? "it is covered by " + hit->graphic->Owner().Path() : std::string("it is covered");
+        }
         return std::nullopt;
     }
 
@@ -1068,7 +1071,7 @@ struct JourneyPlayer::State {
 
 JourneyPlayer::JourneyPlayer(Settings settings) : state(std::make_unique<State>()) {
     state->settings = std::move(settings);
-    state->folder = state->settings.file.parent_path();
+    state->folder = std::filesystem::absolute(state->settings.file).parent_path();
     if (!state->settings.dataDir.empty()) state->folders.KeepDataIn(state->settings.dataDir);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/loop/time.h"
 #include "engine/io/device.h"
 #include "engine/io/folders.h"
+#include "engine/io/settings_store.h"
 #include "engine/journey/journey.h"
 #include "engine/platform/screen.h"
 #include "engine/render/components/render_system.h"
@@ -97,6 +98,8 @@ public:
         } else {
             ProvideService<Screen>(std::shared_ptr<Screen>(MakeWindowScreen(*window)));
         }
+        if (const auto& store = Service<SettingsStore>(); store.Has(kSelectedDisplayKey))
+            window->MoveToDisplay(store.Int(kSelectedDisplayKey));
         Window* shown = window.get();
         window->onNativeEvent = [shown](const void* event) {
             Service<Input>().FeedWindowEvent(event, static_cast<float>(shown->Size().y));

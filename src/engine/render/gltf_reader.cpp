@@ -372,6 +372,8 @@ ModelData ReadGltf(std::string_view path, std::string_view bytes,
                                                              : ModelMaterial::AlphaMode::Opaque;
         converted.alphaCutoff = static_cast<float>(material.alphaCutoff);
         converted.doubleSided = material.doubleSided;
+        if (material.extras.IsObject() && material.extras.Has("shader") && material.extras.Get("shader").IsString())
+            converted.shader = material.extras.Get("shader").Get<std::string>();
         out.materials.push_back(std::move(converted));
     }
 

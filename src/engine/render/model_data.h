@@ -41,6 +41,8 @@ struct ModelMaterial {
     AlphaMode alphaMode = AlphaMode::Opaque;
     float alphaCutoff = 0.5f;
     bool doubleSided = false;
+    /// The shader to draw it with, from the material's "extras"; empty for the standard one.
+    std::string shader;
 };
 
 /// The meshes of a model: one sub-mesh for each part, with the material of each.

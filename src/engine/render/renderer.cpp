@@ -372,7 +372,11 @@ void Renderer::RenderShadows(const ViewInfo& view, std::span<const DrawItem> ite
     frame.shadowMatrix = toTexture * lightClip;
     // The map spans 2 radius metres; a soft edge spreads over the quality's width, and never less than 2 texels.
     const float softness = std::max(quality.shadowSoftness / (2 * radius), 2.0f / resolution);
-    frame.shadowParams = Vec4(sun.shadowStrength, sun.shadowBias, softness, kind == ShadowKind::Soft ? 2.0f : 1.0f);
+    // A surface is looked up a little off itself, along its normal: at least the light's own bias, and enough to
+    // clear the texels that a lookup spans, so that a lit face does not shadow itself in stripes.
+    const float spread = kind == ShadowKind::Soft ? softness * 2 * radius : 0.0f;
+    const float offset = std::max(sun.shadowBias, 1.5f * texel + spread);
+    frame.shadowParams = Vec4(sun.shadowStrength, offset, softness, kind == ShadowKind::Soft ? 2.0f : 1.0f);
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glViewport(0, 0, resolution, resolution);

@@ -55,7 +55,7 @@ inline constexpr int Overlay = 4000;
 class ShaderLibrary;
 struct ShaderVariant;
 
-/// A named GLSL program in any of its keyword variants: "Standard", "Unlit", "Section", "Outline",
+/// A named GLSL program in any of its keyword variants: "Standard", "Unlit", "StandardSection", "Outline",
 /// "HdPipeline/Lit", "HdPipeline/Unlit". Its file starts with lines that declare it:
 ///
 ///     //! shader Standard

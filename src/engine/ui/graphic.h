@@ -143,6 +143,11 @@ public:
     static void Describe(TypeBuilder<Image>& type);
 
     Asset<Sprite> sprite;
+    /// Shows another sprite from the next frame on.
+    void SetSprite(Asset<Sprite> value) {
+        sprite = std::move(value);
+        SetVerticesDirty();
+    }
     ImageKind kind = ImageKind::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     float FillAmount() const { return fillAmount; }

@@ -176,7 +176,7 @@ Engine::Task<> GenericCustomizerCommandUI::RefreshUI() {
     }
     if (controllerImage) {
         const Engine::Asset<Engine::Sprite> sprite = co_await controller->Image();
-        if (sprite) controllerImage->sprite = sprite;
+        if (sprite) controllerImage->SetSprite(sprite);
         controllerImage->Owner().SetActive(static_cast<bool>(sprite));
         controllerImage->SetColor(co_await controller->Tint());
     }
@@ -198,7 +198,7 @@ Engine::Task<> GenericCustomizerCommandItemUI::RefreshUiAsync() {
     IMorvaneCustomItemInfo* info = co_await list->GetItemInfoAsync(mItemIdx);
     if (!info) co_return;
     if (previewImage) {
-        if (const auto sprite = co_await info->GetItemPreviewAsync()) previewImage->sprite = sprite;
+        if (const auto sprite = co_await info->GetItemPreviewAsync()) previewImage->SetSprite(sprite);
         previewImage->SetColor(co_await info->GetItemPreviewTintAsync());
     }
     if (itemName) itemName->SetText(co_await info->GetItemNameAsync());

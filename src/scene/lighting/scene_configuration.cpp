@@ -71,7 +71,7 @@ void ImportSceneConfiguration::Refresh() {
     }
     for (const auto& image : minimapImages) {
         if (!image) continue;
-        image->sprite = data.minimap;
+        image->SetSprite(data.minimap);
         image->SetVerticesDirty();
     }
     if (data.sunTimeController) data.sunTimeController->SetController(sunSlider.Get(), sunLabel.Get());

@@ -112,7 +112,7 @@ TEST_F(Lighting, LightmapsLightWhatNamesThemAndABadIndexMeansNone) {
 
 TEST_F(Lighting, ASectionPlaneCutsAwayWhatLiesAheadOfIt) {
     const GpuMesh sphere(Shapes::Sphere());
-    MaterialData cut(&ShaderNamed("Section"));
+    MaterialData cut(&ShaderNamed("StandardSection"));
     cut.SetColor(Properties::Color(), {0.8f, 0.8f, 0.8f});
     cut.SetColor(PropertyToId("_SectionColor"), Colors::Red);
     // Everything at x > 0 goes.

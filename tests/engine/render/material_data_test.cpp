@@ -18,7 +18,7 @@ TEST(MaterialData, ReadsStoredValuesThenTheShadersDefaults) {
     // A value survives a shader that does not know it.
     material.SetVector(PropertyToId("_CrossSection"), {0, 0, 1, 2});
     material.SetShader(&Shaders().Get("Unlit"));
-    material.SetShader(&Shaders().Get("Section"));
+    material.SetShader(&Shaders().Get("StandardSection"));
     EXPECT_TRUE(material.HasProperty(PropertyToId("_CrossSection")));
     EXPECT_EQ(material.GetVector(PropertyToId("_CrossSection")), Vec4(0, 0, 1, 2));
 }

@@ -10,7 +10,7 @@ class CrossSections : public Testing::DrawnScene {
 protected:
     CrossSections() {
         system->environment.ambient = Color{1, 1, 1};
-        WriteContent("materials/Cut.json", R"({"type": "Material", "shader": "Section", "properties": {"_Color": "#C0C0C0"}})");
+        WriteContent("materials/Cut.json", R"({"type": "Material", "shader": "StandardSection", "properties": {"_Color": "#C0C0C0"}})");
         Make(R"({"name": "Camera", "position": [0, 0, -3], "components": [{"type": "Camera", "clear": "SolidColor"}]})");
         Make(R"({"name": "Model", "children": [{"name": "Wall", "rotation": [-90, 0, 0], "scale": [4, 1, 4], "components": [
             {"type": "MeshFilter", "mesh": "shapes/Plane"}, {"type": "MeshRenderer", "materials": ["materials/Cut"]}]}]})");

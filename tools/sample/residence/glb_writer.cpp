@@ -123,6 +123,7 @@ std::string WriteGlb(const Engine::ModelData& model) {
         if (material.alphaMode == Engine::ModelMaterial::AlphaMode::Blend) out["alphaMode"] = "BLEND";
         if (material.alphaMode == Engine::ModelMaterial::AlphaMode::Mask) out["alphaMode"] = "MASK";
         if (material.doubleSided) out["doubleSided"] = true;
+        if (!material.shader.empty()) out["extras"] = {{"shader", material.shader}};
         materials.push_back(out);
     }
 

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/files.h"
@@ -42,10 +44,16 @@ ModelMaterial Surface(const std::string& name, Engine::Color colour, float rough
 
 /// What the generator draws with, by role.
 struct Palette {
-    int render, plinth, reveal, frame, glass, deck, railing, oak, paint, tiles, kitchen, worktop, splash, wood,
+    int render, plinth, reveal, frame, glass, deck, railing, oak, paint, boards, ceiling, tiles, kitchen, worktop, splash, wood,
         ceramic, chrome, zinc, asphalt, paving, kerb, grass, bark, leaves,
         brick, stone, darkGlass, marking, post, concrete, rug, lampShade, hedge;
 };
+
+/// The building's own materials draw with the shader that a cross section cuts; the site's stay standard.
+ModelMaterial Cut(ModelMaterial material) {
+    material.shader = "StandardSection";
+    return material;
+}
 
 Palette MakePalette(ModelBuilder& b) {
     const int render = b.Texture("Render", Textures::Render());
@@ -58,18 +66,20 @@ Palette MakePalette(ModelBuilder& b) {
     const int zinc = b.Texture("Zinc", Textures::Zinc());
     const int larch = b.Texture("Larch", Textures::Larch());
     Palette p{};
-    p.render = b.Material(Surface("Facade_Render", {1, 1, 1}, 0.9f, render), 2);
-    p.plinth = b.Material(Surface("Facade_Plinth", {0.55f, 0.53f, 0.5f}, 0.85f, render), 2);
-    p.reveal = b.Material(Surface("Facade_Reveal", {0.82f, 0.8f, 0.76f}, 0.9f, render), 2);
-    p.frame = b.Material(Surface("Window_Frame", {0.23f, 0.24f, 0.25f}, 0.45f, -1, 0.6f));
-    ModelMaterial glass = Surface("Glass", {0.62f, 0.72f, 0.76f, 0.28f}, 0.05f);
+    p.render = b.Material(Cut(Surface("Facade_Render", {1, 1, 1}, 0.9f, render)), 2);
+    p.plinth = b.Material(Cut(Surface("Facade_Plinth", {0.55f, 0.53f, 0.5f}, 0.85f, render)), 2);
+    p.reveal = b.Material(Cut(Surface("Facade_Reveal", {0.82f, 0.8f, 0.76f}, 0.9f, render)), 2);
+    p.frame = b.Material(Cut(Surface("Window_Frame", {0.23f, 0.24f, 0.25f}, 0.45f, -1, 0.6f)));
+    ModelMaterial glass = Cut(Surface("Glass", {0.62f, 0.72f, 0.76f, 0.28f}, 0.05f));
     glass.alphaMode = ModelMaterial::AlphaMode::Blend;
     glass.doubleSided = true;
     p.glass = b.Material(glass);
-    p.deck = b.Material(Surface("Balcony_Deck", {1, 1, 1}, 0.8f, larch), 2);
-    p.railing = b.Material(Surface("Railing_Metal", {0.2f, 0.21f, 0.22f}, 0.4f, -1, 0.7f));
+    p.deck = b.Material(Cut(Surface("Balcony_Deck", {1, 1, 1}, 0.8f, larch)), 2);
+    p.railing = b.Material(Cut(Surface("Railing_Metal", {0.2f, 0.21f, 0.22f}, 0.4f, -1, 0.7f)));
     p.oak = b.Material(Surface("Floor_Oak", {1, 1, 1}, 0.55f, oak), 2);
     p.paint = b.Material(Surface("Wall_Paint", {0.94f, 0.92f, 0.88f}, 0.9f));
+    p.boards = b.Material(Cut(Surface("Floor_Boards", {1, 1, 1}, 0.55f, oak)), 2);
+    p.ceiling = b.Material(Cut(Surface("Structure_Paint", {0.94f, 0.92f, 0.88f}, 0.9f)));
     p.tiles = b.Material(Surface("Bath_Tiles", {1, 1, 1}, 0.3f, tiles), 1);
     p.kitchen = b.Material(Surface("Kitchen_Front", {0.36f, 0.42f, 0.38f}, 0.5f));
     p.worktop = b.Material(Surface("Kitchen_Worktop", {0.86f, 0.85f, 0.82f}, 0.3f));
@@ -77,7 +87,7 @@ Palette MakePalette(ModelBuilder& b) {
     p.wood = b.Material(Surface("Table_Wood", {0.55f, 0.38f, 0.24f}, 0.5f));
     p.ceramic = b.Material(Surface("Sanitary_Ceramic", {0.97f, 0.97f, 0.96f}, 0.15f));
     p.chrome = b.Material(Surface("Fittings_Chrome", {0.8f, 0.8f, 0.82f}, 0.15f, -1, 1));
-    p.zinc = b.Material(Surface("Roof_Zinc", {1, 1, 1}, 0.5f, zinc, 0.4f), 2);
+    p.zinc = b.Material(Cut(Surface("Roof_Zinc", {1, 1, 1}, 0.5f, zinc, 0.4f)), 2);
     p.asphalt = b.Material(Surface("Street_Asphalt", {1, 1, 1}, 0.9f, asphalt), 4);
     p.paving = b.Material(Surface("Pavement_Concrete", {1, 1, 1}, 0.85f, paving), 2);
     p.kerb = b.Material(Surface("Kerb_Stone", {0.66f, 0.65f, 0.62f}, 0.8f));
@@ -89,7 +99,7 @@ Palette MakePalette(ModelBuilder& b) {
     p.darkGlass = b.Material(Surface("Neighbour_Glass", {0.2f, 0.25f, 0.29f}, 0.1f, -1, 0.3f));
     p.marking = b.Material(Surface("Road_Marking", {0.92f, 0.92f, 0.88f}, 0.8f));
     p.post = b.Material(Surface("Lamp_Post", {0.18f, 0.19f, 0.2f}, 0.5f, -1, 0.6f));
-    p.concrete = b.Material(Surface("Stair_Concrete", {0.74f, 0.73f, 0.7f}, 0.8f, render), 2);
+    p.concrete = b.Material(Cut(Surface("Stair_Concrete", {0.74f, 0.73f, 0.7f}, 0.8f, render)), 2);
     p.rug = b.Material(Surface("Living_Rug", {0.72f, 0.66f, 0.56f}, 1));
     ModelMaterial shade = Surface("Lamp_Shade", {0.98f, 0.95f, 0.88f}, 0.9f);
     shade.emissive = {0.9f, 0.8f, 0.6f};
@@ -252,17 +262,22 @@ void Designer::Level(int level, int parent) {
     if (level == 0) {
         Solid(structure, p.concrete, {in0, 0, d0}, {in1, fl - 0.02f, d1});
     } else {
-        Solid(structure, p.paint, {in0, y0, d0}, {stair0, fl - 0.02f, d1});
-        Solid(structure, p.paint, {stair1, y0, d0}, {in1, fl - 0.02f, d1});
-        Solid(structure, p.paint, {stair0, y0, d0}, {stair1, fl - 0.02f, stairZ});
+        Solid(structure, p.ceiling, {in0, y0, d0}, {stair0, fl - 0.02f, d1});
+        Solid(structure, p.ceiling, {stair1, y0, d0}, {in1, fl - 0.02f, d1});
+        Solid(structure, p.ceiling, {stair0, y0, d0}, {stair1, fl - 0.02f, stairZ});
     }
-    b.Box(structure, level == 0 ? p.concrete : p.oak, {in0, fl - 0.02f, d0}, {in1, fl, d1}, true);
+    // The furnished flat lays its own boards, which its floor finish changes; the other flats share plain ones.
+    if (level == 1) {
+        b.Box(structure, p.boards, {-3.3f, fl - 0.02f, d0}, {in1, fl, d1}, true);
+    } else {
+        b.Box(structure, level == 0 ? p.concrete : p.boards, {in0, fl - 0.02f, d0}, {in1, fl, d1}, true);
+    }
     // The stair core's walls, with a door onto each landing.
-    WallAlongZ(structure, p.paint, stair0, stairZ, d1, fl, y1, {{stairZ + 0.2f, stairZ + 1.1f, fl, fl + 2.1f}}, 0.15f);
-    WallAlongZ(structure, p.paint, stair1 + 0.15f, stairZ, d1, fl, y1, {}, 0.15f);
+    WallAlongZ(structure, p.ceiling, stair0, stairZ, d1, fl, y1, {{stairZ + 0.2f, stairZ + 1.1f, fl, fl + 2.1f}}, 0.15f);
+    WallAlongZ(structure, p.ceiling, stair1 + 0.15f, stairZ, d1, fl, y1, {}, 0.15f);
     // The party walls between the flats.
-    WallAlongZ(structure, p.paint, -3.3f, d0, d1, fl, y1, {{5.9f, 6.8f, fl, fl + 2.1f}}, 0.2f);
-    WallAlongZ(structure, p.paint, 6.3f, d0, d1, fl, y1, {{5.9f, 6.8f, fl, fl + 2.1f}}, 0.2f);
+    WallAlongZ(structure, p.ceiling, -3.3f, d0, d1, fl, y1, {{5.9f, 6.8f, fl, fl + 2.1f}}, 0.2f);
+    WallAlongZ(structure, p.ceiling, 6.3f, d0, d1, fl, y1, {{5.9f, 6.8f, fl, fl + 2.1f}}, 0.2f);
 
     if (level > 0) Balconies(level, node, glass, frames);
     // A lamp in most rooms for the night, some left dark.
@@ -309,6 +324,7 @@ void Designer::Flat(int parent) {
     const int fitted = b.Node("Flat_1A_Fitted", flat);
     b.SetLighting(fitted, true, 8);
     const float ceiling = fl + kStorey - kSlab;
+    b.Box(fitted, p.oak, {-kHalf + kWall, fl - 0.02f, kWall}, {-3.3f, fl, kDepth - kWall}, true);
     // Inner walls: the bedroom and bathroom behind a wall at z = 6.4, the bathroom beside the bedroom.
     WallAlongX(fitted, p.paint, 6.3f, -kHalf + kWall, -3.3f, fl, ceiling,
                {{-10.2f, -9.3f, fl, fl + 2.1f}, {-5.9f, -5.0f, fl, fl + 2.1f}}, 0.12f);
@@ -398,7 +414,7 @@ void Designer::Roof(int parent) {
     const int node = b.Node("Roof", parent);
     b.SetLighting(node, true, 6);
     const float top = FloorLevel(3) - kSlab;
-    Solid(node, p.paint, {-kHalf + kWall, top, kWall}, {kHalf - kWall, top + kSlab, kDepth - kWall});
+    Solid(node, p.ceiling, {-kHalf + kWall, top, kWall}, {kHalf - kWall, top + kSlab, kDepth - kWall});
     Solid(node, p.render, {-kHalf, top, 0}, {kHalf, top + 0.9f, kWall});
     Solid(node, p.render, {-kHalf, top, kDepth - kWall}, {kHalf, top + 0.9f, kDepth});
     Solid(node, p.render, {-kHalf, top, kWall}, {-kHalf + kWall, top + 0.9f, kDepth - kWall});
@@ -536,6 +552,57 @@ Json WithLamps(Json sun, Json lamps) {
     return all;
 }
 
+/// A colour written "#RRGGBB", as its tones 0..1.
+Vec3 HexColour(std::string_view hex) {
+    const auto tone = [&](std::size_t at) { return std::stoi(std::string(hex.substr(at, 2)), nullptr, 16) / 255.0f; };
+    return {tone(1), tone(3), tone(5)};
+}
+
+/// The small picture that a customizer's list shows for an item, 96 pixels square, in tones 0..1 as seen: the main
+/// tone with a band of the second below, or as many boards of the two tones side by side, under a soft light from
+/// the top left.
+Engine::Picture Swatch(Vec3 main, Vec3 second, int boards = 0) {
+    constexpr int kSize = 96;
+    Engine::Picture picture(kSize, kSize, Engine::Channels::Rgb);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const float u = (x + 0.5f) / kSize, v = (y + 0.5f) / kSize;  // v = 0 at the bottom
+            Vec3 tone = main;
+            if (boards > 0) {
+                if (static_cast<int>(u * boards) % 2 == 1) tone = second;
+                if (std::fmod(u * boards, 1.0f) < 0.04f) tone *= 0.8f;  // the joint between two boards
+            } else if (v < 0.3f) {
+                tone = second;
+            }
+            const float light = 0.9f + 0.16f * (v - u * 0.5f);
+            const Vec3 seen = glm::clamp(tone * light, Vec3(0), Vec3(1));
+            picture.At(x, y) = {static_cast<std::uint8_t>(seen.x * 255 + 0.5f), static_cast<std::uint8_t>(seen.y * 255 + 0.5f),
+                                static_cast<std::uint8_t>(seen.z * 255 + 0.5f), 255};
+        }
+    }
+    return picture;
+}
+
+/// Writes an item's preview picture and the sprite that the customizers' lists show it with.
+void WritePreview(const std::filesystem::path& folder, const std::string& name, const Engine::Picture& picture) {
+    Engine::WriteFileAtomically(folder / "previews" / (name + ".png"), Engine::EncodePng(picture));
+    Engine::WriteFileAtomically(folder / "previews" / (name + ".json"),
+                                Json{{"type", "Sprite"}, {"texture", "previews/" + name + ".png"}}.dump() + "\n");
+}
+
+/// The two tones of each piece of furniture's preview: its main fabric or wood, and the second material.
+Engine::Picture FurnitureSwatch(const std::string& name) {
+    static const std::map<std::string, std::pair<Vec3, Vec3>> tones{
+        {"Sofa_Linen", {{0.55f, 0.56f, 0.58f}, {0.78f, 0.62f, 0.42f}}},
+        {"Sofa_Velvet", {{0.16f, 0.32f, 0.26f}, {0.55f, 0.38f, 0.24f}}},
+        {"Dining_Oak", {{0.55f, 0.38f, 0.24f}, {0.3f, 0.36f, 0.44f}}},
+        {"Dining_Round", {{0.93f, 0.92f, 0.9f}, {0.72f, 0.56f, 0.38f}}},
+        {"Bed_Oak", {{0.95f, 0.94f, 0.92f}, {0.62f, 0.36f, 0.3f}}},
+        {"Bed_Upholstered", {{0.48f, 0.48f, 0.5f}, {0.52f, 0.6f, 0.5f}}}};
+    const auto found = tones.find(name);
+    return found == tones.end() ? Swatch(Vec3(0.7f), Vec3(0.5f)) : Swatch(found->second.first, found->second.second);
+}
+
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -592,14 +659,14 @@ std::string WriteResidence(const std::filesystem::path& folder, int threads) {
     Engine::WriteFileAtomically(folder / "models" / "residence.glb", WriteGlb(residence.model));
     Json model{{"name", "Residence"}, {"template", "models/residence.glb"}};
     Json overrides = Json::object();
-    // Each place gets its first variant; a customizer swaps it for another of the same place.
+    // The places stay empty: the presentation's customizers put the chosen variant on each.
     int triangles = residence.triangles;
+    std::set<std::string> placed;
     for (const FurnitureVariant& variant : MakeFurniture()) {
         const std::string path = "models/furniture/" + variant.name + ".glb";
         Engine::WriteFileAtomically(folder / path, WriteGlb(variant.model));
-        if (overrides.contains(variant.place)) continue;
-        overrides[variant.place] = {{"children", {{{"name", variant.name}, {"template", path}}}}};
-        triangles += variant.triangles;
+        WritePreview(folder, variant.name, FurnitureSwatch(variant.name));
+        if (placed.insert(variant.place).second) triangles += variant.triangles;
     }
     for (std::size_t node = 0; node < residence.model.nodes.size(); ++node) {
         const NodeLighting& light = residence.lighting[node];
@@ -661,7 +728,7 @@ std::string WriteResidence(const std::filesystem::path& folder, int threads) {
     scenario("Day", day,
              {{"ambient", "#8C9AAE"}, {"skyTop", "#5A88C6"}, {"skyHorizon", "#CAD7E3"}, {"skyGround", "#6B665E"},
               {"exposure", 1.45}, {"shadowDistance", 80}},
-             WithLamps({{"name", "Sun"},
+             WithLamps({{"name", "Sun"}, {"id", "sun"},
                {"rotation", {pitch, yaw, 0}},
                {"components",
                 {{{"type", "Light"}, {"kind", "Directional"}, {"color", Numbers(sunny.sunColor / sunStrength)},
@@ -682,6 +749,7 @@ std::string WriteResidence(const std::filesystem::path& folder, int threads) {
         const std::string picture = "textures/" + Lower(name) + ".png";
         Engine::WriteFileAtomically(folder / picture, Engine::EncodePng(Textures::Boards(light, dark)));
         finish(name, {{"_Color", "#FFFFFF"}, {"_MainTex", picture}, {"_Glossiness", glossiness}, {"_Metallic", 0}});
+        WritePreview(folder, name, Swatch(light, dark, 6));
     };
     boards("Floor_Oak", {0.78f, 0.62f, 0.44f}, {0.60f, 0.44f, 0.29f}, 0.45f);
     boards("Floor_Walnut", {0.52f, 0.36f, 0.25f}, {0.33f, 0.21f, 0.14f}, 0.5f);
@@ -689,8 +757,12 @@ std::string WriteResidence(const std::filesystem::path& folder, int threads) {
     for (const auto& [name, colour] : {std::pair{"Wall_Paint_Warm_White", "#F0EBE0"}, {"Wall_Paint_Sage", "#B9C4AE"},
                                        {"Wall_Paint_Clay", "#D7B9A2"}, {"Kitchen_Front_Green", "#5C6B61"},
                                        {"Kitchen_Front_Ink", "#2E3440"}, {"Kitchen_Front_Sand", "#CDBFA6"}})
+    {
         finish(name, {{"_Color", colour}, {"_Glossiness", std::string(name).starts_with("Kitchen") ? 0.5 : 0.1},
                       {"_Metallic", 0}});
+        const Vec3 seen = HexColour(colour);
+        WritePreview(folder, name, Swatch(seen, seen));
+    }
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return fmt::format("residence: {} triangles, {} texels in {} lightmaps, {} probes, {} colliders, {:.1f} s",

@@ -69,7 +69,8 @@ void NodeAnimation::Sample(SceneObject& root, float time) const {
 namespace {
 
 Asset<Material> MakeMaterial(const ModelMaterial& source, const std::vector<Asset<Texture>>& textures) {
-    Asset<Material> material = Material::Make("Standard", source.name.empty() ? "Material" : source.name);
+    Asset<Material> material =
+        Material::Make(source.shader.empty() ? "Standard" : source.shader, source.name.empty() ? "Material" : source.name);
     const auto texture = [&](int index) { return index >= 0 ? textures[static_cast<std::size_t>(index)] : nullptr; };
     material->SetMainColor(source.baseColor);
     material->SetTexture("_MainTex", texture(source.baseColorTexture));

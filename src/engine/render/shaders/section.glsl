@@ -1,4 +1,4 @@
-//! shader Section
+//! shader StandardSection
 //! queue 2000
 //! keyword _ALPHATEST_ON _ALPHABLEND_ON _ALPHAPREMULTIPLY_ON _NORMALMAP _EMISSION _DETAIL_MULX2
 //! keyword _METALLIC_ROUGHNESS_MAP

@@ -30,8 +30,9 @@ void main() {
     // What lies ahead of the plane, along its normal, is cut away.
     if (dot(_CrossSection.xyz, vPosition) > _CrossSection.w && dot(_CrossSection.xyz, _CrossSection.xyz) > 0.0)
         discard;
-    if (!gl_FrontFacing) {
-        // Looking into the cut: the inside shows as a flat face of the section colour.
+    if (!gl_FrontFacing && P_COLOR.a > 0.99) {
+        // Looking into the cut: the inside shows as a flat face of the section colour. A faded or see-through
+        // surface shows its far side instead.
         outColor = vec4(EncodeColor(ToneMap(_SectionColor.rgb)), 1.0);
         return;
     }
