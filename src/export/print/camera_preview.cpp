@@ -75,8 +75,8 @@ Asset<Texture> MorvaneCamPreview::Preview(const std::vector<Handle<SceneObject>>
                                           Vec3 rotation, int width, int height, Color backgroundColor,
                                           CameraClear clearFlag, int antiAliasing, bool isolateObjects,
                                           int layerBitToUse, float viewportCoverage, LayerMask isolateCamLayer) {
-    Camera& camera = CreatePreviewCamera(goCollections, fov, rotation, width, height, backgroundColor, clearFlag,
-                                         viewportCoverage);
+    Camera& camera =
+        CreatePreviewCamera(goCollections, fov, rotation, width, height, backgroundColor, clearFlag, viewportCoverage);
     std::map<Handle<SceneObject>, int> recorded;
     if (isolateObjects) {
         camera.cullingMask = isolateCamLayer | LayerMask::Of(layerBitToUse);
