@@ -257,6 +257,18 @@ TEST_F(CameraPrints, PreviewsFrameTheirObjectsAndPutEveryLayerBack) {
     EXPECT_EQ(twin.Layer(), 3) << "recorded once, so it gets its own layer back";
     const Bounds none = MorvaneCamPreview::GetObjectsBounds({&ObjectAt("/Scene/View")}, Mat4(1));
     EXPECT_EQ(none, (Bounds{Vec3(0), Vec3(0)}));
+
+    // Three views in rows of two: the first row at the top, the cell after the last left empty.
+    const Asset<Texture> grid =
+        MorvaneCamPreview::Preview({&box}, {Vec4(0, 0, 0, 40), Vec4(0, 90, 0, 40), Vec4(30, 0, 0, 40)}, 2, 64, 32,
+                                   Color(1, 0, 0, 1), CameraClear::SolidColor, 1, true, 31, 0.5f);
+    ASSERT_EQ(grid->Width(), 64);
+    EXPECT_EQ(grid->Pixels().At(1, 30), (Pixel{255, 0, 0, 255})) << "first cell, top left";
+    EXPECT_EQ(grid->Pixels().At(62, 1), (Pixel{0, 0, 0, 0})) << "no fourth view";
+    EXPECT_EQ(grid->Pixels().At(1, 1), (Pixel{255, 0, 0, 255})) << "third cell, bottom left";
+
+    EXPECT_FALSE(MorvaneCamPreview::Preview(Asset<Material>(), 1, 16, 16));
+    EXPECT_THAT(TakeErrors(), testing::ElementsAre("preview type not supported"));
 }
 
 TEST_F(CameraPrints, AScreenshotIsFramedSavedAndSharedOneAtATime) {
