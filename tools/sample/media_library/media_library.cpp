@@ -165,7 +165,7 @@ Engine::Json Marker(float pitch, float yaw, const std::string& link, int kind, c
     return {{"name", {{"entries", {{{"language", "fr"}, {"text", fr}}, {{"language", "en"}, {"text", en}}}}}},
             {"position", {{"x", pitch}, {"y", yaw}}},
             {"distance", 0.3},
-            {"poiResourcePath", "templates/media/PanoramaMarker"},
+            {"poiResourcePath", kind == 2 ? "templates/media/PanoramaDocMarker" : "templates/media/PanoramaMarker"},
             {"link", link},
             {"linkType", kind}};
 }
