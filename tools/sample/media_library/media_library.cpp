@@ -14,6 +14,7 @@
 #include "engine/core/loop/workers.h"
 #include "engine/core/maths/rotation.h"
 #include "engine/core/runtime.h"
+#include "engine/core/scene/scenes.h"
 #include "engine/core/scene/template.h"
 #include "engine/core/types/value_io.h"
 #include "engine/io/child_process.h"
@@ -144,10 +145,16 @@ void Photos(Studio& studio, const fs::path& out) {
     }
 }
 
-/// A dot where the view stands, on a plan of the flat seen from above.
+/// A dot where the view stands, on a plan of the flat seen from above with the floors over it taken away.
 Engine::Picture Minimap(Studio& studio, Vec3 at) {
     const Vec3 centre{-7.5f, 30, 6};
+    std::vector<Engine::SceneObject*> above;
+    for (const char* path : {"/Residence/Building/Roof", "/Residence/Building/Level_2", "/Residence/Site/Trees"}) {
+        if (Engine::SceneObject* found = Engine::FindObject(path)) above.push_back(found);
+    }
+    for (Engine::SceneObject* object : above) object->SetActive(false);
     Engine::Picture plan = studio.Take(centre, Engine::FromEuler({90, 0, 0}), 24, {320, 320});
+    for (Engine::SceneObject* object : above) object->SetActive(true);
     const float metresAcross = 2 * 30 * std::tan(glm::radians(12.0f));
     const int cx = static_cast<int>((at.x - centre.x) / metresAcross * 320 + 160);
     const int cy = static_cast<int>((at.z - centre.z) / metresAcross * 320 + 160);
