@@ -149,9 +149,15 @@ void Photos(Studio& studio, const fs::path& out) {
 Engine::Picture Minimap(Studio& studio, Vec3 at) {
     const Vec3 centre{-7.5f, 30, 6};
     std::vector<Engine::SceneObject*> above;
-    for (const char* path : {"/Residence/Building/Roof", "/Residence/Building/Level_2", "/Residence/Site/Trees"}) {
-        if (Engine::SceneObject* found = Engine::FindObject(path)) above.push_back(found);
-    }
+    const std::function<void(Engine::SceneObject&)> find = [&](Engine::SceneObject& object) {
+        const std::string& name = object.Name();
+        if (name == "Roof" || name == "Level_2" || name == "Trees" || name == "Level_1_Structure") {
+            above.push_back(&object);
+            return;
+        }
+        for (Engine::SceneObject* child : object.Children()) find(*child);
+    };
+    if (Engine::SceneObject* residence = Engine::FindObject("/Residence")) find(*residence);
     for (Engine::SceneObject* object : above) object->SetActive(false);
     Engine::Picture plan = studio.Take(centre, Engine::FromEuler({90, 0, 0}), 24, {320, 320});
     for (Engine::SceneObject* object : above) object->SetActive(true);
@@ -179,6 +185,8 @@ Engine::Json Marker(float pitch, float yaw, const std::string& link, int kind, c
 
 void Views(Studio& studio, const fs::path& out) {
     for (const View& view : kViews) {
+        studio.SetScenario(false);  // the plan reads best by day
+        const Engine::Picture minimap = Minimap(studio, view.at);
         studio.SetScenario(view.night);
         const fs::path folder = out / "360" / view.folder;
         static constexpr std::array<Vec3, 6> kTurns = {Vec3{0, 180, 0}, Vec3{90, 0, 0}, Vec3{0, 0, 0},
@@ -189,7 +197,7 @@ void Views(Studio& studio, const fs::path& out) {
             WriteJpeg(folder / (std::string(kFiles[face]) + ".jpg"),
                       studio.Take(view.at, Engine::FromEuler(kTurns[face]), 90, {1024, 1024}));
         }
-        Engine::WriteFileAtomically(folder / "Minimap.png", Engine::EncodePng(Minimap(studio, view.at)));
+        Engine::WriteFileAtomically(folder / "Minimap.png", Engine::EncodePng(minimap));
         const std::string base = std::string(view.folder).substr(0, std::string(view.folder).find('.'));
         Engine::Json markers = Engine::Json::array();
         if (base == "Living") {
