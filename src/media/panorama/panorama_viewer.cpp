@@ -212,7 +212,8 @@ Engine::Routine Cube360Behaviour::LoadRoutine(std::string path, SourceType src, 
         if (src == SourceType::ResourcesFolder) {
             Engine::Asset<Engine::TextAsset> text;
             try {
-                text = co_await Engine::LoadAssetAsync<Engine::TextAsset>(infoPath + ".json");
+                // Content keeps JSON for assets and templates, so a resource folder holds its settings as "info.txt".
+                text = co_await Engine::LoadAssetAsync<Engine::TextAsset>(infoPath + ".txt");
             } catch (const std::exception&) {
             }
             if (text) info = Info360::Parse(text->text, infoPath).value_or(Info360{});
