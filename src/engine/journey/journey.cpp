@@ -1010,6 +1010,9 @@ struct JourneyPlayer::State {
 
     void Run(const Json& step) {
         if (!step.is_object()) Fail("a step is written as {\"tap\": ...}");
+        // What the step shows, as the story of the journey goes on.
+        if (step.contains("about") && step["about"].is_string())
+            std::cout << "  " << step["about"].get<std::string>() << std::endl;
         if (step.contains("tap")) return Tap(step);
         if (step.contains("drag")) return Drag(step);
         if (step.contains("release")) {
