@@ -4,6 +4,7 @@
 #include "engine/ui/label.h"
 #include "spaceplanner/editor/plan_views.h"
 #include "spaceplanner/model/plan_scene.h"
+#include "spaceplanner/model/shape_creator.h"
 #include "support/engine_test.h"
 
 namespace Morvane::SpacePlanner {
@@ -119,6 +120,23 @@ TEST_F(PlanViews, RoomsShowTheirAreaAtTheirLabelPoint) {
     room->constraintState = AbstractSpacePlannerBaseSceneElement::ElementConstraintState::Fix;
     room->Render();
     EXPECT_FALSE(view.infoNode->IsActive());
+}
+
+TEST_F(PlanViews, ATagZoneShowsAsOneMeshWithItsHoles) {
+    auto& zone = ViewOn<ShapeCreator>(R"({"name": "Zone", "components": [{"type": "MeshFilter"},
+        {"type": "ShapeCreator", "meshFilter": ".:MeshFilter", "shapes": [
+            {"points": [[0, 0, 0], [10, 0, 0], [10, 10, 0], [0, 10, 0]]},
+            {"points": [[4, 4, 0], [6, 4, 0], [6, 6, 0], [4, 6, 0]]},
+            {"points": [[20, 0, 0], [21, 0, 0]]}]}]})");
+    zone.UpdateMeshDisplay();
+    const auto& mesh = zone.Owner().Require<Engine::MeshFilter>().mesh->Data();
+    float area = 0;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const Vec3 a = mesh.positions[mesh.indices[i]], b = mesh.positions[mesh.indices[i + 1]];
+        const Vec3 c = mesh.positions[mesh.indices[i + 2]];
+        area += std::abs(glm::cross(b - a, c - a).z) / 2;
+    }
+    EXPECT_NEAR(area, 96, 1e-3) << "The inner square is a hole; a shape of two points covers nothing.";
 }
 
 }  // namespace
