@@ -115,11 +115,24 @@ TEST_F(PlanViews, RoomsShowTheirAreaAtTheirLabelPoint) {
     EXPECT_NEAR(outline[0].x, 0.01f / std::sqrt(2.0f), 1e-5);
     EXPECT_NEAR(outline[0].y, 0.01f / std::sqrt(2.0f), 1e-5);
 
-    view.ToggleTags("NoDoor");
-    EXPECT_EQ(view.infoTags->Text(), "Circulation");
+    view.SplitBlock(3);
+    EXPECT_EQ(plan->GetElementList<SpacePlannerBlock>().size(), 1u) << "Only modes 1 and 2 split.";
+    view.SplitBlock(1);
+    const auto halves = plan->GetElementList<SpacePlannerBlock>();
+    ASSERT_EQ(halves.size(), 2u);
+    EXPECT_FLOAT_EQ(halves[0]->Area() + halves[1]->Area(), 7.5f);
+    EXPECT_NEAR(halves[0]->Area(), halves[1]->Area(), 1e-4);
+    room = SpacePlannerBlock::Create(plan, {a, b, c, d});
+    room->tags = {"Circulation", "NoDoor"};
+    room->SetRenderer(&ViewOn<SpacePlanner2dPathRenderBehaviour>(R"({"name": "Room",
+        "components": [{"type": "SpacePlanner2dPathRenderBehaviour", "infoNode": "./Label", "infoTags": "./Label/Tags:Label"}],
+        "children": [{"name": "Label", "children": [{"name": "Tags", "components": [{"type": "Label"}]}]}]})"));
+    auto& again = static_cast<SpacePlanner2dPathRenderBehaviour&>(*room->BaseRenderer());
+    again.ToggleTags("NoDoor");
+    EXPECT_EQ(again.infoTags->Text(), "Circulation");
     room->constraintState = AbstractSpacePlannerBaseSceneElement::ElementConstraintState::Fix;
     room->Render();
-    EXPECT_FALSE(view.infoNode->IsActive());
+    EXPECT_FALSE(again.infoNode->IsActive());
 }
 
 TEST_F(PlanViews, ATagZoneShowsAsOneMeshWithItsHoles) {
