@@ -425,6 +425,10 @@ UiPass::UiPass() {
         [this] {
             RenderSystem* system = RenderSystem::Find();
             if (system && !drawing) drawing = system->onDrawOverScreen.Subscribe([this] { Draw(); });
+            if (system && !drawingIntoTargets) {
+                drawingIntoTargets = system->onCameraDrewIntoTarget.Subscribe(
+                    [this](Camera& camera, RenderTexture& target) { DrawInto(camera, target); });
+            }
             const IVec2 screen = system ? system->ScreenSize() : IVec2(0);
             for (Canvas* canvas : Canvas::Roots()) canvas->Prepare(screen);
         },
@@ -434,15 +438,31 @@ UiPass::UiPass() {
 void UiPass::Draw() {
     RenderSystem* system = RenderSystem::Find();
     if (!system) return;
-    RenderTexture& screen = system->ScreenTarget();
-    const IVec2 size = screen.size;
     int order = 0;
+    for (Canvas* canvas : Canvas::Roots()) {
+        // A canvas in front of a camera that draws into a target of its own goes into that target only.
+        if (canvas->mode == CanvasMode::Camera && canvas->camera && canvas->camera->target) continue;
+        DrawCanvas(*canvas, system->ScreenTarget(), order);
+    }
+}
+
+void UiPass::DrawInto(const Camera& camera, RenderTexture& target) {
+    int order = 0;
+    for (Canvas* canvas : Canvas::Roots()) {
+        if (canvas->mode == CanvasMode::Camera && canvas->camera.Get() == &camera) DrawCanvas(*canvas, target, order);
+    }
+}
+
+void UiPass::DrawCanvas(Canvas& canvasRef, RenderTexture& target, int& order) {
+    RenderSystem* system = RenderSystem::Find();
+    Canvas* canvas = &canvasRef;
+    const IVec2 size = target.size;
     std::vector<DrawItem> items;
     // The UI is drawn as it is, without the scene's fog.
     Environment plain = system->environment;
     plain.fog.enabled = false;
     plain.sky.enabled = false;
-    for (Canvas* canvas : Canvas::Roots()) {
+    {
         ViewInfo view;
         if (canvas->mode == CanvasMode::Overlay) {
             view.worldToView = ViewMatrixOf(glm::translate(Mat4(1), Vec3(0, 0, -100)));
@@ -453,12 +473,11 @@ void UiPass::Draw() {
             view.clear = ClearFlags::Depth;
         } else {
             const Camera* seen = canvas->mode == CanvasMode::Camera ? canvas->camera.Get() : canvas->EventCamera();
-            if (!seen) continue;
+            if (!seen) return;
             view = seen->View(size);
             view.cullingMask = ~0u;
             view.clear = canvas->mode == CanvasMode::Camera ? ClearFlags::Depth : ClearFlags::Nothing;
         }
-        items.clear();
         const Mat4 toWorld = canvas->CanvasToWorld();
         for (const auto& batch : canvas->Batches()) {
             DrawItem& item = items.emplace_back();
@@ -479,7 +498,7 @@ void UiPass::Draw() {
             item.layer = batch->first ? batch->first->Layer() : 0;
             item.order = order++;
         }
-        if (!items.empty()) system->GetRenderer().Render(view, items, {}, plain, &screen.Target());
+        if (!items.empty()) system->GetRenderer().Render(view, items, {}, plain, &target.Target());
     }
 }
 

@@ -130,7 +130,10 @@ private:
 class UiPass {
 public:
     UiPass();
+    /// Every root canvas over the screen.
     void Draw();
+    /// The canvases in front of `camera` into the target that it drew into.
+    void DrawInto(const Camera& camera, RenderTexture& target);
     /// Enabled root canvases, in the order they were enabled.
     std::vector<Canvas*> canvases;
     int nextOrder = 0;
@@ -138,7 +141,10 @@ public:
     int meshUploads = 0;
 
 private:
+    void DrawCanvas(Canvas& canvas, RenderTexture& target, int& order);
+
     Subscription drawing;
+    Subscription drawingIntoTargets;
     Subscription preparing;
 };
 

@@ -376,6 +376,17 @@ void Toggle::OnDisable() {
     if (group) std::erase(group->members, this);
 }
 
+void Toggle::SetGroup(ToggleGroup* value) {
+    if (group.Get() == value) return;
+    const bool member = IsActiveAndEnabled();
+    if (group && member) std::erase(group->members, this);
+    group = value;
+    if (group && member) {
+        group->members.push_back(this);
+        if (isOn) group->NotifyOn(*this);
+    }
+}
+
 void ToggleGroup::Describe(TypeBuilder<ToggleGroup>& type) {
     type.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
 }
@@ -1011,6 +1022,10 @@ Vec2 ScrollView::Overshoot(Vec2 shift) const {
         } else if (hi < viewMax) {
             offset[axis] = viewMax - hi;
         }
+        // The bounds come through the objects' matrices, whose rounding differs by a hair from frame to frame at
+        // most scales: content that far from its place is in place, or it would step to and fro for ever.
+        constexpr float kInPlace = 1e-3f;
+        if (std::abs(offset[axis]) < kInPlace) offset[axis] = 0;
     }
     return offset;
 }

@@ -99,6 +99,8 @@ public:
     void SetIsOnSilently(bool value);
     Handle<Graphic> checkmark;
     Handle<ToggleGroup> group;
+    /// Leaves its group, if any, and joins another one (or none) at once, also while enabled.
+    void SetGroup(ToggleGroup* value);
     DesignerEvent<bool> onValueChanged;
 
     void OnPointerClick(PointerEventData& data) override;

@@ -316,5 +316,29 @@ TEST_F(Controls, AScrollViewDragsThrowsAndReportsItsPositionWithTheTopAtOne) {
     EXPECT_EQ(At<UiRect>("/Hud/List/Content").AnchoredPosition().y, 150);
 }
 
+TEST_F(Controls, ContentShorterThanItsViewSettlesAtTheTopAtAnyScale) {
+    // The bounds come through the objects' matrices: at an uneven scale their rounding must not keep the content
+    // stepping to and fro.
+    for (const float scale : {1.0f, 1.724422f, 0.87890625f, 2.3166667f, 1.3333334f}) {
+        const Vec2 screen(1125, 2436);
+        Make(fmt::format(R"({{"name": "Hud", "rect": {{"position": [{}, {}], "size": [{}, {}]}},
+            "components": [{{"type": "Canvas", "scaleFactor": {}}}], "children": [
+            {{"name": "List", "rect": {{"anchorMin": [0, 0], "anchorMax": [1, 1], "offsetMin": [48, 0], "offsetMax": [-48, -96]}},
+             "components": [{{"type": "Image"}}, {{"type": "ScrollView", "content": "./Content", "horizontal": false}}],
+             "children": [{{"name": "Content", "rect": {{"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+                                                        "position": [0, -37.3], "size": [0, 256]}}}}]}}]}})",
+                         screen.x / 2, screen.y / 2, screen.x / scale, screen.y / scale, scale));
+        auto& content = At<UiRect>("/Hud/List/Content");
+        RunFor(2);
+        const Vec2 settled = content.AnchoredPosition();
+        EXPECT_NEAR(settled.y, 0, 1e-3) << "scale " << scale;
+        for (int frame = 0; frame < 4; ++frame) {
+            RunFrames(1);
+            EXPECT_EQ(content.AnchoredPosition(), settled) << "scale " << scale << ", frame " << frame;
+        }
+        DestroyNow(ObjectAt("/Hud"));
+    }
+}
+
 }  // namespace
 }  // namespace Testing
