@@ -1,5 +1,7 @@
 #include "engine/journey/journey.h"
 
+#include "engine/core/maths/rotation.h"
+
 #include <nlohmann/json.hpp>
 
 #include <unistd.h>
@@ -681,6 +683,8 @@ struct JourneyPlayer::State {
             fields["active"] = object->IsActiveInHierarchy();
             const Vec3 p = object->Position();
             fields["position"] = {p.x, p.y, p.z};
+            const Vec3 r = ToEuler(object->Rotation());
+            fields["rotation"] = {r.x, r.y, r.z};
         }
         const auto value = Member(fields, field);
         if (!value) Fail(fmt::format("{} has no field \"{}\"", object->Path(), field));
