@@ -20,6 +20,11 @@ int main(int argc, char** argv) {
     int port = 0;
     std::filesystem::path readyFile;
     app.add_option("--content", content, "The content folder that holds samples/ and app/");
+    std::filesystem::path published, accounts;
+    app.add_option("--published", published, "The folder to publish, in place of the content's samples/")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--accounts", accounts, "The accounts file, in place of the content's sample accounts")
+        ->check(CLI::ExistingFile);
     bool anyPort = false;
     app.add_option("--port", port, "The port; by default the one of the application's server path table");
     app.add_flag("--any-port", anyPort, "Take a free port, as tests do; the ready file tells which")
@@ -29,7 +34,9 @@ int main(int argc, char** argv) {
 
     try {
         if (port == 0 && !anyPort) port = SampleServer::PortFromPathTable(content / "app/data/paths/Sample.json");
-        SampleServer::Server server({content / "samples", content / "sample-server/accounts.json", port});
+        if (published.empty()) published = content / "samples";
+        if (accounts.empty()) accounts = content / "sample-server/accounts.json";
+        SampleServer::Server server({published, accounts, port});
         const int listening = server.Listen();
         running = &server;
         std::signal(SIGTERM, [](int) { running->Stop(); });

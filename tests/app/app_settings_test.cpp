@@ -5,6 +5,7 @@
 #include "engine/core/loop/time.h"
 #include "engine/io/folders.h"
 #include "engine/io/settings_store.h"
+#include "desktop_screen.h"
 #include "support/engine_test.h"
 
 namespace Morvane {
@@ -49,6 +50,115 @@ TEST_F(AppSettingsTest, TheUserLevelIsAskedUntilOneIsStoredAndFrameRatesApply) {
     EXPECT_EQ(Engine::Time::TargetFrameRate(), 30);
     At<UserExperienceStoredSetting>("/Level").ResetUserExperience();
     EXPECT_FALSE(Engine::Service<Engine::SettingsStore>().Has("userExp"));
+}
+
+TEST_F(AppSettingsTest, TheQuestionComesUntilALevelIsChosenWithItsTickOn) {
+    WriteContent("data/Expert.json", R"({"type": "BooleanVariable"})");
+    WriteContent("data/Beginner.json", R"({"type": "BooleanVariable"})");
+    WriteContent("data/Level.json", R"({"type": "StringVariable"})");
+    const std::string level = R"({"name": "Level", "children": [
+        {"name": "Ask", "active": false, "children": [{"name": "Keep", "components": [{"type": "Toggle"}]}]},
+        {"name": "Menu", "active": false}],
+      "components": [{"type": "UserExperience", "userExpStoredSetting": "level", "userIsExpertVariable": "data/Expert",
+        "userIsBeginnerVariable": "data/Beginner", "currentUserLevel": "data/Level", "askUserGo": "./Ask",
+        "askUserToggle": "./Ask/Keep:Toggle", "dispatchUserExperienceGo": "./Menu"}]})";
+    auto& store = Engine::Service<Engine::SettingsStore>();
+    auto start = [&] {
+        if (Engine::FindObject("Level")) Engine::DestroyNow(ObjectAt("/Level"));
+        Make(level);
+        return &At<UserExperience>("/Level");
+    };
+    auto expert = [] { return Engine::LoadAsset<DataType::BooleanVariable>("data/Expert")->Value(); };
+
+    // Chosen with the tick off: nothing is kept, and the next start asks again.
+    UserExperience* asked = start();
+    EXPECT_TRUE(ObjectAt("/Level/Ask").IsActive());
+    EXPECT_EQ(Engine::LoadAsset<DataType::StringVariable>("data/Level")->Value(), "ASK_EVERYTIME");
+    asked->UserIsExpert();
+    EXPECT_TRUE(expert());
+    EXPECT_FALSE(ObjectAt("/Level/Ask").IsActive());
+    EXPECT_TRUE(ObjectAt("/Level/Menu").IsActive());
+    EXPECT_FALSE(store.Has("level"));
+
+    asked = start();
+    EXPECT_TRUE(ObjectAt("/Level/Ask").IsActive());
+    At<Engine::Toggle>("/Level/Ask/Keep").SetIsOn(true);
+    EXPECT_EQ(store.String("level"), "ASK_EVERYTIME");
+    asked->UserIsBeginner();
+    EXPECT_EQ(store.String("level"), "BEGINNER");
+    EXPECT_FALSE(expert());
+
+    start();
+    EXPECT_FALSE(ObjectAt("/Level/Ask").IsActive());
+    EXPECT_TRUE(ObjectAt("/Level/Menu").IsActive());
+    EXPECT_TRUE(Engine::LoadAsset<DataType::BooleanVariable>("data/Beginner")->Value());
+
+    // A switch for the expert level starts off, and switching it on stores and publishes that level.
+    store.Delete("level");
+    Make(R"({"name": "ExpertSwitch", "components": [{"type": "Toggle"},
+        {"type": "UserLevelToggleBinding", "key": "EXPERT", "userExpStoredSetting": "level", "currentUserLevel": "data/Level"}]})");
+    auto& toggle = At<Engine::Toggle>("/ExpertSwitch");
+    EXPECT_FALSE(toggle.IsOn());
+    toggle.SetIsOn(true);
+    EXPECT_EQ(store.String("level"), "EXPERT");
+    EXPECT_EQ(Engine::LoadAsset<DataType::StringVariable>("data/Level")->Value(), "EXPERT");
+}
+
+TEST_F(AppSettingsTest, TheDisplayPanelListsMonitorsAndResolutionsAndAppliesTheChoice) {
+    auto screen = std::make_shared<Testing::DesktopScreen>();
+    Engine::ProvideService<Engine::Screen>(screen);
+    auto& store = Engine::Service<Engine::SettingsStore>();
+    Make(R"({"name": "Display", "components": [{"type": "DisplaySettingBehaviour", "canvas": "./Panel:CanvasGroup",
+        "fullscreenToggle": "./Panel/Full:Toggle", "monitorDropDown": "./Panel/Monitor:Dropdown",
+        "resolutionDropDown": "./Panel/Resolution:Dropdown"}],
+      "children": [{"name": "Panel", "active": false, "rect": {}, "components": [{"type": "CanvasGroup"}], "children": [
+        {"name": "Full", "rect": {}, "components": [{"type": "Toggle"}]},
+        {"name": "Monitor", "rect": {}, "components": [{"type": "Dropdown"}]},
+        {"name": "Resolution", "rect": {}, "components": [{"type": "Dropdown"}]}]}]})");
+    auto& panel = At<DisplaySettingBehaviour>("/Display");
+    auto texts = [](const Engine::Dropdown& list) {
+        std::vector<std::string> all;
+        for (const auto& option : list.options) all.push_back(option.text);
+        return all;
+    };
+    auto& monitors = At<Engine::Dropdown>("/Display/Panel/Monitor");
+    auto& resolutions = At<Engine::Dropdown>("/Display/Panel/Resolution");
+
+    EXPECT_EQ(panel.Monitor(), -1);
+    panel.ShowSettings();
+    EXPECT_TRUE(ObjectAt("/Display/Panel").IsActive());
+    EXPECT_THAT(texts(monitors), testing::ElementsAre("Monitor 1", "Monitor 2"));
+    EXPECT_EQ(monitors.Value(), 0);
+    // The window's own size is no listed mode: it comes first, chosen, and applying keeps it.
+    EXPECT_THAT(texts(resolutions), testing::ElementsAre("1000x700", "1920x1080@60", "1280x720@60"));
+    EXPECT_TRUE(panel.monitorResolutionNotFound);
+    EXPECT_EQ(resolutions.Value(), 0);
+    panel.Apply();
+    RunFrames(2);
+    EXPECT_THAT(screen->asked, testing::ElementsAre(Engine::IVec2(800, 600), Engine::IVec2(1000, 700)));
+
+    // A listed mode, full screen, on the second monitor, which the next start opens on.
+    monitors.SetValue(1);
+    resolutions.SetValue(2);
+    At<Engine::Toggle>("/Display/Panel/Full").SetIsOn(true);
+    panel.ApplyAndHideSettings();
+    RunFrames(2);
+    EXPECT_FALSE(ObjectAt("/Display/Panel").IsActive());
+    EXPECT_EQ(screen->size, Engine::IVec2(1280, 720));
+    EXPECT_TRUE(screen->fullScreen);
+    EXPECT_EQ(store.Int(DisplaySettingBehaviour::kMonitorKey), 1);
+    EXPECT_EQ(store.Int(Engine::kSelectedDisplayKey), 1);
+
+    // Found this time: the flag is recomputed, so the choice is the listed mode itself.
+    panel.ShowSettings();
+    EXPECT_FALSE(panel.monitorResolutionNotFound);
+    EXPECT_THAT(texts(resolutions), testing::ElementsAre("1920x1080@60", "1280x720@60"));
+    EXPECT_EQ(resolutions.Value(), 1);
+    EXPECT_EQ(monitors.Value(), 1);
+    resolutions.SetValue(0);
+    panel.Apply();
+    RunFrames(2);
+    EXPECT_EQ(screen->size, Engine::IVec2(1920, 1080));
 }
 
 }  // namespace

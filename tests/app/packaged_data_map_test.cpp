@@ -5,6 +5,8 @@
 
 #include "app/assets/packaged_data_map.h"
 #include "engine/author/author.h"
+#include "engine/core/loop/workers.h"
+#include "engine/io/folders.h"
 #include "support/engine_test.h"
 
 namespace {
@@ -51,6 +53,62 @@ TEST(PackagedDataMapNone, WithoutAnIndexEveryLookupIsEmpty) {
     Engine::Runtime runtime;
     EXPECT_THAT(MorvanePackagedDataMap::GetFiles(""), IsEmpty());
     EXPECT_FALSE(MorvanePackagedDataMap::FileExits("a.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+/// A catalogue among the packaged files, whose entries name templates of the content.
+class LoadCatalogTest : public Testing::EngineTest {
+protected:
+    LoadCatalogTest() {
+        Engine::Service<Engine::Folders>().packaged = folder / "packaged";
+        folder.Write("packaged/catalog.json", R"({"entries": [
+            {"address": "extras/banner", "asset": "templates/Banner", "labels": ["catalogue", "wide"]},
+            {"address": "extras/footer", "asset": "templates/Footer", "labels": ["catalogue"]},
+            {"address": "extras/lost", "asset": "templates/Lost", "labels": ["broken"]}]})");
+        WriteContent("templates/Banner.json", R"({"name": "Banner"})");
+        WriteContent("templates/Footer.json", R"({"name": "Footer"})");
+    }
+
+    std::vector<std::string> Spawned(const std::string& keys, const std::string& merge) {
+        Engine::SceneObject& host = Make(fmt::format(
+            R"({{"name": "Host", "components": [{{"type": "LoadCatalog", "keysCatalog": {}, "keysMerge": "{}"}}]}})",
+            keys, merge));
+        RunFrames(2);
+        EXPECT_TRUE(RunUntil([] { return !Engine::PendingWork::Any(); }));
+        RunFrames(2);
+        std::vector<std::string> names;
+        for (const Engine::SceneObject* child : host.Children()) names.push_back(child->Name());
+        return names;
+    }
+};
+
+TEST_F(LoadCatalogTest, MakesTheTemplatesOfItsKeysAsChildrenByMergeMode) {
+    EXPECT_THAT(Spawned(R"(["catalogue"])", "Union"), ElementsAre("Banner", "Footer"));
+    EXPECT_THAT(Spawned(R"(["wide", "catalogue"])", "Intersection"), ElementsAre("Banner"));
+    EXPECT_THAT(Spawned(R"(["extras/footer", "wide"])", "First"), ElementsAre("Footer"));
+    EXPECT_THAT(TakeErrors(), IsEmpty());
+}
+
+TEST_F(LoadCatalogTest, LogsWhatFailsAndKeepsWhatWasMade) {
+    EXPECT_THAT(Spawned(R"(["nothing"])", "Union"), IsEmpty());
+    EXPECT_THAT(TakeErrors(), ElementsAre(testing::HasSubstr("[ Spawn Failed ] address KEYS results.Count == 0!")));
+
+    EXPECT_THAT(Spawned(R"(["broken", "wide"])", "Union"), ElementsAre("Banner"));
+    EXPECT_THAT(TakeErrors(), ElementsAre(testing::HasSubstr("templates/Lost")));
+
+    folder.Write("packaged/catalog.json", R"({"entries": [{"labels": ["catalogue"]}]})");
+    EXPECT_THAT(Spawned(R"(["catalogue"])", "Union"), ElementsAre("Banner", "Footer"));
+    EXPECT_THAT(TakeErrors(), ElementsAre(testing::HasSubstr("address")));
+}
+
+TEST_F(LoadCatalogTest, WithoutACatalogueFileNothingIsMade) {
+    std::filesystem::remove(folder / "packaged/catalog.json");
+    EXPECT_THAT(Spawned(R"(["catalogue"])", "Union"), IsEmpty());
+    EXPECT_THAT(TakeErrors(), ElementsAre(testing::HasSubstr("catalog.json"),
+                                          testing::HasSubstr("results.Count == 0")));
 }
 
 }  // namespace

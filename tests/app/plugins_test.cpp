@@ -3,6 +3,8 @@
 
 #include "app/shell/plugins.h"
 #include "engine/io/device.h"
+#include "engine/platform/window.h"
+#include "engine/render/components/render_system.h"
 #include "support/engine_test.h"
 
 namespace MorvanePlugins {
@@ -75,6 +77,43 @@ TEST_F(WebLinkTest, PartnerAndContactButtonsOpenTheAddressOfTheirTextOncePerTap)
         {"type": "ContactGenerator", "contactTextAsset": "texts/contact.txt"}]})");
     At<Engine::Button>("/Contact").Press();
     EXPECT_THAT(recorder->opened, ElementsAre("https://atelier-nord.fr", "mailto:agence@atelier-nord.fr"));
+}
+
+TEST_F(WebLinkTest, RichTextLinksOpenTheirIdOrTheAddressOrEventOfTheirItem) {
+    // Canvases take their size from the screen that is drawn on.
+    static std::unique_ptr<Engine::Window> window;
+    if (!window) window = Engine::OpenWindow({.title = "tests", .size = {640, 360}, .headless = true});
+    Engine::RenderSystem::Start(*window);
+    auto recorder = std::make_shared<Named>();
+    MorvaneWebLinkPlugin::Register(std::shared_ptr<IMorvaneWebLinkPlugin>(recorder, recorder.get()), 10);
+    Make(R"({"name": "Flag", "active": false})");
+    Make(R"({"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+        {"name": "ById", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "size": [400, 40]},
+         "components": [{"type": "RichLabel", "text": "<link=\"https://atelier.fr\">Atelier du Nord</link> et plus"},
+                        {"type": "RichTextLinkHandler", "links": [{"linkId": "https://atelier.fr", "url": "https://other.fr"}]}]},
+        {"name": "ByItem", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "position": [0, 100], "size": [400, 40]},
+         "components": [{"type": "RichLabel", "text": "<link=\"site\">Atelier du Nord</link> <link=\"none\">et plus</link>"},
+                        {"type": "RichTextLinkHandler", "useLinkIdForUrl": false,
+                         "links": [{"linkId": "site", "url": "https://atelier.fr/projets"}]}]},
+        {"name": "ByEvent", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "position": [0, 200], "size": [400, 40]},
+         "components": [{"type": "RichLabel", "text": "<link=\"plan\">Atelier du Nord</link>"},
+                        {"type": "RichTextLinkHandlerEvent", "useLinkIdForUrl": false,
+                         "links": [{"linkId": "plan", "onEvent": [{"target": "/Flag", "call": "SetActive", "with": true}]}]}]}]})");
+    RunFrames();
+    // The text stands at the top of each label's rectangle.
+    auto click = [&](std::string_view path, Engine::Vec2 at) {
+        Engine::PointerEventData data;
+        data.position = at;
+        for (auto* handler : ObjectAt(path).GetAll<Engine::PointerClickHandler>()) handler->OnPointerClick(data);
+    };
+    click("/Hud/ById", {10, 34});
+    click("/Hud/ById", {390, 34});  // beside the link
+    click("/Hud/ByItem", {10, 134});
+    click("/Hud/ByItem", {125, 134});  // a link without an item
+    EXPECT_THAT(recorder->opened, ElementsAre("https://atelier.fr", "https://atelier.fr/projets"));
+    click("/Hud/ByEvent", {10, 234});
+    EXPECT_TRUE(ObjectAt("/Flag").IsActive());
+    EXPECT_EQ(recorder->opened.size(), 2u);
 }
 
 TEST(WebLinkWebGL, AnAddressStaysInsideItsStringLiteral) {

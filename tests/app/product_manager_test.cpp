@@ -3,12 +3,14 @@
 
 #include <fstream>
 
+#include "app/products/product_browser.h"
 #include "app/products/product_manager.h"
 #include "app/products/product_screens.h"
 #include "engine/core/assets/content.h"
 #include "engine/core/files.h"
 #include "engine/io/device.h"
 #include "engine/io/folders.h"
+#include "foundation/helpers/helpers.h"
 #include "support/engine_test.h"
 #include "support/servers.h"
 
@@ -353,6 +355,139 @@ TEST_F(ProductManagerTest, WithTheServerGoneTheCatalogueAndDownloadedProductsSti
     EXPECT_TRUE(At<VornTools::WebTools::DownloadCacheFactory>("/ProductCache").HasStoredData(dataUrl, "ID_0001"));
     manager->LaunchProduct(1);
     ASSERT_TRUE(RunUntil([&] { return Engine::FindObject("Offline residence") != nullptr; }));
+}
+
+/// The catalogue scene of the fixture with the folder view and the settings dialog, whose lines hold a tick, a title
+/// and a size.
+class ProductSettingsDialogTest : public ProductManagerTest {
+protected:
+    ProductSettingsDialogTest() {
+        WriteContent("terms/Products.json", R"({"languages": [{"code": "en", "name": "English"}], "terms": {
+            "SETTING_UPDATE_LABEL_BTN": {"en": "Update %%NUMBER"},
+            "SETTING_PRODUCT_LABEL_BTN": {"en": "Presentations %%NUMBER"}}})");
+        WriteContent("templates/line.json", R"({"name": "Line", "rect": {},
+            "components": [{"type": "MorvanProductSettingsDialogItem", "toggle": "./Tick:Toggle",
+                            "titleText": "./Title:Label", "sizeText": "./Size:Label"}],
+            "children": [{"name": "Tick", "rect": {}, "components": [{"type": "Toggle",
+                              "onValueChanged": [{"target": "..:MorvanProductSettingsDialogItem", "call": "OnToggleChanged"}]}]},
+                         {"name": "Title", "rect": {}, "components": [{"type": "Label"}]},
+                         {"name": "Size", "rect": {}, "components": [{"type": "Label"}]}]})");
+        WriteContent("templates/tile.json", R"({"name": "Tile", "rect": {},
+            "components": [{"type": "MorvanProductItemBehaviour", "dlProgress": "./Veil:Image", "newFlagNode": "./New"}],
+            "children": [{"name": "Veil", "rect": {}, "components": [{"type": "Image"}]}, {"name": "New", "rect": {}}]})");
+        std::string scene = Engine::ReadFile(folder / "content/scenes/Catalogue.json");
+        scene.replace(scene.rfind("]}"), 2, R"(,
+            {"name": "Screens", "components": [{"type": "Canvas"},
+                {"type": "MorvanProductDisplayBehaviour", "listAdapter": "./Grid:UiListAdapter"}],
+             "children": [{"name": "Grid", "rect": {}, "components": [{"type": "UiListAdapter",
+                 "parentLayout": "./Content", "templates": "templates/tile", "useRoutine": false}],
+                 "children": [{"name": "Content", "rect": {}}]},
+               {"name": "Settings", "rect": {}, "active": false, "components": [{"type": "CanvasGroup"}], "children": [
+                 {"name": "UpdateCount", "rect": {}, "components": [{"type": "Label"}]},
+                 {"name": "ReadyCount", "rect": {}, "components": [{"type": "Label"}]},
+                 {"name": "Lines", "rect": {}, "components": [{"type": "UiListAdapter", "parentLayout": ".",
+                     "templates": "templates/line", "useRoutine": false}]},
+                 {"name": "Nothing", "rect": {}},
+                 {"name": "Delete", "rect": {}, "components": [{"type": "Button"}]},
+                 {"name": "Update", "rect": {}, "components": [{"type": "Button"}]}]}]},
+            {"name": "SettingsDialog", "components": [{"type": "MorvanProductSettingsDialog",
+                "dialogCanvas": "/Screens/Settings:CanvasGroup", "btnLabelUpdate": "/Screens/Settings/UpdateCount:Label",
+                "btnLabelAvailable": "/Screens/Settings/ReadyCount:Label", "parameterList": "/Screens/Settings/Lines:UiListAdapter",
+                "noDataText": "/Screens/Settings/Nothing", "btnDelete": "/Screens/Settings/Delete:Button",
+                "btnUpdate": "/Screens/Settings/Update:Button"}]}]})");
+        WriteContent("scenes/Catalogue.json", scene);
+        // A second product, in the same folder.
+        fs::create_directories(nginx->Root() / "ID_0003");
+        std::ofstream(nginx->Root() / "ID_0003/notes.txt") << "notes";
+        Publish(1, {{"data.json", "Data", "{}"}}, R"(
+  <Products id="3" parentId="2" name="showroom" visible="true" version="1">
+    <Titles><entries><MorvaneTextEntry><language>en</language><text>The showroom</text></MorvaneTextEntry></entries></Titles>
+    <SceneName>Showroom</SceneName><Assets path="notes.txt" type="Data" />
+  </Products>)");
+    }
+
+    MorvanProductSettingsDialog& Dialog() const { return At<MorvanProductSettingsDialog>("/SettingsDialog"); }
+
+    /// Each line as "title size".
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        for (const auto& line : Dialog().paramItems)
+            if (line) lines.push_back(line->titleText->Text() + " " + line->sizeText->Text());
+        return lines;
+    }
+    std::string Text(std::string_view path) const { return At<Engine::Label>(path).Text(); }
+    bool Shown(std::string_view path) const { return ObjectAt(path).IsActive(); }
+    bool Usable(std::string_view path) const { return At<Engine::Button>(path).IsInteractable(); }
+    void Tick(std::size_t line) { Dialog().paramItems.at(line)->toggle->SetIsOn(true); }
+};
+
+TEST_F(ProductSettingsDialogTest, UpdatesAndDeletesTheTickedProductsAndListsEachByItsState) {
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    RunFrames();
+    // New products open the dialog at once, on the list of those to fetch, with what a download would cost.
+    ASSERT_TRUE(Dialog().isVisible);
+    EXPECT_TRUE(Shown("/Screens/Settings"));
+    const std::string residenceSize = VornTools::Helpers::FormattedDataSize(2, "G3");
+    const std::string showroomSize = VornTools::Helpers::FormattedDataSize(5, "G3");
+    EXPECT_THAT(Lines(), ElementsAre("The residence " + residenceSize, "The showroom " + showroomSize));
+    EXPECT_EQ(Text("/Screens/Settings/UpdateCount"), "Update 2");
+    EXPECT_EQ(Text("/Screens/Settings/ReadyCount"), "Presentations 0");
+    EXPECT_FALSE(Shown("/Screens/Settings/Nothing"));
+    EXPECT_FALSE(Shown("/Screens/Settings/Delete"));
+    EXPECT_TRUE(Shown("/Screens/Settings/Update"));
+    EXPECT_FALSE(Usable("/Screens/Settings/Update"));
+
+    Tick(0);
+    EXPECT_TRUE(Usable("/Screens/Settings/Update"));
+    Dialog().OnBtnUpdateClicked();
+    EXPECT_TRUE(manager->IsUpdating(1));
+    EXPECT_FALSE(manager->IsUpdating(3));
+    EXPECT_FALSE(Dialog().isVisible);
+    // Opened while the residence downloads: it is in neither list.
+    Dialog().ShowDialog();
+    EXPECT_THAT(Lines(), ElementsAre("The showroom " + showroomSize));
+    Dialog().SetDisplayAvailable();
+    EXPECT_THAT(Lines(), IsEmpty());
+    EXPECT_TRUE(Shown("/Screens/Settings/Nothing"));
+    EXPECT_EQ(Text("/Screens/Settings/ReadyCount"), "Presentations 0");
+
+    ASSERT_TRUE(RunUntil([&] { return !manager->IsUpdating(1); }));
+    // The end of the download refreshed the open dialog: the residence is ready, with what the cache holds.
+    EXPECT_THAT(Lines(), ElementsAre("The residence " + residenceSize));
+    EXPECT_EQ(Text("/Screens/Settings/UpdateCount"), "Update 1");
+    EXPECT_TRUE(Shown("/Screens/Settings/Delete"));
+    EXPECT_FALSE(Shown("/Screens/Settings/Update"));
+
+    Tick(0);
+    EXPECT_TRUE(Usable("/Screens/Settings/Delete"));
+    Dialog().OnBtnDeleteClicked();
+    RunFor(0.5);
+    EXPECT_FALSE(Shown("/Screens/Settings"));
+    EXPECT_TRUE(Dialog().paramItems.empty());
+    EXPECT_TRUE(Listed()->downloadRequired);
+    EXPECT_EQ(At<VornTools::WebTools::DownloadCacheFactory>("/ProductCache").CacheEntriesSizeForTag("ID_0001"), 0);
+    WaitForCatalogue();
+    Dialog().ShowDialog();
+    EXPECT_THAT(Lines(), IsEmpty());  // still on the list of ready products
+    Dialog().SetDisplayUpdate();
+    EXPECT_THAT(Lines(), ElementsAre("The residence " + residenceSize, "The showroom " + showroomSize));
+}
+
+TEST_F(ProductSettingsDialogTest, ATileShowsItsDownloadAndNothingOfItOnceDone) {
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    Dialog().CloseDialog();
+    Screens().DisplayProduct(manager->AvailableMorvanCategoryAndProductList().front());
+    RunFrames();
+    auto& tile = At<MorvanProductItemBehaviour>("/Screens/Grid/Content/Tile");
+    ASSERT_EQ(tile.productItem->id, 1);
+    auto& veil = At<Engine::Image>("/Screens/Grid/Content/Tile/Veil");
+    EXPECT_TRUE(veil.Owner().IsActive());
+    tile.DownloadProduct();
+    ASSERT_TRUE(RunUntil([&] { return !tile.isUpdating; }));
+    EXPECT_FALSE(veil.Owner().IsActive());
+    EXPECT_FALSE(Listed()->downloadRequired);
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include "app/shell/user_messages.h"
 #include "engine/core/files.h"
 #include "engine/io/folders.h"
+#include "engine/io/picture_codecs.h"
+#include "engine/render/components/texture.h"
+#include "desktop_screen.h"
 #include "support/engine_test.h"
 #include "support/servers.h"
 
@@ -71,6 +74,45 @@ TEST_F(WebAssetActionTest, ANameThatCouldLeadElsewhereFallsBackToTheDefaultPath)
     RunFrames(2);
     EXPECT_TRUE(opened.empty());
     EXPECT_THAT(defaults, ElementsAre("/opt/docs/plan.pdf"));
+}
+
+TEST_F(WebAssetActionTest, ATestDownloadShowsThePictureAtItsShape) {
+    std::ofstream(nginx.Root() / "wide.png", std::ios::binary) << Engine::EncodePng(Engine::Picture(4, 2));
+    auto& test = Make(R"({"name": "Try", "rect": {}, "components": [
+        {"type": "DownloadCacheFactory", "cacheFolderSource": "WebAssets"}, {"type": "RawImage"},
+        {"type": "AspectFitter"}, {"type": "TestDownload", "mDlFactory": "/Try", "url": ")" +
+                      nginx.Url("/wide.png") + R"(", "rawImage": "/Try", "ratio": "/Try"}]})")
+                      .Require<TestDownload>();
+    test.StartDownload();
+    ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(At<Engine::RawImage>("/Try").texture); }));
+    EXPECT_EQ(At<Engine::RawImage>("/Try").texture->Width(), 4);
+    EXPECT_FLOAT_EQ(At<Engine::AspectFitter>("/Try").aspectRatio, 2);
+}
+
+class UiAssetPathActionTest : public Testing::EngineTest {
+protected:
+    // Taps of a series must fall within a distance, which needs a screen's density.
+    UiAssetPathActionTest() { Engine::ProvideService<Engine::Screen>(std::make_shared<Testing::DesktopScreen>()); }
+};
+
+TEST_F(UiAssetPathActionTest, ReactsToItsNumberOfTapsInARowAndToSubmit) {
+    auto& button = Make(R"({"name": "Plan", "rect": {}, "components": [{"type": "Button"},
+        {"type": "UiAssetPathAction", "clickCount": 2, "mPath": "documents/plan.pdf"}]})");
+    auto& action = button.Require<UiAssetPathAction>();
+    std::vector<std::string> handed;
+    action.linkAction.Subscribe([&](const std::string& path) { handed.push_back(path); }).Detach();
+    for (const auto& [taps, reacts] : std::vector<std::pair<int, bool>>{{1, false}, {2, true}, {3, false}}) {
+        handed.clear();
+        for (int tap = 0; tap < taps; ++tap) action.OnPointerClick(*std::make_unique<Engine::PointerEventData>());
+        RunFor(0.5);
+        EXPECT_EQ(handed.size(), reacts ? 1u : 0u) << taps << " taps";
+    }
+    handed.clear();
+    action.OnSubmit();
+    EXPECT_THAT(handed, ElementsAre("documents/plan.pdf"));
+    button.Require<Engine::Button>().SetInteractable(false);
+    action.OnSubmit();
+    EXPECT_EQ(handed.size(), 1u);
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "app/assets/packaged_data_map.h"
 
 #include <algorithm>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/json.h"
+#include "engine/core/log.h"
+#include "engine/core/scene/template.h"
+#include "engine/io/folders.h"
 #include "engine/core/types/value_io.h"
 #include "engine/text/strings.h"
 
@@ -119,4 +123,58 @@ bool MorvanePackagedDataMap::FileExits(std::string_view filePath) {
     return found && std::ranges::find(found->files, name) != found->files.end();
 }
 
-ENGINE_REGISTER(MorvanePackagedDataMap);
+PackagedDataAttribute::PackagedDataAttribute(bool folderOnly_, std::string filter_, std::string ignoreFile_)
+    : folderOnly(folderOnly_), filter(std::move(filter_)), ignoreFile(std::move(ignoreFile_)) {}
+
+PackagedDataAttribute::PackagedDataAttribute(std::string filter_)
+    : PackagedDataAttribute(false, std::move(filter_), ".DS_Store") {}
+
+std::string PackagedDataAttribute::Marker() const {
+    return fmt::format("{};{};{}", folderOnly ? "folders" : "files", filter, ignoreFile);
+}
+
+void LoadCatalog::Describe(Engine::TypeBuilder<LoadCatalog>& type) {
+    type.Field("keysCatalog", &LoadCatalog::keysCatalog).Field("keysMerge", &LoadCatalog::keysMerge);
+}
+
+void LoadCatalog::OnStart() {
+    StartRoutine(Spawn());
+}
+
+Engine::Routine LoadCatalog::Spawn() {
+    const auto file = Engine::Service<Engine::Folders>().packaged / "catalog.json";
+    try {
+        Engine::Catalog::AddCatalogFile(file);
+        Engine::Log::Info("[LoadCatalog] catalogue {}: Succeeded", file.string());
+    } catch (const Engine::Error& failed) {
+        Engine::Log::Info("[LoadCatalog] catalogue {}: Failed", file.string());
+        Engine::Log::Error(failed.what());
+    }
+    const std::string keys = fmt::format("{}", fmt::join(keysCatalog, ", "));
+    const auto lookup = Engine::Catalog::LocateAsync(keysCatalog, keysMerge);
+    co_await lookup.Finished();
+    if (!lookup.Succeeded()) {
+        Engine::Log::Error("[ Spawn Failed ] KEYS invalid! ({}: {})", keys, lookup.Failure());
+        co_return;
+    }
+    const std::vector<Engine::Catalog::Entry>& found = lookup.Result();
+    if (found.empty()) {
+        Engine::Log::Error("[ Spawn Failed ] address KEYS results.Count == 0! ({})", keys);
+        co_return;
+    }
+    Engine::Log::Info("[LoadCatalog] lookup Succeeded: {} locations", found.size());
+    for (const Engine::Catalog::Entry& entry : found) StartRoutine(SpawnOne(entry));
+}
+
+Engine::Routine LoadCatalog::SpawnOne(Engine::Catalog::Entry entry) {
+    const auto load = Engine::LoadAssetAsync<Engine::Template>(entry.asset);
+    co_await load.Finished();
+    if (load.Succeeded() && load.Result()) {
+        Engine::Instantiate(*load.Result(), &Owner());
+    } else {
+        Engine::Log::Error("[LoadCatalog] {} ({}): {}", entry.address, entry.asset,
+                           load.Succeeded() ? "not a template" : load.Failure());
+    }
+}
+
+ENGINE_REGISTER(MorvanePackagedDataMap, LoadCatalog);

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/assets/catalog.h"
+#include "engine/core/behaviour.h"
 #include "engine/core/data_asset.h"
 
 /// What the packaged data folder holds, for devices on which it can be read by path but not listed. The build
@@ -43,4 +45,36 @@ private:
 
     std::optional<FolderData> folderdata;
     bool parsed = false;
+};
+
+/// Marks a text field that holds a path below the packaged data folder, so that authoring tools can offer a picker:
+/// folders only, or files that end with `filter`, never those named in `ignoreFile` (separated by ";"). The
+/// application never reads it.
+struct PackagedDataAttribute {
+    PackagedDataAttribute(bool folderOnly, std::string filter, std::string ignoreFile);
+    explicit PackagedDataAttribute(std::string filter);
+
+    /// The marker text that `TypeBuilder::Marked("packagedData", ...)` puts on the field.
+    std::string Marker() const;
+
+    int selectedValue = 0;
+    bool folderOnly = false;
+    std::string filter;
+    std::string ignoreFile;
+};
+
+/// Reads the content catalogue that ships among the packaged data ("catalog.json") when it starts, and makes an
+/// instance, as a child of its object, of every template that the catalogue lists under its keys. Failures are
+/// only logged; instances made before a failure stay.
+class LoadCatalog : public Engine::Behaviour {
+public:
+    static void Describe(Engine::TypeBuilder<LoadCatalog>& type);
+
+    std::vector<std::string> keysCatalog;  ///< Addresses or labels of the catalogue.
+    Engine::Catalog::Merge keysMerge = Engine::Catalog::Merge::Union;
+
+private:
+    void OnStart() override;
+    Engine::Routine Spawn();
+    Engine::Routine SpawnOne(Engine::Catalog::Entry entry);
 };

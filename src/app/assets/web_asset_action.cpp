@@ -1,5 +1,7 @@
 #include "app/assets/web_asset_action.h"
 
+#include "engine/render/components/texture.h"
+
 #include "app/shell/user_messages.h"
 #include "engine/core/files.h"
 #include "engine/io/folders.h"
@@ -132,6 +134,70 @@ void UiAssetWebActionPreloader::Preload() {
     }
 }
 
-ENGINE_REGISTER(UiAssetWebAction, UiAssetWebActionPreloader);
+void UiAssetPathAction::Describe(Engine::TypeBuilder<UiAssetPathAction>& type) {
+    type.Base<Bindings::AUiClickCountActionBehaviour>()
+        .Field("clickCount", &UiAssetPathAction::clickCount)
+        .Field("linkAction", &UiAssetPathAction::linkAction)
+        .Field("mPath", &UiAssetPathAction::mPath)
+        .Operation("Process", &UiAssetPathAction::Process);
+}
+
+void UiAssetPathAction::Init() {
+    if (isInit) return;
+    isInit = true;
+    mySelectable = Owner().Get<Engine::Selectable>();
+}
+
+void UiAssetPathAction::ProcessClickCount(int click) {
+    Init();
+    if (Usable() && click == clickCount) Process();
+}
+
+void UiAssetPathAction::OnSubmit() {
+    Init();
+    if (Usable()) Process();
+}
+
+void TestDownload::Describe(Engine::TypeBuilder<TestDownload>& type) {
+    type.Field("mDlFactory", &TestDownload::mDlFactory)
+        .Field("url", &TestDownload::url)
+        .Field("progress", &TestDownload::progress)
+        .Field("rawImage", &TestDownload::rawImage)
+        .Field("ratio", &TestDownload::ratio)
+        .Operation("StartDownload", &TestDownload::StartDownload);
+}
+
+void TestDownload::StartDownload() {
+    auto* cache = mDlFactory.Get();
+    if (!cache) return;
+    running = cache->Download(url, "");
+    running->onProgressChangedDelegate
+        .Subscribe([this](std::int64_t received, std::int64_t total) {
+            if (!progress) return;
+            Engine::Log::Info("Downloading  : {} / {}", received, total);
+            progress->SetValue(total > 0 ? static_cast<float>(static_cast<double>(received) / total) : 0.0f);
+        })
+        .Detach();
+    running->onFinishedDelegate
+        .Subscribe([this](VornTools::WebTools::DownloadCacheItem& done) {
+            if (progress) progress->SetValue(0);
+            if (done.HasError()) {
+                Engine::Log::Info("Error on download : {}", done.ErrorMessage());
+            } else if (const auto picture = done.DataAsTexture(); picture && rawImage) {
+                rawImage->texture = Engine::MakeAsset<Engine::Texture>(
+                    {}, [&](Engine::Texture& made) { made.SetPixels(*picture); });
+                rawImage->SetMaterialDirty();
+                if (ratio && picture->Height() > 0)
+                    ratio->aspectRatio = static_cast<float>(picture->Width()) / static_cast<float>(picture->Height());
+                if (ratio) ratio->Fit();
+            }
+            // The request is inside its own callback: it is kept until the next one ends.
+            finished = std::move(running);
+        })
+        .Detach();
+    running->Process();
+}
+
+ENGINE_REGISTER(UiAssetWebAction, UiAssetWebActionPreloader, UiAssetPathAction, TestDownload);
 
 }  // namespace Morvane

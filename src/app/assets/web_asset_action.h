@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/cache/download_cache.h"
+#include "bindings/input/input_filters.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer_events.h"
@@ -70,6 +72,47 @@ private:
         if (!paused) Preload();
     }
     static void Preload();
+};
+
+/// A button that hands a fixed path to its action after a number of taps in a row, or at once on submit.
+class UiAssetPathAction : public Bindings::AUiClickCountActionBehaviour, public Engine::SubmitHandler {
+public:
+    static void Describe(Engine::TypeBuilder<UiAssetPathAction>& type);
+
+    int clickCount = 1;  ///< The taps in a row that trigger it.
+    Engine::DesignerEvent<std::string> linkAction;
+    std::string mPath;
+
+    void Process() { linkAction.Raise(mPath); }
+    void OnSubmit() override;
+
+protected:
+    void ProcessClickCount(int click) override;
+
+private:
+    void Init();
+    bool Usable() const { return !mySelectable || mySelectable->IsInteractable(); }
+    Engine::Handle<Engine::Selectable> mySelectable;
+    bool isInit = false;
+};
+
+/// Fetches one picture through a download cache and shows it, with its progress on a slider: for trying a cache
+/// and a server by hand.
+class TestDownload : public Engine::Behaviour {
+public:
+    static void Describe(Engine::TypeBuilder<TestDownload>& type);
+
+    Engine::Handle<VornTools::WebTools::DownloadCacheFactory> mDlFactory;
+    std::string url;
+    Engine::Handle<Engine::Slider> progress;      ///< Optional.
+    Engine::Handle<Engine::RawImage> rawImage;    ///< Optional.
+    Engine::Handle<Engine::AspectFitter> ratio;  ///< Optional.
+
+    void StartDownload();
+
+private:
+    std::unique_ptr<VornTools::WebTools::DownloadCacheItem> running;
+    std::unique_ptr<VornTools::WebTools::DownloadCacheItem> finished;
 };
 
 }  // namespace Morvane

@@ -113,6 +113,14 @@ void MorvanProductDisplayBehaviour::RefreshItem(int itemID) {
     MorvanProductItemBehaviour::RefreshItemTile(itemID);
 }
 
+void MorvanProductDisplayBehaviour::ShowSettingsDialog() {
+    if (auto* dialog = MorvanProductSettingsDialog::Instance()) dialog->ShowDialog();
+}
+
+void MorvanProductDisplayBehaviour::RefreshSettingsDialog() {
+    if (auto* dialog = MorvanProductSettingsDialog::Instance()) dialog->Refresh();
+}
+
 void MorvanProductDisplayBehaviour::RefreshTimeline() {
     if (timelineBehaviour) timelineBehaviour->Refresh();
 }
@@ -253,7 +261,8 @@ Engine::Routine MorvanProductItemBehaviour::DownloadProductRoutine() {
     if (manager->IsUpdating(id)) ShowCover(dlProgress, true, 1);
     co_await Engine::NextFrame();
     while (downloader && !downloader->IsDone()) {
-        ShowCover(dlProgress, true, 1 - downloader->Progress());
+        // The manager's completion gives the tile its final look, a frame before the downloader counts as done.
+        if (manager->IsUpdating(id)) ShowCover(dlProgress, true, 1 - downloader->Progress());
         co_await Engine::NextFrame();
     }
     co_await Engine::NextFrame();
@@ -412,7 +421,220 @@ void MorvaneProductDialogPopup::CloseDialog() {
     });
 }
 
+// The settings dialog
+
+void MorvanProductSettingsDialog::Describe(Engine::TypeBuilder<MorvanProductSettingsDialog>& type) {
+    type.Base<VornTools::SingletonTemplate<MorvanProductSettingsDialog>>()
+        .Field("currentMode", &MorvanProductSettingsDialog::currentMode)
+        .Field("dialogCanvas", &MorvanProductSettingsDialog::dialogCanvas)
+        .Field("dialogFadeTime", &MorvanProductSettingsDialog::dialogFadeTime)
+        .Field("btnLabelUpdate", &MorvanProductSettingsDialog::btnLabelUpdate)
+        .Field("btnLabelAvailable", &MorvanProductSettingsDialog::btnLabelAvailable)
+        .Field("scrollContent", &MorvanProductSettingsDialog::scrollContent)
+        .Field("parameterList", &MorvanProductSettingsDialog::parameterList)
+        .Field("noDataText", &MorvanProductSettingsDialog::noDataText)
+        .Field("btnDelete", &MorvanProductSettingsDialog::btnDelete)
+        .Field("btnUpdate", &MorvanProductSettingsDialog::btnUpdate)
+        .Field("onDeleteDone", &MorvanProductSettingsDialog::onDeleteDone)
+        .Property("isVisible", [](const MorvanProductSettingsDialog& dialog) { return dialog.isVisible; })
+        .Operation("ShowDialog", &MorvanProductSettingsDialog::ShowDialog)
+        .Operation("Refresh", &MorvanProductSettingsDialog::Refresh)
+        .Operation("SetDisplay", &MorvanProductSettingsDialog::SetDisplay)
+        .Operation("SetDisplayUpdate", &MorvanProductSettingsDialog::SetDisplayUpdate)
+        .Operation("SetDisplayAvailable", &MorvanProductSettingsDialog::SetDisplayAvailable)
+        .Operation("OnBtnItemToggled", &MorvanProductSettingsDialog::OnBtnItemToggled)
+        .Operation("OnBtnUpdateClicked", &MorvanProductSettingsDialog::OnBtnUpdateClicked)
+        .Operation("OnBtnDeleteClicked", &MorvanProductSettingsDialog::OnBtnDeleteClicked)
+        .Operation("OnBtnCancelClicked", &MorvanProductSettingsDialog::OnBtnCancelClicked)
+        .Operation("CloseDialog", &MorvanProductSettingsDialog::CloseDialog);
+}
+
+void MorvanProductSettingsDialog::OnEnable() {
+    if (dialogCanvas) {
+        dialogCanvas->SetAlpha(0);
+        dialogCanvas->Owner().SetActive(false);
+    }
+    WhileEnabled(Engine::Service<Engine::Localisation>().onLanguageChanged.Subscribe([this] { Refresh(); }));
+}
+
+void MorvanProductSettingsDialog::ShowDialog() {
+    if (scrollContent) scrollContent->SetNormalizedPositionAlong(1, 1);
+    isVisible = true;
+    Refresh();
+}
+
+void MorvanProductSettingsDialog::Refresh() {
+    if (!isVisible || disableRefresh) return;
+    if (dialogCanvas) {
+        dialogCanvas->Owner().SetActive(true);
+        UiAlphaFade::FadeAlpha(dialogCanvas->Owner(), dialogCanvas->Alpha(), 1, dialogFadeTime);
+    }
+    Populate();
+}
+
+void MorvanProductSettingsDialog::SetDisplay(bool showUpdate) {
+    currentMode = showUpdate ? DisplayModeState::Update : DisplayModeState::Available;
+    Refresh();
+}
+
+void MorvanProductSettingsDialog::SetDisplayUpdate() {
+    SetDisplay(true);
+}
+
+void MorvanProductSettingsDialog::SetDisplayAvailable() {
+    SetDisplay(false);
+}
+
+void MorvanProductSettingsDialog::Populate() {
+    const bool updating = currentMode == DisplayModeState::Update;
+    if (btnDelete) {
+        btnDelete->SetInteractable(false);
+        btnDelete->Owner().SetActive(!updating);
+    }
+    if (btnUpdate) {
+        btnUpdate->SetInteractable(false);
+        btnUpdate->Owner().SetActive(updating);
+    }
+    paramItems.clear();
+    if (parameterList) parameterList->ClearList();
+
+    std::vector<DataType::ProductPtr> toUpdate, available;
+    if (Manager* manager = FindManager()) {
+        for (const DataType::ProductPtr& product : manager->GetAvailableProductList()) {
+            if (manager->IsUpdating(product->id)) continue;
+            (product->downloadRequired || product->updateAvailable ? toUpdate : available).push_back(product);
+        }
+    }
+    if (btnLabelUpdate)
+        btnLabelUpdate->SetText(Engine::ReplaceAll(Tr("SETTING_UPDATE_LABEL_BTN"), "%%NUMBER",
+                                                   std::to_string(toUpdate.size())));
+    if (btnLabelAvailable)
+        btnLabelAvailable->SetText(Engine::ReplaceAll(Tr("SETTING_PRODUCT_LABEL_BTN"), "%%NUMBER",
+                                                      std::to_string(available.size())));
+    std::vector<DataType::ProductPtr>& shown = updating ? toUpdate : available;
+    Show(noDataText, shown.empty());
+    if (shown.empty() || !parameterList) return;
+    parameterList->PopulateItems<DataType::ProductPtr>(
+        std::move(shown), [this](const DataType::ProductPtr& product, Engine::SceneObject& line) {
+            if (auto* item = line.Get<MorvanProductSettingsDialogItem>()) {
+                item->Init(product);
+                paramItems.emplace_back(item);
+            }
+        });
+}
+
+void MorvanProductSettingsDialog::OnBtnItemToggled() {
+    const bool ticked = std::ranges::any_of(paramItems, [](const auto& item) { return item && item->IsChecked(); });
+    if (btnDelete) btnDelete->SetInteractable(ticked);
+    if (btnUpdate) btnUpdate->SetInteractable(ticked);
+}
+
+void MorvanProductSettingsDialog::BulkAction(bool remove) {
+    disableRefresh = true;
+    const auto lines = paramItems;
+    for (const auto& line : lines) {
+        if (!line || !line->IsChecked()) continue;
+        if (remove) {
+            line->DeleteProduct();
+        } else {
+            line->UpdateProduct();
+        }
+    }
+    onDeleteDone.Raise();
+    disableRefresh = false;
+}
+
+void MorvanProductSettingsDialog::OnBtnUpdateClicked() {
+    BulkAction(false);
+    CloseDialog();
+}
+
+void MorvanProductSettingsDialog::OnBtnDeleteClicked() {
+    BulkAction(true);
+    CloseDialog();
+}
+
+void MorvanProductSettingsDialog::CloseDialog() {
+    isVisible = false;
+    if (!dialogCanvas) {
+        paramItems.clear();
+        return;
+    }
+    Engine::Handle<MorvanProductSettingsDialog> self(this);
+    UiAlphaFade::FadeAlpha(dialogCanvas->Owner(), dialogCanvas->Alpha(), 0, dialogFadeTime, [self] {
+        MorvanProductSettingsDialog* dialog = self.Get();
+        // Opened again during the fade: the new opening holds.
+        if (!dialog || dialog->isVisible) return;
+        if (dialog->dialogCanvas) dialog->dialogCanvas->Owner().SetActive(false);
+        dialog->paramItems.clear();
+    });
+}
+
+// A line of the settings dialog
+
+void MorvanProductSettingsDialogItem::Describe(Engine::TypeBuilder<MorvanProductSettingsDialogItem>& type) {
+    type.Field("toggle", &MorvanProductSettingsDialogItem::toggle)
+        .Field("titleText", &MorvanProductSettingsDialogItem::titleText)
+        .Field("sizeText", &MorvanProductSettingsDialogItem::sizeText)
+        .Property("IsChecked", &MorvanProductSettingsDialogItem::IsChecked)
+        .Operation("DeleteProduct", &MorvanProductSettingsDialogItem::DeleteProduct)
+        .Operation("UpdateProduct", &MorvanProductSettingsDialogItem::UpdateProduct)
+        .Operation("OnToggleChanged", &MorvanProductSettingsDialogItem::OnToggleChanged);
+}
+
+void MorvanProductSettingsDialogItem::OnEnable() {
+    WhileEnabled(Engine::Service<Engine::Localisation>().onLanguageChanged.Subscribe([this] { SetTitle(); }));
+}
+
+void MorvanProductSettingsDialogItem::Init(const DataType::ProductPtr& i) {
+    myItem = i;
+    updateShowSize = false;
+    SetTitle();
+    if (!sizeText || !myItem) return;
+    const auto* dialog = MorvanProductSettingsDialog::Instance();
+    if (dialog && dialog->currentMode == MorvanProductSettingsDialog::DisplayModeState::Available) {
+        Manager* manager = FindManager();
+        auto* cache = manager ? manager->ProductCache() : nullptr;
+        const std::int64_t stored = cache ? cache->CacheEntriesSizeForTag(myItem->GetIdString()) : 0;
+        sizeText->SetText(VornTools::Helpers::FormattedDataSize(stored, "G3"));
+        return;
+    }
+    if (myItem->runtimeInfoReady) {
+        ShowDownloadSize();
+    } else {
+        sizeText->SetText("...");
+        updateShowSize = true;
+    }
+}
+
+void MorvanProductSettingsDialogItem::ShowDownloadSize() {
+    updateShowSize = false;
+    if (!sizeText) return;
+    const std::int64_t size = myItem->downloadSize;
+    sizeText->SetText(size < 0 ? "NA" : VornTools::Helpers::FormattedDataSize(size, "G3"));
+}
+
+void MorvanProductSettingsDialogItem::OnUpdate() {
+    if (updateShowSize && myItem && myItem->runtimeInfoReady) ShowDownloadSize();
+}
+
+void MorvanProductSettingsDialogItem::SetTitle() {
+    if (titleText && myItem) titleText->SetText(myItem->title.GetText(Language()));
+}
+
+void MorvanProductSettingsDialogItem::DeleteProduct() {
+    if (Manager* manager = FindManager(); manager && myItem) manager->DeleteMorvanProduct(myItem);
+}
+
+void MorvanProductSettingsDialogItem::UpdateProduct() {
+    if (Manager* manager = FindManager(); manager && myItem) manager->UpdateMorvanProduct(myItem->id);
+}
+
+void MorvanProductSettingsDialogItem::OnToggleChanged() {
+    if (auto* dialog = MorvanProductSettingsDialog::Instance()) dialog->OnBtnItemToggled();
+}
+
 ENGINE_REGISTER(MorvanProductDisplayBehaviour, MorvanProductItemBehaviour, MorvaneProductHistoryTimeline,
-                MorvaneProductDialogPopup);
+                MorvaneProductDialogPopup, MorvanProductSettingsDialog, MorvanProductSettingsDialogItem);
 
 }  // namespace Morvane

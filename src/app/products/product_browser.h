@@ -3,6 +3,7 @@
 #include "app/products/product_manager.h"
 #include "app/products/product_screens.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
 #include "ui/widgets/list_adapter.h"
@@ -31,8 +32,8 @@ public:
     void DisplayCurrentProductParent();
     void ForgetCurrent() override { currentItem().reset(); }
     void RefreshItem(int itemID) override;
-    void ShowSettingsDialog() override {}
-    void RefreshSettingsDialog() override {}
+    void ShowSettingsDialog() override;
+    void RefreshSettingsDialog() override;
 
 private:
     void OnCreate() override;
@@ -129,6 +130,74 @@ private:
     void OnUpdate() override;
     void Answer(DialogUserResponse response);
     void ShowSize();
+};
+
+class MorvanProductSettingsDialogItem;
+
+/// The dialog that acts on many products at once: one list of the products to download or update, one of those
+/// that are ready, each line with a tick, and Update or Delete for the ticked lines. It shows the manager's state
+/// each time it opens, changes list, hears another language or hears of a product's change.
+class MorvanProductSettingsDialog : public VornTools::SingletonTemplate<MorvanProductSettingsDialog> {
+public:
+    static void Describe(Engine::TypeBuilder<MorvanProductSettingsDialog>& type);
+
+    enum class DisplayModeState { Update = 0, Available = 1 };
+
+    DisplayModeState currentMode = DisplayModeState::Update;
+    Engine::Handle<Engine::CanvasGroup> dialogCanvas;
+    float dialogFadeTime = 0.25f;  ///< Seconds.
+    Engine::Handle<Engine::Label> btnLabelUpdate;
+    Engine::Handle<Engine::Label> btnLabelAvailable;
+    Engine::Handle<Engine::ScrollView> scrollContent;  ///< Optional.
+    Engine::Handle<UiListAdapter> parameterList;
+    Engine::Handle<Engine::SceneObject> noDataText;
+    Engine::Handle<Engine::Button> btnDelete;
+    Engine::Handle<Engine::Button> btnUpdate;
+    Engine::DesignerEvent<> onDeleteDone;
+    std::vector<Engine::Handle<MorvanProductSettingsDialogItem>> paramItems;
+    bool isVisible = false;
+    bool disableRefresh = false;
+
+    void ShowDialog();
+    void Refresh();
+    void SetDisplay(bool showUpdate);
+    void SetDisplayUpdate();
+    void SetDisplayAvailable();
+    void OnBtnItemToggled();
+    void OnBtnUpdateClicked();
+    void OnBtnDeleteClicked();
+    void OnBtnCancelClicked() { CloseDialog(); }
+    void CloseDialog();
+
+private:
+    void OnEnable() override;
+    void Populate();
+    void BulkAction(bool remove);
+};
+
+/// One line of the settings dialog: a tick, the product's title and its size, which is what the cache holds for a
+/// ready product and what a download would fetch for the others.
+class MorvanProductSettingsDialogItem : public Engine::Behaviour {
+public:
+    static void Describe(Engine::TypeBuilder<MorvanProductSettingsDialogItem>& type);
+
+    Engine::Handle<Engine::Toggle> toggle;
+    Engine::Handle<Engine::Label> titleText;
+    Engine::Handle<Engine::Label> sizeText;
+    DataType::ProductPtr myItem;
+    bool updateShowSize = false;
+
+    void Init(const DataType::ProductPtr& i);
+    bool IsChecked() const { return toggle && toggle->IsOn(); }
+    void DeleteProduct();
+    void UpdateProduct();
+    void OnToggleChanged();
+
+private:
+    void OnEnable() override;
+    void OnUpdate() override;
+    void SetTitle();
+    void ShowDownloadSize();
 };
 
 }  // namespace Morvane

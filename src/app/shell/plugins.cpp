@@ -78,6 +78,63 @@ void OpenWebLink::OpenCustomUrlInExternal(const std::string& customUrl) {
     MorvaneWebLinkPlugin::Implementation().Open(customUrl);
 }
 
+namespace {
+
+/// What both link handlers do with a click: find the link under it (through no camera on an overlay canvas), then
+/// open its id as an address, or hand the item of that id to `follow`.
+template <class Item, class Follow>
+void FollowClickedLink(Engine::RichLabel* label, Engine::Canvas* canvas, const Engine::PointerEventData& data,
+                       bool useLinkIdForUrl, const std::vector<Item>& links, Follow follow) {
+    if (!label) return;
+    const std::string link = label->LinkAt(data.position, canvas ? canvas->EventCamera() : nullptr);
+    if (link.empty()) return;
+    if (useLinkIdForUrl) {
+        MorvaneWebLinkPlugin::Implementation().Open(link);
+        return;
+    }
+    const auto item = std::ranges::find(links, link, &Item::linkId);
+    if (item != links.end()) follow(*item);
+}
+
+}  // namespace
+
+void RichTextLinkHandler::LinkItem::Describe(Engine::TypeBuilder<LinkItem>& type) {
+    type.Field("linkId", &LinkItem::linkId).Field("url", &LinkItem::url);
+}
+
+void RichTextLinkHandler::Describe(Engine::TypeBuilder<RichTextLinkHandler>& type) {
+    type.Field("useLinkIdForUrl", &RichTextLinkHandler::useLinkIdForUrl).Field("links", &RichTextLinkHandler::links);
+}
+
+void RichTextLinkHandler::OnCreate() {
+    richTextLabel = Owner().Get<Engine::RichLabel>();
+    canvas = Owner().FindInParents<Engine::Canvas>();
+}
+
+void RichTextLinkHandler::OnPointerClick(Engine::PointerEventData& data) {
+    FollowClickedLink(richTextLabel.Get(), canvas.Get(), data, useLinkIdForUrl, links,
+                      [](const LinkItem& item) { MorvaneWebLinkPlugin::Implementation().Open(item.url); });
+}
+
+void RichTextLinkHandlerEvent::LinkItem::Describe(Engine::TypeBuilder<LinkItem>& type) {
+    type.Field("linkId", &LinkItem::linkId).Field("onEvent", &LinkItem::onEvent);
+}
+
+void RichTextLinkHandlerEvent::Describe(Engine::TypeBuilder<RichTextLinkHandlerEvent>& type) {
+    type.Field("useLinkIdForUrl", &RichTextLinkHandlerEvent::useLinkIdForUrl)
+        .Field("links", &RichTextLinkHandlerEvent::links);
+}
+
+void RichTextLinkHandlerEvent::OnCreate() {
+    richTextLabel = Owner().Get<Engine::RichLabel>();
+    canvas = Owner().FindInParents<Engine::Canvas>();
+}
+
+void RichTextLinkHandlerEvent::OnPointerClick(Engine::PointerEventData& data) {
+    FollowClickedLink(richTextLabel.Get(), canvas.Get(), data, useLinkIdForUrl, links,
+                      [](const LinkItem& item) { item.onEvent.Raise(); });
+}
+
 std::optional<std::string> LinkInText(std::string_view text) {
     if (const auto sites = Morvane::RegexUtilities::ExtractSites(text); !sites.empty()) {
         Engine::Log::Info("URL trouvé : {}", sites.front());
@@ -137,6 +194,6 @@ void ContactGenerator::OnCreate() {
     }));
 }
 
-ENGINE_REGISTER(OpenWebLink, PartnerGenerator, ContactGenerator);
+ENGINE_REGISTER(OpenWebLink, RichTextLinkHandler, RichTextLinkHandlerEvent, PartnerGenerator, ContactGenerator);
 
 }  // namespace MorvanePlugins

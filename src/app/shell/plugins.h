@@ -10,7 +10,10 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/label.h"
+#include "engine/ui/pointer_events.h"
 
 namespace MorvanePlugins {
 
@@ -49,6 +52,8 @@ public:
     }
 
     static P& Implementation() { return *Registry()._plugin; }
+    /// The current one, for a holder that keeps it whatever registers later.
+    static std::shared_ptr<P> Current() { return Registry()._plugin; }
     static int MaxPriority() { return Registry().max_priority; }
 
 protected:
@@ -138,6 +143,51 @@ public:
 private:
     void OnEnable() override;
     std::map<const Engine::Button*, Engine::Subscription> actions;
+};
+
+/// Opens the links of the rich label on its object: a link's id is the address itself, or, without
+/// `useLinkIdForUrl`, the key of an address in `links`.
+class RichTextLinkHandler : public Engine::Behaviour, public Engine::PointerClickHandler {
+public:
+    struct LinkItem {
+        static void Describe(Engine::TypeBuilder<LinkItem>& type);
+        std::string linkId;
+        std::string url;
+    };
+
+    static void Describe(Engine::TypeBuilder<RichTextLinkHandler>& type);
+
+    bool useLinkIdForUrl = true;
+    std::vector<LinkItem> links;
+
+    void OnPointerClick(Engine::PointerEventData& data) override;
+
+private:
+    void OnCreate() override;
+    Engine::Handle<Engine::RichLabel> richTextLabel;
+    Engine::Handle<Engine::Canvas> canvas;
+};
+
+/// The same for links that raise a designer event each: the id of the clicked link picks the item.
+class RichTextLinkHandlerEvent : public Engine::Behaviour, public Engine::PointerClickHandler {
+public:
+    struct LinkItem {
+        static void Describe(Engine::TypeBuilder<LinkItem>& type);
+        std::string linkId;
+        Engine::DesignerEvent<> onEvent;
+    };
+
+    static void Describe(Engine::TypeBuilder<RichTextLinkHandlerEvent>& type);
+
+    bool useLinkIdForUrl = true;
+    std::vector<LinkItem> links;
+
+    void OnPointerClick(Engine::PointerEventData& data) override;
+
+private:
+    void OnCreate() override;
+    Engine::Handle<Engine::RichLabel> richTextLabel;
+    Engine::Handle<Engine::Canvas> canvas;
 };
 
 /// Makes its button open the first web or mail address of a text asset.

@@ -99,6 +99,30 @@ struct Upload {
     std::string text;
     std::size_t sent = 0;
 
+    std::chrono::milliseconds stallTimeout{0};
+    std::chrono::steady_clock::time_point lastMove = std::chrono::steady_clock::now();
+    curl_off_t lastTotal = -1;
+    bool stalled = false;
+
+    /// Any line or data that passes, the dialogue's included, counts as movement.
+    static int Moved(CURL*, curl_infotype kind, char*, size_t, void* self) {
+        if (kind != CURLINFO_TEXT) static_cast<Upload*>(self)->lastMove = std::chrono::steady_clock::now();
+        return 0;
+    }
+
+    /// Gives up once neither direction has moved for the stall time-out.
+    static int Progress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
+        auto& upload = *static_cast<Upload*>(self);
+        const auto now = std::chrono::steady_clock::now();
+        if (downloaded + uploaded != upload.lastTotal) {
+            upload.lastTotal = downloaded + uploaded;
+            upload.lastMove = now;
+            return 0;
+        }
+        upload.stalled = now - upload.lastMove >= upload.stallTimeout;
+        return upload.stalled ? 1 : 0;
+    }
+
     static size_t Read(char* buffer, size_t size, size_t count, void* self) {
         auto& upload = *static_cast<Upload*>(self);
         const std::size_t length = std::min(size * count, upload.text.size() - upload.sent);
@@ -174,8 +198,20 @@ MailResult SendMail(const MailServer& server, const MailMessage& message) {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!server.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, server.caFile.c_str());
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(server.timeout.count()));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(server.timeout.count()));
+    if (server.stallTimeout.count() > 0) {
+        upload.stallTimeout = server.stallTimeout;
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(server.stallTimeout.count()));
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Upload::Progress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &upload);
+        // The dialogue is seen only through the debug callback, which then prints nothing.
+        curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &Upload::Moved);
+        curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &upload);
+        curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(server.timeout.count()));
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(server.timeout.count()));
+    }
     if (!server.user.empty()) {
         curl_easy_setopt(easy, CURLOPT_USERNAME, server.user.c_str());
         curl_easy_setopt(easy, CURLOPT_PASSWORD, server.password.c_str());
@@ -194,7 +230,7 @@ MailResult SendMail(const MailServer& server, const MailMessage& message) {
 
     std::string reason = errorText[0] ? errorText : curl_easy_strerror(code);
     if (code == CURLE_USE_SSL_FAILED) reason = "The mail server does not offer encryption (STARTTLS).";
-    if (code == CURLE_OPERATION_TIMEDOUT) reason = "The mail server did not answer in time.";
+    if (code == CURLE_OPERATION_TIMEDOUT || upload.stalled) reason = "The mail server did not answer in time.";
     if (!server.password.empty()) reason = ReplaceAll(reason, server.password, "***");
     return {.error = fmt::format("Cannot send the mail through {}:{}: {}", server.host, server.port, reason)};
 }

@@ -26,6 +26,9 @@ struct MailServer {
     std::string password;
     std::filesystem::path caFile;
     std::chrono::milliseconds timeout = std::chrono::seconds(100);  ///< For the whole exchange.
+    /// When above zero, the send fails once nothing has moved for this long, and `timeout` no longer bounds the
+    /// whole: a slow server that keeps taking the message is given the time it needs.
+    std::chrono::milliseconds stallTimeout{0};
 };
 
 struct MailAttachment {

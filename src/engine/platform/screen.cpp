@@ -11,7 +11,10 @@ bool IsLandscape(ScreenOrientation orientation) {
 
 class WindowScreen final : public Screen {
 public:
-    explicit WindowScreen(Window& shown) : window(shown) {}
+    explicit WindowScreen(Window& shown) : window(shown) {
+        window.onDisplaysChanged = [this] { onDisplaysChanged.Raise(); };
+    }
+    ~WindowScreen() override { window.onDisplaysChanged = nullptr; }
 
     IVec2 Size() const override { return window.Size(); }
     float Dpi() const override {

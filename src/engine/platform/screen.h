@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/maths/shapes.h"
 #include "engine/platform/window.h"
 
@@ -72,10 +73,19 @@ public:
     /// Resizes the window in pixels; a simulated device keeps its own size.
     virtual void SetResolution(IVec2 size, bool fullScreen) = 0;
 
+    /// Seconds without input before the device dims its screen: -1 never, -2 as the system is set.
+    int sleepTimeout = -2;
+
+    /// Raised when a display is connected or disconnected.
+    Event<> onDisplaysChanged;
+
 protected:
     ScreenOrientation requested = ScreenOrientation::AutoRotation;
     RotationPermissions permissions;
 };
+
+/// The settings-store key of the display that the window opens on at start: an index into Displays().
+inline constexpr std::string_view kSelectedDisplayKey = "EngineSelectedDisplay";
 
 /// The landscape or portrait orientation that a size has; a square counts as landscape.
 ScreenOrientation OrientationOfShape(IVec2 size);

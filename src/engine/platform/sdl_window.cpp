@@ -151,6 +151,10 @@ public:
             if (event.type == SDL_QUIT) closeRequested = true;
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && onResized)
                 onResized(Size());
+            if (event.type == SDL_DISPLAYEVENT && onDisplaysChanged &&
+                (event.display.event == SDL_DISPLAYEVENT_CONNECTED ||
+                 event.display.event == SDL_DISPLAYEVENT_DISCONNECTED))
+                onDisplaysChanged();
             if (onNativeEvent) onNativeEvent(&event);
         }
     }

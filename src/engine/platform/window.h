@@ -63,6 +63,8 @@ public:
 
     std::function<void(const void* nativeEvent)> onNativeEvent;
     std::function<void(IVec2 size)> onResized;
+    /// A display was connected or disconnected.
+    std::function<void()> onDisplaysChanged;
 };
 
 /// Opens the window in the form that the settings ask for: the one place where that is chosen. Throws Error, saying

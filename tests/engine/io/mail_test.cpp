@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/socket.h>
+
 #include "engine/core/runtime.h"
 #include "engine/io/mail.h"
 #include "support/servers.h"
@@ -112,6 +114,11 @@ TEST(Mail, SilentServersTimeOutAndBadAddressesAreRefused) {
     EXPECT_FALSE(late.sent);
     EXPECT_THAT(late.error, HasSubstr("in time"));
 
+    const MailResult stalled = SendMail(
+        {.host = "127.0.0.1", .port = silent.Port(), .timeout = 1h, .stallTimeout = 300ms}, Visit());
+    EXPECT_FALSE(stalled.sent);
+    EXPECT_THAT(stalled.error, HasSubstr("in time"));
+
     std::vector<MailMessage> bad(3, Visit());
     bad[0].to = {"anne@example.com\r\nBcc: everyone@example.com"};
     bad[1].from = "";
@@ -136,6 +143,50 @@ TEST(Mail, SendingFromTheMainThreadCompletesAtALaterFrame) {
     ASSERT_TRUE(sending.Succeeded());
     EXPECT_TRUE(sending.Result().sent) << sending.Result().error;
     EXPECT_EQ(catcher.Messages().size(), 1u);
+}
+
+TEST(Mail, AStallTimeOutGivesASlowServerThatStillAnswersTheTimeItNeeds) {
+    // A plain SMTP server that takes 80 ms over every reply: the whole exchange takes longer than `timeout`.
+    Testing::ScriptedServer slow([](int socket, const std::atomic<bool>& stopping) {
+        auto reply = [&](std::string_view line) {
+            std::this_thread::sleep_for(80ms);
+            Testing::ScriptedServer::Send(socket, line);
+        };
+        reply("220 slow.example ESMTP\r\n");
+        std::string pending;
+        bool inData = false;
+        char buffer[4096];
+        while (!stopping) {
+            const ssize_t got = recv(socket, buffer, sizeof buffer, 0);
+            if (got <= 0) return;
+            pending.append(buffer, static_cast<std::size_t>(got));
+            for (auto end = pending.find("\r\n"); end != std::string::npos; end = pending.find("\r\n")) {
+                const std::string line = pending.substr(0, end);
+                pending.erase(0, end + 2);
+                if (inData) {
+                    if (line == ".") {
+                        inData = false;
+                        reply("250 kept\r\n");
+                    }
+                } else if (line.starts_with("DATA")) {
+                    inData = true;
+                    reply("354 go on\r\n");
+                } else if (line.starts_with("QUIT")) {
+                    reply("221 bye\r\n");
+                    return;
+                } else {
+                    reply("250 ok\r\n");
+                }
+            }
+        }
+    });
+    const MailResult result = SendMail({.host = "127.0.0.1",
+                                        .port = slow.Port(),
+                                        .security = MailSecurity::Plain,
+                                        .timeout = 100ms,
+                                        .stallTimeout = 5s},
+                                       Visit());
+    EXPECT_TRUE(result.sent) << result.error;
 }
 
 }  // namespace

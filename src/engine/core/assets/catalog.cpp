@@ -11,9 +11,9 @@ namespace {
 
 constexpr std::string_view kCatalogFile = "catalog.json";
 
-std::vector<Entry> ReadCatalog(const ContentSource& source) {
+std::vector<Entry> ReadCatalog(const std::string& text, const std::string& where) {
     std::vector<Entry> entries;
-    const ValueReader in = ValueReader::Parse(source.Read(kCatalogFile), std::string(kCatalogFile));
+    const ValueReader in = ValueReader::Parse(text, where);
     if (!in.IsRecord()) in.Fail("A catalogue is a JSON object: {\"entries\": [...]}.");
     in.AllowOnly({"entries", "note"});
     const auto list = in.Find("entries");
@@ -39,6 +39,10 @@ std::vector<Entry> ReadCatalog(const ContentSource& source) {
     return entries;
 }
 
+std::vector<Entry> ReadCatalog(const ContentSource& source) {
+    return ReadCatalog(source.Read(kCatalogFile), std::string(kCatalogFile));
+}
+
 /// The catalogues of the mounted sources, read once each.
 struct Catalogues {
     Catalogues() {
@@ -53,6 +57,8 @@ struct Catalogues {
     }
 
     std::map<const ContentSource*, std::vector<Entry>> read;
+    /// The files that AddCatalogFile read, in the order they were first read.
+    std::vector<std::pair<std::filesystem::path, std::vector<Entry>>> files;
     Subscription unmounted;
 };
 
@@ -65,18 +71,40 @@ bool Matches(const Entry& entry, const std::string& key) {
 std::vector<Entry> Locate(const std::vector<std::string>& keys, Merge merge) {
     std::vector<Entry> found;
     if (keys.empty()) return found;
-    auto& catalogues = Service<Catalogues>();
-    for (const Content::Mounted& mounted : Service<Content>().All()) {
-        if (!mounted.source->Has(kCatalogFile)) continue;
-        for (const Entry& entry : catalogues.Of(*mounted.source)) {
+    auto take = [&](const std::vector<Entry>& entries) {
+        for (const Entry& entry : entries) {
             auto matches = [&](const std::string& key) { return Matches(entry, key); };
             const bool taken = merge == Merge::First          ? matches(keys.front())
                                : merge == Merge::Intersection ? std::all_of(keys.begin(), keys.end(), matches)
                                                               : std::any_of(keys.begin(), keys.end(), matches);
             if (taken) found.push_back(entry);
         }
+    };
+    auto& catalogues = Service<Catalogues>();
+    for (const Content::Mounted& mounted : Service<Content>().All()) {
+        if (mounted.source->Has(kCatalogFile)) take(catalogues.Of(*mounted.source));
     }
+    for (const auto& [file, entries] : catalogues.files) take(entries);
     return found;
+}
+
+void AddCatalogFile(const std::filesystem::path& file) {
+    std::error_code failed;
+    if (!std::filesystem::is_regular_file(file, failed))
+        throw Error("There is no catalogue file {}: write one, or leave out the component that reads it.",
+                    file.string());
+    std::vector<Entry> entries = ReadCatalog(ReadFile(file), file.string());
+    auto& files = Service<Catalogues>().files;
+    const auto known = std::find_if(files.begin(), files.end(), [&](const auto& read) { return read.first == file; });
+    if (known != files.end()) {
+        known->second = std::move(entries);
+    } else {
+        files.emplace_back(file, std::move(entries));
+    }
+}
+
+void ForgetCatalogFiles() {
+    Service<Catalogues>().files.clear();
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 #include "engine/core/assets/assets.h"
 
 /// Assets by address or label instead of by path. Each mounted source may list some in its "catalog.json":
@@ -34,6 +36,15 @@ Task<Asset<T>> Load(std::string key) {
     if (all.empty()) throw Error("The content catalogue has no {} under \"{}\".", ShortNameOf(typeid(T)), key);
     co_return all.front();
 }
+
+/// Reads a catalogue file that lies outside the mounted content, such as one among the loose files that ship with
+/// the application, and adds its entries to every later lookup, after those of the mounted sources. Its asset paths
+/// name assets of the mounted content. Reading the same file again replaces its entries. Throws Error for a missing
+/// or faulty file, and then leaves the entries as they were.
+void AddCatalogFile(const std::filesystem::path& file);
+
+/// Forgets the entries of every file that AddCatalogFile read.
+void ForgetCatalogFiles();
 
 /// Like Locate, after the packs that are being mounted.
 Task<std::vector<Entry>> LocateAsync(std::vector<std::string> keys, Merge merge = Merge::Union);

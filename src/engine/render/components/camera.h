@@ -16,6 +16,7 @@ namespace Engine {
 class RenderTexture : public DataAsset {
 public:
     static void Describe(TypeBuilder<RenderTexture>& type);
+    ~RenderTexture() override;
 
     /// A target with depth, up to 4096 a side, its samples kept within what the device offers.
     static Asset<RenderTexture> Make(IVec2 size, int samples = 1, bool cube = false);
@@ -30,7 +31,7 @@ public:
 
     /// Made on first use. Needs the OpenGL context.
     RenderTarget& Target();
-    /// The colour as a texture that materials take.
+    /// The colour as a texture that materials take; its readBack reads this target.
     Asset<Texture> AsTexture();
     Picture Read() { return Target().Read(); }
 

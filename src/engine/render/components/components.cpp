@@ -143,8 +143,18 @@ RenderTarget& RenderTexture::Target() {
 }
 
 Asset<Texture> RenderTexture::AsTexture() {
-    if (!texture) texture = MakeAsset<Texture>(Name(), [this](Texture& made) { made.SetGpu(Target().Color()); });
+    if (!texture) {
+        texture = MakeAsset<Texture>(Name(), [this](Texture& made) {
+            made.SetGpu(Target().Color());
+            made.readBack = [this] { return Read(); };
+        });
+    }
     return texture;
+}
+
+RenderTexture::~RenderTexture() {
+    // The texture may outlive the target that it showed.
+    if (texture) texture->readBack = nullptr;
 }
 
 // Camera

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/core/data_asset.h"
@@ -39,6 +40,9 @@ public:
     const std::shared_ptr<GpuTexture>& Gpu();
     /// A texture that is video memory only, such as a render target's.
     void SetGpu(std::shared_ptr<GpuTexture> texture);
+    /// For a texture that shows a render target: reads the target's pixels now (needs the OpenGL context). Empty
+    /// for every other texture, whose pixels are in main memory.
+    std::function<Picture()> readBack;
 
 private:
     void OnFieldsChanged() override { stale = true; }

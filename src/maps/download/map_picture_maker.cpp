@@ -1,0 +1,42 @@
+#include "maps/download/map_picture_maker.h"
+
+#include "engine/core/assets/content.h"
+#include "engine/io/folders.h"
+
+namespace MorvaneMap {
+
+void MapPictureMaker::Describe(Engine::TypeBuilder<MapPictureMaker>& type) {
+    type.Field("settings", &MapPictureMaker::settings)
+        .Field("provider", &MapPictureMaker::provider)
+        .Field("latitude", &MapPictureMaker::latitude)
+        .Field("longitude", &MapPictureMaker::longitude)
+        .Field("sizeInMeter", &MapPictureMaker::sizeInMeter)
+        .Field("levelOfDetail", &MapPictureMaker::levelOfDetail)
+        .Field("target", &MapPictureMaker::target)
+        .Field("cacheSize", &MapPictureMaker::cacheSize)
+        .Operation("Download", &MapPictureMaker::Download);
+}
+
+Engine::Routine MapPictureMaker::Download() {
+    // The picture goes beside the folder that the target came from, or beside the packaged files.
+    std::filesystem::path dataFolder = Engine::Service<Engine::Folders>().packaged;
+    if (target) {
+        if (const auto source = Engine::Service<Engine::Content>().SourceOf(target->Path())) {
+            dataFolder = source->Location();
+        }
+    }
+    if (cacheSize > 0 && (!cache || cache->cacheSize != cacheSize)) {
+        cache = std::make_unique<MorvaneMapProviderTool::MapCacheSystem>(cacheSize);
+    }
+    MorvaneMapProviderTool::MapCacheSystem* tiles = cacheSize > 0 ? cache.get() : nullptr;
+    if (levelOfDetail > 0) {
+        return MorvaneMapProviderTool::DlMapTextureRoutine(target, provider, latitude, longitude, levelOfDetail,
+                                                           sizeInMeter, tiles, settings, dataFolder);
+    }
+    return MorvaneMapProviderTool::DlMapTextureRoutine(target, provider, latitude, longitude, sizeInMeter, tiles,
+                                                       settings, dataFolder);
+}
+
+ENGINE_REGISTER(MapPictureMaker);
+
+}  // namespace MorvaneMap

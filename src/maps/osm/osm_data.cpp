@@ -1,0 +1,518 @@
+#include "maps/osm/osm_data.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/log.h"
+#include "engine/text/numbers.h"
+
+void LocalizeMatrix::MatrixInfo::Describe(Engine::TypeBuilder<MatrixInfo>& type) {
+    type.Field("coord", &MatrixInfo::coord)
+        .Field("distance", &MatrixInfo::distance)
+        .Field("duration", &MatrixInfo::duration)
+        .Field("coordPathArray", &MatrixInfo::coordPathArray);
+}
+
+namespace VornTools::OSM::OverPassApi {
+
+using Engine::Json;
+
+namespace {
+
+std::string Text(const Json& json, std::string_view key) {
+    const auto found = json.find(key);
+    if (found == json.end()) return {};
+    if (found->is_string()) return found->get<std::string>();
+    if (found->is_null()) return {};
+    return found->dump();
+}
+
+/// Identifiers are written as unsigned decimal texts; plain numbers are taken too.
+std::optional<std::uint64_t> ParseId(const Json& json, std::string_view key) {
+    const auto found = json.find(key);
+    if (found == json.end()) return std::nullopt;
+    if (found->is_number_unsigned()) return found->get<std::uint64_t>();
+    if (!found->is_string()) return std::nullopt;
+    const std::string text = found->get<std::string>();
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+bool ReadId(const Json& json, std::string_view key, std::uint64_t& into) {
+    const auto id = ParseId(json, key);
+    if (!id) {
+        Engine::Log::Error("Map data: \"{}\" must be an unsigned decimal number, not {}", key,
+                           json.contains(key) ? json.at(key).dump() : std::string("nothing"));
+        return false;
+    }
+    into = *id;
+    return true;
+}
+
+/// Coordinates are written with a full stop and as many digits as reading back the same float takes; either decimal
+/// mark is read, so a file written under another culture keeps its places.
+std::string CoordText(float value) {
+    return Engine::FormatExactly(value);
+}
+
+float ParseCoord(const Json& json, std::string_view key) {
+    const auto found = json.find(key);
+    if (found == json.end()) return 0;
+    if (found->is_number()) return found->get<float>();
+    if (!found->is_string()) return 0;
+    std::string text = found->get<std::string>();
+    std::ranges::replace(text, ',', '.');
+    const char* begin = text.data();
+    if (!text.empty() && text.front() == '+') ++begin;
+    float value = 0;
+    const auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return 0;
+    return value;
+}
+
+const Json& ArrayOrEmpty(const Json& json, std::string_view key) {
+    static const Json empty = Json::array();
+    const auto found = json.find(key);
+    return found != json.end() && found->is_array() ? *found : empty;
+}
+
+std::string_view MemberTypeText(OsmMember::OsmMemberType type) {
+    switch (type) {
+        case OsmMember::OsmMemberType::node: return "node";
+        case OsmMember::OsmMemberType::way: return "way";
+        case OsmMember::OsmMemberType::relation: return "relation";
+    }
+    return {};
+}
+
+/// The held objects are never listed too, so the two lists join without a search.
+template <class List>
+List Joined(const List& listed, const List& held) {
+    List all;
+    all.reserve(listed.size() + held.size());
+    all.insert(all.end(), listed.begin(), listed.end());
+    all.insert(all.end(), held.begin(), held.end());
+    return all;
+}
+
+}  // namespace
+
+Json OsmTag::GetJson() const {
+    return Json{{"k", key}, {"v", value}};
+}
+
+void OsmTag::SetJson(const Json& json) {
+    key = Text(json, "k");
+    value = Text(json, "v");
+}
+
+void OsmTag::Describe(Engine::TypeBuilder<OsmTag>& type) {
+    type.Field("key", &OsmTag::key).Field("value", &OsmTag::value);
+}
+
+Json OsmNodeRef::GetJson() const {
+    return Json{{"ref", std::to_string(refId)}};
+}
+
+bool OsmNodeRef::SetJson(const Json& json) {
+    return ReadId(json, "ref", refId);
+}
+
+void OsmNodeRef::Describe(Engine::TypeBuilder<OsmNodeRef>& type) {
+    type.Field("refId", &OsmNodeRef::refId);
+}
+
+const OsmTag* OsmResponseObject::GetTag(std::string_view key) const {
+    const auto found = std::ranges::find(tags, key, &OsmTag::key);
+    return found == tags.end() ? nullptr : &*found;
+}
+
+std::string OsmResponseObject::GetTagValue(std::string_view key) const {
+    const OsmTag* tag = GetTag(key);
+    return tag ? tag->value : std::string();
+}
+
+Json OsmResponseObject::GetJson() const {
+    Json json = Json::object();
+    json["id"] = std::to_string(id);
+    Json list = Json::array();
+    for (const OsmTag& tag : tags) list.push_back(tag.GetJson());
+    json["tags"] = std::move(list);
+    return json;
+}
+
+bool OsmResponseObject::SetJson(const Json& json) {
+    if (!ReadId(json, "id", id)) return false;
+    for (const Json& entry : ArrayOrEmpty(json, "tags")) tags.emplace_back().SetJson(entry);
+    return true;
+}
+
+void OsmResponseObject::Describe(Engine::TypeBuilder<OsmResponseObject>& type) {
+    type.Field("id", &OsmResponseObject::id).Field("tags", &OsmResponseObject::tags);
+}
+
+Json OsmNode::GetJson() const {
+    Json json = OsmResponseObject::GetJson();
+    json["lat"] = CoordText(latitude);
+    json["lon"] = CoordText(longitude);
+    return json;
+}
+
+bool OsmNode::SetJson(const Json& json) {
+    if (!OsmResponseObject::SetJson(json)) return false;
+    latitude = ParseCoord(json, "lat");
+    longitude = ParseCoord(json, "lon");
+    return true;
+}
+
+void OsmNode::Describe(Engine::TypeBuilder<OsmNode>& type) {
+    type.Base<OsmResponseObject>()
+        .Field("latitude", &OsmNode::latitude)
+        .Field("longitude", &OsmNode::longitude)
+        .Field("matrixInfo", &OsmNode::matrixInfo);
+}
+
+void OsmWay::InitNodesRef(const NodeList& list) {
+    for (const OsmNodeRef& ref : refIds) {
+        const auto found = std::ranges::find_if(list, [&](const auto& node) { return node->id == ref.refId; });
+        if (found != list.end()) nodes.push_back(*found);
+    }
+}
+
+bool OsmWay::HasNode(const OsmNode& node) const {
+    return std::ranges::any_of(refIds, [&](const OsmNodeRef& ref) { return ref.refId == node.id; });
+}
+
+bool OsmWay::GetCoordBounds(float& minLat, float& maxLat, float& minLon, float& maxLon) const {
+    if (nodes.empty()) return false;
+    minLat = minLon = std::numeric_limits<float>::max();
+    maxLat = maxLon = std::numeric_limits<float>::lowest();
+    for (const auto& node : nodes) {
+        minLat = std::min(minLat, node->latitude);
+        maxLat = std::max(maxLat, node->latitude);
+        minLon = std::min(minLon, node->longitude);
+        maxLon = std::max(maxLon, node->longitude);
+    }
+    return true;
+}
+
+GPS::GpsBox OsmWay::GetBox() const {
+    float minLat = 0, maxLat = 0, minLon = 0, maxLon = 0;
+    GetCoordBounds(minLat, maxLat, minLon, maxLon);
+    return GPS::GpsBox(maxLat, minLon, minLat, maxLon);
+}
+
+void OsmWay::GetCoordBoundsCenter(float& lat, float& lon) const {
+    float minLat = 0, maxLat = 0, minLon = 0, maxLon = 0;
+    GetCoordBounds(minLat, maxLat, minLon, maxLon);
+    lat = (minLat + maxLat) * 0.5f;
+    lon = (minLon + maxLon) * 0.5f;
+}
+
+std::vector<Engine::Vec2> OsmWay::GetNormalisedPointList(bool invertXY) const {
+    float minLat = 0, maxLat = 0, minLon = 0, maxLon = 0;
+    std::vector<Engine::Vec2> points;
+    if (!GetCoordBounds(minLat, maxLat, minLon, maxLon)) return points;
+    auto fraction = [](float value, float low, float high) { return high > low ? (value - low) / (high - low) : 0.5f; };
+    points.reserve(nodes.size());
+    for (const auto& node : nodes) {
+        const Engine::Vec2 p(fraction(node->latitude, minLat, maxLat), fraction(node->longitude, minLon, maxLon));
+        points.push_back(invertXY ? Engine::Vec2(p.y, p.x) : p);
+    }
+    return points;
+}
+
+bool OsmWay::IsLooping() const {
+    return refIds.size() > 1 && refIds.front().refId == refIds.back().refId;
+}
+
+Json OsmWay::GetJson() const {
+    Json json = OsmResponseObject::GetJson();
+    Json list = Json::array();
+    for (const OsmNodeRef& ref : refIds) list.push_back(ref.GetJson());
+    json["nd"] = std::move(list);
+    return json;
+}
+
+bool OsmWay::SetJson(const Json& json) {
+    if (!OsmResponseObject::SetJson(json)) return false;
+    for (const Json& entry : ArrayOrEmpty(json, "nd")) {
+        if (!refIds.emplace_back().SetJson(entry)) {
+            refIds.pop_back();
+            return false;
+        }
+    }
+    return true;
+}
+
+void OsmWay::Describe(Engine::TypeBuilder<OsmWay>& type) {
+    type.Base<OsmResponseObject>().Field("refIds", &OsmWay::refIds);
+}
+
+Json OsmMember::GetJson() const {
+    Json json = Json::object();
+    const std::string_view kind = MemberTypeText(memberType);
+    if (!kind.empty()) json["type"] = kind;
+    json["ref"] = std::to_string(refId);
+    json["role"] = role;
+    return json;
+}
+
+bool OsmMember::SetJson(const Json& json) {
+    const std::string kind = Text(json, "type");
+    memberType = kind == "way" ? OsmMemberType::way : kind == "relation" ? OsmMemberType::relation : OsmMemberType::node;
+    role = Text(json, "role");
+    return ReadId(json, "ref", refId);
+}
+
+void OsmMember::Describe(Engine::TypeBuilder<OsmMember>& type) {
+    type.Field("memberType", &OsmMember::memberType).Field("refId", &OsmMember::refId).Field("role", &OsmMember::role);
+}
+
+void OsmRelation::InitRef(const NodeList& nodeList, const WayList& wayList) {
+    for (OsmMember& member : members) {
+        if (member.memberType == OsmMember::OsmMemberType::node) {
+            const auto found = std::ranges::find_if(nodeList, [&](const auto& n) { return n->id == member.refId; });
+            if (found != nodeList.end()) member.refObj = *found;
+        } else {
+            // A relation member is looked for among the ways, as the stored layers expect.
+            const auto found = std::ranges::find_if(wayList, [&](const auto& w) { return w->id == member.refId; });
+            if (found != wayList.end()) member.refObj = *found;
+        }
+    }
+}
+
+bool OsmRelation::GetCoordBounds(float& minLat, float& maxLat, float& minLon, float& maxLon) const {
+    bool any = false;
+    for (const OsmMember& member : members) {
+        float lat = 0, lon = 0;
+        if (member.memberType == OsmMember::OsmMemberType::node) {
+            const auto* node = dynamic_cast<const OsmNode*>(member.refObj.get());
+            if (!node) continue;
+            lat = node->latitude;
+            lon = node->longitude;
+        } else if (member.memberType == OsmMember::OsmMemberType::way) {
+            const auto* way = dynamic_cast<const OsmWay*>(member.refObj.get());
+            if (!way || way->nodes.empty()) continue;
+            way->GetCoordBoundsCenter(lat, lon);
+        } else {
+            continue;
+        }
+        if (!any) {
+            minLat = maxLat = lat;
+            minLon = maxLon = lon;
+            any = true;
+        } else {
+            minLat = std::min(minLat, lat);
+            maxLat = std::max(maxLat, lat);
+            minLon = std::min(minLon, lon);
+            maxLon = std::max(maxLon, lon);
+        }
+    }
+    return any;
+}
+
+bool OsmRelation::GetCoordBoundsCenter(float& lat, float& lon) const {
+    float minLat = 0, maxLat = 0, minLon = 0, maxLon = 0;
+    if (!GetCoordBounds(minLat, maxLat, minLon, maxLon)) return false;
+    lat = (minLat + maxLat) * 0.5f;
+    lon = (minLon + maxLon) * 0.5f;
+    return true;
+}
+
+Json OsmRelation::GetJson() const {
+    Json json = OsmResponseObject::GetJson();
+    Json list = Json::array();
+    for (const OsmMember& member : members) list.push_back(member.GetJson());
+    json["members"] = std::move(list);
+    return json;
+}
+
+bool OsmRelation::SetJson(const Json& json) {
+    if (!OsmResponseObject::SetJson(json)) return false;
+    for (const Json& entry : ArrayOrEmpty(json, "members")) {
+        if (!members.emplace_back().SetJson(entry)) {
+            members.pop_back();
+            return false;
+        }
+    }
+    return true;
+}
+
+void OsmRelation::Describe(Engine::TypeBuilder<OsmRelation>& type) {
+    type.Base<OsmResponseObject>().Field("members", &OsmRelation::members);
+}
+
+namespace {
+
+/// Positions in a list by identifier, the first of an identifier kept: an open table in one block of memory, so
+/// that a large data set costs one cache miss a look-up.
+class IdIndex {
+public:
+    template <class List>
+    explicit IdIndex(const List& list) {
+        std::size_t capacity = 16;
+        while (capacity < list.size() * 2) capacity *= 2;
+        slots.assign(capacity, Slot{});
+        mask = capacity - 1;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::uint64_t id = list[i]->id;
+            for (std::size_t at = Hash(id) & mask;; at = (at + 1) & mask) {
+                if (slots[at].position == 0) {
+                    slots[at] = {id, static_cast<std::uint32_t>(i + 1)};
+                    break;
+                }
+                if (slots[at].id == id) break;
+            }
+        }
+    }
+    /// Nothing for an unknown identifier.
+    std::optional<std::size_t> Find(std::uint64_t id) const {
+        for (std::size_t at = Hash(id) & mask;; at = (at + 1) & mask) {
+            if (slots[at].position == 0) return std::nullopt;
+            if (slots[at].id == id) return slots[at].position - 1;
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t id = 0;
+        std::uint32_t position = 0;  ///< One more than the position; 0 for a free slot.
+    };
+    static std::size_t Hash(std::uint64_t id) { return static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> 17); }
+    std::vector<Slot> slots;
+    std::size_t mask = 0;
+};
+
+}  // namespace
+
+void Osm::InitRefs() {
+    const NodeList allNodes = AllNodes();
+    const WayList allWays = AllWays();
+    const IdIndex nodeIndex(allNodes);
+    const IdIndex wayIndex(allWays);
+
+    // Ways are resolved as a join of their references with the nodes, both sorted by identifier, so that a large
+    // data set is walked in order instead of by a look-up per reference. The first node of an identifier wins.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> byId;
+    byId.reserve(allNodes.size());
+    for (std::size_t i = 0; i < allNodes.size(); ++i) byId.emplace_back(allNodes[i]->id, static_cast<std::uint32_t>(i));
+    std::ranges::sort(byId);
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> wanted;  // identifier, place among all references
+    std::vector<OsmWay*> joined, resolvedBefore;
+    for (const auto& way : allWays) {
+        (way->nodes.empty() ? joined : resolvedBefore).push_back(way.get());
+        if (!way->nodes.empty()) continue;
+        for (const OsmNodeRef& ref : way->refIds) {
+            wanted.emplace_back(ref.refId, static_cast<std::uint32_t>(wanted.size()));
+        }
+    }
+    std::vector<std::shared_ptr<OsmNode>> resolved(wanted.size());
+    std::ranges::sort(wanted);
+    std::size_t at = 0;
+    for (const auto& [id, place] : wanted) {
+        while (at < byId.size() && byId[at].first < id) ++at;
+        if (at == byId.size() || byId[at].first != id) continue;
+        const auto& node = allNodes[byId[at].second];
+        node->heldByOthers = true;
+        resolved[place] = node;
+    }
+    std::size_t next = 0;
+    for (OsmWay* way : joined) {
+        way->nodes.reserve(way->refIds.size());
+        for (std::size_t k = 0; k < way->refIds.size(); ++k, ++next) {
+            if (resolved[next]) way->nodes.push_back(std::move(resolved[next]));
+        }
+    }
+
+    for (const auto& relation : relations) {
+        for (OsmMember& member : relation->members) {
+            if (member.memberType == OsmMember::OsmMemberType::node) {
+                if (const auto found = nodeIndex.Find(member.refId)) member.refObj = allNodes[*found];
+            } else if (const auto found = wayIndex.Find(member.refId)) {
+                member.refObj = allWays[*found];
+            }
+        }
+    }
+    for (OsmWay* way : resolvedBefore) {
+        for (const auto& node : way->nodes) node->heldByOthers = true;
+    }
+    for (const auto& relation : relations) {
+        for (const OsmMember& member : relation->members) {
+            if (member.refObj) member.refObj->heldByOthers = true;
+        }
+    }
+    auto untagged = [](const auto& item) { return item->tags.empty(); };
+    for (const auto& node : nodes) {
+        if (untagged(node) && node->heldByOthers) heldNodes.push_back(node);
+    }
+    for (const auto& way : ways) {
+        if (untagged(way) && way->heldByOthers) heldWays.push_back(way);
+    }
+    std::erase_if(nodes, untagged);
+    std::erase_if(ways, untagged);
+}
+
+NodeList Osm::AllNodes() const {
+    return Joined(nodes, heldNodes);
+}
+
+WayList Osm::AllWays() const {
+    return Joined(ways, heldWays);
+}
+
+Json Osm::GetJson() const {
+    Json json = Json::object();
+    json["version"] = version;
+    json["generator"] = generator;
+    json["note"] = note;
+    auto write = [&](const char* key, const auto& list) {
+        Json array = Json::array();
+        for (const auto& item : list) array.push_back(item->GetJson());
+        json[key] = std::move(array);
+    };
+    write("nodes", AllNodes());
+    write("ways", AllWays());
+    write("relations", relations);
+    return json;
+}
+
+bool Osm::SetJson(const Json& json) {
+    version = Text(json, "version");
+    generator = Text(json, "generator");
+    note = Text(json, "note");
+    nodes.clear();
+    ways.clear();
+    relations.clear();
+    heldNodes.clear();
+    heldWays.clear();
+    auto read = [&](const char* key, auto& list) {
+        using Item = typename std::decay_t<decltype(list)>::value_type::element_type;
+        for (const Json& entry : ArrayOrEmpty(json, key)) {
+            auto item = std::make_shared<Item>();
+            if (!item->SetJson(entry)) return false;
+            list.push_back(std::move(item));
+        }
+        return true;
+    };
+    return read("nodes", nodes) && read("ways", ways) && read("relations", relations);
+}
+
+void Osm::Describe(Engine::TypeBuilder<Osm>& type) {
+    type.Field("version", &Osm::version)
+        .Field("generator", &Osm::generator)
+        .Field("note", &Osm::note)
+        .Field("nodes", &Osm::nodes)
+        .Field("ways", &Osm::ways)
+        .Field("relations", &Osm::relations)
+        .Field("heldNodes", &Osm::heldNodes)
+        .Field("heldWays", &Osm::heldWays);
+}
+
+}  // namespace VornTools::OSM::OverPassApi

@@ -1,0 +1,179 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/json.h"
+#include "engine/core/maths/vectors.h"
+#include "engine/core/types/type_builder.h"
+#include "maps/geo/gps.h"
+
+/// Travel results from the project to one place, stored with a map layer when the scene is authored.
+struct LocalizeMatrix {
+    struct MatrixInfo {
+        Engine::Vec2 coord{0};                     ///< The place, (latitude, longitude).
+        float distance = 0;                        ///< Metres.
+        float duration = 0;                        ///< Seconds.
+        std::vector<Engine::Vec2> coordPathArray;  ///< The route, (latitude, longitude) points.
+
+        static void Describe(Engine::TypeBuilder<MatrixInfo>& type);
+    };
+};
+
+/// The geographic objects of one map layer: points, lines and areas, and groups of them, each with key and value
+/// tags. A data set is authored with its scene, resolved once it is read, and then drawn.
+namespace VornTools::OSM::OverPassApi {
+
+struct OsmTag {
+    std::string key;
+    std::string value;
+
+    Engine::Json GetJson() const;
+    void SetJson(const Engine::Json& json);
+    static void Describe(Engine::TypeBuilder<OsmTag>& type);
+};
+
+struct OsmNodeRef {
+    std::uint64_t refId = 0;
+
+    Engine::Json GetJson() const;
+    /// False, with an error logged, when "ref" is not an unsigned decimal.
+    bool SetJson(const Engine::Json& json);
+    static void Describe(Engine::TypeBuilder<OsmNodeRef>& type);
+};
+
+class OsmNode;
+class OsmWay;
+
+/// What every object of a data set has: an identifier and its tags in source order.
+class OsmResponseObject {
+public:
+    virtual ~OsmResponseObject() = default;
+
+    std::uint64_t id = 0;
+    std::vector<OsmTag> tags;
+    bool heldByOthers = false;  ///< Set by resolution when a way or a member holds it.
+
+    /// The first tag of exactly that key, or none.
+    const OsmTag* GetTag(std::string_view key) const;
+    /// Empty when the object lacks the tag.
+    std::string GetTagValue(std::string_view key) const;
+    bool HasTag(std::string_view key) const { return GetTag(key) != nullptr; }
+    int TagCount() const { return static_cast<int>(tags.size()); }
+
+    virtual Engine::Json GetJson() const;
+    /// Appends what the JSON holds. False, with an error logged, when an identifier is not an unsigned decimal;
+    /// what was read before stays.
+    virtual bool SetJson(const Engine::Json& json);
+
+    static void Describe(Engine::TypeBuilder<OsmResponseObject>& type);
+};
+
+class OsmNode : public OsmResponseObject {
+public:
+    float latitude = 0;
+    float longitude = 0;
+    std::optional<LocalizeMatrix::MatrixInfo> matrixInfo;  ///< Not part of the JSON form.
+
+    bool MatrixIsValid() const { return matrixInfo.has_value(); }
+    GPS::GpsCoord Coord() const { return {latitude, longitude}; }
+
+    Engine::Json GetJson() const override;
+    bool SetJson(const Engine::Json& json) override;
+
+    static void Describe(Engine::TypeBuilder<OsmNode>& type);
+};
+
+using NodeList = std::vector<std::shared_ptr<OsmNode>>;
+
+class OsmWay : public OsmResponseObject {
+public:
+    std::vector<OsmNodeRef> refIds;  ///< In drawing order.
+    NodeList nodes;                  ///< Filled by resolution; shared with the data set.
+
+    /// Appends, for each reference in order, the first node of `list` with its identifier; unknown ones are skipped.
+    void InitNodesRef(const NodeList& list);
+    bool HasNode(const OsmNode& node) const;
+    /// False when no node is resolved, and the outputs are left as they are.
+    bool GetCoordBounds(float& minLat, float& maxLat, float& minLon, float& maxLon) const;
+    GPS::GpsBox GetBox() const;
+    void GetCoordBoundsCenter(float& lat, float& lon) const;
+    /// Each node as fractions of the bounds, (latitude, longitude); with `invertXY` (eastward, northward). An extent
+    /// of zero places its nodes in the middle of that direction.
+    std::vector<Engine::Vec2> GetNormalisedPointList(bool invertXY) const;
+    /// The first and last references name the same node.
+    bool IsLooping() const;
+
+    Engine::Json GetJson() const override;
+    bool SetJson(const Engine::Json& json) override;
+
+    static void Describe(Engine::TypeBuilder<OsmWay>& type);
+};
+
+using WayList = std::vector<std::shared_ptr<OsmWay>>;
+
+struct OsmMember {
+    enum class OsmMemberType { node = 0, way = 1, relation = 2 };
+
+    OsmMemberType memberType = OsmMemberType::node;
+    std::uint64_t refId = 0;
+    std::string role;
+    std::shared_ptr<OsmResponseObject> refObj;  ///< Resolved, or none.
+
+    Engine::Json GetJson() const;
+    bool SetJson(const Engine::Json& json);
+    static void Describe(Engine::TypeBuilder<OsmMember>& type);
+};
+
+class OsmRelation : public OsmResponseObject {
+public:
+    std::vector<OsmMember> members;
+
+    /// Nodes are looked up among the nodes, ways and relations among the ways; a member not found keeps its object.
+    void InitRef(const NodeList& nodeList, const WayList& wayList);
+    /// Over the positions of node members and the bounds centres of way members. False when none has one.
+    bool GetCoordBounds(float& minLat, float& maxLat, float& minLon, float& maxLon) const;
+    bool GetCoordBoundsCenter(float& lat, float& lon) const;
+
+    Engine::Json GetJson() const override;
+    bool SetJson(const Engine::Json& json) override;
+
+    static void Describe(Engine::TypeBuilder<OsmRelation>& type);
+};
+
+using RelationList = std::vector<std::shared_ptr<OsmRelation>>;
+
+/// One data set. Resolution takes the untagged nodes and ways out of the lists while the ways and members that use
+/// them still hold them; both written forms keep those, after the listed ones, so that a data set reads back whole.
+class Osm {
+public:
+    std::string version;
+    std::string generator;
+    std::string note;
+    NodeList nodes;
+    WayList ways;
+    RelationList relations;
+    /// The untagged nodes and ways that resolution took out of the lists while a way or a member still holds them.
+    NodeList heldNodes;
+    WayList heldWays;
+
+    /// Resolves references, then drops the untagged nodes and ways from the lists. A way resolved before keeps its
+    /// nodes, so that a data set can be resolved again without doubling its shapes.
+    void InitRefs();
+
+    /// The listed nodes, then the held ones.
+    NodeList AllNodes() const;
+    /// The listed ways, then the held ones.
+    WayList AllWays() const;
+
+    Engine::Json GetJson() const;
+    /// Replaces the lists. False, with an error logged, when an identifier is faulty.
+    bool SetJson(const Engine::Json& json);
+
+    static void Describe(Engine::TypeBuilder<Osm>& type);
+};
+
+}  // namespace VornTools::OSM::OverPassApi

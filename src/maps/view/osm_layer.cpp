@@ -1,0 +1,315 @@
+#include "maps/view/osm_layer.h"
+
+#include <cmath>
+
+#include "engine/text/strings.h"
+#include "foundation/helpers/helpers.h"
+#include "maps/view/ui_gps_map.h"
+#include "ui/widgets/zoom_rect.h"
+
+using namespace Engine;
+using VornTools::GPS;
+using namespace VornTools::OSM::OverPassApi;
+
+void ColorLocalizeSO::ColorRef::Describe(TypeBuilder<ColorRef>& type) {
+    type.Field("id", &ColorRef::id).Field("color", &ColorRef::color).Field("logo", &ColorRef::logo);
+}
+
+void ColorLocalizeSO::Describe(TypeBuilder<ColorLocalizeSO>& type) {
+    type.Field("colorRefs", &ColorLocalizeSO::colorRefs);
+}
+
+std::vector<bool> DeclutterMarkers(std::span<const Vec2> positions, float sqrDistance) {
+    std::vector<bool> shown(positions.size(), false);
+    std::vector<Vec2> kept;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const Vec2 p = positions[i];
+        const bool crowded = std::ranges::any_of(kept, [&](Vec2 k) {
+            const Vec2 d = p - k;
+            return glm::dot(d, d) < sqrDistance;
+        });
+        if (crowded) continue;
+        shown[i] = true;
+        kept.push_back(p);
+    }
+    return shown;
+}
+
+float DeclutterDistance(float itemDistance, float zoom, float zoomPercent, float powerFactor) {
+    return itemDistance / zoom * std::pow(1 - zoomPercent, powerFactor);
+}
+
+// ------------------------------------------------------------------------------------------------------------------
+
+void UiGpsMapOsmLayer::Describe(TypeBuilder<UiGpsMapOsmLayer>& type) {
+    type.Field("itemDistance", &UiGpsMapOsmLayer::itemDistance)
+        .Field("powerFactor", &UiGpsMapOsmLayer::powerFactor)
+        .Field("minZoomPercentLevel", &UiGpsMapOsmLayer::minZoomPercentLevel)
+        .Field("zoomHandler", &UiGpsMapOsmLayer::zoomHandler)
+        .Property("itemCount", [](const UiGpsMapOsmLayer& layer) { return static_cast<int>(layer.m_Items.size()); })
+        .Property("shownCount",
+                  [](const UiGpsMapOsmLayer& layer) {
+                      return static_cast<int>(std::ranges::count_if(
+                          layer.m_Items, [](const auto& item) { return item && item->Owner().IsActive(); }));
+                  })
+        .Operation("ProcessVisibility", &UiGpsMapOsmLayer::ProcessVisibility)
+        .Operation("OnZoomChanged", &UiGpsMapOsmLayer::OnZoomChanged);
+}
+
+void UiGpsMapOsmLayer::Init() {
+    if (isInit) return;
+    isInit = true;
+    if (!zoomHandler) zoomHandler = FindInParents<Morvane::UiZoomRect>();
+}
+
+void UiGpsMapOsmLayer::OnEnable() {
+    Init();
+    if (!zoomHandler) return;
+    WhileEnabled(zoomHandler->onZoomChanged.Subscribe([this](float zoom) { OnZoomChanged(zoom); }));
+    ProcessVisibility();
+}
+
+void UiGpsMapOsmLayer::AddItem(UiGpsMapOsmLayerItem& item) {
+    if (std::ranges::find(m_Items, Handle<UiGpsMapOsmLayerItem>(item)) == m_Items.end()) m_Items.emplace_back(item);
+}
+
+void UiGpsMapOsmLayer::OnItemClick(UiGpsMapOsmLayerItem& item) {
+    const auto found = std::ranges::find(m_Items, Handle<UiGpsMapOsmLayerItem>(item));
+    if (found == m_Items.end()) return;
+    std::rotate(m_Items.begin(), found, found + 1);
+}
+
+bool UiGpsMapOsmLayer::ItemOverlap(const UiGpsMapOsmLayerItem& a, const UiGpsMapOsmLayerItem& b) const {
+    const Vec2 d = Vec2(a.Owner().LocalPosition()) - Vec2(b.Owner().LocalPosition());
+    return glm::dot(d, d) < cachedSqrDistance;
+}
+
+void UiGpsMapOsmLayer::ProcessVisibility() {
+    Init();
+    std::erase_if(m_Items, [](const auto& item) { return !item; });
+    if (!zoomHandler) return;
+    if (zoomHandler->ZoomPercent() > minZoomPercentLevel) {
+        for (const auto& item : m_Items) item->Owner().SetActive(true);
+        return;
+    }
+    const float d = DeclutterDistance(itemDistance, zoomHandler->Zoom(), zoomHandler->ZoomPercent(), powerFactor);
+    cachedSqrDistance = d * d;
+    std::vector<Vec2> positions;
+    positions.reserve(m_Items.size());
+    for (const auto& item : m_Items) positions.emplace_back(item->Owner().LocalPosition());
+    const std::vector<bool> shown = DeclutterMarkers(positions, cachedSqrDistance);
+    for (std::size_t i = 0; i < m_Items.size(); ++i) m_Items[i]->Owner().SetActive(shown[i]);
+}
+
+// ------------------------------------------------------------------------------------------------------------------
+
+void UiGpsMapOsmLayerItem::UiGpsMapOsmLayerItemTextBinding::TagSubstitue::Describe(TypeBuilder<TagSubstitue>& type) {
+    type.Field("tag", &TagSubstitue::tag)
+        .Field("value", &TagSubstitue::value)
+        .Field("substituteText", &TagSubstitue::substituteText);
+}
+
+void UiGpsMapOsmLayerItem::UiGpsMapOsmLayerItemTextBinding::StringReplace::Describe(TypeBuilder<StringReplace>& type) {
+    type.Field("find", &StringReplace::find).Field("replace", &StringReplace::replace);
+}
+
+void UiGpsMapOsmLayerItem::UiGpsMapOsmLayerItemTextBinding::Describe(
+    TypeBuilder<UiGpsMapOsmLayerItemTextBinding>& type) {
+    using B = UiGpsMapOsmLayerItemTextBinding;
+    type.Field("tag", &B::tag)
+        .Field("trBinding", &B::trBinding)
+        .Field("text", &B::text)
+        .Field("richText", &B::richText)
+        .Field("textSuffix", &B::textSuffix)
+        .Field("textPrefix", &B::textPrefix)
+        .Field("tagSubstitue", &B::tagSubstitue)
+        .Field("stringReplace", &B::stringReplace);
+}
+
+void UiGpsMapOsmLayerItem::UiGpsMapOsmLayerItemImageBinding::Describe(
+    TypeBuilder<UiGpsMapOsmLayerItemImageBinding>& type) {
+    using B = UiGpsMapOsmLayerItemImageBinding;
+    type.Field("tag", &B::tag)
+        .Field("colorLocalizeSO", &B::colorLocalizeSO)
+        .Field("imagesSprite", &B::imagesSprite)
+        .Field("imagesColor", &B::imagesColor);
+}
+
+void UiGpsMapOsmLayerItem::Describe(TypeBuilder<UiGpsMapOsmLayerItem>& type) {
+    type.Field("toggle", &UiGpsMapOsmLayerItem::toggle)
+        .Field("targetInfoPanel", &UiGpsMapOsmLayerItem::targetInfoPanel)
+        .Field("reparentTarget", &UiGpsMapOsmLayerItem::reparentTarget)
+        .Field("matrixGo", &UiGpsMapOsmLayerItem::matrixGo)
+        .Field("distanceLabel", &UiGpsMapOsmLayerItem::distanceLabel)
+        .Field("durationLabel", &UiGpsMapOsmLayerItem::durationLabel)
+        .Field("textBindings", &UiGpsMapOsmLayerItem::textBindings)
+        .Field("imageBindings", &UiGpsMapOsmLayerItem::imageBindings)
+        .Field("zoomHandler", &UiGpsMapOsmLayerItem::zoomHandler)
+        .Operation("Tap", &UiGpsMapOsmLayerItem::Tap)
+        .Operation("OnZoomChanged", &UiGpsMapOsmLayerItem::OnZoomChanged);
+}
+
+void UiGpsMapOsmLayerItem::Init(std::shared_ptr<OsmResponseObject> r, UiGpsMapOsmLayer* layer, ToggleGroup* g) {
+    tGroup = g;
+    if (toggle && g) toggle->group = g;
+    m_Layer = layer;
+    mResponse = std::move(r);
+    if (!mResponse) return;
+    const std::string language = Service<Localisation>().CurrentLanguage();
+    for (const auto& binding : textBindings) {
+        std::optional<std::string> shown;
+        if (mResponse->HasTag(binding.tag)) {
+            std::string value = mResponse->GetTagValue(binding.tag);
+            for (const auto& replace : binding.stringReplace) value = ReplaceAll(value, replace.find, replace.replace);
+            shown = binding.textSuffix + value + binding.textPrefix;
+        } else {
+            for (const auto& substitute : binding.tagSubstitue) {
+                if (mResponse->GetTagValue(substitute.tag) == substitute.value) {
+                    shown = substitute.substituteText.GetText(language);
+                    break;
+                }
+            }
+        }
+        if (binding.trBinding) binding.trBinding->SetActive(shown.has_value());
+        if (!shown) continue;
+        if (binding.text) binding.text->SetText(*shown);
+        if (binding.richText) binding.richText->SetText(*shown);
+    }
+    for (const auto& binding : imageBindings) {
+        if (!binding.colorLocalizeSO) continue;
+        Log::Info(binding.tag);
+        if (!mResponse->HasTag(binding.tag)) continue;
+        const std::string value = mResponse->GetTagValue(binding.tag);
+        const auto& refs = binding.colorLocalizeSO->colorRefs;
+        const auto found = std::ranges::find(refs, value, &ColorLocalizeSO::ColorRef::id);
+        if (found == refs.end()) continue;
+        for (const auto& image : binding.imagesColor) {
+            if (image) image->SetColor(found->color);
+        }
+        for (const auto& image : binding.imagesSprite) {
+            if (!image) continue;
+            image->sprite = found->logo;
+            image->SetVerticesDirty();
+        }
+    }
+}
+
+void UiGpsMapOsmLayerItem::OnEnable() {
+    StartRoutine(VornTools::Helpers::InvokeWaitEndFrame(
+        [this] {
+            if (!zoomHandler) {
+                if (!panelCaptured && targetInfoPanel) {
+                    infoPanelLocalPosition = Owner().PointToLocal(targetInfoPanel->Position());
+                    panelCaptured = true;
+                }
+                zoomHandler = FindInParents<Morvane::UiZoomRect>();
+            }
+            if (!zoomHandler) return;
+            WhileEnabled(zoomHandler->onZoomChanged.Subscribe([this](float zoom) { OnZoomChanged(zoom); }));
+            OnZoomChanged(zoomHandler->Zoom());
+        },
+        1));
+}
+
+void UiGpsMapOsmLayerItem::OnDisable() {
+    if (toggle && toggle->IsOn()) {
+        toggle->SetIsOn(false);
+        if (targetInfoPanel) targetInfoPanel->SetActive(false);
+    }
+    if (osmNode && localizeDirections && localizeDirections->IsCurrentNode(osmNode)) {
+        localizeDirections->SetTravel(nullptr);
+    }
+    osmNode = nullptr;
+}
+
+void UiGpsMapOsmLayerItem::OnZoomChanged(float zoomScale) {
+    if (zoomScale == 0) return;
+    const Vec3 inverse(1 / zoomScale, 1 / zoomScale, 1);
+    Owner().SetLocalScale(inverse);
+    if (!targetInfoPanel) return;
+    targetInfoPanel->SetLocalScale(inverse);
+    targetInfoPanel->SetPosition(Owner().PointToWorld(infoPanelLocalPosition));
+}
+
+void UiGpsMapOsmLayerItem::OnPointerClick(PointerEventData& /*eventData*/) {
+    Tap();
+}
+
+void UiGpsMapOsmLayerItem::Tap() {
+    if (m_Layer) m_Layer->OnItemClick(*this);
+    Owner().MoveToLast();
+    if (!reparentDone && reparentTarget) {
+        if (targetInfoPanel && tGroup) {
+            targetInfoPanel->SetParent(&tGroup->Owner());
+            if (zoomHandler) OnZoomChanged(zoomHandler->Zoom());
+        }
+        reparentDone = true;
+    }
+    if (!map) {
+        const auto maps = FindAllInScenes<UiGpsMap>();
+        if (!maps.empty()) map = maps.front();
+    }
+    if (!map || !mResponse) return;
+    std::shared_ptr<OsmNode> found;
+    for (const auto& layer : map->layers) {
+        if (!layer.osmData || found) continue;
+        for (const auto& node : layer.osmData->AllNodes()) {
+            if (node->id == mResponse->id) {
+                found = node;
+                break;
+            }
+        }
+    }
+    if (!localizeDirections) {
+        const auto all = FindAllInScenes<LocalizeDirections>();
+        if (!all.empty()) localizeDirections = all.front();
+    }
+    if (!found) {
+        if (matrixGo) matrixGo->SetActive(false);
+        if (localizeDirections) localizeDirections->SetTravel(nullptr);
+    } else {
+        osmNode = found;
+        if (matrixGo) {
+            const bool valid = found->MatrixIsValid() && found->matrixInfo->distance > 0 && found->matrixInfo->duration > 0;
+            matrixGo->SetActive(valid);
+            if (found->MatrixIsValid()) {
+                const auto& info = *found->matrixInfo;
+                if (durationLabel) durationLabel->SetText(fmt::format("{}min", std::ceil(info.duration / 60)));
+                if (distanceLabel) distanceLabel->SetText(fmt::format("{}m", std::ceil(info.distance)));
+                if (localizeDirections) {
+                    localizeDirections->SetTravel(info.coordPathArray.empty() ? nullptr : found);
+                }
+            }
+        }
+    }
+}
+
+// ------------------------------------------------------------------------------------------------------------------
+
+void LocalizeDirections::Describe(TypeBuilder<LocalizeDirections>& type) {
+    type.Field("routeLine", &LocalizeDirections::routeLine).Field("map", &LocalizeDirections::map);
+}
+
+bool LocalizeDirections::IsCurrentNode(const std::shared_ptr<OsmNode>& node) const {
+    return node && node == current;
+}
+
+void LocalizeDirections::SetTravel(std::shared_ptr<OsmNode> node) {
+    current = (node && node != current && node->MatrixIsValid()) ? node : nullptr;
+    if (!routeLine) return;
+    routeLine->Owner().SetActive(current != nullptr);
+    if (!current || !map) return;
+    std::vector<Vec2> points;
+    const Vec2 origin = map->OriginIn(routeLine->Owner());
+    for (const Vec2& coord : current->matrixInfo->coordPathArray) {
+        const GPS::GpsCoord at(coord);
+        const float distance = GPS::HaversineDistance(map->origin1.originCoord, at);
+        const float bearing = GPS::bearingTo(map->origin1.originCoord, at);
+        points.push_back(origin + UiGpsMap::UiGpsMapLayer::GetPointFromDistanceAndBearing(distance, bearing) *
+                                      map->mapScale);
+    }
+    routeLine->points = std::move(points);
+    routeLine->SetVerticesDirty();
+}
+
+ENGINE_REGISTER(ColorLocalizeSO, UiGpsMapOsmLayer, UiGpsMapOsmLayerItem, LocalizeDirections);

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/label.h"
+#include "engine/ui/pointer_events.h"
+#include "foundation/localisation/languages.h"
+#include "maps/osm/osm_data.h"
+
+namespace Morvane {
+class UiZoomRect;
+}
+class UiGpsMap;
+class UiGpsMapOsmLayerItem;
+class LocalizeDirections;
+
+/// A designer's table from tag values to colours and pictures, for markers.
+class ColorLocalizeSO : public Engine::DataAsset {
+public:
+    static void Describe(Engine::TypeBuilder<ColorLocalizeSO>& type);
+
+    struct ColorRef {
+        std::string id;  ///< A tag value.
+        Engine::Color color = Engine::Colors::White;
+        Engine::Asset<Engine::Sprite> logo;
+        static void Describe(Engine::TypeBuilder<ColorRef>& type);
+    };
+    std::vector<ColorRef> colorRefs;
+};
+
+/// Which markers of a crowded layer to hide at the current zoom. Markers are tried in priority order: one that
+/// lies closer than `sqrDistance` allows to a marker already kept is hidden. Plain values, so that it can be
+/// measured on its own.
+std::vector<bool> DeclutterMarkers(std::span<const Engine::Vec2> positions, float sqrDistance);
+
+/// The declutter distance, in the container's units, for a zoom and its fraction of the zoom range.
+float DeclutterDistance(float itemDistance, float zoom, float zoomPercent, float powerFactor);
+
+/// The container of one map layer's markers, a child of the map's zoomable rectangle. It hides markers that would
+/// crowd each other at the current zoom and shows them all close in. It lists the markers; the layer owns them.
+class UiGpsMapOsmLayer : public Engine::Behaviour {
+public:
+    static void Describe(Engine::TypeBuilder<UiGpsMapOsmLayer>& type);
+
+    float itemDistance = 60;          ///< Screen-sized units.
+    float powerFactor = 0.25f;
+    float minZoomPercentLevel = 0.98f;  ///< Above this fraction of the zoom range every marker shows.
+    std::vector<Engine::Handle<UiGpsMapOsmLayerItem>> m_Items;  ///< In priority order.
+    Engine::Handle<Morvane::UiZoomRect> zoomHandler;
+    float cachedSqrDistance = 0;
+
+    void Init();
+    void AddItem(UiGpsMapOsmLayerItem& item);
+    void Clear() { m_Items.clear(); }
+    void OnItemClick(UiGpsMapOsmLayerItem& item);
+    bool ItemOverlap(const UiGpsMapOsmLayerItem& a, const UiGpsMapOsmLayerItem& b) const;
+    void ProcessVisibility();
+    void OnZoomChanged(float /*zoomScale*/) { ProcessVisibility(); }
+
+private:
+    void OnEnable() override;
+    bool isInit = false;
+};
+
+/// One marker of a map layer, on the marker template: fills its labels and pictures from the tags of its place,
+/// keeps its size on screen while the map zooms, and comes to the front with its panel when tapped. For a place
+/// with travel results it shows the time and distance and asks the directions to draw the route.
+class UiGpsMapOsmLayerItem : public Engine::Behaviour, public Engine::PointerClickHandler {
+public:
+    static void Describe(Engine::TypeBuilder<UiGpsMapOsmLayerItem>& type);
+
+    struct UiGpsMapOsmLayerItemTextBinding {
+        struct TagSubstitue {
+            std::string tag;
+            std::string value;
+            MorvaneText substituteText;
+            static void Describe(Engine::TypeBuilder<TagSubstitue>& type);
+        };
+        struct StringReplace {
+            std::string find;
+            std::string replace;
+            static void Describe(Engine::TypeBuilder<StringReplace>& type);
+        };
+
+        std::string tag;
+        Engine::Handle<Engine::SceneObject> trBinding;  ///< Shown only while the binding has a text.
+        Engine::Handle<Engine::Label> text;
+        Engine::Handle<Engine::RichLabel> richText;
+        std::string textSuffix;  ///< Stands before the value.
+        std::string textPrefix;  ///< Stands after the value.
+        std::vector<TagSubstitue> tagSubstitue;
+        std::vector<StringReplace> stringReplace;
+        static void Describe(Engine::TypeBuilder<UiGpsMapOsmLayerItemTextBinding>& type);
+    };
+
+    struct UiGpsMapOsmLayerItemImageBinding {
+        std::string tag;
+        Engine::Asset<ColorLocalizeSO> colorLocalizeSO;
+        std::vector<Engine::Handle<Engine::Image>> imagesSprite;
+        std::vector<Engine::Handle<Engine::Image>> imagesColor;
+        static void Describe(Engine::TypeBuilder<UiGpsMapOsmLayerItemImageBinding>& type);
+    };
+
+    Engine::Handle<Engine::Toggle> toggle;
+    Engine::Handle<Engine::SceneObject> targetInfoPanel;
+    bool reparentTarget = true;
+    bool reparentDone = false;
+    Engine::Handle<Engine::ToggleGroup> tGroup;
+    Engine::Handle<Engine::SceneObject> matrixGo;
+    Engine::Handle<Engine::RichLabel> distanceLabel;
+    Engine::Handle<Engine::RichLabel> durationLabel;
+    std::shared_ptr<VornTools::OSM::OverPassApi::OsmResponseObject> mResponse;
+    std::vector<UiGpsMapOsmLayerItemTextBinding> textBindings;
+    std::vector<UiGpsMapOsmLayerItemImageBinding> imageBindings;
+    Engine::Handle<UiGpsMapOsmLayer> m_Layer;
+    Engine::Handle<Morvane::UiZoomRect> zoomHandler;
+    Engine::Vec3 infoPanelLocalPosition{0};
+    Engine::Handle<UiGpsMap> map;
+    std::shared_ptr<VornTools::OSM::OverPassApi::OsmNode> osmNode;
+    Engine::Handle<LocalizeDirections> localizeDirections;
+
+    void Init(std::shared_ptr<VornTools::OSM::OverPassApi::OsmResponseObject> r, UiGpsMapOsmLayer* layer,
+              Engine::ToggleGroup* g);
+    void OnPointerClick(Engine::PointerEventData& eventData) override;
+    /// A tap from a designer's event.
+    void Tap();
+    void OnZoomChanged(float zoomScale);
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+    bool panelCaptured = false;
+};
+
+/// Shows the route from the project to a place on the map. The map's markers ask for it; a second request for the
+/// same place, or one for none, hides it.
+class LocalizeDirections : public Engine::Behaviour {
+public:
+    static void Describe(Engine::TypeBuilder<LocalizeDirections>& type);
+
+    Engine::Handle<Engine::Polyline> routeLine;  ///< Drawn in the space of the map's first layer container.
+    Engine::Handle<UiGpsMap> map;
+
+    void SetTravel(std::shared_ptr<VornTools::OSM::OverPassApi::OsmNode> node);
+    bool IsCurrentNode(const std::shared_ptr<VornTools::OSM::OverPassApi::OsmNode>& node) const;
+
+private:
+    std::shared_ptr<VornTools::OSM::OverPassApi::OsmNode> current;
+};

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Morvane::SpacePlanning {
+
+/// The k-element subsets of n positions, in lexicographic order, by stepping an index list: nothing is visited
+/// that is not a subset, so a k near n, above n or below 0 ends at once.
+class CombinationStepper {
+public:
+    CombinationStepper() = default;
+    CombinationStepper(int n, int k) { Reset(n, k); }
+
+    void Reset(int n, int k);
+    /// Moves to the next subset; false once there is none. The first call gives the first subset.
+    bool Next();
+    /// Ascending positions of the current subset.
+    const std::vector<int>& Positions() const { return positions; }
+
+private:
+    std::vector<int> positions;
+    int n = 0;
+    int k = 0;
+    bool started = false;
+    bool done = true;
+};
+
+/// Calls `visit` with each k-element subset of `elements`, in lexicographic order of positions, until it answers
+/// false.
+template <class T, class Visit>
+void ForEachCombination(const std::vector<T>& elements, int k, Visit&& visit) {
+    CombinationStepper stepper(static_cast<int>(elements.size()), k);
+    std::vector<T> combination;
+    while (stepper.Next()) {
+        combination.clear();
+        for (int p : stepper.Positions()) combination.push_back(elements[p]);
+        if (!visit(combination)) return;
+    }
+}
+
+/// One item of an index search: how many rooms it needs, and which rooms suit it, by their index in the room list.
+struct RoomNeed {
+    int count = 0;
+    std::vector<char> fits;  ///< One flag a room; a room past the end suits nothing.
+};
+
+/// An assignment in index form: (room, item) pairs, the rooms of the last item first, each item's rooms in
+/// ascending candidate order.
+using IndexAssignment = std::vector<std::pair<int, int>>;
+
+/// The complete paths and the dead ends of the searches of the whole process: shared, counted atomically.
+struct SearchPaths {
+    static std::atomic<std::uint64_t> positive;
+    static std::atomic<std::uint64_t> negative;
+
+    static void Reset();
+    /// "[SpaceOptimizer]" with the total, the positive and negative paths and the positive share.
+    static std::string Print();
+};
+
+/// An exhaustive depth-first search that gives every room to at most one item and every item exactly the rooms it
+/// needs, one assignment at a time. Items are settled in order; for one item, the room sets are tried in
+/// lexicographic order of their positions among the rooms still free that suit it.
+///
+/// It holds only the current path, in buffers it reuses, so its memory does not grow with the paths it walks.
+/// A stop request is honoured before each next subset and before each assignment it gives.
+class AssignmentWalk {
+public:
+    /// `rooms` are indexes into the items' flags, in the order the search tries them.
+    AssignmentWalk(std::vector<int> rooms, std::vector<RoomNeed> needs, std::stop_token stop = {});
+
+    /// The next assignment, or none once the tree is walked or a stop was asked for.
+    std::optional<IndexAssignment> Next();
+
+private:
+    struct Level {
+        std::vector<int> available;
+        std::vector<int> candidates;
+        CombinationStepper stepper;
+    };
+
+    /// Opens the level `depth` over its free rooms; false for a level that has no subset to try.
+    bool Enter(int depth);
+    IndexAssignment Build() const;
+
+    std::vector<RoomNeed> needs;
+    std::vector<Level> levels;  ///< One per item, and one more for the free rooms at the end.
+    std::stop_token stop;
+    int depth = -1;  ///< The level whose next subset comes next; -1 once the walk is over.
+    bool begun = false;
+    bool leafPending = false;
+    bool finished = false;
+};
+
+}  // namespace Morvane::SpacePlanning

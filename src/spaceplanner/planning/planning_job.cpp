@@ -1,0 +1,75 @@
+#include "spaceplanner/planning/planning_job.h"
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/loop/time.h"
+#include "engine/core/scene/world.h"
+#include "ui/dialogs/info_dialog.h"
+
+namespace Morvane::SpacePlanning {
+
+std::optional<InfoNotifHandle> PlannerNotice(const std::string& text, InfoNotificationSingleton::NotificationType kind,
+                                             bool autoHide, float hideAfter) {
+    const auto services = Engine::FindAllInScenes<InfoNotificationSingleton>();
+    if (services.empty() || !services.front()->parentLayoutGroup) {
+        Engine::Log::Info(text);
+        return std::nullopt;
+    }
+    return InfoNotificationSingleton::ShowNotication(text, kind, autoHide, hideAfter);
+}
+
+void PlanningJobRun::HideNotices() {
+    if (waitNotice) waitNotice->Hide();
+    waitNotice.reset();
+}
+
+void PlanningJobRun::Cancel() {
+    if (job) job->Abort();
+    job.reset();
+    if (cancelled) *cancelled = true;
+    cancelled.reset();
+    HideNotices();
+}
+
+Engine::Routine PlanningJobRun::Run(std::shared_ptr<VornTools::Thread> started, double timeoutSeconds,
+                                    bool showNotification, JobEnd& end) {
+    Cancel();
+    using Kind = InfoNotificationSingleton::NotificationType;
+    Engine::Log::Info("Starting thread...");
+    if (showNotification) {
+        PlannerNotice("Starting Thread ...", Kind::TextNotification, true, 5);
+        waitNotice = PlannerNotice("Running ... ", Kind::WaitNotification, false);
+    }
+    job = started;
+    auto gone = std::make_shared<bool>(false);
+    cancelled = gone;
+    const double start = Engine::Time::Unscaled();
+    job->Start();
+    while (!*gone && !job->Update()) {
+        const double elapsed = Engine::Time::Unscaled() - start;
+        if (waitNotice) waitNotice->SetText("Running ... " + std::to_string(std::lround(elapsed)));
+        if (elapsed > timeoutSeconds) {
+            Engine::Log::Info("Aborting thread");
+            job->Abort();
+        }
+        co_await Engine::NextFrame();
+    }
+    if (*gone) {
+        end = JobEnd::Cancelled;
+        co_return;
+    }
+    if (job->HasBeenAborted()) {
+        end = JobEnd::TimedOut;
+        Engine::Log::Info("Process has been aborting thread");
+        InfoDialogSingleton::ShowDialog("Timeout", "Impossible de terminer la requete, temps écoulé.", {}, {"OK"});
+    } else {
+        end = JobEnd::Finished;
+        Engine::Log::Info("Process succeed");
+    }
+    job.reset();
+    cancelled.reset();
+    HideNotices();
+}
+
+}  // namespace Morvane::SpacePlanning

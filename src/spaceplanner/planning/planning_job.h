@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/loop/routine.h"
+#include "foundation/services/thread_job.h"
+#include "ui/dialogs/info_notification.h"
+
+namespace Morvane::SpacePlanning {
+
+/// A notification through the application's service when the UI root holds one, else a line in the log.
+std::optional<InfoNotifHandle> PlannerNotice(const std::string& text, InfoNotificationSingleton::NotificationType kind,
+                                             bool autoHide = true, float hideAfter = 5);
+
+/// How one run of a planning job ended.
+enum class JobEnd { Finished, TimedOut, Cancelled };
+
+/// One planning job under the planner's messages: "Starting thread...", a passing "Starting Thread ..." notice and
+/// a wait notice "Running ... " with the whole seconds elapsed; past its time-out "Aborting thread", the log line
+/// "Process has been aborting thread" and the "Timeout" dialog; otherwise "Process succeed".
+///
+/// The owner keeps one per kind of job. Cancel stops the running job silently and takes its notices down, for a
+/// disable or a newer request of the same kind. Main thread only; the job itself holds no component.
+class PlanningJobRun {
+public:
+    PlanningJobRun() = default;
+    PlanningJobRun(const PlanningJobRun&) = delete;
+    PlanningJobRun& operator=(const PlanningJobRun&) = delete;
+    ~PlanningJobRun() { Cancel(); }
+
+    /// Starts the job and follows it until it ends; `end` receives how. Time is unscaled run time.
+    Engine::Routine Run(std::shared_ptr<VornTools::Thread> job, double timeoutSeconds, bool showNotification, JobEnd& end);
+    /// Aborts the running job, if any, without a dialog, and hides its notices.
+    void Cancel();
+    bool IsRunning() const { return job != nullptr; }
+
+private:
+    void HideNotices();
+
+    std::shared_ptr<VornTools::Thread> job;
+    std::optional<InfoNotifHandle> waitNotice;
+    std::shared_ptr<bool> cancelled;
+};
+
+}  // namespace Morvane::SpacePlanning

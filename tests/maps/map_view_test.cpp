@@ -1,0 +1,193 @@
+// The map page: placing places by distance and bearing, areas and lines, decluttering and the scale bar.
+
+#include "engine/ui/label.h"
+#include "maps/view/osm_layer.h"
+#include "maps/view/scale_bar.h"
+#include "maps/view/ui_gps_map.h"
+#include "support/engine_test.h"
+#include "ui/widgets/zoom_rect.h"
+
+using namespace Engine;
+using VornTools::GPS;
+
+namespace {
+
+// A square picture 1000 units wide standing for the box 48.85..48.86 north, 2.34..2.36 east, its corners marked.
+const char* kMapScene = R"({"name": "Hud", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "size": [1000, 1000]},
+  "components": [{"type": "Canvas"}],
+  "children": [
+    {"name": "Map", "rect": {"size": [1000, 1000], "position": [500, 500]},
+     "components": [{"type": "UiZoomRect", "minSize": 1, "maxSize": 4, "startSize": 1},
+       {"type": "UiGpsMap", "origin1": {"originRect": "./NW:UiRect", "originCoord": {"latitude": 48.86, "longitude": 2.34}},
+        "origin2": {"originRect": "./SE:UiRect", "originCoord": {"latitude": 48.85, "longitude": 2.36}},
+        "mapLatitude": 48.855, "mapLongitude": 2.35,
+        "layers": [{"name": "Shops", "layerParent": "./Shops", "layerItemTemplates": "templates/marker",
+                    "commandBtn": "/Hud/ShopsButton", "displayWayAsPoint": false, "lineColor": "#336699",
+                    "osmData": {"nodes": [
+                       {"id": 1, "tags": [{"key": "name", "value": "Bakery"}], "latitude": 48.855, "longitude": 2.35},
+                       {"id": 2, "tags": [{"key": "name", "value": "North edge"}], "latitude": 48.86, "longitude": 2.35},
+                       {"id": 3, "tags": [{"key": "name", "value": "West edge"}], "latitude": 48.855, "longitude": 2.34},
+                       {"id": 4, "tags": [{"key": "shop", "value": "kiosk"}], "latitude": 48.852, "longitude": 2.352},
+                       {"id": 10, "latitude": 48.851, "longitude": 2.341}, {"id": 11, "latitude": 48.851, "longitude": 2.343},
+                       {"id": 12, "latitude": 48.853, "longitude": 2.343}, {"id": 13, "latitude": 48.853, "longitude": 2.341}],
+                     "ways": [
+                       {"id": 20, "tags": [{"key": "name", "value": "Park"}, {"key": "colour", "value": "#00FF00"}],
+                        "refIds": [{"refId": 10}, {"refId": 11}, {"refId": 12}, {"refId": 13}, {"refId": 10}]},
+                       {"id": 21, "tags": [{"key": "name", "value": "Lane"}], "refIds": [{"refId": 10}, {"refId": 12}]}]}},
+                   {"name": "Empty", "layerParent": "./Other", "commandBtn": "/Hud/EmptyButton", "osmData": {}}]}],
+     "children": [
+       {"name": "NW", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "size": [2, 2]}},
+       {"name": "SE", "rect": {"anchorMin": [1, 0], "anchorMax": [1, 0], "size": [2, 2]}},
+       {"name": "Shops", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+        "components": [{"type": "UiGpsMapOsmLayer"}]},
+       {"name": "Other", "components": [{"type": "UiGpsMapOsmLayer"}]}]},
+    {"name": "ShopsButton"}, {"name": "EmptyButton"},
+    {"name": "Bar", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "size": [200, 10]},
+     "components": [{"type": "MapScaleDisplay", "map": "/Hud/Map:UiGpsMap", "zoomBehaviour": "/Hud/Map:UiZoomRect",
+                     "mText": "./Text:Label"}],
+     "children": [{"name": "Text", "components": [{"type": "Label"}]}]}]})";
+
+const char* kMarker = R"json({"name": "Marker", "rect": {"size": [20, 20]},
+  "components": [{"type": "UiGpsMapOsmLayerItem", "targetInfoPanel": "./Panel",
+                  "textBindings": [{"tag": "name", "text": "./Panel:Label", "textSuffix": "(", "textPrefix": ")"},
+                                   {"tag": "phone", "trBinding": "./Phone", "tagSubstitue": [{"tag": "phone", "value": "",
+                                     "substituteText": {"entries": [{"language": "en", "text": "No phone"}]}}],
+                                    "text": "./Phone:Label"},
+                                   {"tag": "website", "trBinding": "./Web"}]}],
+  "children": [{"name": "Panel", "components": [{"type": "Label"}]}, {"name": "Phone", "components": [{"type": "Label"}]}, {"name": "Web"}]})json";
+
+class MapView : public Testing::EngineTest {
+protected:
+    MapView() {
+        WriteContent("templates/marker.json", kMarker);
+        Make(kMapScene);
+        RunFrames(3);
+    }
+    UiGpsMap& Map() { return At<UiGpsMap>("/Hud/Map"); }
+    std::vector<SceneObject*> Made(std::string_view name) {
+        std::vector<SceneObject*> found;
+        for (SceneObject* child : ObjectAt("/Hud/Map/Shops").Children()) {
+            if (child->Name() == name) found.push_back(child);
+        }
+        return found;
+    }
+};
+
+}  // namespace
+
+TEST_F(MapView, PlacesStandAtTheirDistanceAndBearingAndTheNorthAndEastEdgesAreOutside) {
+    ASSERT_TRUE(Map().isInit);
+    // 1000 units over the diagonal's great-circle length.
+    EXPECT_NEAR(Map().mapScale, 1000 * std::sqrt(2.0f) / GPS::HaversineDistance({48.86f, 2.34f}, {48.85f, 2.36f}), 0.5f);
+    const auto markers = Made("Marker");
+    // The bakery, the west edge, the park's centre and the lane's centre; not the north edge nor the unnamed kiosk.
+    ASSERT_EQ(markers.size(), 4u);
+    EXPECT_EQ(markers[0]->Find("Panel")->Require<Label>().Text(), "(Bakery)");
+    EXPECT_EQ(markers[0]->Find("Phone")->Require<Label>().Text(), "No phone");
+    EXPECT_TRUE(markers[0]->Find("Phone")->IsActive());
+    EXPECT_FALSE(markers[0]->Find("Web")->IsActive());
+    // Measured from the north-west corner: east is +x, north is +y.
+    const Vec3 bakery = markers[0]->LocalPosition();
+    const Vec2 expected = Vec2(ObjectAt("/Hud/Map/Shops").PointToLocal(ObjectAt("/Hud/Map/NW").Position())) +
+                          UiGpsMap::UiGpsMapLayer::GetPointFromDistanceAndBearing(
+                              GPS::HaversineDistance({48.86f, 2.34f}, {48.855f, 2.35f}),
+                              GPS::bearingTo({48.86f, 2.34f}, {48.855f, 2.35f})) * Map().mapScale;
+    EXPECT_NEAR(bakery.x, expected.x, 0.01f);
+    EXPECT_NEAR(bakery.y, expected.y, 0.01f);
+}
+
+TEST_F(MapView, AClosedWayIsAFilledAreaWithOnePointFewerAndAnOpenOneALine) {
+    const auto loops = Made("WayLoop");
+    const auto lines = Made("WayLine");
+    ASSERT_EQ(loops.size(), 1u);
+    ASSERT_EQ(lines.size(), 1u);
+    const auto& fill = loops[0]->Require<UiTriangulator>();
+    EXPECT_EQ(fill.Points().size(), 4u);
+    EXPECT_EQ(fill.GetColor(), (Color{0, 1, 0, 1}));
+    EXPECT_EQ(lines[0]->Require<Polyline>().points.size(), 2u);
+    EXPECT_EQ(lines[0]->Require<Polyline>().GetColor(), *ParseHtmlColor("#336699"));
+    // The park's marker stands where its area's centre is.
+    EXPECT_EQ(Vec2(Made("Marker")[2]->LocalPosition()), Vec2(loops[0]->LocalPosition()));
+}
+
+TEST_F(MapView, ButtonsShowOnlyForLayersWithDataAndRepopulatingRebuildsTheSameMarkers) {
+    EXPECT_TRUE(ObjectAt("/Hud/ShopsButton").IsActive());
+    EXPECT_FALSE(ObjectAt("/Hud/EmptyButton").IsActive());
+    Map().ResetInitialization();
+    Map().Init();
+    RunFrames(1);
+    EXPECT_EQ(Made("Marker").size(), 4u);
+    EXPECT_EQ(Made("WayLoop")[0]->Require<UiTriangulator>().Points().size(), 4u) << "a second resolution adds nothing";
+
+    // The layers' JSON reads back into the same places.
+    const std::string json = Map().PrintPoiJson();
+    Map().ParsePoiJson(json);
+    Map().ResetInitialization();
+    Map().Init();
+    RunFrames(1);
+    EXPECT_EQ(Made("WayLoop").size(), 1u);
+    Map().ParsePoiJson("{not json");
+    EXPECT_EQ(TakeErrors().size(), 1u);
+}
+
+TEST_F(MapView, MarkersTooCloseForTheZoomAreHiddenAndATapPutsOneFirst) {
+    auto& layer = At<UiGpsMapOsmLayer>("/Hud/Map/Shops");
+    for (auto& item : layer.m_Items) item->Owner().SetLocalPosition(Vec3(0));
+    layer.m_Items[1]->Owner().SetLocalPosition(Vec3(30, 0, 0));
+    layer.m_Items[2]->Owner().SetLocalPosition(Vec3(500, 0, 0));
+    layer.m_Items[3]->Owner().SetLocalPosition(Vec3(-500, 0, 0));
+    auto& zoom = At<Morvane::UiZoomRect>("/Hud/Map");
+    zoom.SetZoomProperty(2.5f);  // half of the range
+    EXPECT_NEAR(layer.cachedSqrDistance, std::pow(60 / 2.5f * std::pow(0.5f, 0.25f), 2), 1e-3);
+    EXPECT_TRUE(layer.m_Items[0]->Owner().IsActive());
+    EXPECT_TRUE(layer.m_Items[1]->Owner().IsActive()) << "30 units apart, past the 20 needed at this zoom";
+    zoom.SetZoomProperty(1);
+    EXPECT_FLOAT_EQ(layer.cachedSqrDistance, 3600);
+    EXPECT_FALSE(layer.m_Items[1]->Owner().IsActive());
+    layer.m_Items[1]->Tap();
+    zoom.SetZoomProperty(1);
+    EXPECT_TRUE(layer.m_Items[0]->Owner().IsActive());
+    EXPECT_FALSE(layer.m_Items[1]->Owner().IsActive()) << "the tapped one leads now";
+    zoom.SetZoomProperty(4);
+    EXPECT_TRUE(std::ranges::all_of(layer.m_Items, [](const auto& item) { return item->Owner().IsActive(); }));
+    RunFrames(2);
+    EXPECT_FLOAT_EQ(layer.m_Items[0]->Owner().LocalScale().x, 0.25f) << "markers keep their size on screen";
+}
+
+TEST_F(MapView, TheScaleBarPicksATidyDistance) {
+    // Exactly 1000 m for 200 units, 1400 m, and the two ends of the range.
+    const std::vector<float> multipliers{1, 1.5f, 2.5f, 3, 5, 7.5f, 8, 9};
+    const MapScaleDisplay bar;
+    struct Case {
+        float target;
+        float metres;
+        const char* label;
+    };
+    for (const Case& c : {Case{1000, 1000, "1 Km"}, Case{1400, 1500, "1.5 Km"}, Case{0.5f, 1, "1 m"},
+                          Case{2e6f, 9e5f, "900 Km"}, Case{7.4f, 7.5f, "7.5 m"}, Case{260, 250, "250 m"}}) {
+        const auto choice = MapScaleDisplay::Choose(c.target, multipliers, bar.units);
+        EXPECT_FLOAT_EQ(choice.metres, c.metres) << c.target;
+        EXPECT_EQ(choice.label, c.label) << c.target;
+    }
+    // On the page: metres per unit from the reference points, and the bar sized to its distance.
+    auto& display = At<MapScaleDisplay>("/Hud/Bar");
+    const float m = display.MapSizeInCanvasInMeterPerPixel();
+    const auto choice = MapScaleDisplay::Choose(m * 200, multipliers, bar.units);
+    EXPECT_NEAR(At<UiRect>("/Hud/Bar").Size().x, choice.metres / m, 0.01f);
+    EXPECT_EQ(At<Label>("/Hud/Bar/Text").Text(), choice.label);
+    At<Morvane::UiZoomRect>("/Hud/Map").SetZoomProperty(2);
+    EXPECT_NEAR(display.MapSizeInCanvasInMeterPerPixel(), m / 2, m * 1e-3);
+}
+
+TEST_F(MapView, AFilledAreaCoversItsRectangleFromThePivot) {
+    auto& shape = Make(R"({"name": "Area", "rect": {"size": [100, 50]}, "components": [
+        {"type": "UiTriangulator", "relativeSize": true, "m_points": [[0, 0], [1, 0], [1, 1], [0, 1]]}]})",
+                       &ObjectAt("/Hud"));
+    const UiMesh& mesh = shape.Require<UiTriangulator>().Mesh();
+    ASSERT_EQ(mesh.vertices.size(), 4u);
+    EXPECT_EQ(mesh.indices.size(), 6u);
+    EXPECT_EQ(Vec2(mesh.vertices[0].position), Vec2(-50, -25));
+    EXPECT_EQ(Vec2(mesh.vertices[2].position), Vec2(50, 25));
+    shape.Require<UiTriangulator>().SetPoints({{0, 0}, {1, 1}});
+    EXPECT_TRUE(shape.Require<UiTriangulator>().Mesh().indices.empty());
+}

@@ -1,0 +1,236 @@
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/text/culture.h"
+#include "maps/osm/layer_formats.h"
+#include "maps/osm/osm_data.h"
+#include "maps/osm/osm_request.h"
+
+using namespace VornTools::OSM;
+using namespace VornTools::OSM::OverPassApi;
+using Engine::Json;
+using VornTools::GPS;
+
+namespace {
+
+// Two named places, a park outlined by four untagged corners (closed), a street through one untagged node and the
+// named cafe, and a relation of the cafe and the street.
+const char* kTown = R"({
+  "version": "0.6", "generator": "hand", "note": "sample",
+  "nodes": [
+    {"id": "1", "tags": [{"k": "name", "v": "Cafe \"Le Pont\""}], "lat": "10.05", "lon": "20.05"},
+    {"id": "2", "tags": [], "lat": "10.01", "lon": "20.01"},
+    {"id": "3", "tags": [], "lat": "10.01", "lon": "20.03"},
+    {"id": "4", "tags": [], "lat": "10.03", "lon": "20.03"},
+    {"id": "5", "tags": [], "lat": "10.03", "lon": "20.01"},
+    {"id": "6", "tags": [], "lat": "10.08", "lon": "20.02"}
+  ],
+  "ways": [
+    {"id": "10", "tags": [{"k": "name", "v": "Park"}], "nd": [{"ref": "2"}, {"ref": "3"}, {"ref": "4"}, {"ref": "5"}, {"ref": "2"}]},
+    {"id": "11", "tags": [], "nd": [{"ref": "6"}, {"ref": "1"}]}
+  ],
+  "relations": [
+    {"id": "20", "tags": [{"k": "name", "v": "Line"}], "members": [
+      {"type": "node", "ref": "1", "role": "stop"}, {"type": "way", "ref": "11", "role": ""}, {"type": "bus", "ref": "99", "role": ""}]}
+  ]
+})";
+
+Osm Town() {
+    Osm osm;
+    EXPECT_TRUE(osm.SetJson(Json::parse(kTown)));
+    return osm;
+}
+
+const GPS::GpsBox kWholeTown(11, 19, 9, 21);
+
+}  // namespace
+
+TEST(OsmData, ResolvingKeepsShapesInTheWaysAndOnlyNamedPlacesInTheLists) {
+    Osm osm = Town();
+    osm.InitRefs();
+    ASSERT_EQ(osm.nodes.size(), 1u);
+    EXPECT_EQ(osm.nodes[0]->id, 1u);
+    ASSERT_EQ(osm.ways.size(), 1u);
+    const OsmWay& park = *osm.ways[0];
+    EXPECT_EQ(park.nodes.size(), 5u);
+    EXPECT_TRUE(park.IsLooping());
+    // The relation still reaches the untagged street, and through it the cafe, which is the listed node itself.
+    const auto& street = dynamic_cast<const OsmWay&>(*osm.relations[0]->members[1].refObj);
+    EXPECT_EQ(street.nodes[1], osm.nodes[0]);
+    EXPECT_EQ(osm.relations[0]->members[0].refObj, osm.nodes[0]);
+
+    // Resolving again, as a repopulation or an export does, leaves every shape as it was.
+    osm.InitRefs();
+    EXPECT_EQ(park.nodes.size(), 5u);
+    EXPECT_EQ(street.nodes.size(), 2u);
+}
+
+TEST(OsmData, TheJsonOfAResolvedSetReadsBackWithItsGeometry) {
+    Osm osm = Town();
+    osm.InitRefs();
+    Osm copy;
+    ASSERT_TRUE(copy.SetJson(osm.GetJson()));
+    EXPECT_EQ(copy.AllNodes().size(), 6u);
+    EXPECT_EQ(copy.AllWays().size(), 2u);
+    copy.InitRefs();
+    EXPECT_EQ(copy.ways[0]->nodes.size(), 5u);
+    float minLat = 0, maxLat = 0, minLon = 0, maxLon = 0;
+    ASSERT_TRUE(copy.ways[0]->GetCoordBounds(minLat, maxLat, minLon, maxLon));
+    EXPECT_FLOAT_EQ(minLat, 10.01f);
+    EXPECT_FLOAT_EQ(maxLon, 20.03f);
+    // Written once each: the untagged nodes follow the listed one.
+    const Json json = copy.GetJson();
+    EXPECT_EQ(json["nodes"].size(), 6u);
+    EXPECT_EQ(json["nodes"][0]["id"], "1");
+}
+
+TEST(OsmData, CoordinatesAreWrittenWithAFullStopAndReadWithEitherMark) {
+    Engine::CultureOverride french("fr-FR");
+    OsmNode node;
+    node.latitude = 48.856613f;
+    node.longitude = -2.3522219f;
+    const Json json = node.GetJson();
+    EXPECT_EQ(json["lat"], "48.856613");
+    OsmNode back;
+    ASSERT_TRUE(back.SetJson(json));
+    EXPECT_EQ(back.latitude, node.latitude);
+    EXPECT_EQ(back.longitude, node.longitude);
+
+    struct Case {
+        const char* text;
+        float value;
+    };
+    for (const Case& c : {Case{"48,5", 48.5f}, Case{"-0.25", -0.25f}, Case{"north", 0}, Case{"", 0}}) {
+        OsmNode read;
+        ASSERT_TRUE(read.SetJson(Json{{"id", "7"}, {"lat", c.text}, {"lon", "1"}}));
+        EXPECT_EQ(read.latitude, c.value) << c.text;
+    }
+}
+
+TEST(OsmData, AFaultyIdentifierFailsWithAnErrorAndKeepsWhatCameBefore) {
+    Engine::Log::Capture log(Engine::Log::Capture::Printing::Stops);
+    Osm osm;
+    const Json json = Json::parse(R"({"nodes": [{"id": "1"}, {"id": "-2"}, {"id": "3"}]})");
+    EXPECT_FALSE(osm.SetJson(json));
+    EXPECT_EQ(osm.nodes.size(), 1u);
+    EXPECT_TRUE(log.Contains("unsigned decimal"));
+
+    OsmWay way;
+    EXPECT_FALSE(way.SetJson(Json::parse(R"({"id": "5", "nd": [{"ref": "1"}, {"ref": "x"}]})")));
+    EXPECT_EQ(way.refIds.size(), 1u);
+}
+
+TEST(OsmData, MembersOfUnknownKindWriteNoTypeAndRelationBoundsSpanNodesAndWayCentres) {
+    Osm osm = Town();
+    EXPECT_EQ(osm.relations[0]->members[2].memberType, OsmMember::OsmMemberType::node);
+    OsmMember odd;
+    odd.memberType = static_cast<OsmMember::OsmMemberType>(7);
+    EXPECT_FALSE(odd.GetJson().contains("type"));
+
+    auto node = std::make_shared<OsmNode>();
+    node->latitude = node->longitude = 1;
+    auto way = std::make_shared<OsmWay>();
+    for (auto [lat, lon] : {std::pair{2.0f, 4.0f}, std::pair{4.0f, 6.0f}}) {
+        auto corner = std::make_shared<OsmNode>();
+        corner->latitude = lat;
+        corner->longitude = lon;
+        way->nodes.push_back(corner);
+    }
+    OsmRelation relation;
+    relation.members = {{OsmMember::OsmMemberType::node, 1, "", node}, {OsmMember::OsmMemberType::way, 2, "", way},
+                        {OsmMember::OsmMemberType::way, 3, "", nullptr}};
+    float minLat = 0, maxLat = 0, minLon = 0, maxLon = 0, lat = 0, lon = 0;
+    ASSERT_TRUE(relation.GetCoordBounds(minLat, maxLat, minLon, maxLon));
+    EXPECT_EQ(std::tuple(minLat, maxLat, minLon, maxLon), std::tuple(1.0f, 3.0f, 1.0f, 5.0f));
+    ASSERT_TRUE(relation.GetCoordBoundsCenter(lat, lon));
+    EXPECT_EQ(std::pair(lat, lon), std::pair(2.0f, 3.0f));
+    EXPECT_FALSE(OsmRelation().GetCoordBoundsCenter(lat, lon));
+}
+
+TEST(OsmData, NormalisedPointsRunEastAndNorthAndAFlatExtentSitsInTheMiddle) {
+    Osm osm = Town();
+    osm.InitRefs();
+    const auto points = osm.ways[0]->GetNormalisedPointList(true);
+    ASSERT_EQ(points.size(), 5u);
+    EXPECT_EQ(points[0], Engine::Vec2(0, 0));
+    EXPECT_NEAR(points[1].x, 1, 1e-5);  // east
+    EXPECT_NEAR(points[2].y, 1, 1e-5);  // north
+    OsmWay flat;
+    flat.nodes = {osm.nodes[0], osm.nodes[0]};
+    EXPECT_EQ(flat.GetNormalisedPointList(false)[0], Engine::Vec2(0.5f, 0.5f));
+}
+
+TEST(OsmRequest, StatementsFollowTheFiltersKindsAndBox) {
+    struct Case {
+        std::vector<OsmRequestBuilder::OsmRequestBuilderKeyValue> filters;
+        bool combine;
+        bool relation;
+        const char* inside;
+    };
+    const Case cases[] = {
+        {{}, false, true, ""},
+        {{}, true, true, "node(10.5,20.25,10.75,20.5);way(10.5,20.25,10.75,20.5);relation(10.5,20.25,10.75,20.5);"},
+        {{{"amenity", "school"}}, false, true,
+         "node[\"amenity\"=\"school\"](10.5,20.25,10.75,20.5);way[\"amenity\"=\"school\"](10.5,20.25,10.75,20.5);"
+         "relation[\"amenity\"=\"school\"](10.5,20.25,10.75,20.5);"},
+        {{{"shop", "*"}, {"name", ""}}, true, false,
+         "node[\"shop\"][\"name\"](10.5,20.25,10.75,20.5);way[\"shop\"][\"name\"](10.5,20.25,10.75,20.5);"},
+        {{{"a", "1"}, {"b", "2"}}, false, false,
+         "node[\"a\"=\"1\"](10.5,20.25,10.75,20.5);way[\"a\"=\"1\"](10.5,20.25,10.75,20.5);"
+         "node[\"b\"=\"2\"](10.5,20.25,10.75,20.5);way[\"b\"=\"2\"](10.5,20.25,10.75,20.5);"},
+    };
+    for (const Case& c : cases) {
+        OsmRequestBuilder builder;
+        builder.kvList = c.filters;
+        builder.combineKv = c.combine;
+        builder.queryRelation = c.relation;
+        builder.minLat = 10.5f, builder.minLon = 20.25f, builder.maxLat = 10.75f, builder.maxLon = 20.5f;
+        EXPECT_EQ(builder.GetRequest(),
+                  std::string("[out:xml][timeout:120];(") + c.inside + ");out body;>;out skel qt;");
+    }
+    Engine::CultureOverride french("fr-FR");
+    OsmRequestBuilder builder;
+    builder.minLat = 48.8566132f;
+    EXPECT_EQ(builder.GetBox(), "48.8566132,0,0,0");
+}
+
+TEST(LayerFormats, ExportsListNamedNodesThenWaysInTheBoxWithQuotesDoubled) {
+    Osm osm = Town();
+    osm.InitRefs();
+    const std::string csv = ExportOsmData2Csv(osm, kWholeTown, "Cafés", ";", "\n");
+    EXPECT_EQ(csv,
+              "\"name\";\"subtitle\";\"latitude\";\"longitude\"\n"
+              "\"Cafe \"\"Le Pont\"\"\";\"Cafés\";\"10.05000019\";\"20.04999924\"\n"
+              "\"Park\";\"Cafés\";\"10.02000046\";\"20.02000046\"\n");
+    const Json json = Json::parse(ExportOsmData2Json(osm, kWholeTown, "Cafés"));
+    ASSERT_EQ(json.size(), 2u);
+    EXPECT_EQ(json[1]["name"], "Park");
+    EXPECT_NEAR(json[1]["coordGPS"][0].get<double>(), 10.02, 1e-5);
+
+    // A layer made only of areas still exports them; a box that misses everything exports the header alone.
+    osm.nodes.clear();
+    EXPECT_NE(ExportOsmData2Csv(osm, kWholeTown, "Parks", ",", "\r\n").find("\"Park\",\"Parks\""), std::string::npos);
+    EXPECT_EQ(ExportOsmData2Csv(osm, GPS::GpsBox(1, 1, 0, 2), "Parks", ",", "\n"),
+              "\"name\",\"subtitle\",\"latitude\",\"longitude\"\n");
+}
+
+TEST(LayerFormats, ExtraPointListsReadJsonFormsAndCsvRows) {
+    const auto json = ReadJsonPoints(R"([{"coordGPS": [1.5, 2.5], "title": "A"}, {"coordGPS": {"x": 3, "y": "4"}},
+                                        {"coordGPS": "here", "title": "C"}])");
+    ASSERT_EQ(json.size(), 3u);
+    EXPECT_EQ(json[0].coord, Engine::Vec2(1.5f, 2.5f));
+    EXPECT_EQ(json[1].coord, Engine::Vec2(3, 4));
+    EXPECT_EQ(json[2].coord, Engine::Vec2(0, 0));
+    EXPECT_EQ(json[2].tags[0], (std::pair<std::string, std::string>("name", "C")));
+
+    const char* csv = "\xEF\xBB\xBFname,kind,lat,lon,phone\r\n\"Bakery, \"\"Blé\"\"\",shop,10.5,20.25,01\r\nshort,row\r\nX,,x,1\r\n";
+    const auto plain = ReadCsvPoints(csv, false);
+    ASSERT_EQ(plain.size(), 2u);
+    EXPECT_EQ(plain[0].tags.size(), 1u);
+    EXPECT_EQ(plain[0].tags[0].second, "Bakery, \"Blé\"");
+    EXPECT_EQ(plain[0].coord, Engine::Vec2(10.5f, 20.25f));
+    EXPECT_EQ(plain[1].coord, Engine::Vec2(0, 1));
+    const auto tagged = ReadCsvPoints(csv, true);
+    ASSERT_EQ(tagged[0].tags.size(), 5u);
+    EXPECT_EQ(tagged[0].tags[4], (std::pair<std::string, std::string>("phone", "01")));
+}
