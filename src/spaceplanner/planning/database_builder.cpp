@@ -201,7 +201,9 @@ Engine::Routine SpacePlannerDataBaseBuilder::BuildDatabaseRoutine() {
         if (!speed.IsZero()) notices[2].SetText((total - done).ToString() + "  -- ETA : " + ConvertToTime((total - done) / speed));
         notices[4].SetText(FormatDuration(std::chrono::duration<double>(std::max(0.0, Engine::Time::Real() - start))));
         notices[4].SetProgress(static_cast<float>(percent.ToInt64()) / 100.0f);
-        co_await Engine::Seconds(1);
+        // The figures once a second; the cancel request and the end of the job at every frame.
+        const double next = Engine::Time::Now() + 1;
+        while (Engine::Time::Now() < next && !*stopThread && !job.IsDone()) co_await Engine::NextFrame();
     }
     if (*stopThread && !job.IsDone()) {
         job.Abort();
