@@ -853,6 +853,29 @@ struct JourneyPlayer::State {
     }
 
     /// Empty when the condition holds; otherwise why not.
+    /// The objects that exist and the memory that the process holds, in MiB.
+    static Json MemoryNow() {
+        long pages = 0, resident = 0;
+        if (std::ifstream statm("/proc/self/statm"); !(statm >> pages >> resident)) resident = 0;
+        const double mib = static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
+        return {{"objects", Object::LiveCount()}, {"mib", mib}};
+    }
+
+    /// Holds when no more objects exist than when the memory was remembered, and the process holds at most
+    /// `within` MiB more.
+    std::optional<std::string> CheckMemory(const Json& condition) {
+        const std::string name = condition["memory"].get<std::string>();
+        const auto was = remembered.find(name);
+        if (was == remembered.end() || !was->second.contains("mib")) Fail("no memory was remembered as " + Shown(name));
+        const Json now = MemoryNow();
+        const int objects = now["objects"].get<int>() - was->second["objects"].get<int>();
+        const double grown = now["mib"].get<double>() - was->second["mib"].get<double>();
+        const double within = condition.value("within", 8.0);
+        if (objects > 0) return fmt::format("{} more objects exist than at \"{}\", and {:.1f} MiB more", objects, name, grown);
+        if (grown > within) return fmt::format("it holds {:.1f} MiB more than at \"{}\"", grown, name);
+        return std::nullopt;
+    }
+
     std::optional<std::string> Check(const Json& condition) {
         if (condition.is_array() && !(condition.size() == 2 && condition[0].is_number())) {
             for (const Json& part : condition) {
@@ -864,6 +887,7 @@ struct JourneyPlayer::State {
             if (Check(condition["not"])) return std::nullopt;
             return "it holds: " + Shown(condition["not"]);
         }
+        if (condition.is_object() && condition.contains("memory")) return CheckMemory(condition);
         if (condition.is_object() && condition.contains("scene")) {
             if (Service<Scenes>().FindLoaded(condition["scene"].get<std::string>())) return std::nullopt;
             return "the scene is not loaded";
@@ -1079,8 +1103,12 @@ struct JourneyPlayer::State {
         }
         if (step.contains("screenshot")) return Screenshot(step["screenshot"].get<std::string>());
         if (step.contains("remember")) {
-            remembered[step["remember"].get<std::string>()] =
-                step.contains("asset") ? ReadAssetField(step) : ReadObjectField(step);
+            const std::string name = step["remember"].get<std::string>();
+            if (step.value("memory", false)) {
+                remembered[name] = MemoryNow();
+            } else {
+                remembered[name] = step.contains("asset") ? ReadAssetField(step) : ReadObjectField(step);
+            }
             return;
         }
         if (step.contains("allowError")) {

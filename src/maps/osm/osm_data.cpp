@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/log.h"
@@ -90,14 +91,13 @@ std::string_view MemberTypeText(OsmMember::OsmMemberType type) {
     return {};
 }
 
+/// The held objects are never listed too, so the two lists join without a search.
 template <class List>
 List Joined(const List& listed, const List& held) {
-    List all = listed;
-    std::unordered_set<const void*> seen;
-    for (const auto& item : listed) seen.insert(item.get());
-    for (const auto& item : held) {
-        if (seen.insert(item.get()).second) all.push_back(item);
-    }
+    List all;
+    all.reserve(listed.size() + held.size());
+    all.insert(all.end(), listed.begin(), listed.end());
+    all.insert(all.end(), held.begin(), held.end());
     return all;
 }
 
@@ -349,32 +349,114 @@ void OsmRelation::Describe(Engine::TypeBuilder<OsmRelation>& type) {
     type.Base<OsmResponseObject>().Field("members", &OsmRelation::members);
 }
 
+namespace {
+
+/// Positions in a list by identifier, the first of an identifier kept: an open table in one block of memory, so
+/// that a large data set costs one cache miss a look-up.
+class IdIndex {
+public:
+    template <class List>
+    explicit IdIndex(const List& list) {
+        std::size_t capacity = 16;
+        while (capacity < list.size() * 2) capacity *= 2;
+        slots.assign(capacity, Slot{});
+        mask = capacity - 1;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::uint64_t id = list[i]->id;
+            for (std::size_t at = Hash(id) & mask;; at = (at + 1) & mask) {
+                if (slots[at].position == 0) {
+                    slots[at] = {id, static_cast<std::uint32_t>(i + 1)};
+                    break;
+                }
+                if (slots[at].id == id) break;
+            }
+        }
+    }
+    /// Nothing for an unknown identifier.
+    std::optional<std::size_t> Find(std::uint64_t id) const {
+        for (std::size_t at = Hash(id) & mask;; at = (at + 1) & mask) {
+            if (slots[at].position == 0) return std::nullopt;
+            if (slots[at].id == id) return slots[at].position - 1;
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t id = 0;
+        std::uint32_t position = 0;  ///< One more than the position; 0 for a free slot.
+    };
+    static std::size_t Hash(std::uint64_t id) { return static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> 17); }
+    std::vector<Slot> slots;
+    std::size_t mask = 0;
+};
+
+}  // namespace
+
 void Osm::InitRefs() {
     const NodeList allNodes = AllNodes();
     const WayList allWays = AllWays();
-    for (const auto& way : allWays) {
-        if (way->nodes.empty()) way->InitNodesRef(allNodes);
-    }
-    for (const auto& relation : relations) relation->InitRef(allNodes, allWays);
+    const IdIndex nodeIndex(allNodes);
+    const IdIndex wayIndex(allWays);
 
-    std::unordered_set<const void*> held;
+    // Ways are resolved as a join of their references with the nodes, both sorted by identifier, so that a large
+    // data set is walked in order instead of by a look-up per reference. The first node of an identifier wins.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> byId;
+    byId.reserve(allNodes.size());
+    for (std::size_t i = 0; i < allNodes.size(); ++i) byId.emplace_back(allNodes[i]->id, static_cast<std::uint32_t>(i));
+    std::ranges::sort(byId);
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> wanted;  // identifier, place among all references
+    std::vector<OsmWay*> joined, resolvedBefore;
     for (const auto& way : allWays) {
-        for (const auto& node : way->nodes) held.insert(node.get());
+        (way->nodes.empty() ? joined : resolvedBefore).push_back(way.get());
+        if (!way->nodes.empty()) continue;
+        for (const OsmNodeRef& ref : way->refIds) {
+            wanted.emplace_back(ref.refId, static_cast<std::uint32_t>(wanted.size()));
+        }
+    }
+    std::vector<std::shared_ptr<OsmNode>> resolved(wanted.size());
+    std::ranges::sort(wanted);
+    std::size_t at = 0;
+    for (const auto& [id, place] : wanted) {
+        while (at < byId.size() && byId[at].first < id) ++at;
+        if (at == byId.size() || byId[at].first != id) continue;
+        const auto& node = allNodes[byId[at].second];
+        node->heldByOthers = true;
+        resolved[place] = node;
+    }
+    std::size_t next = 0;
+    for (OsmWay* way : joined) {
+        way->nodes.reserve(way->refIds.size());
+        for (std::size_t k = 0; k < way->refIds.size(); ++k, ++next) {
+            if (resolved[next]) way->nodes.push_back(std::move(resolved[next]));
+        }
+    }
+
+    for (const auto& relation : relations) {
+        for (OsmMember& member : relation->members) {
+            if (member.memberType == OsmMember::OsmMemberType::node) {
+                if (const auto found = nodeIndex.Find(member.refId)) member.refObj = allNodes[*found];
+            } else if (const auto found = wayIndex.Find(member.refId)) {
+                member.refObj = allWays[*found];
+            }
+        }
+    }
+    for (OsmWay* way : resolvedBefore) {
+        for (const auto& node : way->nodes) node->heldByOthers = true;
     }
     for (const auto& relation : relations) {
-        for (const OsmMember& member : relation->members) held.insert(member.refObj.get());
+        for (const OsmMember& member : relation->members) {
+            if (member.refObj) member.refObj->heldByOthers = true;
+        }
     }
     auto untagged = [](const auto& item) { return item->tags.empty(); };
     for (const auto& node : nodes) {
-        if (untagged(node) && held.contains(node.get())) heldNodes.push_back(node);
+        if (untagged(node) && node->heldByOthers) heldNodes.push_back(node);
     }
     for (const auto& way : ways) {
-        if (untagged(way) && held.contains(way.get())) heldWays.push_back(way);
+        if (untagged(way) && way->heldByOthers) heldWays.push_back(way);
     }
     std::erase_if(nodes, untagged);
     std::erase_if(ways, untagged);
-    heldNodes = Joined(NodeList(), heldNodes);
-    heldWays = Joined(WayList(), heldWays);
 }
 
 NodeList Osm::AllNodes() const {

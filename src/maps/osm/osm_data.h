@@ -55,6 +55,7 @@ public:
 
     std::uint64_t id = 0;
     std::vector<OsmTag> tags;
+    bool heldByOthers = false;  ///< Set by resolution when a way or a member holds it.
 
     /// The first tag of exactly that key, or none.
     const OsmTag* GetTag(std::string_view key) const;

@@ -20,6 +20,11 @@ std::optional<Vec2> ScreenPixelOf(const Camera& camera, Vec3 world, Vec2 screenS
     return Vec2((v.x * r.width + r.x) * screenSize.x, (v.y * r.height + r.y) * screenSize.y);
 }
 
+Vec2 ScreenSizeSeenBy(const Camera& camera) {
+    if (const Screen* screen = FindService<Screen>()) return Vec2(screen->Size());
+    return Vec2(camera.TargetSize());
+}
+
 Camera* FirstCameraSeeing(int layer, bool skipStreamCameras) {
     for (Camera* camera : Camera::AllCameras()) {
         if (!camera->cullingMask.Contains(layer)) continue;
@@ -31,9 +36,6 @@ Camera* FirstCameraSeeing(int layer, bool skipStreamCameras) {
 
 namespace {
 
-Vec2 ScreenSize() {
-    return Vec2(Service<Screen>().Size());
-}
 
 Vec2 ToScreen(Vec3 world, const Camera* camera) {
     return camera ? Vec2(camera->WorldToScreenPoint(world)) : Vec2(world);
@@ -288,7 +290,7 @@ std::optional<Vec2> PointOfInterestOverlay2::GetPositionScreen(Camera& camera) {
     const Vec3 v = camera.WorldToViewportPoint(TargetPoint());
     mTargetScreenPixelPosition = Vec2(v);
     if (v.z <= 0) return std::nullopt;
-    mTargetScreenPixelPosition = *ScreenPixelOf(camera, TargetPoint(), ScreenSize());
+    mTargetScreenPixelPosition = *ScreenPixelOf(camera, TargetPoint(), ScreenSizeSeenBy(camera));
     return mTargetScreenPixelPosition;
 }
 

@@ -23,6 +23,9 @@ class UIRectLine;
 /// the camera's viewport and the screen. Nothing when it lies behind the camera.
 std::optional<Engine::Vec2> ScreenPixelOf(const Engine::Camera& camera, Engine::Vec3 world, Engine::Vec2 screenSize);
 
+/// The screen's size in pixels, or the camera's target's where there is no screen.
+Engine::Vec2 ScreenSizeSeenBy(const Engine::Camera& camera);
+
 /// The first enabled camera that sees `layer`, skipping the cameras tagged "StreamCamera" when asked to.
 Engine::Camera* FirstCameraSeeing(int layer, bool skipStreamCameras);
 
