@@ -267,19 +267,13 @@ void SpacePlannerAnalysis::RefreshSummary() {
 }
 
 void SpacePlannerAnalysis::BlockStats() {
-    const auto plan = sceneBehaviour ? sceneBehaviour->Scene() : nullptr;
-    if (!plan) {
-        Engine::Log::Warning("Scene is not valid");
-        return;
-    }
-    const auto rooms = plan->GetElementList<SpacePlannerBlock>();
-    if (rooms.empty()) {
-        Engine::Log::Warning("There is no blocks in scene");
-        return;
-    }
+    const auto found = RoomsForStatistics(sceneBehaviour ? sceneBehaviour->Scene().get() : nullptr);
+    if (!found) return;
+    const auto& rooms = *found;
     const auto items = CurrentItemCollection();
-    float low = std::numeric_limits<float>::infinity(), high = 0, estimated = 0, usable = 0;
-    for (const auto& item : items) low = std::min(low, item->sizeRange.min), high = std::max(high, item->sizeRange.max);
+    const VornTools::RangeFloat span = UsableSizes(items);
+    const float low = span.min, high = span.max;
+    float estimated = 0, usable = 0;
     std::vector<int> counts(items.size(), 0);
     for (const auto& room : rooms) {
         const float area = room->Area();
