@@ -59,7 +59,11 @@ State& StoreState() {
     return state;
 }
 
-using Loaders = std::map<std::string, AssetLoader, std::less<>>;
+struct Loader {
+    AssetLoader decode = nullptr;
+    const TypeInfo& (*makes)() = nullptr;  ///< Null when it may make anything.
+};
+using Loaders = std::map<std::string, Loader, std::less<>>;
 Loaders& AllLoaders() {
     static Loaders loaders;
     return loaders;
@@ -130,7 +134,7 @@ std::optional<FoundFile> FindFile(std::string_view path) {
         if (auto source = content.SourceOf(file)) {
             const auto loader = AllLoaders().find(ExtensionOf(file));
             return FoundFile{std::move(file), kind, std::move(source),
-                             kind == FileKind::Loader ? loader->second : nullptr};
+                             kind == FileKind::Loader ? loader->second.decode : nullptr};
         }
         return std::nullopt;
     };
@@ -649,8 +653,11 @@ std::vector<Asset<DataAsset>> LoadAssetsIn(std::string_view folder, const Refere
         const std::string extension = ExtensionOf(file);
         if (extension == ".json") {
             paths.insert(file.substr(0, file.size() - 5));
-        } else if (AllLoaders().contains(extension) || wantsText) {
+        } else if (wantsText) {
             paths.insert(file);
+        } else if (const auto loader = AllLoaders().find(extension); loader != AllLoaders().end()) {
+            // A picture, a model or a sound is opened only when the search may want what its loader makes.
+            if (!loader->second.makes || Wants(wanted, loader->second.makes())) paths.insert(file);
         }
     }
     for (const auto& [path, make] : AllBuiltIns()) {
@@ -710,9 +717,10 @@ void ReleaseUnusedAssets() {
     }
 }
 
-bool AddAssetLoader(std::initializer_list<std::string_view> extensions, AssetLoader loader) {
+bool AddAssetLoader(std::initializer_list<std::string_view> extensions, AssetLoader loader,
+                    const TypeInfo& (*makes)()) {
     for (const std::string_view extension : extensions) {
-        AllLoaders()[Lower(extension.starts_with('.') ? extension : fmt::format(".{}", extension))] = loader;
+        AllLoaders()[Lower(extension.starts_with('.') ? extension : fmt::format(".{}", extension))] = {loader, makes};
     }
     return true;
 }
