@@ -685,7 +685,8 @@ std::vector<Asset<DataAsset>> LoadAssetsIn(std::string_view folder, const Refere
             if (!LoadedAt(path) && !AllBuiltIns().contains(path) && content.Has(path + ".json")) {
                 const JsonOutline outline = OutlineOf(content.Read(path + ".json"));
                 if (!outline.hasType && !outline.hasAssets && !wantsTemplates) continue;
-                if (outline.hasType && !IsGroup(outline)) {
+                // A group with a type of its own holds assets of that type.
+                if (outline.hasType) {
                     const TypeInfo* type = FindType(outline.typeName);
                     if (type && !Wants(wanted, *type)) continue;
                 }
