@@ -191,3 +191,22 @@ TEST_F(MapView, AFilledAreaCoversItsRectangleFromThePivot) {
     shape.Require<UiTriangulator>().SetPoints({{0, 0}, {1, 1}});
     EXPECT_TRUE(shape.Require<UiTriangulator>().Mesh().indices.empty());
 }
+
+TEST_F(MapView, ZoomingAboutAPointKeepsTheLayersOnThePicture) {
+    auto& zoom = At<Morvane::UiZoomRect>("/Hud/Map");
+    const auto corner = [&] { return At<UiRect>("/Hud/Map").WorldCorners()[1]; };  // the picture's north-west corner
+    zoom.SetZoom(Vec2(700, 300), 2.5f, nullptr);
+    RunFrames(1);
+    const Vec3 nw = ObjectAt("/Hud/Map/NW").Position();
+    EXPECT_NEAR(nw.x, corner().x, 0.5f);
+    EXPECT_NEAR(nw.y, corner().y, 0.5f);
+    const Vec3 shopsCorner = At<UiRect>("/Hud/Map/Shops").WorldCorners()[1];
+    EXPECT_NEAR(shopsCorner.x, corner().x, 0.5f);
+    EXPECT_NEAR(shopsCorner.y, corner().y, 0.5f);
+    // The picture itself is drawn where its rectangle now stands: its mesh follows the moved pivot.
+    Make(R"({"name": "Picture", "rect": {"size": [100, 100]}, "components": [{"type": "Image"}]})", &ObjectAt("/Hud"));
+    auto& picture = At<Image>("/Hud/Picture");
+    const float before = picture.Mesh().vertices[0].position.x;
+    At<UiRect>("/Hud/Picture").SetPivot({0, 0});
+    EXPECT_NEAR(picture.Mesh().vertices[0].position.x, before + 50, 1e-3f);
+}

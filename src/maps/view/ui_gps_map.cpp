@@ -367,6 +367,7 @@ void UiGpsMap::Describe(TypeBuilder<UiGpsMap>& type) {
         .Field("mapLongitude", &UiGpsMap::mapLongitude)
         .Field("levelOfDetail", &UiGpsMap::levelOfDetail)
         .Field("sizeInMeter", &UiGpsMap::sizeInMeter)
+        .Field("onPopulated", &UiGpsMap::onPopulated)
         .Property("isInit", [](const UiGpsMap& map) { return map.isInit; })
         .Property("mapScale", [](const UiGpsMap& map) { return map.mapScale; })
         .Operation("Init", &UiGpsMap::Init)
@@ -426,6 +427,7 @@ void UiGpsMap::Populate() {
         layer.Populate(OriginIn(layer.layerParent->Owner()), origin1, mapScale, box);
     }
     isInit = true;
+    onPopulated.Raise();
 }
 
 Routine UiGpsMap::PopulateRoutine() {
@@ -442,6 +444,7 @@ Routine UiGpsMap::PopulateRoutine() {
     }
     isInit = true;
     Log::Info("[UiGPS] TOTAL Populate done in {} -- Instanciated objects : {}", G5(RealNow() - start), count);
+    onPopulated.Raise();
 }
 
 void UiGpsMap::SetCommandButtons() {

@@ -111,6 +111,8 @@ public:
     double mapLongitude = 0;
     int levelOfDetail = 17;
     double sizeInMeter = 1500;
+    /// After each population, so that a scene can declutter the markers it just made: adding markers does not.
+    Engine::DesignerEvent<> onPopulated;
 
     void Init();
     void Populate();

@@ -215,6 +215,8 @@ Town MakeTown() {
             ++made;
         }
     }
+    // Nearest first: a layer's first markers are the ones kept when the map declutters.
+    std::ranges::stable_sort(town.places, {}, [](const Place& place) { return glm::length(place.at); });
     return town;
 }
 
