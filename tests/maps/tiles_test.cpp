@@ -3,6 +3,7 @@
 #include "engine/text/url.h"
 #include "maps/download/map_picture_maker.h"
 #include "maps/download/map_provider_tool.h"
+#include "maps/download/test_map.h"
 #include "maps/tiles/map_providers.h"
 #include "support/engine_test.h"
 
@@ -210,4 +211,15 @@ TEST_F(MapPictureTest, FailedOrOddTilesAreLeftOutAndNoTileChangesNothing) {
     const auto none = TakeErrors();
     EXPECT_TRUE(std::ranges::any_of(none, [](const auto& e) { return e.find("none of the") != std::string::npos; }));
     EXPECT_EQ(folder.Read(Written()), before);
+}
+
+TEST(TileStitching, TheOlderPictureFitsAnAreaTallerThanItIsWide) {
+    struct Case {
+        std::int64_t columns, rows;
+        int size;
+    };
+    for (const Case& c : {Case{4, 4, 512}, Case{3, 5, 409}, Case{5, 3, 409}, Case{1, 1, 2048}}) {
+        EXPECT_EQ(TestMorvaneMap::CopySize(c.columns, c.rows), c.size) << c.columns << "x" << c.rows;
+        EXPECT_LE(c.size * std::max(c.columns, c.rows), 2048);
+    }
 }

@@ -110,7 +110,9 @@ void PoiHubItem::OnDisable() {
 }
 
 void PoiHubItem::OnAfterUpdate() {
+    // The camera tagged main, or where none is, the first that sees the point: a walker's eye is seldom tagged.
     Camera* camera = Camera::Main();
+    if (!camera) camera = FirstCameraSeeing(Owner().Layer(), true);
     if (!camera) return;
     const Vec3 point = Owner().Position();
     const Vec3 screenPoint = camera->WorldToScreenPoint(point);

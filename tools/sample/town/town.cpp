@@ -349,7 +349,7 @@ void WriteFloorPictures(const std::filesystem::path& pack) {
             }
         };
         const Engine::Pixel paving{218, 213, 204, 255}, asphalt{141, 146, 152, 255}, neighbour{201, 191, 177, 255},
-            wall{74, 79, 85, 255}, floor = upstairs ? Engine::Pixel{221, 233, 230, 255} : Engine::Pixel{244, 239, 230, 255};
+            wall{74, 79, 85, 255}, floor = upstairs ? Engine::Pixel{188, 214, 206, 255} : Engine::Pixel{244, 239, 230, 255};
         box(-40, -13.5f, 40, -6.5f, asphalt);
         box(-40, -6.5f, 40, 0, paving);
         box(-40, -19, 40, -13.7f, paving);
@@ -365,9 +365,9 @@ void WriteFloorPictures(const std::filesystem::path& pack) {
         box(-2, 0.3f, -1.8f, 11.7f, wall);
         box(1.8f, 0.3f, 2, 11.7f, wall);
         if (upstairs) {
-            box(-11.7f, 6, -2, 6.2f, wall);
-            box(2, 7, 11.7f, 7.2f, wall);
-            box(6.5f, 0.3f, 6.7f, 7, wall);
+            box(-11.7f, 6, -2, 6.5f, wall);
+            box(2, 7, 11.7f, 7.5f, wall);
+            box(6.5f, 0.3f, 7, 7, wall);
             box(-12, 12, 12, 13.4f, {176, 160, 140, 255});  // the balconies
         }
         return picture;
