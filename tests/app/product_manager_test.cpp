@@ -372,12 +372,15 @@ protected:
                               "onValueChanged": [{"target": "..:MorvanProductSettingsDialogItem", "call": "OnToggleChanged"}]}]},
                          {"name": "Title", "rect": {}, "components": [{"type": "Label"}]},
                          {"name": "Size", "rect": {}, "components": [{"type": "Label"}]}]})");
+        WriteContent("templates/tile.json", R"({"name": "Tile", "rect": {},
+            "components": [{"type": "MorvanProductItemBehaviour", "dlProgress": "./Veil:Image", "newFlagNode": "./New"}],
+            "children": [{"name": "Veil", "rect": {}, "components": [{"type": "Image"}]}, {"name": "New", "rect": {}}]})");
         std::string scene = Engine::ReadFile(folder / "content/scenes/Catalogue.json");
         scene.replace(scene.rfind("]}"), 2, R"(,
             {"name": "Screens", "components": [{"type": "Canvas"},
                 {"type": "MorvanProductDisplayBehaviour", "listAdapter": "./Grid:UiListAdapter"}],
              "children": [{"name": "Grid", "rect": {}, "components": [{"type": "UiListAdapter",
-                 "parentLayout": "./Content", "templates": "templates/line", "useRoutine": false}],
+                 "parentLayout": "./Content", "templates": "templates/tile", "useRoutine": false}],
                  "children": [{"name": "Content", "rect": {}}]},
                {"name": "Settings", "rect": {}, "active": false, "components": [{"type": "CanvasGroup"}], "children": [
                  {"name": "UpdateCount", "rect": {}, "components": [{"type": "Label"}]},
@@ -469,6 +472,22 @@ TEST_F(ProductSettingsDialogTest, UpdatesAndDeletesTheTickedProductsAndListsEach
     EXPECT_THAT(Lines(), IsEmpty());  // still on the list of ready products
     Dialog().SetDisplayUpdate();
     EXPECT_THAT(Lines(), ElementsAre("The residence " + residenceSize, "The showroom " + showroomSize));
+}
+
+TEST_F(ProductSettingsDialogTest, ATileShowsItsDownloadAndNothingOfItOnceDone) {
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    Dialog().CloseDialog();
+    Screens().DisplayProduct(manager->AvailableMorvanCategoryAndProductList().front());
+    RunFrames();
+    auto& tile = At<MorvanProductItemBehaviour>("/Screens/Grid/Content/Tile");
+    ASSERT_EQ(tile.productItem->id, 1);
+    auto& veil = At<Engine::Image>("/Screens/Grid/Content/Tile/Veil");
+    EXPECT_TRUE(veil.Owner().IsActive());
+    tile.DownloadProduct();
+    ASSERT_TRUE(RunUntil([&] { return !tile.isUpdating; }));
+    EXPECT_FALSE(veil.Owner().IsActive());
+    EXPECT_FALSE(Listed()->downloadRequired);
 }
 
 }  // namespace

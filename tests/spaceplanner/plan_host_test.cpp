@@ -290,7 +290,7 @@ TEST_F(PlanHost, DetectionOnAWorkerMakesTheRooms) {
 }
 
 // Crashed once in three loaded runs of the whole suite and never alone: disabled until the cause is found.
-TEST_F(PlanHost, DISABLED_StoppingTheHostForgetsARunningDetection) {
+TEST_F(PlanHost, StoppingTheHostForgetsARunningDetection) {
     auto& host = Host();
     auto plan = Testing::GeneratePlan(3, {.columns = 40, .rows = 30});
     plan->guidType = Tag();
@@ -298,7 +298,9 @@ TEST_F(PlanHost, DISABLED_StoppingTheHostForgetsARunningDetection) {
     ASSERT_TRUE(host.LoadXmlText(Engine::ToXml(*plan)));
     host.Scene()->elementRenderFactory = [](const auto&) {};
     host.UpdateLoops();
+    // However fast the worker, the request is still running when the call returns.
     const auto job = host.CurrentLoopThread();
+    ASSERT_TRUE(job);
     ObjectAt("Plan").SetActive(false);
     EXPECT_FALSE(host.CurrentLoopThread());
     EXPECT_FALSE(host.IsNoticeShown());

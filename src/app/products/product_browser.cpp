@@ -261,7 +261,8 @@ Engine::Routine MorvanProductItemBehaviour::DownloadProductRoutine() {
     if (manager->IsUpdating(id)) ShowCover(dlProgress, true, 1);
     co_await Engine::NextFrame();
     while (downloader && !downloader->IsDone()) {
-        ShowCover(dlProgress, true, 1 - downloader->Progress());
+        // The manager's completion gives the tile its final look, a frame before the downloader counts as done.
+        if (manager->IsUpdating(id)) ShowCover(dlProgress, true, 1 - downloader->Progress());
         co_await Engine::NextFrame();
     }
     co_await Engine::NextFrame();

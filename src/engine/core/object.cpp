@@ -28,9 +28,20 @@ void ThrowMissing(const std::type_info& type) {
 
 }  // namespace Detail
 
-Object::Object() : life(new Detail::Life{this}), serial(++lastSerial) {}
+namespace {
+std::atomic<int> liveObjects{0};
+}  // namespace
+
+Object::Object() : life(new Detail::Life{this}), serial(++lastSerial) {
+    ++liveObjects;
+}
+
+int Object::LiveCount() {
+    return liveObjects.load();
+}
 
 Object::~Object() {
+    --liveObjects;
     if (life->object) EndLife();
     if (--life->referrers == 0) Detail::Free(life);
 }

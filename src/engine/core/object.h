@@ -47,6 +47,8 @@ public:
 
     /// A number that no other object of this process has had.
     std::uint64_t Serial() const { return serial; }
+    /// How many objects exist now, destroyed ones whose memory is still held included: for finding leaks.
+    static int LiveCount();
 
     /// Runs after a described field without a setter was written by name: by an event, a clip or a copy.
     virtual void OnFieldsChanged() {}

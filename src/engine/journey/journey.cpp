@@ -9,12 +9,14 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <random>
 #include <regex>
 #include <set>
 #include <thread>
 
 #include "engine/core/files.h"
 #include "engine/core/loop/workers.h"
+#include "engine/core/maths/rotation.h"
 #include "engine/core/scene/world.h"
 #include "engine/io/child_process.h"
 #include "engine/io/device.h"
@@ -660,6 +662,48 @@ struct JourneyPlayer::State {
         Frame();
     }
 
+    /// Seeded random input anywhere on the screen: taps, drags with one to three fingers, pinches, the wheel, keys
+    /// and screen sizes. It checks nothing itself; a crash, an error or a wait that never ends fails the journey.
+    void Monkey(const Json& step) {
+        const int count = step["monkey"].get<int>();
+        std::mt19937 random(step.value("seed", 1u));
+        auto chance = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+        auto anywhere = [&] { return Vec2(chance(0.02f, 0.98f), chance(0.02f, 0.98f)) * Vec2(ScreenSize()); };
+        static const std::array<const char*, 10> keys{"Tab",  "Return", "Escape", "Up", "Down",
+                                                      "Left", "Right",  "Space",  "A",  "Backspace"};
+        static const std::array<std::array<int, 2>, 3> sizes{{{1280, 720}, {1125, 2436}, {2048, 1536}}};
+        for (int i = 0; i < count; ++i) {
+            const int kind = std::uniform_int_distribution<int>(0, 99)(random);
+            const Vec2 at = anywhere();
+            const Json point = {at.x / static_cast<float>(ScreenSize().x), at.y / static_cast<float>(ScreenSize().y)};
+            if (kind < 45) {
+                Down("touch", 0, at);
+                Frame();
+                Up("touch", 0, at);
+                Frame();
+            } else if (kind < 70) {
+                const Json by = {chance(-0.4f, 0.4f), chance(-0.4f, 0.4f)};
+                Drag({{"drag", point}, {"by", by}, {"fingers", 1 + i % 3}, {"seconds", chance(0.05f, 0.5f)}});
+            } else if (kind < 78) {
+                Json pinch = {{"pinch", point}, {"scale", chance(0.5f, 2.0f)}, {"turn", chance(-45.0f, 45.0f)}};
+                Pinch(pinch);
+            } else if (kind < 84) {
+                In().MovePointer(0, PointerKind::Mouse, at);
+                Frame();
+                In().Scroll(0, Vec2(0, chance(-3.0f, 3.0f)));
+                Frame();
+            } else if (kind < 96) {
+                Keys(keys[static_cast<std::size_t>(kind) % keys.size()], 0);
+            } else if (settings.window()) {
+                const auto& size = sizes[static_cast<std::size_t>(i) % sizes.size()];
+                Resize({{"resize", {size[0], size[1]}}});
+            }
+            Frames(chance(0.0f, 0.4f));
+        }
+        for (int f = 0; f < 3; ++f) Up("touch", f, anywhere());
+        Frames(1);
+    }
+
     // Conditions
 
     Json ReadObjectField(const Json& condition) {
@@ -679,8 +723,12 @@ struct JourneyPlayer::State {
         } else {
             fields = FieldsOf(*object);
             fields["active"] = object->IsActiveInHierarchy();
-            const Vec3 p = object->Position();
+            const Vec3 p = object->Position(), local = object->LocalPosition(), scale = object->LocalScale();
+            const Vec3 turned = ToEuler(object->Rotation());
             fields["position"] = {p.x, p.y, p.z};
+            fields["localPosition"] = {local.x, local.y, local.z};
+            fields["rotation"] = {turned.x, turned.y, turned.z};
+            fields["scale"] = {scale.x, scale.y, scale.z};
         }
         const auto value = Member(fields, field);
         if (!value) Fail(fmt::format("{} has no field \"{}\"", object->Path(), field));
@@ -805,6 +853,29 @@ struct JourneyPlayer::State {
     }
 
     /// Empty when the condition holds; otherwise why not.
+    /// The objects that exist and the memory that the process holds, in MiB.
+    static Json MemoryNow() {
+        long pages = 0, resident = 0;
+        if (std::ifstream statm("/proc/self/statm"); !(statm >> pages >> resident)) resident = 0;
+        const double mib = static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
+        return {{"objects", Object::LiveCount()}, {"mib", mib}};
+    }
+
+    /// Holds when no more objects exist than when the memory was remembered, and the process holds at most
+    /// `within` MiB more.
+    std::optional<std::string> CheckMemory(const Json& condition) {
+        const std::string name = condition["memory"].get<std::string>();
+        const auto was = remembered.find(name);
+        if (was == remembered.end() || !was->second.contains("mib")) Fail("no memory was remembered as " + Shown(name));
+        const Json now = MemoryNow();
+        const int objects = now["objects"].get<int>() - was->second["objects"].get<int>();
+        const double grown = now["mib"].get<double>() - was->second["mib"].get<double>();
+        const double within = condition.value("within", 8.0);
+        if (objects > 0) return fmt::format("{} more objects exist than at \"{}\", and {:.1f} MiB more", objects, name, grown);
+        if (grown > within) return fmt::format("it holds {:.1f} MiB more than at \"{}\"", grown, name);
+        return std::nullopt;
+    }
+
     std::optional<std::string> Check(const Json& condition) {
         if (condition.is_array() && !(condition.size() == 2 && condition[0].is_number())) {
             for (const Json& part : condition) {
@@ -816,6 +887,7 @@ struct JourneyPlayer::State {
             if (Check(condition["not"])) return std::nullopt;
             return "it holds: " + Shown(condition["not"]);
         }
+        if (condition.is_object() && condition.contains("memory")) return CheckMemory(condition);
         if (condition.is_object() && condition.contains("scene")) {
             if (Service<Scenes>().FindLoaded(condition["scene"].get<std::string>())) return std::nullopt;
             return "the scene is not loaded";
@@ -980,6 +1052,7 @@ struct JourneyPlayer::State {
             return;
         }
         if (step.contains("resize")) return Resize(step);
+        if (step.contains("monkey")) return Monkey(step);
         if (step.contains("rotate")) {
             held = DeviceOrientationNamed(step["rotate"].get<std::string>());
             Service<Screen>().HoldDevice(*held);
@@ -1030,8 +1103,12 @@ struct JourneyPlayer::State {
         }
         if (step.contains("screenshot")) return Screenshot(step["screenshot"].get<std::string>());
         if (step.contains("remember")) {
-            remembered[step["remember"].get<std::string>()] =
-                step.contains("asset") ? ReadAssetField(step) : ReadObjectField(step);
+            const std::string name = step["remember"].get<std::string>();
+            if (step.value("memory", false)) {
+                remembered[name] = MemoryNow();
+            } else {
+                remembered[name] = step.contains("asset") ? ReadAssetField(step) : ReadObjectField(step);
+            }
             return;
         }
         if (step.contains("allowError")) {

@@ -12,7 +12,7 @@
 #include "engine/io/folders.h"
 #include "engine/io/settings_store.h"
 #include "engine/journey/journey.h"
-#include "engine/platform/screen.h"
+#include "engine/platform/platform.h"
 #include "engine/render/components/render_system.h"
 #include "engine/ui/pointer_events.h"
 
@@ -63,8 +63,8 @@ public:
         std::vector<std::string> arguments = options.arguments;
         arguments.insert(arguments.end(), start.extraArguments.begin(), start.extraArguments.end());
         device.SetArguments(std::move(arguments));
-        if (const Json* platform = Setting(start, "platform"))
-            device.SetPlatform(PlatformNamed(platform->get<std::string>()));
+        if (const Json* claimed = Setting(start, "platform"))
+            device.SetPlatform(PlatformNamed(claimed->get<std::string>()));
 
         auto& folders = Service<Folders>();
         if (!options.dataDir.empty()) folders.KeepDataIn(options.dataDir);
@@ -82,27 +82,27 @@ public:
             content.MountFolder(folders.application / "app");
         if (std::filesystem::exists(folders.application)) content.MountFolder(folders.application);
 
-        IVec2 size = options.size.value_or(IVec2(1280, 720));
-        if (const Json* given = Setting(start, "size")) size = IVec2((*given)[0].get<int>(), (*given)[1].get<int>());
-        window = OpenWindow({.size = size, .headless = options.headless});
-        RenderSystem& system = RenderSystem::Start(*window);
-        // Headless, nobody sees a frame that is not captured.
-        if (manual && options.headless) system.drawsEveryFrame = false;
+        PlatformOptions platformOptions{.windowSize = options.size.value_or(IVec2(1280, 720)),
+                                        .headless = options.headless};
+        if (const Json* given = Setting(start, "size")) {
+            platformOptions.windowSize = IVec2((*given)[0].get<int>(), (*given)[1].get<int>());
+        }
         const Json* dpi = Setting(start, "dpi");
         const Json* notch = Setting(start, "notch");
         if (dpi || notch) {
-            const SimulatedDevice simulated{.size = size,
-                                            .dpi = dpi ? dpi->get<float>() : Screen::kFallbackDpi,
-                                            .notch = notch ? notch->get<float>() : 0};
-            ProvideService<Screen>(std::shared_ptr<Screen>(MakeSimulatedScreen(*window, simulated)));
-        } else {
-            ProvideService<Screen>(std::shared_ptr<Screen>(MakeWindowScreen(*window)));
+            platformOptions.simulatedSize = platformOptions.windowSize;
+            platformOptions.simulatedDpi = dpi ? dpi->get<float>() : Screen::kFallbackDpi;
+            platformOptions.simulatedNotch = notch ? notch->get<float>() : 0;
         }
+        platform = StartPlatform(platformOptions);
+        Window* window = platform.window.get();
         if (const auto& store = Service<SettingsStore>(); store.Has(kSelectedDisplayKey))
             window->MoveToDisplay(store.Int(kSelectedDisplayKey));
-        Window* shown = window.get();
-        window->onNativeEvent = [shown](const void* event) {
-            Service<Input>().FeedWindowEvent(event, static_cast<float>(shown->Size().y));
+        RenderSystem& system = RenderSystem::Start(*window);
+        // Headless, nobody sees a frame that is not captured.
+        if (manual && options.headless) system.drawsEveryFrame = false;
+        window->onNativeEvent = [window](const void* event) {
+            Service<Input>().FeedWindowEvent(event, static_cast<float>(window->Size().y));
         };
 
         const std::string scene = FirstScene(options, start);
@@ -114,7 +114,7 @@ public:
     Application& operator=(const Application&) = delete;
 
     Runtime& Run() { return *runtime; }
-    Window& ShownIn() { return *window; }
+    Window& ShownIn() { return *platform.window; }
 
     /// One frame, `seconds` after the last one on the journey's clock.
     void Frame(double seconds) {
@@ -132,7 +132,7 @@ private:
     }
 
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    std::unique_ptr<Window> window;  ///< Declared first, so that it closes after the run has ended.
+    Platform platform;  ///< Declared before the run, so that the window closes after the run has ended.
     std::unique_ptr<Runtime> runtime;
 };
 

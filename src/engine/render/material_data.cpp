@@ -21,6 +21,22 @@ PropertyId Cull() {
     static const PropertyId id = PropertyToId("_Cull");
     return id;
 }
+PropertyId StencilTest() {
+    static const PropertyId id = PropertyToId("_StencilTest");
+    return id;
+}
+PropertyId StencilRef() {
+    static const PropertyId id = PropertyToId("_StencilRef");
+    return id;
+}
+PropertyId StencilWrite() {
+    static const PropertyId id = PropertyToId("_StencilWrite");
+    return id;
+}
+PropertyId ColorWrite() {
+    static const PropertyId id = PropertyToId("_ColorWrite");
+    return id;
+}
 PropertyId Color() {
     static const PropertyId id = PropertyToId("_Color");
     return id;
@@ -169,6 +185,16 @@ BlendState MaterialData::Blend() const {
         const int cull = static_cast<int>(std::lround(GetFloat(Properties::Cull())));
         state.cull = cull == 0 ? CullFaces::None : cull == 1 ? CullFaces::Front : CullFaces::Back;
     }
+    const auto code = [this](PropertyId id, int fallback) {
+        return IsSet(id) || HasProperty(id) ? static_cast<int>(std::lround(GetFloat(id))) : fallback;
+    };
+    state.stencilTest = code(Properties::StencilTest(), 0) == 1 ? StencilTest::Equal : StencilTest::Off;
+    state.stencilReference = std::clamp(code(Properties::StencilRef(), 0), 0, 255);
+    const int write = code(Properties::StencilWrite(), 0);
+    state.stencilWrite = write == 1   ? StencilWrite::Increment
+                         : write == 2 ? StencilWrite::Decrement
+                                      : StencilWrite::Keep;
+    state.colorWrite = code(Properties::ColorWrite(), 1) != 0;
     return state;
 }
 

@@ -30,12 +30,23 @@ enum class BlendFactor {
 /// Which faces are not drawn, as "_Cull" holds it.
 enum class CullFaces { None = 0, Front = 1, Back = 2 };
 
+/// Whether a material draws only where the stencil holds its reference, as "_StencilTest" holds it.
+enum class StencilTest { Off = 0, Equal = 1 };
+/// What a material does to the stencil where it draws, as "_StencilWrite" holds it.
+enum class StencilWrite { Keep = 0, Increment = 1, Decrement = 2 };
+
 /// How a material's pixels meet what is drawn already.
 struct BlendState {
     BlendFactor source = BlendFactor::One;
     BlendFactor destination = BlendFactor::Zero;
     bool depthWrite = true;
     CullFaces cull = CullFaces::Back;
+    /// The stencil, for shapes that clip what is drawn inside them: "_StencilTest", "_StencilRef" (0 to 255) and
+    /// "_StencilWrite". A write happens only where the test passes.
+    StencilTest stencilTest = StencilTest::Off;
+    int stencilReference = 0;
+    StencilWrite stencilWrite = StencilWrite::Keep;
+    bool colorWrite = true;  ///< "_ColorWrite": 0 draws into the stencil alone.
 
     bool Blends() const { return source != BlendFactor::One || destination != BlendFactor::Zero; }
     bool operator==(const BlendState&) const = default;
@@ -130,6 +141,10 @@ PropertyId SrcBlend();
 PropertyId DstBlend();
 PropertyId ZWrite();
 PropertyId Cull();
+PropertyId StencilTest();
+PropertyId StencilRef();
+PropertyId StencilWrite();
+PropertyId ColorWrite();
 PropertyId Color();
 PropertyId MainTex();
 }  // namespace Properties

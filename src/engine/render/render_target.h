@@ -12,7 +12,7 @@ namespace Engine {
 struct TargetSettings {
     IVec2 size{256, 256};  ///< Each side is kept within 1 and kMaxTargetSide.
     int samples = 1;       ///< Multisampling; kept within what the device offers.
-    bool depth = true;     ///< A 24-bit depth buffer.
+    bool depth = true;     ///< A 24-bit depth buffer, with an 8-bit stencil.
     bool cube = false;     ///< Six square faces of size.x.
     bool mipmaps = false;
     Sampling sampling{.wrap = TextureWrap::Clamp, .filter = TextureFilter::Bilinear, .anisotropy = 1};

@@ -30,6 +30,8 @@ struct Renderer::FrameBlock {
     Vec4 lightColor[8];
     Vec4 lightDirection[8];
     Vec4 lightSpot[8];
+    Mat4 spotShadowMatrix{1};
+    Vec4 spotShadowParams{0};
 };
 
 namespace {
@@ -142,8 +144,9 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &frameBuffer);
     glDeleteVertexArrays(1, &emptyVertexArray);
     Detail::CountGpuResource(-2);
-    if (shadowFramebuffer) {
-        glDeleteFramebuffers(1, &shadowFramebuffer);
+    for (ShadowTarget* target : {&sunShadow, &spotShadow}) {
+        if (!target->framebuffer) continue;
+        glDeleteFramebuffers(1, &target->framebuffer);
         Detail::CountGpuResource(-1);
     }
 }
@@ -267,6 +270,28 @@ void Renderer::ApplyBlend(const BlendState& blend, bool depthTest) {
         }
         ++stats.stateChanges;
     }
+    const bool stencils = blend.stencilTest != StencilTest::Off || blend.stencilWrite != StencilWrite::Keep;
+    const bool stencilled = currentBlend && (currentBlend->stencilTest != StencilTest::Off ||
+                                             currentBlend->stencilWrite != StencilWrite::Keep);
+    if (!currentBlend || stencilled != stencils) {
+        stencils ? glEnable(GL_STENCIL_TEST) : glDisable(GL_STENCIL_TEST);
+        ++stats.stateChanges;
+    }
+    if (stencils && (!stencilled || currentBlend->stencilTest != blend.stencilTest ||
+                     currentBlend->stencilReference != blend.stencilReference ||
+                     currentBlend->stencilWrite != blend.stencilWrite)) {
+        glStencilFunc(blend.stencilTest == StencilTest::Equal ? GL_EQUAL : GL_ALWAYS, blend.stencilReference, 0xFF);
+        const GLenum change = blend.stencilWrite == StencilWrite::Increment   ? GL_INCR
+                              : blend.stencilWrite == StencilWrite::Decrement ? GL_DECR
+                                                                              : GL_KEEP;
+        glStencilOp(GL_KEEP, GL_KEEP, change);
+        ++stats.stateChanges;
+    }
+    if (!currentBlend || currentBlend->colorWrite != blend.colorWrite) {
+        const GLboolean on = blend.colorWrite ? GL_TRUE : GL_FALSE;
+        glColorMask(on, on, on, on);
+        ++stats.stateChanges;
+    }
     if (!currentBlend || currentDepthTest != depthTest) {
         glDepthFunc(depthTest ? GL_LEQUAL : GL_ALWAYS);
         currentDepthTest = depthTest;
@@ -315,28 +340,33 @@ void Renderer::Cull(const ViewInfo& view, std::span<const DrawItem> items, const
     });
 }
 
-void Renderer::RenderShadows(const ViewInfo& view, std::span<const DrawItem> items, const LightInfo& sun,
-                             const Environment& environment, FrameBlock& frame) {
-    const QualityLevel& quality = Quality();
-    const int resolution = quality.shadowResolution;
-    if (!shadowMap || shadowMap->Size().x != resolution) {
-        shadowMap = GpuTexture::Storage({resolution, resolution}, GpuTexture::Format::Depth);
-        if (!shadowFramebuffer) {
-            glGenFramebuffers(1, &shadowFramebuffer);
+void Renderer::PrepareShadowTarget(ShadowTarget& target, ShadowKind kind) {
+    const int resolution = Quality().shadowResolution;
+    if (!target.map || target.map->Size().x != resolution) {
+        target.map = GpuTexture::Storage({resolution, resolution}, GpuTexture::Format::Depth);
+        if (!target.framebuffer) {
+            glGenFramebuffers(1, &target.framebuffer);
             Detail::CountGpuResource(1);
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap->Id(), 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, target.map->Id(), 0);
         const GLenum none = GL_NONE;
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
         boundTextures.fill(0);
     }
+    target.map->SetSampling({.wrap = TextureWrap::Clamp,
+                             .filter = kind == ShadowKind::Soft ? TextureFilter::Bilinear : TextureFilter::Point,
+                             .anisotropy = 1});
+    boundTextures[static_cast<std::size_t>(target.unit)] = ~0u;
+}
+
+void Renderer::RenderShadows(const ViewInfo& view, std::span<const DrawItem> items, const LightInfo& sun,
+                             const Environment& environment, FrameBlock& frame) {
+    const QualityLevel& quality = Quality();
+    const int resolution = quality.shadowResolution;
     const ShadowKind kind = std::min(sun.shadows, quality.maxShadows);
-    shadowMap->SetSampling({.wrap = TextureWrap::Clamp,
-                            .filter = kind == ShadowKind::Soft ? TextureFilter::Bilinear : TextureFilter::Point,
-                            .anisotropy = 1});
-    boundTextures[Units::ShadowMap] = ~0u;
+    PrepareShadowTarget(sunShadow, kind);
 
     // The part of the view that shadows reach, in a sphere, so that the map does not swim as the camera turns.
     const Mat4 clipToWorld = glm::inverse(view.projection * view.worldToView);
@@ -377,8 +407,40 @@ void Renderer::RenderShadows(const ViewInfo& view, std::span<const DrawItem> ite
     const float spread = kind == ShadowKind::Soft ? softness * 2 * radius : 0.0f;
     const float offset = std::max(sun.shadowBias, 1.5f * texel + spread);
     frame.shadowParams = Vec4(sun.shadowStrength, offset, softness, kind == ShadowKind::Soft ? 2.0f : 1.0f);
+    DrawCasters(sunShadow, view, items, lightClip);
+}
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+void Renderer::RenderSpotShadows(const ViewInfo& view, std::span<const DrawItem> items, const LightInfo& spot,
+                                 FrameBlock& frame) {
+    const QualityLevel& quality = Quality();
+    const int resolution = quality.shadowResolution;
+    const ShadowKind kind = std::min(spot.shadows, quality.maxShadows);
+    PrepareShadowTarget(spotShadow, kind);
+
+    // The cone seen from the light, a little wider so that its edge is not the map's.
+    const float angle = std::clamp(spot.spotAngle * 1.1f, 2.0f, 170.0f);
+    const float range = std::max(spot.range, 0.1f);
+    const float nearPlane = std::clamp(range / 500.0f, 0.01f, 0.1f);
+    const Vec3 direction = Normalized(spot.direction);
+    const Vec3 up = std::abs(direction.y) > 0.99f ? Axes::Forward : Axes::Up;
+    const Mat4 lightView = glm::lookAt(spot.position, spot.position + direction, up);
+    const Mat4 lightClip = glm::perspective(glm::radians(angle), 1.0f, nearPlane, range) * lightView;
+    const Mat4 toTexture = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
+    frame.spotShadowMatrix = toTexture * lightClip;
+    // Texels grow with the distance from the light; half its range stands for where the lit things are.
+    const float across = 2 * (range / 2) * std::tan(glm::radians(angle) / 2);
+    const float texel = across / resolution;
+    const float softness = std::max(quality.shadowSoftness / across, 2.0f / resolution);
+    const float spread = kind == ShadowKind::Soft ? softness * across : 0.0f;
+    const float offset = std::max(spot.shadowBias, 1.5f * texel + spread);
+    frame.spotShadowParams = Vec4(spot.shadowStrength, offset, softness, kind == ShadowKind::Soft ? 2.0f : 1.0f);
+    DrawCasters(spotShadow, view, items, lightClip);
+}
+
+void Renderer::DrawCasters(ShadowTarget& target, const ViewInfo& view, std::span<const DrawItem> items,
+                           const Mat4& lightClip) {
+    const int resolution = target.map->Size().x;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glViewport(0, 0, resolution, resolution);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -515,6 +577,7 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
         Vec4(environment.exposure, environment.toneMapping ? 1.0f : 0.0f, environment.reflectionIntensity, 0);
 
     const LightInfo* shadowed = nullptr;
+    const LightInfo* spotShadowed = nullptr;
     int count = 0;
     const int most = std::min(quality.maxLights, 8);
     for (const LightInfo& light : lights) {
@@ -526,10 +589,14 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
         frame.lightPosition[slot] = Vec4(light.position, static_cast<float>(light.kind));
         frame.lightColor[slot] = Vec4(color, std::max(light.range, 0.01f));
         frame.lightDirection[slot] = Vec4(Normalized(light.direction), outer);
-        const bool castsMap = !shadowed && light.kind == LightKind::Directional && light.shadows != ShadowKind::None &&
-                              quality.maxShadows != ShadowKind::None && environment.shadowDistance > 0;
+        // The first sun and the first spot light that cast shadows each have a map.
+        const bool casts = light.shadows != ShadowKind::None && quality.maxShadows != ShadowKind::None;
+        const bool castsMap =
+            casts && !shadowed && light.kind == LightKind::Directional && environment.shadowDistance > 0;
+        const bool castsSpotMap = casts && !spotShadowed && light.kind == LightKind::Spot;
         if (castsMap) shadowed = &light;
-        frame.lightSpot[slot] = Vec4(inner, castsMap ? 1.0f : 0.0f, light.baked ? 1.0f : 0.0f, 0);
+        if (castsSpotMap) spotShadowed = &light;
+        frame.lightSpot[slot] = Vec4(inner, castsMap ? 1.0f : castsSpotMap ? 2.0f : 0.0f, light.baked ? 1.0f : 0.0f, 0);
         if (light.kind == LightKind::Directional && frame.sun.w == 0) {
             frame.sun = Vec4(-Normalized(light.direction), sky.sunSize);
             frame.sunColor = Vec4(color, 0);
@@ -537,11 +604,14 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
     }
     frame.render.w = static_cast<float>(count);
     if (shadowed) RenderShadows(view, items, *shadowed, environment, frame);
+    if (spotShadowed) RenderSpotShadows(view, items, *spotShadowed, frame);
 
     glBindBuffer(GL_UNIFORM_BUFFER, frameBuffer);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &frame);
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameBuffer);
-    if (shadowMap) BindTexture(Units::ShadowMap, GL_TEXTURE_2D, shadowMap->Id());
+    for (const ShadowTarget* shadows : {&sunShadow, &spotShadow}) {
+        if (shadows->map) BindTexture(shadows->unit, GL_TEXTURE_2D, shadows->map->Id());
+    }
 
     IVec2 size = windowSize;
     if (target) {
@@ -564,9 +634,11 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
         glClearColor(background.r, background.g, background.b, background.a);
         clear |= GL_COLOR_BUFFER_BIT;
     }
-    if (view.clear != ClearFlags::Nothing) clear |= GL_DEPTH_BUFFER_BIT;
+    // The stencil goes with the depth: what one view's shapes clipped is nothing to the next.
+    if (view.clear != ClearFlags::Nothing) clear |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
     if (clear) glClear(clear);
     if (partial) glDisable(GL_SCISSOR_TEST);
 
@@ -579,6 +651,10 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
     if (!highlighted.empty()) DrawThrough(environment);
     glBindVertexArray(0);
     currentMesh = nullptr;
+    // What comes after the pass (effects, the copy to the window) draws colour and knows no stencil.
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    currentBlend.reset();
 }
 
 void Renderer::DrawThrough(const Environment& environment) {

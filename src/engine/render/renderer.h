@@ -10,6 +10,7 @@
 #include "engine/render/material_data.h"
 #include "engine/render/render_target.h"
 #include "engine/render/shader.h"
+#include "engine/render/shader_variant.h"
 
 namespace Engine {
 
@@ -67,8 +68,21 @@ private:
     struct FrameBlock;
 
     void Cull(const ViewInfo& view, std::span<const DrawItem> items, const Mat4& worldToClip);
+    /// A depth map that one light casts into, with its framebuffer.
+    struct ShadowTarget {
+        std::shared_ptr<GpuTexture> map;
+        std::uint32_t framebuffer = 0;
+        int unit = 0;
+    };
     void RenderShadows(const ViewInfo& view, std::span<const DrawItem> items, const LightInfo& sun,
                        const Environment& environment, FrameBlock& frame);
+    void RenderSpotShadows(const ViewInfo& view, std::span<const DrawItem> items, const LightInfo& spot,
+                           FrameBlock& frame);
+    /// Makes the map of the quality's size, sampled for the kind of shadow.
+    void PrepareShadowTarget(ShadowTarget& target, ShadowKind kind);
+    /// Draws what casts shadows into the map, as the light's clip space sees it.
+    void DrawCasters(ShadowTarget& target, const ViewInfo& view, std::span<const DrawItem> items,
+                     const Mat4& lightClip);
     void DrawList(std::span<const Visible> list, const Environment& environment);
     void DrawSky(const ViewInfo& view, const Environment& environment);
     void DrawThrough(const Environment& environment);
@@ -78,8 +92,8 @@ private:
     void BindTexture(int unit, std::uint32_t target, std::uint32_t texture);
 
     std::array<std::shared_ptr<GpuTexture>, 4> fallbacks;
-    std::shared_ptr<GpuTexture> shadowMap;
-    std::uint32_t shadowFramebuffer = 0;
+    ShadowTarget sunShadow{.unit = Units::ShadowMap};
+    ShadowTarget spotShadow{.unit = Units::SpotShadowMap};
     std::uint32_t frameBuffer = 0;  ///< The uniform buffer of FrameBlock.
     std::uint32_t emptyVertexArray = 0;
     int qualityIndex = 3;

@@ -183,6 +183,7 @@ const ShaderVariant& Shader::Variant(std::uint64_t keywordMask) const {
         if (location >= 0) glUniform1i(location, unit);
     };
     bindUnit("uShadowMap", Units::ShadowMap);
+    bindUnit("uSpotShadowMap", Units::SpotShadowMap);
     bindUnit("uLightmap", Units::Lightmap);
     bindUnit("uReflection", Units::Reflection);
     bindUnit("uSource", Units::Source);

@@ -12,8 +12,10 @@ struct Canvas::Batch {
     MaterialData material;
     Texture* texture = nullptr;
     const Material* custom = nullptr;
-    const SceneObject* group = nullptr;  ///< The nearest canvas group, whose alpha the material carries.
-    const SceneObject* first = nullptr;  ///< The object of its first graphic.
+    const SceneObject* group = nullptr;              ///< The nearest canvas group, whose alpha the material carries.
+    const SceneObject* first = nullptr;              ///< The object of its first graphic.
+    int stencil = 0;                                 ///< Draws where the stencil holds this: the shape masks around it.
+    StencilWrite stencilWrite = StencilWrite::Keep;  ///< Marks or unmarks a shape mask's outline instead of drawing.
 };
 
 namespace {
@@ -41,7 +43,7 @@ const SceneObject* NearestGroup(const SceneObject& object, const SceneObject& to
     return nullptr;
 }
 
-/// Clips a convex polygon to a convex outline that runs counter-clockwise, one edge at a time.
+/// Clips a convex polygon to a convex outline that runs counter-clockwise, one edge at a time: a rectangle mask.
 std::vector<UiVertex> Clip(std::vector<UiVertex> polygon, std::span<const Vec2> outline) {
     auto lerp = [](const UiVertex& a, const UiVertex& b, float t) {
         UiVertex v;
@@ -67,24 +69,6 @@ std::vector<UiVertex> Clip(std::vector<UiVertex> polygon, std::span<const Vec2> 
         polygon = std::move(kept);
     }
     return polygon;
-}
-
-/// The convex hull of points, counter-clockwise.
-std::vector<Vec2> Hull(std::vector<Vec2> points) {
-    std::ranges::sort(points, [](Vec2 a, Vec2 b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
-    if (points.size() < 3) return points;
-    std::vector<Vec2> hull(2 * points.size());
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        while (k >= 2 && Cross(hull[k - 1] - hull[k - 2], points[i] - hull[k - 2]) <= 0) --k;
-        hull[k++] = points[i];
-    }
-    for (std::size_t i = points.size() - 1, lower = k + 1; i > 0; --i) {
-        while (k >= lower && Cross(hull[k - 1] - hull[k - 2], points[i - 1] - hull[k - 2]) <= 0) --k;
-        hull[k++] = points[i - 1];
-    }
-    hull.resize(k - 1);
-    return hull;
 }
 
 }  // namespace
@@ -205,8 +189,38 @@ void Canvas::Build() {
     SceneObject& top = Owner();
     const Mat4 toCanvas = glm::inverse(top.WorldMatrix());
 
-    std::vector<std::vector<Vec2>> masks;  ///< The outlines that clip, outermost first.
+    // Rectangles clip on the CPU; shapes of any outline clip through the stencil, one level for each shape mask
+    // that holds the object.
+    std::vector<std::vector<Vec2>> rectangles;  ///< The outlines that clip, outermost first.
+    int stencil = 0;
     std::vector<UiVertex> corners;
+
+    auto batchFor = [&](const Batch& wanted) -> MeshData& {
+        const Batch* last = built.empty() ? nullptr : built.back().get();
+        if (!last || last->texture != wanted.texture || last->group != wanted.group || last->custom != wanted.custom ||
+            last->stencil != wanted.stencil || last->stencilWrite != wanted.stencilWrite) {
+            auto batch = std::make_unique<Batch>();
+            batch->texture = wanted.texture;
+            batch->group = wanted.group;
+            batch->custom = wanted.custom;
+            batch->first = wanted.first;
+            batch->stencil = wanted.stencil;
+            batch->stencilWrite = wanted.stencilWrite;
+            built.push_back(std::move(batch));
+        }
+        return built.back()->data;
+    };
+    auto emit = [&](MeshData& data, std::span<const UiVertex> polygon) {
+        const auto base = static_cast<std::uint32_t>(data.positions.size());
+        for (const UiVertex& v : polygon) {
+            data.positions.push_back(v.position);
+            data.colors.push_back(v.color);
+            data.uv0.push_back(v.uv);
+        }
+        for (std::uint32_t k = 1; k + 1 < polygon.size(); ++k) {
+            data.indices.insert(data.indices.end(), {base, base + k, base + k + 1});
+        }
+    };
 
     auto visit = [&](auto& self, SceneObject& object) -> void {
         if (!object.IsActive()) return;
@@ -214,44 +228,35 @@ void Canvas::Build() {
             if (auto* nested = object.Get<Canvas>(); nested && nested->IsActiveAndEnabled() && nested->overrideSorting)
                 return;
         }
-        const std::size_t maskCount = masks.size();
+        const std::size_t rectangleCount = rectangles.size();
         const ShapeMask* shape = object.Get<ShapeMask>();
         if (shape && !shape->IsActiveAndEnabled()) shape = nullptr;
         if (auto* mask = object.Get<RectMask>(); mask && mask->IsActiveAndEnabled()) {
             const Rect area = mask->ClipRect(*this);
-            masks.push_back({area.Min(), {area.XMax(), area.y}, area.Max(), {area.x, area.YMax()}});
+            rectangles.push_back({area.Min(), {area.XMax(), area.y}, area.Max(), {area.x, area.YMax()}});
         }
+        // The outline of a shape mask, as pieces in canvas space, and what they are textured with.
+        std::vector<std::vector<UiVertex>> outline;
+        Texture* outlineTexture = nullptr;
         for (Component* component : object.Components()) {
             auto* graphic = dynamic_cast<Graphic*>(component);
             if (!graphic || !graphic->IsActiveAndEnabled()) continue;
             const UiMesh& mesh = graphic->Mesh();
-            const Mat4 transform = toCanvas * object.WorldMatrix();
-            if (shape && graphic == shape->Get<Graphic>()) {
-                // The mask's own graphic gives the outline that its children are clipped to.
-                std::vector<Vec2> points;
-                for (const UiVertex& v : mesh.vertices) points.emplace_back(transform * Vec4(v.position, 1));
-                masks.push_back(Hull(std::move(points)));
-                if (!shape->showMaskGraphic) continue;
-            }
             if (mesh.indices.empty()) continue;
+            const Mat4 transform = toCanvas * object.WorldMatrix();
+            const bool isMask = shape && graphic == shape->Get<Graphic>();
             const Color tint = graphic->MeshTint() * graphic->Tint();
-            const SceneObject* group = NearestGroup(object, top);
-            const Material* custom = graphic->material.Get();
+            Batch wanted;
+            wanted.group = NearestGroup(object, top);
+            wanted.custom = graphic->material.Get();
+            wanted.first = &object;
+            wanted.stencil = stencil;
             std::size_t segment = 0;
             Texture* texture = mesh.textures.empty() ? graphic->MainTexture() : nullptr;
-            for (std::size_t i = 0; i + 2 < mesh.indices.size() + 0; i += 3) {
+            if (isMask) outlineTexture = texture;
+            for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
                 while (segment < mesh.textures.size() && mesh.textures[segment].first <= i)
                     texture = mesh.textures[segment++].second;
-                if (built.empty() || built.back()->texture != texture || built.back()->group != group ||
-                    built.back()->custom != custom) {
-                    auto batch = std::make_unique<Batch>();
-                    batch->texture = texture;
-                    batch->group = group;
-                    batch->custom = custom;
-                    batch->first = &object;
-                    built.push_back(std::move(batch));
-                }
-                MeshData& data = built.back()->data;
                 corners.clear();
                 for (int k = 0; k < 3; ++k) {
                     UiVertex v = mesh.vertices[mesh.indices[i + static_cast<std::size_t>(k)]];
@@ -259,27 +264,47 @@ void Canvas::Build() {
                     v.color = v.color * tint;
                     corners.push_back(v);
                 }
-                const bool isMask = shape && graphic == shape->Get<Graphic>();
-                for (std::size_t m = 0; m < masks.size() - (isMask ? 1 : 0) && corners.size() >= 3; ++m) {
-                    corners = Clip(std::move(corners), masks[m]);
+                for (std::size_t m = 0; m < rectangles.size() && corners.size() >= 3; ++m) {
+                    corners = Clip(std::move(corners), rectangles[m]);
                 }
                 if (corners.size() < 3) continue;
-                const auto base = static_cast<std::uint32_t>(data.positions.size());
-                for (const UiVertex& v : corners) {
-                    data.positions.push_back(v.position);
-                    data.colors.push_back(v.color);
-                    data.uv0.push_back(v.uv);
+                if (isMask) {
+                    outline.push_back(corners);
+                    if (!shape->showMaskGraphic) continue;
                 }
-                for (std::uint32_t k = 1; k + 1 < corners.size(); ++k) {
-                    data.indices.insert(data.indices.end(), {base, base + k, base + k + 1});
-                }
+                wanted.texture = texture;
+                emit(batchFor(wanted), corners);
             }
         }
+        // Children draw only where the mask's outline marked the stencil, and the mark is taken back after them.
+        const bool masks = !outline.empty() && stencil < 255;
+        auto mark = [&](StencilWrite write) {
+            Batch wanted;
+            wanted.texture = outlineTexture;
+            wanted.first = &object;
+            wanted.stencil = write == StencilWrite::Increment ? stencil : stencil + 1;
+            wanted.stencilWrite = write;
+            MeshData& data = batchFor(wanted);
+            for (std::vector<UiVertex> piece : outline) {
+                // Only the texture's alpha shapes the mark: the graphic's own colour may be see-through.
+                for (UiVertex& v : piece) v.color = Colors::White;
+                emit(data, piece);
+            }
+        };
+        if (masks) {
+            mark(StencilWrite::Increment);
+            ++stencil;
+        }
         for (SceneObject* child : object.Children()) self(self, *child);
-        masks.resize(maskCount);
+        if (masks) {
+            --stencil;
+            mark(StencilWrite::Decrement);
+        }
+        rectangles.resize(rectangleCount);
     };
     visit(visit, top);
 
+    static const PropertyId cutoff = PropertyToId("_Cutoff");
     for (auto& batch : built) {
         if (batch->data.indices.empty()) continue;
         batch->data.RecalculateBounds();
@@ -291,6 +316,17 @@ void Canvas::Build() {
             SetUpMaterial(batch->material);
         }
         if (batch->texture) batch->material.SetTexture(Properties::MainTex(), batch->texture->Gpu());
+        if (batch->stencil > 0 || batch->stencilWrite != StencilWrite::Keep) {
+            batch->material.SetFloat(Properties::StencilTest(), static_cast<float>(StencilTest::Equal));
+            batch->material.SetFloat(Properties::StencilRef(), static_cast<float>(batch->stencil));
+        }
+        if (batch->stencilWrite != StencilWrite::Keep) {
+            batch->material.SetFloat(Properties::StencilWrite(), static_cast<float>(batch->stencilWrite));
+            batch->material.SetFloat(Properties::ColorWrite(), 0);
+            // A sprite's clear parts are outside its outline.
+            batch->material.EnableKeyword("_ALPHATEST_ON");
+            batch->material.SetFloat(cutoff, 0.5f);
+        }
     }
     std::erase_if(built, [](const auto& batch) { return batch->data.indices.empty(); });
     batches = std::move(built);
@@ -389,6 +425,10 @@ UiPass::UiPass() {
         [this] {
             RenderSystem* system = RenderSystem::Find();
             if (system && !drawing) drawing = system->onDrawOverScreen.Subscribe([this] { Draw(); });
+            if (system && !drawingIntoTargets) {
+                drawingIntoTargets = system->onCameraDrewIntoTarget.Subscribe(
+                    [this](Camera& camera, RenderTexture& target) { DrawInto(camera, target); });
+            }
             const IVec2 screen = system ? system->ScreenSize() : IVec2(0);
             for (Canvas* canvas : Canvas::Roots()) canvas->Prepare(screen);
         },
@@ -398,15 +438,31 @@ UiPass::UiPass() {
 void UiPass::Draw() {
     RenderSystem* system = RenderSystem::Find();
     if (!system) return;
-    RenderTexture& screen = system->ScreenTarget();
-    const IVec2 size = screen.size;
     int order = 0;
+    for (Canvas* canvas : Canvas::Roots()) {
+        // A canvas in front of a camera that draws into a target of its own goes into that target only.
+        if (canvas->mode == CanvasMode::Camera && canvas->camera && canvas->camera->target) continue;
+        DrawCanvas(*canvas, system->ScreenTarget(), order);
+    }
+}
+
+void UiPass::DrawInto(const Camera& camera, RenderTexture& target) {
+    int order = 0;
+    for (Canvas* canvas : Canvas::Roots()) {
+        if (canvas->mode == CanvasMode::Camera && canvas->camera.Get() == &camera) DrawCanvas(*canvas, target, order);
+    }
+}
+
+void UiPass::DrawCanvas(Canvas& canvasRef, RenderTexture& target, int& order) {
+    RenderSystem* system = RenderSystem::Find();
+    Canvas* canvas = &canvasRef;
+    const IVec2 size = target.size;
     std::vector<DrawItem> items;
     // The UI is drawn as it is, without the scene's fog.
     Environment plain = system->environment;
     plain.fog.enabled = false;
     plain.sky.enabled = false;
-    for (Canvas* canvas : Canvas::Roots()) {
+    {
         ViewInfo view;
         if (canvas->mode == CanvasMode::Overlay) {
             view.worldToView = ViewMatrixOf(glm::translate(Mat4(1), Vec3(0, 0, -100)));
@@ -417,12 +473,11 @@ void UiPass::Draw() {
             view.clear = ClearFlags::Depth;
         } else {
             const Camera* seen = canvas->mode == CanvasMode::Camera ? canvas->camera.Get() : canvas->EventCamera();
-            if (!seen) continue;
+            if (!seen) return;
             view = seen->View(size);
             view.cullingMask = ~0u;
             view.clear = canvas->mode == CanvasMode::Camera ? ClearFlags::Depth : ClearFlags::Nothing;
         }
-        items.clear();
         const Mat4 toWorld = canvas->CanvasToWorld();
         for (const auto& batch : canvas->Batches()) {
             DrawItem& item = items.emplace_back();
@@ -443,7 +498,7 @@ void UiPass::Draw() {
             item.layer = batch->first ? batch->first->Layer() : 0;
             item.order = order++;
         }
-        if (!items.empty()) system->GetRenderer().Render(view, items, {}, plain, &screen.Target());
+        if (!items.empty()) system->GetRenderer().Render(view, items, {}, plain, &target.Target());
     }
 }
 

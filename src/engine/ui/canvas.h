@@ -111,8 +111,10 @@ private:
     void OnDisable() override;
 };
 
-/// Clips what is drawn below it to the outline of the graphic on its object (a disc, a rounded card: any convex
-/// shape), and keeps pointers outside that graphic from what is below.
+/// Clips what is drawn below it to the outline of the graphic on its object, whatever its shape: a disc, a ring, a
+/// star, a sprite's opaque part (alpha at least one half). Masks nest: what is below two is clipped to both. It
+/// keeps pointers outside that graphic from what is below. It marks the stencil, so a canvas holds at most 255
+/// of them one inside another.
 class ShapeMask : public Behaviour {
 public:
     static void Describe(TypeBuilder<ShapeMask>& type);
@@ -128,7 +130,10 @@ private:
 class UiPass {
 public:
     UiPass();
+    /// Every root canvas over the screen.
     void Draw();
+    /// The canvases in front of `camera` into the target that it drew into.
+    void DrawInto(const Camera& camera, RenderTexture& target);
     /// Enabled root canvases, in the order they were enabled.
     std::vector<Canvas*> canvases;
     int nextOrder = 0;
@@ -136,7 +141,10 @@ public:
     int meshUploads = 0;
 
 private:
+    void DrawCanvas(Canvas& canvas, RenderTexture& target, int& order);
+
     Subscription drawing;
+    Subscription drawingIntoTargets;
     Subscription preparing;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/ui/controls.h"
 
+#include <limits>
+
 #include "engine/core/loop/time.h"
 
 namespace Engine {
@@ -183,7 +185,89 @@ void Selectable::OnDeselect() {
     Refresh();
 }
 
+namespace {
+
+/// Where a rectangle of a canvas is seen on the screen, in pixels from the bottom left.
+Rect ScreenRectOfRect(const UiRect& rect, const Canvas* canvas) {
+    const Camera* camera = canvas ? const_cast<Canvas*>(canvas)->DrawingRoot().EventCamera() : nullptr;
+    Vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+    for (const Vec3& corner : rect.WorldCorners()) {
+        const Vec2 seen = camera ? Vec2(camera->WorldToScreenPoint(corner)) : Vec2(corner);
+        low = glm::min(low, seen);
+        high = glm::max(high, seen);
+    }
+    return Rect{low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+std::optional<Rect> ScreenRectOf(const Selectable& control) {
+    const auto* rect = control.Owner().Get<UiRect>();
+    if (!rect) return std::nullopt;
+    return ScreenRectOfRect(*rect, control.Owner().FindInParents<Canvas>());
+}
+
+std::optional<Vec2> ArrowDirection(Key key) {
+    switch (key) {
+        case Key::Up:
+            return Vec2(0, 1);
+        case Key::Down:
+            return Vec2(0, -1);
+        case Key::Left:
+            return Vec2(-1, 0);
+        case Key::Right:
+            return Vec2(1, 0);
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+Selectable* Selectable::FindSelectable(Vec2 direction) const {
+    const auto from = ScreenRectOf(*this);
+    if (!from || direction == Vec2(0)) return nullptr;
+    direction = glm::normalize(direction);
+    const Vec2 across(-direction.y, direction.x);
+    // How far a rectangle reaches along an axis.
+    auto extent = [](const Rect& rect, Vec2 axis) {
+        const float a = Dot(rect.Min(), axis), b = Dot(rect.Max(), axis);
+        const float c = Dot(Vec2(rect.x, rect.YMax()), axis), d = Dot(Vec2(rect.XMax(), rect.y), axis);
+        return Vec2(std::min({a, b, c, d}), std::max({a, b, c, d}));
+    };
+    const float edge = extent(*from, direction).y;
+    const Vec2 band = extent(*from, across);
+    Selectable* best = nullptr;
+    std::pair<bool, float> bestRank{true, std::numeric_limits<float>::max()};
+    for (Selectable* other : All()) {
+        if (other == this || !other->IsUsable()) continue;
+        const auto seen = ScreenRectOf(*other);
+        if (!seen) continue;
+        const Vec2 centre = seen->Center();
+        // What lies beyond its canvas, as a panel slid away, is not gone to.
+        if (Canvas* theirs = other->Owner().FindInParents<Canvas>()) {
+            if (const auto* area = theirs->DrawingRoot().Owner().Get<UiRect>();
+                area && !ScreenRectOfRect(*area, theirs).Contains(centre))
+                continue;
+        }
+        const float ahead = Dot(centre, direction) - edge;
+        if (ahead <= 0) continue;
+        const Vec2 side = extent(*seen, across);
+        const float gap = std::max({0.0f, side.x - band.y, band.x - side.y});
+        // Within 45 degrees of straight ahead; what shares the row or column comes first, then the nearest.
+        if (gap > ahead) continue;
+        const std::pair<bool, float> rank{gap > 0, ahead + 2 * gap};
+        if (rank < bestRank) {
+            bestRank = rank;
+            best = other;
+        }
+    }
+    return best;
+}
+
 void Selectable::OnKey(Key key) {
+    if (const auto direction = ArrowDirection(key)) {
+        if (Selectable* next = FindSelectable(*direction)) next->Select();
+        return;
+    }
     if (key != Key::Tab) return;
     const auto all = All();
     const auto at = std::ranges::find(all, this);
@@ -290,6 +374,17 @@ void Toggle::OnEnable() {
 void Toggle::OnDisable() {
     Selectable::OnDisable();
     if (group) std::erase(group->members, this);
+}
+
+void Toggle::SetGroup(ToggleGroup* value) {
+    if (group.Get() == value) return;
+    const bool member = IsActiveAndEnabled();
+    if (group && member) std::erase(group->members, this);
+    group = value;
+    if (group && member) {
+        group->members.push_back(this);
+        if (isOn) group->NotifyOn(*this);
+    }
 }
 
 void ToggleGroup::Describe(TypeBuilder<ToggleGroup>& type) {
@@ -402,13 +497,14 @@ void Slider::OnDrag(PointerEventData& data) {
 }
 
 void Slider::OnKey(Key key) {
-    Selectable::OnKey(key);
-    if (!IsUsable()) return;
     const float step = wholeNumbers ? 1 : (maxValue - minValue) * 0.1f;
     const bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
     const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
     const Key up = vertical ? Key::Up : Key::Right;
     const Key down = vertical ? Key::Down : Key::Left;
+    // The arrows along the slider move its value; the others move the focus.
+    if (key != up && key != down) return Selectable::OnKey(key);
+    if (!IsUsable()) return;
     if (key == up) SetValue(value + (reversed ? -step : step));
     if (key == down) SetValue(value - (reversed ? -step : step));
 }
@@ -926,6 +1022,10 @@ Vec2 ScrollView::Overshoot(Vec2 shift) const {
         } else if (hi < viewMax) {
             offset[axis] = viewMax - hi;
         }
+        // The bounds come through the objects' matrices, whose rounding differs by a hair from frame to frame at
+        // most scales: content that far from its place is in place, or it would step to and fro for ever.
+        constexpr float kInPlace = 1e-3f;
+        if (std::abs(offset[axis]) < kInPlace) offset[axis] = 0;
     }
     return offset;
 }

@@ -21,7 +21,9 @@ struct StateColors {
 
 /// The base of controls: it follows the pointer and the focus through five states and shows them by tinting its
 /// target graphic. Subclasses override DoStateTransition to show them otherwise, and the handlers to act. Tab
-/// moves the focus to the next control in the order of the tree, Shift+Tab back.
+/// moves the focus to the next control in the order of the tree, Shift+Tab back; the arrows move it to the nearest
+/// control that way on the screen, unless the control uses that arrow itself (a slider along its length, a field
+/// being edited).
 class Selectable : public Behaviour,
                    public PointerEnterHandler,
                    public PointerExitHandler,
@@ -53,6 +55,9 @@ public:
 
     /// The enabled controls in the order of the tree.
     static std::vector<Selectable*> All();
+    /// The usable control on the screen nearest this one in a direction (y up), weighing how straight ahead it
+    /// lies; null when there is none that way.
+    Selectable* FindSelectable(Vec2 direction) const;
 
 protected:
     virtual void DoStateTransition(SelectionState next, bool instant);
@@ -94,6 +99,8 @@ public:
     void SetIsOnSilently(bool value);
     Handle<Graphic> checkmark;
     Handle<ToggleGroup> group;
+    /// Leaves its group, if any, and joins another one (or none) at once, also while enabled.
+    void SetGroup(ToggleGroup* value);
     DesignerEvent<bool> onValueChanged;
 
     void OnPointerClick(PointerEventData& data) override;

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/text/bidi.h"
+
 namespace Engine {
 
 namespace {
@@ -192,7 +194,7 @@ struct ShapedGlyph {
     int source = 0;
     int run = 0;
     bool space = false;
-    bool rightToLeft = false;
+    int level = 0;  ///< Of the bidirectional algorithm: odd reads from right to left.
 };
 
 }  // namespace
@@ -226,12 +228,14 @@ TextLayout SetText(std::span<const TextRun> runs, const TextSettings& settings) 
         while (begin <= run.text.size()) {
             std::size_t end = run.text.find('\n', begin);
             if (end == std::string::npos) end = run.text.size();
-            if (end > begin) {
+            // Each stretch that reads one way is shaped in its own direction.
+            for (const BidiRun& way : BidiRuns(std::string_view(run.text).substr(begin, end - begin))) {
+                const std::size_t from = begin + way.start;
+                const auto length = static_cast<int>(way.end - way.start);
                 hb_buffer_clear_contents(buffer);
-                hb_buffer_add_utf8(buffer, run.text.data() + begin, static_cast<int>(end - begin), 0,
-                                   static_cast<int>(end - begin));
+                hb_buffer_add_utf8(buffer, run.text.data() + from, length, 0, length);
+                hb_buffer_set_direction(buffer, way.RightToLeft() ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
                 hb_buffer_guess_segment_properties(buffer);
-                const bool rtl = hb_buffer_get_direction(buffer) == HB_DIRECTION_RTL;
                 hb_shape(face.hb, buffer, nullptr, 0);
                 unsigned count = 0;
                 const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
@@ -242,14 +246,14 @@ TextLayout SetText(std::span<const TextRun> runs, const TextSettings& settings) 
                     glyph.index = infos[i].codepoint;
                     glyph.advance = static_cast<float>(positions[i].x_advance) / 64.0f;
                     glyph.offset = Vec2(positions[i].x_offset, positions[i].y_offset) / 64.0f;
-                    glyph.source = run.start + static_cast<int>(begin + infos[i].cluster);
+                    glyph.source = run.start + static_cast<int>(from + infos[i].cluster);
                     glyph.run = static_cast<int>(r);
-                    glyph.space = run.text[begin + infos[i].cluster] == ' ';
-                    glyph.rightToLeft = rtl;
+                    glyph.space = run.text[from + infos[i].cluster] == ' ';
+                    glyph.level = way.level;
                     shaped.push_back(glyph);
                 }
                 // Line breaking works in the order of the text.
-                if (rtl) std::reverse(shaped.begin() + static_cast<std::ptrdiff_t>(first), shaped.end());
+                if (way.RightToLeft()) std::reverse(shaped.begin() + static_cast<std::ptrdiff_t>(first), shaped.end());
             }
             if (end == run.text.size()) break;
             breaks.push_back(static_cast<int>(shaped.size()));
@@ -322,20 +326,11 @@ TextLayout SetText(std::span<const TextRun> runs, const TextSettings& settings) 
         if (from == to) ascent = size * ppu * 0.93f;
         // Leading is shared above and below the glyphs, so that one line sits in the middle of its pitch.
         const float baseline = std::round(top + (pitch - size * ppu * 1.17f) / 2 + ascent);
-        // Visual order: runs of right-to-left text read backwards.
-        std::vector<int> order;
-        for (int i = from; i < to; ++i) order.push_back(i);
-        for (std::size_t i = 0; i < order.size();) {
-            std::size_t j = i;
-            while (j < order.size() && shaped[static_cast<std::size_t>(order[j])].rightToLeft) ++j;
-            if (j > i) {
-                std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i),
-                             order.begin() + static_cast<std::ptrdiff_t>(j));
-                i = j;
-            } else {
-                ++i;
-            }
-        }
+        // Visual order: stretches that read from right to left are turned round, nested ones again.
+        std::vector<int> levels;
+        for (int i = from; i < to; ++i) levels.push_back(shaped[static_cast<std::size_t>(i)].level);
+        std::vector<int> order = VisualOrder(levels);
+        for (int& i : order) i += from;
         float pen = std::round((box - lineWidths[l]) * settings.horizontalAlign);
         for (int i : order) {
             const ShapedGlyph& glyph = shaped[static_cast<std::size_t>(i)];

@@ -3,25 +3,12 @@
 #include "engine/core/log.h"
 #include "engine/io/picture_codecs.h"
 #include "engine/ui/canvas.h"
+#include "export/print/textures.h"
 
 namespace Morvane::Note::UI {
 
 using namespace Engine;
 
-namespace {
-
-Asset<Texture> Decode(const std::vector<std::uint8_t>& bytes, std::string_view name) {
-    if (bytes.empty()) return {};
-    DecodedPicture decoded = DecodePicture({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-    if (!decoded) return {};
-    return MakeAsset<Texture>(std::string(name), [&](Texture& texture) {
-        texture.mipmaps = false;
-        texture.wrap = TextureWrap::Clamp;
-        texture.SetPixels(std::move(decoded.picture));
-    });
-}
-
-}  // namespace
 
 // ExtraLineLayout
 
@@ -70,15 +57,10 @@ void MorvaneNoteExportPageUI::Describe(TypeBuilder<MorvaneNoteExportPageUI>& typ
 
 void MorvaneNoteExportPageUI::SetImage(const std::vector<std::uint8_t>& jpg) {
     if (noNoteParent) noNoteParent->SetActive(true);
-    Asset<Texture> texture = Decode(jpg, "NoteExportPage");
+    Asset<Texture> texture = DecodeJpegTexture(jpg, "NoteExportPage");
     if (!texture || !rawImage) return;
     textures.push_back(texture);
-    rawImage->texture = texture;
-    rawImage->SetMaterialDirty();
-    if (auto* fitter = rawImage->Owner().Get<AspectFitter>(); fitter && texture->Height() > 0) {
-        fitter->aspectRatio = static_cast<float>(texture->Width()) / static_cast<float>(texture->Height());
-        fitter->Fit();
-    }
+    ShowTexture(*rawImage, texture);
 }
 
 void MorvaneNoteExportPageUI::SetExtraImage(const std::vector<std::vector<std::uint8_t>>& list) {
@@ -86,12 +68,9 @@ void MorvaneNoteExportPageUI::SetExtraImage(const std::vector<std::vector<std::u
 }
 
 void MorvaneNoteExportPageUI::AddExtra(const std::vector<std::uint8_t>& bytes) {
-    Asset<Texture> texture = Decode(bytes, "Extra Image");
+    Asset<Texture> texture = DecodeJpegTexture(bytes, "Extra Image");
     if (!texture || !extraImageParent) return;
-    SceneObject& object = SceneObject::Create("Extra Image", extraImageParent.Get());
-    object.Add<UiRect>();
-    auto& image = object.Add<RawImage>([&](RawImage& made) { made.texture = texture; });
-    extra.emplace_back(&image);
+    extra.emplace_back(&MakePicture(*extraImageParent, "Extra Image", texture));
     textures.push_back(std::move(texture));
 }
 

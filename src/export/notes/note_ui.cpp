@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/io/picture_codecs.h"
 #include "engine/ui/layout.h"
+#include "export/print/textures.h"
 #include "foundation/helpers/helpers.h"
 
 namespace Morvane::Note::UI {
@@ -10,29 +11,6 @@ namespace Morvane::Note::UI {
 using namespace Engine;
 
 namespace {
-
-std::string_view AsText(const std::vector<std::uint8_t>& bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
-/// A texture of the JPEG, or none when it does not decode.
-Asset<Texture> DecodeJpeg(const std::vector<std::uint8_t>& bytes, std::string_view name) {
-    if (bytes.empty()) return {};
-    DecodedPicture decoded = DecodePicture(AsText(bytes));
-    if (!decoded) return {};
-    return MakeAsset<Texture>(std::string(name), [&](Texture& texture) {
-        texture.mipmaps = false;
-        texture.wrap = TextureWrap::Clamp;
-        texture.SetPixels(std::move(decoded.picture));
-    });
-}
-
-void FitAspect(SceneObject& object, const Texture& texture) {
-    if (auto* fitter = object.Get<AspectFitter>(); fitter && texture.Height() > 0) {
-        fitter->aspectRatio = static_cast<float>(texture.Width()) / static_cast<float>(texture.Height());
-        fitter->Fit();
-    }
-}
 
 template <class T>
 T* MakeFrom(const Asset<Template>& model, const Handle<SceneObject>& parent) {
@@ -209,9 +187,7 @@ void MorvaneNotePageUI::SetCurrentPage(std::shared_ptr<Page> page) {
 void MorvaneNotePageUI::SetPageImage(Asset<Texture> texture) {
     if (!rawImage || texture.Get() == rawImage->texture.Get()) return;
     pageTexture = texture;  // The previous picture goes with its last reference.
-    rawImage->texture = texture;
-    rawImage->SetMaterialDirty();
-    if (texture) FitAspect(rawImage->Owner(), *texture);
+    ShowTexture(*rawImage, texture);
 }
 
 void MorvaneNotePageUI::ClearExtra() {
@@ -239,7 +215,7 @@ void MorvaneNotePageUI::Refresh() {
     itemPinUIs.clear();
     ClearExtra();
     if (!m_CurrentPage) return;
-    SetPageImage(DecodeJpeg(m_CurrentPage->jpgImage, "NotePage"));
+    SetPageImage(DecodeJpegTexture(m_CurrentPage->jpgImage, "NotePage"));
     for (int i = 0; i < static_cast<int>(m_CurrentPage->items.size()); ++i) AddItem(i);
     for (const auto& picture : m_CurrentPage->extraJpgImage) AddExtra(picture);
     Handle<MorvaneNotePageUI> self = this;
@@ -262,12 +238,9 @@ void MorvaneNotePageUI::AddItem(int index) {
 }
 
 void MorvaneNotePageUI::AddExtra(const std::vector<std::uint8_t>& bytes) {
-    Asset<Texture> texture = DecodeJpeg(bytes, "Extra Image");
+    Asset<Texture> texture = DecodeJpegTexture(bytes, "Extra Image");
     if (!texture || !extraImageParent) return;
-    SceneObject& object = SceneObject::Create("Extra Image", extraImageParent.Get());
-    object.Add<UiRect>();
-    auto& image = object.Add<RawImage>([&](RawImage& made) { made.texture = texture; });
-    extra.emplace_back(&image);
+    extra.emplace_back(&MakePicture(*extraImageParent, "Extra Image", texture));
     extraTextures.push_back(std::move(texture));
 }
 
@@ -311,10 +284,8 @@ void MorvaneNotePreviewPageItemUI::Refresh() {
     if (!IsActiveAndEnabled()) return;
     if (indexText) indexText->SetText(std::to_string(index + 1));
     if (!previewImage) return;
-    texture = page ? DecodeJpeg(page->jpgImage, "NoteThumbnail") : Asset<Texture>();
-    previewImage->texture = texture;
-    previewImage->SetMaterialDirty();
-    if (texture) FitAspect(previewImage->Owner(), *texture);
+    texture = page ? DecodeJpegTexture(page->jpgImage, "NoteThumbnail") : Asset<Texture>();
+    ShowTexture(*previewImage, texture);
 }
 
 void MorvaneNotePreviewPageItemUI::DeletePage() {

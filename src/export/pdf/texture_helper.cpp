@@ -1,5 +1,6 @@
 #include "export/pdf/texture_helper.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Vellumix {
@@ -26,8 +27,11 @@ void Remap(const PixelView& texture, bool invX, bool invY, Visit&& visit) {
     }
 }
 
+/// A tint outside 0..1 would leave the byte's range: the product is kept within it, and what is no number is 0.
 std::uint8_t Scale(float factor, std::uint8_t channel) {
-    return static_cast<std::uint8_t>(factor * static_cast<float>(channel));
+    const float product = factor * static_cast<float>(channel);
+    if (!(product > 0)) return 0;
+    return static_cast<std::uint8_t>(std::min(product, 255.0f));
 }
 
 }  // namespace

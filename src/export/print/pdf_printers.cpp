@@ -4,6 +4,7 @@
 #include "engine/ui/layout.h"
 #include "export/print/camera_preview.h"
 #include "export/print/print_time.h"
+#include "export/print/textures.h"
 #include "media/documents/document_behaviour.h"
 
 namespace Morvane::Pdf {
@@ -111,12 +112,7 @@ void PdfRawImageBinding::Bind(IPdfKeyProvider& provider) {
     }
     Asset<Texture> texture;
     if (auto* given = std::get_if<Asset<Texture>>(&value)) texture = *given;
-    target->texture = texture;
-    target->SetMaterialDirty();
-    if (auto* fitter = Owner().Get<AspectFitter>(); fitter && adjusteAspectRatio && texture && texture->Height() > 0) {
-        fitter->aspectRatio = static_cast<float>(texture->Width()) / static_cast<float>(texture->Height());
-        fitter->Fit();
-    }
+    ShowTexture(*target, texture, adjusteAspectRatio);
 }
 
 void PdfTextBinding::Describe(TypeBuilder<PdfTextBinding>& type) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/runtime.h"
+#include "engine/io/device.h"
 #include "foundation/markers/field_markers.h"
 
 namespace VornTools {
@@ -23,10 +25,31 @@ RuntimePlatform BuiltFor() {
 #endif
 }
 
+RuntimePlatform FromDevice(Engine::PlatformKind kind) {
+    switch (kind) {
+        case Engine::PlatformKind::Linux:
+            return RuntimePlatform::Linux;
+        case Engine::PlatformKind::Windows:
+            return RuntimePlatform::Windows;
+        case Engine::PlatformKind::MacOs:
+            return RuntimePlatform::MacOS;
+        case Engine::PlatformKind::Android:
+            return RuntimePlatform::Android;
+        case Engine::PlatformKind::Ios:
+            return RuntimePlatform::IOS;
+        case Engine::PlatformKind::Web:
+            return RuntimePlatform::Web;
+    }
+    return BuiltFor();
+}
+
 }  // namespace
 
 RuntimePlatform CurrentPlatform() {
-    return overridden.value_or(BuiltFor());
+    if (overridden) return *overridden;
+    // The device decides during a run, so that a device that a journey or a test plays is believed here too.
+    if (Engine::Runtime::Exists()) return FromDevice(Engine::Service<Engine::Device>().Platform());
+    return BuiltFor();
 }
 
 PlatformOverride::PlatformOverride(RuntimePlatform platform) : previous(overridden) {

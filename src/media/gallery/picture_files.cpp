@@ -23,6 +23,11 @@ void SortByName(std::vector<std::string>& names) {
     std::ranges::stable_sort(names, Engine::Culture::Current());
 }
 
+std::string AssetName(std::string_view name) {
+    if (!IsPicture(name)) return std::string(name);
+    return std::string(name.substr(0, name.rfind('.')));
+}
+
 std::string NameWithoutExtension(std::string_view path) {
     return std::filesystem::path(std::string(path)).stem().string();
 }

@@ -15,6 +15,9 @@ bool IsPicture(std::string_view fileName);
 /// Sorts names as people read them in the current culture: "a.jpg", "B.jpg", "c.png", and "10.jpg" before "2.jpg".
 void SortByName(std::vector<std::string>& names);
 
+/// An asset's name as designers use it: without the ending of a picture file, if it has one.
+std::string AssetName(std::string_view name);
+
 /// The file name without its folder and its last extension.
 std::string NameWithoutExtension(std::string_view path);
 

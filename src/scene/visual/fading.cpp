@@ -6,6 +6,7 @@
 #include "engine/core/loop/time.h"
 #include "engine/core/maths/scalars.h"
 #include "engine/physics/colliders.h"
+#include "engine/render/components/mesh.h"
 
 namespace Morvane::Visual {
 namespace {
@@ -379,6 +380,37 @@ void FadeObject::OnUpdate() {
     if (insideMap.empty() && _state) SetState(false);
 }
 
+// Box around a target
+
+void BoxFadeBehaviour::Describe(Engine::TypeBuilder<BoxFadeBehaviour>& type) {
+    type.Field("target", &BoxFadeBehaviour::target)
+        .Field("subDivision", &BoxFadeBehaviour::subDivision)
+        .Field("cube", &BoxFadeBehaviour::cube)
+        .Operation("Test", &BoxFadeBehaviour::Test);
+}
+
+Engine::Bounds BoxFadeBehaviour::CalculateBounds() const {
+    Engine::Bounds box{Engine::Vec3(0), Engine::Vec3(0)};
+    if (const Engine::SceneObject* root = target.Get()) {
+        for (const Engine::MeshRenderer* renderer : root->FindAllInChildren<Engine::MeshRenderer>())
+            box.Include(renderer->WorldBounds());
+    }
+    return box;
+}
+
+void BoxFadeBehaviour::Test() {
+    if (cube) Engine::DestroyNow(cube.Get());
+    const Engine::Bounds box = CalculateBounds();
+    Engine::SceneObject& made = Engine::SceneObject::Create("Cube");
+    made.Add<Engine::MeshFilter>().mesh = Engine::LoadAsset<Engine::Mesh>("shapes/Cube");
+    made.Add<Engine::MeshRenderer>();
+    made.Add<Engine::BoxCollider>();
+    made.SetPosition(box.center);
+    made.SetLocalScale(box.size);
+    made.SetParent(&Owner(), Engine::Keep::WorldPose);
+    cube = &made;
+}
+
 }  // namespace Morvane::Visual
 
-ENGINE_REGISTER(Morvane::Visual::FadeObjects, Morvane::Visual::FadeObject);
+ENGINE_REGISTER(Morvane::Visual::FadeObjects, Morvane::Visual::FadeObject, Morvane::Visual::BoxFadeBehaviour);

@@ -130,4 +130,23 @@ private:
     Engine::RoutineHandle fade;
 };
 
+/// Wraps the renderers under a target in a box object when enabled: a cube whose size is the box of every renderer
+/// on an active object under the target, always including the world origin. Enabling again replaces the cube. The
+/// cube, with its box collider, is a child of this object.
+class BoxFadeBehaviour : public Engine::Behaviour {
+public:
+    static void Describe(Engine::TypeBuilder<BoxFadeBehaviour>& type);
+
+    Engine::Handle<Engine::SceneObject> target;  ///< No target: a box of zero size at the origin.
+    Engine::Vec3 subDivision{10, 10, 10};         ///< Kept for designers; nothing reads it.
+    Engine::Handle<Engine::SceneObject> cube;     ///< The box object made last.
+
+    /// Replaces the cube by one of the current bounds.
+    void Test();
+    Engine::Bounds CalculateBounds() const;
+
+private:
+    void OnEnable() override { Test(); }
+};
+
 }  // namespace Morvane::Visual

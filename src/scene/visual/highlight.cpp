@@ -133,6 +133,57 @@ void OutlinedBehaviour::OnUpdate() {
     Follow();
 }
 
+// Outline lists
+
+void OutlinedUiItem::Describe(Engine::TypeBuilder<OutlinedUiItem>& type) {
+    type.Field("mText", &OutlinedUiItem::mText)
+        .Field("toggle", &OutlinedUiItem::toggle)
+        .Property("Outlined", [](const OutlinedUiItem& self) { return Engine::Handle<OutlinedBehaviour>(self.Outlined()); },
+                  [](OutlinedUiItem& self, Engine::Handle<OutlinedBehaviour> value) { self.SetOutlined(value.Get()); })
+        .Operation("SetVisible", &OutlinedUiItem::SetVisible);
+}
+
+void OutlinedUiItem::SetOutlined(OutlinedBehaviour* value) {
+    outlined = value;
+    if (value && mText) mText->SetText(value->outlinedName);
+}
+
+void OutlinedUiItem::SetVisible(bool s) {
+    if (OutlinedBehaviour* shown = outlined.Get()) shown->Owner().SetActive(s);
+}
+
+Engine::Toggle* OutlinedUiItem::RowToggle() const {
+    return toggle ? toggle.Get() : Owner().Get<Engine::Toggle>();
+}
+
+void OutlinedUiItem::OnEnable() {
+    if (const Engine::Toggle* own = RowToggle()) SetVisible(own->IsOn());
+}
+
+void ListOutlined::Describe(Engine::TypeBuilder<ListOutlined>& type) {
+    type.Field("target", &ListOutlined::target).Field("adapter", &ListOutlined::adapter);
+}
+
+void ListOutlined::OnEnable() {
+    if (isInit) return;
+    isInit = true;
+    UiListAdapter* list = adapter.Get();
+    const Engine::SceneObject* root = target.Get();
+    if (!list || !root) return;
+    std::vector<Engine::Handle<OutlinedBehaviour>> outlines;
+    for (OutlinedBehaviour* outline : root->FindAllInChildren<OutlinedBehaviour>(Engine::Inactive::Include))
+        outlines.emplace_back(outline);
+    list->PopulateItems<Engine::Handle<OutlinedBehaviour>>(
+        std::move(outlines), [](const Engine::Handle<OutlinedBehaviour>& outline, Engine::SceneObject& row) {
+            auto* item = row.Get<OutlinedUiItem>();
+            if (item) item->SetOutlined(outline.Get());
+            Engine::Toggle* rowToggle = item ? item->RowToggle() : row.Get<Engine::Toggle>();
+            if (!rowToggle) return;
+            if (auto* group = row.FindInParents<Engine::ToggleGroup>()) rowToggle->SetGroup(group);
+            if (item) item->SetVisible(rowToggle->IsOn());
+        });
+}
+
 // Highlight camera and objects
 
 void HighLightSystemCamera::Describe(Engine::TypeBuilder<HighLightSystemCamera>& type) {
@@ -183,5 +234,6 @@ void HighLightSystemObject::OnUpdate() {
 
 }  // namespace Morvane::Visual
 
-ENGINE_REGISTER(Morvane::Visual::MorvaneHighLightBehaviour, Morvane::Visual::OutlinedBehaviour,
+ENGINE_REGISTER(Morvane::Visual::MorvaneHighLightBehaviour, Morvane::Visual::OutlinedBehaviour, Morvane::Visual::OutlinedUiItem,
+                Morvane::Visual::ListOutlined,
                 Morvane::Visual::HighLightSystemCamera, Morvane::Visual::HighLightSystemObject);

@@ -7,7 +7,10 @@
 #include "engine/render/components/camera.h"
 #include "engine/render/components/renderers.h"
 #include "engine/render/components/scene_lighting.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/label.h"
 #include "scene/customizer/customizer_controller.h"
+#include "ui/widgets/list_adapter.h"
 
 namespace Morvane::Visual {
 
@@ -63,6 +66,44 @@ private:
     void Follow();
 
     std::vector<std::pair<Engine::Handle<Engine::SceneObject>, Engine::Handle<Engine::SceneObject>>> copies;
+    bool isInit = false;
+};
+
+/// One row of a list of outlines: the outline's name, and a toggle that shows or hides it. The row's toggle calls
+/// SetVisible on every change (scene wiring).
+class OutlinedUiItem : public Engine::Behaviour {
+public:
+    static void Describe(Engine::TypeBuilder<OutlinedUiItem>& type);
+
+    Engine::Handle<Engine::Label> mText;        ///< May be none.
+    Engine::Handle<Engine::Toggle> toggle;       ///< The row's own when not set.
+    OutlinedBehaviour* Outlined() const { return outlined.Get(); }
+    /// Stores the outline and shows its name.
+    void SetOutlined(OutlinedBehaviour* value);
+    /// Shows (activates) or hides the outline's object; nothing without an outline.
+    void SetVisible(bool s);
+    Engine::Toggle* RowToggle() const;
+
+private:
+    void OnEnable() override;
+
+    Engine::Handle<OutlinedBehaviour> outlined;
+};
+
+/// Lists every outline under a target, inactive ones included, with one row each through a list adapter. A row's
+/// toggle joins the toggle group found on the row or above it, so that a list with a group shows one outline at a
+/// time. It fills the list once, at its first enable.
+class ListOutlined : public Engine::Behaviour {
+public:
+    static void Describe(Engine::TypeBuilder<ListOutlined>& type);
+
+    Engine::Handle<Engine::SceneObject> target;
+    Engine::Handle<UiListAdapter> adapter;
+    bool IsInit() const { return isInit; }
+
+private:
+    void OnEnable() override;
+
     bool isInit = false;
 };
 

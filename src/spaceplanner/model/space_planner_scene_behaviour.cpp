@@ -330,7 +330,10 @@ Engine::Routine SpacePlannerSceneBehaviour::UpdateLoopsRoutine() {
         }
     } guard{this, alive, job};
 
+    // The first look comes a frame later, never inside UpdateLoops: a worker that is quick, or a main thread held
+    // up, must not turn a request into rooms before the caller has gone on.
     for (;;) {
+        co_await Engine::NextFrame();
         if (job->Update()) {
             if (currentLoopThread == job) currentLoopThread.reset();
             if (!job->HasBeenAborted()) Hide(notification);
@@ -346,7 +349,6 @@ Engine::Routine SpacePlannerSceneBehaviour::UpdateLoopsRoutine() {
             Notify("Erreur Calcul des Surfaces, Timeout...", NoticeKind::TextNotification, 5);
             job->Abort();
         }
-        co_await Engine::NextFrame();
     }
 }
 

@@ -29,6 +29,41 @@ TEST(Screen, ASimulatedDeviceTurnsBySwappingItsSidesAndKeepsItsNotchOutOfTheSafe
     EXPECT_EQ(screen.Size(), IVec2(1125, 2436));
 }
 
+TEST(Screen, ASimulatedDeviceTurnsWithTheHandsThatHoldItOnlyWhereItMay) {
+    struct Case {
+        ScreenOrientation requested;
+        RotationPermissions allowed;
+        DeviceOrientation held;
+        ScreenOrientation shown;
+    };
+    const RotationPermissions all{.portrait = true, .portraitUpsideDown = true};
+    for (const Case& c : std::vector<Case>{
+             {ScreenOrientation::AutoRotation, all, DeviceOrientation::LandscapeRight,
+              ScreenOrientation::LandscapeRight},
+             {ScreenOrientation::AutoRotation, all, DeviceOrientation::PortraitUpsideDown,
+              ScreenOrientation::PortraitUpsideDown},
+             // Lying flat, the picture stays as it was.
+             {ScreenOrientation::AutoRotation, all, DeviceOrientation::FaceUp, ScreenOrientation::Portrait},
+             {ScreenOrientation::AutoRotation,
+              {.portrait = true, .landscapeLeft = false, .landscapeRight = false},
+              DeviceOrientation::LandscapeLeft,
+              ScreenOrientation::Portrait},
+             // A fixed orientation is kept whichever way the device is held.
+             {ScreenOrientation::Portrait, all, DeviceOrientation::LandscapeLeft, ScreenOrientation::Portrait},
+         }) {
+        Platform platform = StartPlatform({.headless = true, .simulatedSize = IVec2(1125, 2436)});
+        Screen& screen = *platform.screen;
+        screen.SetPermissions(c.allowed);
+        screen.RequestOrientation(c.requested);
+        screen.HoldDevice(c.held);
+        EXPECT_EQ(screen.Orientation(), c.shown) << static_cast<int>(c.held);
+        EXPECT_EQ(screen.Device(), c.held) << "the device reports how it is held";
+        const bool landscape =
+            c.shown == ScreenOrientation::LandscapeLeft || c.shown == ScreenOrientation::LandscapeRight;
+        EXPECT_EQ(platform.window->Size(), landscape ? IVec2(2436, 1125) : IVec2(1125, 2436));
+    }
+}
+
 TEST(Screen, ADesktopWindowFollowsItsShapeAndFallsBackOnATypicalDensity) {
     Platform platform = StartPlatform({.windowSize = {640, 400}, .headless = true});
     Screen& screen = *platform.screen;

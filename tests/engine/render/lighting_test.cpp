@@ -55,6 +55,44 @@ TEST_F(Lighting, TheSunCastsShadowsAwayFromItselfAtQualitiesThatHaveThem) {
     }
 }
 
+TEST_F(Lighting, ASpotLightCastsShadowsOfItsOwnBesideTheSun) {
+    const GpuMesh plane(Shapes::Plane()), cube(Shapes::Cube());
+    const MaterialData white = Standard(Colors::White);
+    const DrawItem items[] = {Item(plane, white), Item(cube, white, glm::translate(Mat4(1), Vec3(0, 0.5f, 0)))};
+    Environment environment = Plain();
+    environment.ambient = Color{0.2f, 0.2f, 0.2f};
+    const ViewInfo view = LookAt({0, 6, -4}, {0, 0, 0}, kSize);
+    Renderer().SetQualityLevel(3);
+    // Up and to the right (+x), shining down at the cube: its shadow lies on the left.
+    auto floorLeftOfTheCube = [&](ShadowKind spotShadows, ShadowKind sunShadows, const char* name) {
+        const LightInfo lights[] = {{.kind = LightKind::Directional,
+                                     .direction = Normalized(Vec3(0, -1, 1)),
+                                     .intensity = 0.3f,
+                                     .shadows = sunShadows},
+                                    {.kind = LightKind::Spot,
+                                     .position = {2.5f, 2.5f, 0},
+                                     .direction = Normalized(Vec3(-1, -1, 0)),
+                                     .intensity = 20,
+                                     .range = 12,
+                                     .spotAngle = 100,
+                                     .shadows = spotShadows}};
+        const Picture picture = Draw(view, items, lights, environment, kSize);
+        Keep(picture, name);
+        return Brightness(Mean(picture, 28, 40, 8, 6));
+    };
+    struct Case {
+        ShadowKind sun;
+        const char* lit;
+        const char* shadowed;
+    };
+    for (const Case test : {Case{ShadowKind::None, "spot_lit", "spot_shadow"},
+                            Case{ShadowKind::Soft, "spot_lit_with_sun", "spot_shadow_with_sun"}}) {
+        const float lit = floorLeftOfTheCube(ShadowKind::None, test.sun, test.lit);
+        const float shadowed = floorLeftOfTheCube(ShadowKind::Hard, test.sun, test.shadowed);
+        EXPECT_LT(shadowed, lit * 0.7f) << test.shadowed << ": shadowed " << shadowed << ", lit " << lit;
+    }
+}
+
 TEST_F(Lighting, SoftShadowsHaveAWiderEdgeThanHardOnes) {
     const GpuMesh plane(Shapes::Plane()), cube(Shapes::Cube());
     const MaterialData white = Standard(Colors::White);

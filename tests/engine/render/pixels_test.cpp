@@ -122,6 +122,35 @@ TEST_F(Pixels, TexturesAndModelsAreNotMirrored) {
     EXPECT_THAT(Mean(back, 24, 24, 16, 16), NearColor(Vec4(0, 0, 0, 255), 0));
 }
 
+TEST_F(Pixels, AColourTextureCanReadTheSecondUvSet) {
+    // The first set points every corner at the red texel; the second spreads the picture over the square.
+    MeshData data = Shapes::Quad();
+    data.uv1 = data.uv0;
+    std::ranges::fill(data.uv0, Vec2(0.1f));
+    const GpuMesh quad(data);
+    MaterialData material(&ShaderNamed("Standard"));
+    material.SetTexture(Properties::MainTex(), GpuTexture::FromPicture(Quadrants(), false, GpuTexture::Format::Rgba8,
+                                                                       {.filter = TextureFilter::Point}));
+    material.SetFloat(PropertyToId("_Glossiness"), 0);
+    Environment environment = Plain();
+    environment.ambient = Colors::White;
+    const ViewInfo view = LookAt({0, 0, -1.6f}, {0, 0, 0}, kSize);
+    for (const float set : {0.0f, 1.0f}) {
+        SCOPED_TRACE(set);
+        material.SetFloat(PropertyToId("_UVSec"), set);
+        const DrawItem item = Item(quad, material);
+        const Picture picture = Draw(view, {&item, 1}, {}, environment, kSize);
+        const Vec4 bottomRight = Mean(picture, 38, 20, 6, 6), topLeft = Mean(picture, 20, 38, 6, 6);
+        if (set == 0) {
+            EXPECT_GT(bottomRight.r, 4 * bottomRight.g + 20) << "red from the first set";
+            EXPECT_GT(topLeft.r, 4 * topLeft.b + 20);
+        } else {
+            EXPECT_GT(bottomRight.g, 4 * bottomRight.r + 20) << "green from the second set";
+            EXPECT_GT(topLeft.b, 4 * topLeft.r + 20) << "blue from the second set";
+        }
+    }
+}
+
 TEST_F(Pixels, BlendModesMixAsTheirFactorsSay) {
     struct Case {
         const char* name;

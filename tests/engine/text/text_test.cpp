@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <array>
+
+#include "engine/text/bidi.h"
 #include "engine/text/csv.h"
 #include "engine/text/pattern.h"
 #include "engine/text/strings.h"
@@ -19,6 +22,34 @@ TEST(Strings, KnowUnicode) {
     EXPECT_EQ(DecodeText("\xFF\xFE\xE9\0"sv), "é");
     EXPECT_THAT(Split("a,,b;", ",;"), ElementsAre("a", "", "b", ""));
     EXPECT_EQ(ReplaceAll("aaa", "a", "aa"), "aaaaaa");
+}
+
+TEST(Bidi, ParagraphsSplitIntoStretchesThatReadOneWayAndLinesTurnThemRound) {
+    struct Case {
+        std::string_view text;
+        std::vector<std::array<int, 3>> runs;  // Start, end and level.
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Plan 2", {{0, 6, 0}}},
+             {"שלום", {{0, 8, 1}}},
+             // Spaces between two ways take the paragraph's.
+             {"abc אבג def", {{0, 4, 0}, {4, 10, 1}, {10, 14, 0}}},
+             // A paragraph that starts in Hebrew reads from the right, and the Latin inside it sits one deeper.
+             {"אב abc גד", {{0, 5, 1}, {5, 8, 2}, {8, 13, 1}}},
+             {"", {}},
+             {"ab\xFF"
+              "c",
+              {{0, 4, 0}}},
+         }) {
+        std::vector<std::array<int, 3>> found;
+        for (const BidiRun& run : BidiRuns(c.text)) {
+            found.push_back({static_cast<int>(run.start), static_cast<int>(run.end), run.level});
+        }
+        EXPECT_EQ(found, c.runs) << c.text;
+    }
+    EXPECT_THAT(VisualOrder({0, 0, 1, 1, 1, 0}), ElementsAre(0, 1, 4, 3, 2, 5));
+    EXPECT_THAT(VisualOrder({1, 1, 2, 2, 1}), ElementsAre(4, 2, 3, 1, 0));
+    EXPECT_THAT(VisualOrder({0, 2, 2, 0}), ElementsAre(0, 1, 2, 3)) << "an even level alone turns nothing";
 }
 
 TEST(Patterns, MatchAndReplace) {

@@ -253,6 +253,47 @@ TEST_F(Controls, AnInputFieldEditsTextAndEndsItsEditBeforeTheClickThatTookTheFoc
     EXPECT_FALSE(field.IsFocused());
 }
 
+TEST_F(Controls, ArrowsMoveTheFocusToTheNearestUsableControlThatWay) {
+    // A B C   along the top
+    // D S     S a slider, level with D
+    // E     F F a little higher than E, far to the right
+    auto button = [](std::string_view name, int x, int y, bool usable = true) {
+        return fmt::format(R"({{"name": "{}", "rect": {{"anchorMin": [0, 0], "anchorMax": [0, 0], "position": [{}, {}],
+            "size": [80, 40]}}, "components": [{{"type": "Image"}}, {{"type": "Button", "interactable": {}}}]}})",
+                           name, x, y, usable ? "true" : "false");
+    };
+    Screen(fmt::format(R"({}, {}, {}, {}, {}, {}, {},
+        {{"name": "S", "rect": {{"anchorMin": [0, 0], "anchorMax": [0, 0], "position": [200, 150], "size": [120, 20]}},
+          "components": [{{"type": "Image"}}, {{"type": "Slider", "minValue": 0, "maxValue": 10, "value": 5,
+                                                "wholeNumbers": true}}]}})",
+                       button("A", 50, 250), button("B", 200, 250), button("C", 350, 250, false), button("D", 50, 150),
+                       button("E", 50, 50), button("F", 350, 70), button("G", 600, 150)));
+    struct Case {
+        const char* from;
+        Engine::Key key;
+        const char* to;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"A", Key::Right, "B"},
+             {"B", Key::Right, "B"},  // C cannot be used, and nothing else lies that way
+             {"B", Key::Left, "A"},
+             {"A", Key::Down, "D"},
+             {"D", Key::Down, "E"},
+             {"D", Key::Right, "S"},
+             {"E", Key::Right, "F"},
+             {"E", Key::Up, "D"},
+             {"S", Key::Up, "B"},
+             {"S", Key::Right, "S"},  // along the slider, the arrow moves its value
+             {"F", Key::Up, "S"},
+         }) {
+        At<Selectable>(fmt::format("/Hud/{}", c.from)).Select();
+        Key(c.key);
+        const SceneObject* focused = Service<PointerEvents>().Selected();
+        EXPECT_EQ(focused ? focused->Name() : "", c.to) << c.from << " " << static_cast<int>(c.key);
+    }
+    EXPECT_EQ(At<Slider>("/Hud/S").Value(), 6);
+}
+
 TEST_F(Controls, AScrollViewDragsThrowsAndReportsItsPositionWithTheTopAtOne) {
     Screen(R"({"name": "List", "rect": {"size": [200, 100]}, "components": [{"type": "Image"}, {"type": "RectMask"},
                {"type": "ScrollView", "content": "./Content", "horizontal": false, "movementType": "Clamped"}],
@@ -273,6 +314,30 @@ TEST_F(Controls, AScrollViewDragsThrowsAndReportsItsPositionWithTheTopAtOne) {
 
     view.SetNormalizedPosition({0, 0.5f});
     EXPECT_EQ(At<UiRect>("/Hud/List/Content").AnchoredPosition().y, 150);
+}
+
+TEST_F(Controls, ContentShorterThanItsViewSettlesAtTheTopAtAnyScale) {
+    // The bounds come through the objects' matrices: at an uneven scale their rounding must not keep the content
+    // stepping to and fro.
+    for (const float scale : {1.0f, 1.724422f, 0.87890625f, 2.3166667f, 1.3333334f}) {
+        const Vec2 screen(1125, 2436);
+        Make(fmt::format(R"({{"name": "Hud", "rect": {{"position": [{}, {}], "size": [{}, {}]}},
+            "components": [{{"type": "Canvas", "scaleFactor": {}}}], "children": [
+            {{"name": "List", "rect": {{"anchorMin": [0, 0], "anchorMax": [1, 1], "offsetMin": [48, 0], "offsetMax": [-48, -96]}},
+             "components": [{{"type": "Image"}}, {{"type": "ScrollView", "content": "./Content", "horizontal": false}}],
+             "children": [{{"name": "Content", "rect": {{"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+                                                        "position": [0, -37.3], "size": [0, 256]}}}}]}}]}})",
+                         screen.x / 2, screen.y / 2, screen.x / scale, screen.y / scale, scale));
+        auto& content = At<UiRect>("/Hud/List/Content");
+        RunFor(2);
+        const Vec2 settled = content.AnchoredPosition();
+        EXPECT_NEAR(settled.y, 0, 1e-3) << "scale " << scale;
+        for (int frame = 0; frame < 4; ++frame) {
+            RunFrames(1);
+            EXPECT_EQ(content.AnchoredPosition(), settled) << "scale " << scale << ", frame " << frame;
+        }
+        DestroyNow(ObjectAt("/Hud"));
+    }
 }
 
 }  // namespace

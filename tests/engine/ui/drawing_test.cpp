@@ -2,8 +2,10 @@
 
 #include <fstream>
 
+#include "engine/core/files.h"
 #include "engine/io/picture_codecs.h"
 #include "engine/render/components/render_system.h"
+#include "engine/ui/font.h"
 #include "engine/ui/label.h"
 #include "engine/ui/pointer_events.h"
 #include "support/engine_test.h"
@@ -157,6 +159,76 @@ TEST_F(UiDrawing, MasksClipTheirChildrenToARectangleOrAShape) {
 
     EXPECT_EQ(HitAt({80, 100}), "Photo");
     EXPECT_EQ(HitAt({37, 57}), "") << "outside the disc, the photo is not hit";
+}
+
+TEST_F(UiDrawing, ShapeMasksClipToOutlinesWithHolesAndNestWithinEachOther) {
+    LoadScene(R"([
+        {"name": "Camera", "components": [{"type": "Camera", "clear": "SolidColor", "background": [0, 0, 0, 1]}]},
+        {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Ring", "rect": {"position": [-80, 0], "size": [100, 100]},
+             "components": [{"type": "Circle", "fill": false, "thickness": 20, "color": "#202020"},
+                            {"type": "ShapeMask", "showMaskGraphic": false}],
+             "children": [{"name": "Photo", "rect": {"size": [140, 140]}, "components": [{"type": "Image", "color": "#FFFFFF"}]}]},
+            {"name": "Disc", "rect": {"position": [80, 0], "size": [100, 100]},
+             "components": [{"type": "Circle", "color": "#202020"}, {"type": "ShapeMask", "showMaskGraphic": false}],
+             "children": [
+                {"name": "Square", "rect": {"position": [40, 0], "size": [60, 60]},
+                 "components": [{"type": "Image", "color": "#0000FF"}, {"type": "ShapeMask"}],
+                 "children": [{"name": "Inner", "rect": {"position": [0, 20], "size": [140, 20]},
+                               "components": [{"type": "Image", "color": "#FFFFFF"}]}]}]},
+            {"name": "After", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "size": [20, 20]},
+             "components": [{"type": "Image", "color": "#FF0000"}]}]}])");
+    const Picture picture = Draw();
+    Keep(picture, "shape_masks");
+    // The ring's hole keeps the photo out, where the outline's hull would let it in.
+    EXPECT_THAT(Mean(picture, 75, 95, 10, 10), NearColor(Vec4(0, 0, 0, 255), 2));
+    EXPECT_THAT(Mean(picture, 115, 97, 6, 6), NearColor(Vec4(255, 255, 255, 255), 2));
+    EXPECT_THAT(Mean(picture, 12, 12, 6, 6), NearColor(Vec4(0, 0, 0, 255), 2));
+    // Inside the disc, the square shows; past the disc's edge, neither the square nor what it holds.
+    EXPECT_THAT(Mean(picture, 256, 90, 8, 6), NearColor(Vec4(0, 0, 255, 255), 2));
+    EXPECT_THAT(Mean(picture, 256, 117, 8, 6), NearColor(Vec4(255, 255, 255, 255), 2));
+    EXPECT_THAT(Mean(picture, 300, 90, 6, 6), NearColor(Vec4(0, 0, 0, 255), 2));
+    EXPECT_THAT(Mean(picture, 300, 117, 6, 6), NearColor(Vec4(0, 0, 0, 255), 2));
+    // The inner strip runs beyond the square on the left, inside the disc: the square clips it there.
+    EXPECT_THAT(Mean(picture, 225, 117, 10, 6), NearColor(Vec4(0, 0, 0, 255), 2));
+    // What follows the masks draws whole.
+    EXPECT_THAT(Mean(picture, 2, 182, 16, 16), NearColor(Vec4(255, 0, 0, 255), 2));
+
+    EXPECT_EQ(HitAt({260, 118}), "Inner");
+    EXPECT_EQ(HitAt({300, 118}), "") << "outside the disc, nothing below it is hit";
+}
+
+TEST_F(UiDrawing, RightToLeftTextReadsFromTheRightAmongLeftToRightText) {
+    WriteContent("fonts/Hebrew.ttf", ReadFile(MORVANE_HEBREW_FONT));
+    const Asset<Font> font = LoadAsset<Font>("fonts/Hebrew.ttf");
+    ASSERT_TRUE(font);
+    // The bytes that the glyphs show, from left to right.
+    auto shown = [&](std::string text, float width = 0) {
+        const TextRun run{std::move(text), {.font = font.Get(), .size = 20}};
+        TextLayout layout = SetText(std::span(&run, 1), {.width = width});
+        // Lines are 24 units apart, and a glyph's middle lies well within its line.
+        auto line = [](const PlacedGlyph& glyph) { return std::floor(-(glyph.min.y + glyph.size.y / 2) / 24); };
+        std::ranges::sort(layout.glyphs, [&](const PlacedGlyph& a, const PlacedGlyph& b) {
+            return line(a) != line(b) ? line(a) < line(b) : a.min.x < b.min.x;
+        });
+        std::vector<int> sources;
+        for (const PlacedGlyph& glyph : layout.glyphs) sources.push_back(glyph.source);
+        return sources;
+    };
+    // Hebrew letters take two bytes each: alef at 4, bet at 6, gimel at 8.
+    EXPECT_THAT(shown("abc אבג"), testing::ElementsAre(0, 1, 2, 8, 6, 4));
+    // A paragraph that starts in Hebrew puts its first word on the right, the Latin word still reading rightwards.
+    EXPECT_THAT(shown("אב xy"), testing::ElementsAre(5, 6, 2, 0));
+    // Wrapped, each line is turned round on its own: the first words stay on the first line.
+    EXPECT_THAT(shown("אב גד", 30), testing::ElementsAre(2, 0, 7, 5));
+
+    LoadScene(R"([
+        {"name": "Camera", "components": [{"type": "Camera", "clear": "SolidColor", "background": [0, 0, 0, 1]}]},
+        {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Greeting", "rect": {"size": [300, 40]},
+             "components": [{"type": "Label", "text": "Shalom שלום", "font": "fonts/Hebrew.ttf", "fontSize": 24,
+                             "alignment": "MiddleCenter"}]}]}])");
+    Keep(Draw(), "right_to_left");
 }
 
 TEST_F(UiDrawing, LabelsAreSharpAtEveryScaleAndWrapInTheirWidth) {

@@ -157,11 +157,56 @@ TEST_F(ContactForm, SwitchedOffDuringASendItForgetsItAndSendsAgainLater) {
     ObjectAt("/Form").SetActive(false);
 }
 
-class FakeOpener : public MorvanePlugins::IMorvaneWebLinkPlugin {
+/// A sender that computes its mail, and writes down the steps around the send.
+class VisitSender : public AbstractMailSender {
 public:
-    void Open(const std::string& url) override { opened.push_back(url); }
-    std::vector<std::string> opened;
+    std::vector<std::string> steps;
+    std::vector<std::string> to{"agence@example.com"};
+
+protected:
+    std::string GetEmailFrom() override { return "site@example.com"; }
+    std::vector<std::string> GetEmailRecipient() override { return to; }
+    std::string GetMailBody() override { return "Corps"; }
+    std::string GetMailSubject() override { return "Visite\nBcc: x@example.com"; }
+    Routine OnWillStartSendEmailRoutine() override { return Step("will start"); }
+    Routine OnSendEmailRoutineStarted() override { return Step("started"); }
+    Routine OnWillEndSendEmailRoutine() override { return Step("will end"); }
+    Routine OnSendEmailRoutineEnded() override { return Step("ended"); }
+
+private:
+    Routine Step(std::string name) {
+        steps.push_back(name);
+        co_await NextFrame();
+    }
 };
+
+TEST_F(ContactForm, ASenderThatComputesItsMailWaitsForEachOfItsStepsAndSendsInTheClearOnlyWhenAsked) {
+    MailCatcher plain({});
+    auto& object = Make(R"({"name": "Computed", "children": [{"name": "Failed", "active": false}]})");
+    auto& sender = object.Add<VisitSender>([&](VisitSender& s) {
+        s.serverAdress = std::string("127.0.0.1");
+        s.serverPort = plain.Port();
+        s.useSSL = false;
+        s.login = std::string("  ");  // blank: no authentication is tried
+        s.password = std::string("secret");
+        s.sendError_PageNode = object.Find("Failed");
+    });
+    sender.SendEmail();
+    ASSERT_TRUE(RunUntil([&] { return !sender.IsSending(); }));
+    EXPECT_EQ(sender.steps, (std::vector<std::string>{"will start", "started", "will end", "ended"}));
+    EXPECT_TRUE(sender.LastError().empty()) << sender.LastError();
+    ASSERT_EQ(plain.Messages().size(), 1u);
+    EXPECT_THAT(plain.Messages()[0], HasSubstr("Visite Bcc: x@example.com"));
+
+    sender.to.clear();
+    sender.steps.clear();
+    sender.SendEmail();
+    ASSERT_TRUE(RunUntil([&] { return !sender.IsSending(); }));
+    EXPECT_TRUE(object.Find("Failed")->IsActive());
+    EXPECT_THAT(TakeErrors(), testing::ElementsAre(HasSubstr("no recipient")));
+    EXPECT_EQ(sender.steps.size(), 4u);
+    EXPECT_EQ(plain.Messages().size(), 1u);
+}
 
 TEST(MailLinkTest, BuildsTheLinkWithItsPartsEncoded) {
     struct Case {

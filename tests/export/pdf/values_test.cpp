@@ -1,3 +1,4 @@
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <locale>
@@ -146,6 +147,9 @@ TEST(PdfTextureHelper, RemapsRowsAndTints) {
     const std::vector<std::uint8_t> white = {255, 255, 255};
     EXPECT_EQ(PdfTextureHelper::RawRgbBuffer({1, 1, PixelFormat::Rgb8, white}, {0.5f, 1, 1, 1}, false, false),
               (std::vector<std::uint8_t>{127, 255, 255}));
+    // Tints beyond 0..1 stay within the bytes.
+    EXPECT_EQ(PdfTextureHelper::RawRgbBuffer({1, 1, PixelFormat::Rgb8, white}, {2, -1, NAN, 1}, false, false),
+              (std::vector<std::uint8_t>{255, 0, 0}));
 
     std::vector<std::uint8_t> rgb, alpha;
     PdfTextureHelper::RawRgbAndAlphaBuffer(view, {1, 1, 1, 0.5f}, rgb, alpha, false, true);

@@ -1,4 +1,5 @@
 #include "../drawn_scene.h"
+#include "engine/physics/colliders.h"
 #include "scene/visual/fading.h"
 
 using namespace Engine;
@@ -99,6 +100,33 @@ TEST_F(Fading, AnObjectCountsUntilAllItsCollidersHaveLeftOrItIsDeactivated) {
     visitor.SetActive(false);
     RunFrames(1);
     EXPECT_FALSE(facade.State()) << "dropped whatever its count";
+}
+
+TEST_F(Fading, ABoxWrapsTheRenderersOfItsTargetAndTheOriginAndIsRemadeOnEachEnable) {
+    Make(R"({"name": "Target", "children": [
+        {"name": "Seen", "position": [3, 1, 2], "scale": 2, "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer"}]},
+        {"name": "Hidden", "active": false, "position": [9, 9, 9], "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer"}]}]})");
+    auto& box = Make(R"({"name": "Box", "position": [-1, 0, 0], "components": [
+        {"type": "BoxFadeBehaviour", "target": "/Target"}]})").Require<BoxFadeBehaviour>();
+    const Bounds bounds = box.CalculateBounds();
+    EXPECT_NEAR(glm::length(bounds.Min() - Vec3(0, 0, 0)), 0, 1e-4f) << "the origin is always inside";
+    EXPECT_NEAR(glm::length(bounds.Max() - Vec3(4, 2, 3)), 0, 1e-4f) << "the inactive cube is left out";
+    SceneObject* cube = box.cube.Get();
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->Parent(), &box.Owner());
+    EXPECT_NEAR(glm::length(cube->Position() - Vec3(2, 1, 1.5f)), 0, 1e-4f);
+    EXPECT_NEAR(glm::length(cube->LocalScale() - Vec3(4, 2, 3)), 0, 1e-4f);
+    EXPECT_NE(cube->Get<BoxCollider>(), nullptr);
+
+    box.SetEnabled(false);
+    box.SetEnabled(true);
+    EXPECT_NE(box.cube.Get(), cube);
+    EXPECT_EQ(box.Owner().Children().size(), 1u) << "the earlier cube is gone at once";
+
+    box.target = nullptr;
+    EXPECT_EQ(box.CalculateBounds().size, Vec3(0));
 }
 
 }  // namespace

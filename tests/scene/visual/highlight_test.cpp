@@ -1,5 +1,7 @@
 #include "../drawn_scene.h"
 #include "scene/customizer/asset_set_customizers.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/label.h"
 #include "scene/visual/highlight.h"
 
 using namespace Engine;
@@ -68,6 +70,48 @@ TEST_F(Highlights, OutlineCopiesFollowTheirMeshAndShowWhileEnabled) {
     At<OutlinedBehaviour>("/Outline").SetEnabled(false);
     const Vec4 plain = Seen();
     EXPECT_LT(plain.g, 100);
+}
+
+TEST_F(Highlights, AListOfOutlinesShowsOneAtATimeThroughItsRowsToggles) {
+    // Two outlined panels, one of them switched off; a list with a toggle group over rows that are toggles.
+    Make(R"({"name": "Panels", "children": [
+        {"name": "Left", "position": [-1, 0, 0], "template": "templates/Panel"},
+        {"name": "Right", "position": [1, 0, 0], "template": "templates/Panel"},
+        {"name": "LeftOutline", "components": [{"type": "OutlinedBehaviour", "outlinedName": "Living room",
+            "targets": ["../Left"], "outlinedMaterialPrePass": "materials/Outline", "outlinedMaterialPostPass": "materials/Outline"}]},
+        {"name": "RightOutline", "active": false, "components": [{"type": "OutlinedBehaviour", "outlinedName": "Kitchen",
+            "targets": ["../Right"], "outlinedMaterialPrePass": "materials/Outline", "outlinedMaterialPostPass": "materials/Outline"}]}]})");
+    Make(R"({"name": "Ui", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Row", "active": false, "components": [
+            {"type": "Image"}, {"type": "Toggle"},
+            {"type": "OutlinedUiItem", "mText": "./Text:Label",
+             "note": "the row's own toggle is found without being named"}],
+         "children": [{"name": "Text", "components": [{"type": "Label"}]}]},
+        {"name": "Rows", "components": [{"type": "ToggleGroup", "allowSwitchOff": true}, {"type": "VerticalLayout"}]},
+        {"name": "List", "components": [
+            {"type": "UiListAdapter", "parentLayout": "../Rows", "templates": "../Row", "useRoutine": false},
+            {"type": "ListOutlined", "target": "/Panels", "adapter": ".:UiListAdapter"}]}]})");
+    RunFrames(1);
+    auto& list = At<Morvane::UiListAdapter>("/Ui/List");
+    ASSERT_EQ(list.Items().size(), 2u) << "the switched-off outline is listed too";
+    const auto row = [&](std::size_t i) -> SceneObject& { return *list.Items()[i].Get(); };
+    EXPECT_EQ(row(0).Require<OutlinedUiItem>().Outlined(), &At<OutlinedBehaviour>("/Panels/LeftOutline"));
+    EXPECT_EQ(row(1).FindInChildren<Label>()->Text(), "Kitchen");
+    EXPECT_FALSE(ObjectAt("/Panels/LeftOutline").IsActive()) << "a row shows its toggle's state, off";
+
+    // Each toggle is wired to its row's SetVisible, as a scene does.
+    std::vector<Subscription> wiring;
+    for (std::size_t i = 0; i < 2; ++i) {
+        auto* item = &row(i).Require<OutlinedUiItem>();
+        wiring.push_back(row(i).Require<Toggle>().onValueChanged.Subscribe([item](bool on) { item->SetVisible(on); }));
+    }
+    row(0).Require<Toggle>().SetIsOn(true);
+    EXPECT_TRUE(ObjectAt("/Panels/LeftOutline").IsActive());
+    EXPECT_TRUE(ObjectAt("/Panels/LeftOutline/0utlinedPostPass_Left").IsActive());
+    row(1).Require<Toggle>().SetIsOn(true);
+    EXPECT_FALSE(row(0).Require<Toggle>().IsOn()) << "the group keeps one outline on";
+    EXPECT_FALSE(ObjectAt("/Panels/LeftOutline").IsActive());
+    EXPECT_TRUE(ObjectAt("/Panels/RightOutline").IsActive());
 }
 
 TEST(HighlightLayer, AMaskNamesItsLowestLayer) {

@@ -69,11 +69,12 @@ void NodeAnimation::Sample(SceneObject& root, float time) const {
 namespace {
 
 Asset<Material> MakeMaterial(const ModelMaterial& source, const std::vector<Asset<Texture>>& textures) {
-    Asset<Material> material =
-        Material::Make(source.shader.empty() ? "Standard" : source.shader, source.name.empty() ? "Material" : source.name);
+    Asset<Material> material = Material::Make(source.shader.empty() ? "Standard" : source.shader,
+                                              source.name.empty() ? "Material" : source.name);
     const auto texture = [&](int index) { return index >= 0 ? textures[static_cast<std::size_t>(index)] : nullptr; };
     material->SetMainColor(source.baseColor);
     material->SetTexture("_MainTex", texture(source.baseColorTexture));
+    if (source.baseColorTexture >= 0 && source.baseColorUvSet == 1) material->SetFloat("_UVSec", 1);
     material->SetFloat("_Metallic", source.metallic);
     material->SetFloat("_Glossiness", 1 - source.roughness);
     if (source.metallicRoughnessTexture >= 0) {

@@ -187,6 +187,7 @@ void RenderSystem::RenderCamera(Camera& camera, RenderTexture* into, int face) {
         const ViewInfo view = camera.View(destination.size);
         renderer->Render(view, items, lightInfos, environment, &destination.Target());
     }
+    if (&destination != &ScreenTarget()) onCameraDrewIntoTarget.Raise(camera, destination);
 }
 
 void RenderSystem::SetGlobalFloat(std::string_view name, float value) {

@@ -60,6 +60,9 @@ public:
 
     /// Raised after the cameras have drawn into the screen target, which is bound: where the UI draws itself.
     Event<> onDrawOverScreen;
+    /// Raised after a camera drew into a target of its own rather than the screen: where the canvases in front of
+    /// that camera draw themselves too, so that its pictures hold them.
+    Event<Camera&, RenderTexture&> onCameraDrewIntoTarget;
     /// When false, a frame is drawn only when it is captured: for headless runs, where nobody sees the others.
     bool drawsEveryFrame = true;
     /// The screen with everything drawn over it, at the end of this frame's Render phase.

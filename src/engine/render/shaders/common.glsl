@@ -18,7 +18,9 @@ layout(std140) uniform Frame {
     vec4 uLightPosition[8];   // xyz; w: 0 directional, 1 point, 2 spot
     vec4 uLightColor[8];      // linear with intensity; w: range
     vec4 uLightDirection[8];  // where the light travels; w: cosine of the outer cone
-    vec4 uLightSpot[8];       // cosine of the inner cone, casts the shadow map, baked into the lightmaps
+    vec4 uLightSpot[8];       // cosine of the inner cone, its shadow map (1 the sun's, 2 the spot's), baked
+    mat4 uSpotShadowMatrix;
+    vec4 uSpotShadowParams;   // as uShadowParams
 };
 
 vec3 DecodeColor(vec3 seen) {

@@ -21,6 +21,7 @@
 //! property _DstBlend float 0
 //! property _ZWrite float 1
 //! property _Cull float 2
+//! property _UVSec float 0
 //! property Color_CF7B3627 color 1 1 1 1
 //! property Color_F141EB95 color 0 0 0 1
 #define P_COLOR _BaseColor

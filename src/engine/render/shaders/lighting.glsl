@@ -2,6 +2,7 @@
 #include "common.glsl"
 
 uniform highp sampler2DShadow uShadowMap;
+uniform highp sampler2DShadow uSpotShadowMap;
 uniform highp samplerCube uReflection;
 uniform sampler2D uLightmap;
 uniform vec3 uProbe[9];
@@ -38,26 +39,28 @@ const vec2 kPoisson[12] = vec2[](vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec
                                  vec2(0.519, 0.767), vec2(0.185, -0.893), vec2(0.507, 0.064),
                                  vec2(0.896, 0.412), vec2(-0.322, -0.933), vec2(-0.792, -0.598));
 
-float SunShadow(vec3 position, vec3 normal) {
-    float kind = uShadowParams.w;
+// How much light reaches a point past what a map's light sees first: 1 lit, 0 in shadow.
+float MapShadow(highp sampler2DShadow map, mat4 matrix, vec4 params, vec3 position, vec3 normal) {
+    float kind = params.w;
     if (kind < 0.5 || !uReceiveShadows) return 1.0;
-    vec4 shadow = uShadowMatrix * vec4(position + normal * uShadowParams.y, 1.0);
+    vec4 shadow = matrix * vec4(position + normal * params.y, 1.0);
+    if (shadow.w <= 0.0) return 1.0;
     vec3 at = shadow.xyz / shadow.w;
     if (at.x <= 0.0 || at.x >= 1.0 || at.y <= 0.0 || at.y >= 1.0 || at.z >= 1.0) return 1.0;
     float lit;
     if (kind < 1.5) {
-        lit = texture(uShadowMap, at);
+        lit = texture(map, at);
     } else {
         // Twelve filtered taps over a few texels give a soft edge without banding.
-        float radius = uShadowParams.z;
+        float radius = params.z;
         lit = 0.0;
-        for (int i = 0; i < 12; ++i) lit += texture(uShadowMap, vec3(at.xy + kPoisson[i] * radius, at.z));
+        for (int i = 0; i < 12; ++i) lit += texture(map, vec3(at.xy + kPoisson[i] * radius, at.z));
         lit /= 12.0;
     }
-    // Fade out towards the shadow distance rather than end at a line.
+    // Fade out towards the edge of the map rather than end at a line.
     vec2 edge = min(at.xy, 1.0 - at.xy);
     float fade = clamp(min(edge.x, edge.y) * 20.0, 0.0, 1.0);
-    return mix(1.0, lit, uShadowParams.x * fade);
+    return mix(1.0, lit, params.x * fade);
 }
 
 float DistributionGgx(float nh, float a) {
@@ -112,7 +115,11 @@ vec3 Shade(Surface s) {
                 attenuation *= smoothstep(uLightDirection[i].w, uLightSpot[i].x, cosine);
             }
         }
-        if (uLightSpot[i].y > 0.5) attenuation *= SunShadow(s.position, n);
+        if (uLightSpot[i].y > 1.5) {
+            attenuation *= MapShadow(uSpotShadowMap, uSpotShadowMatrix, uSpotShadowParams, s.position, n);
+        } else if (uLightSpot[i].y > 0.5) {
+            attenuation *= MapShadow(uShadowMap, uShadowMatrix, uShadowParams, s.position, n);
+        }
         float nl = dot(n, l);
         if (nl <= 0.0 || attenuation <= 0.0) continue;
         vec3 h = normalize(l + v);

@@ -22,6 +22,7 @@
 //! property _DstBlend float 0
 //! property _ZWrite float 1
 //! property _Cull float 0
+//! property _UVSec float 0
 //! property _CrossSection vector 0 0 0 0
 //! property _SectionColor color 0.85 0.82 0.78 1
 #define SECTION 1

@@ -22,6 +22,7 @@
 //! property _DstBlend float 0
 //! property _ZWrite float 1
 //! property _Cull float 2
+//! property _UVSec float 0
 #define P_COLOR _Color
 #define P_MAIN_TEX _MainTex
 #define P_MAIN_TEX_ST _MainTex_ST

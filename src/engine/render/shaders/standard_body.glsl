@@ -24,6 +24,7 @@ uniform vec4 _DetailAlbedoMap_ST;
 uniform sampler2D _DetailMask;
 uniform vec4 _CrossSection;
 uniform vec4 _SectionColor;
+uniform float _UVSec;
 
 void main() {
 #ifdef SECTION
@@ -38,7 +39,9 @@ void main() {
     }
 #endif
     vec2 uv = vUv0 * P_MAIN_TEX_ST.xy + P_MAIN_TEX_ST.zw;
-    vec4 texel = texture(P_MAIN_TEX, uv);
+    // The colour texture may read the second uv set, as a model file can ask.
+    vec2 colorUv = _UVSec > 0.5 ? vUvSecond * P_MAIN_TEX_ST.xy + P_MAIN_TEX_ST.zw : uv;
+    vec4 texel = texture(P_MAIN_TEX, colorUv);
     vec4 base = vec4(DecodeColor(texel.rgb), texel.a) * P_COLOR * vec4(DecodeColor(vColor.rgb), vColor.a);
 #ifdef _ALPHATEST_ON
     if (base.a < _Cutoff) discard;

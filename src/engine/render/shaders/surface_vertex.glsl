@@ -16,6 +16,7 @@ out vec3 vNormal;
 out vec4 vTangent;
 out vec2 vUv0;
 out vec2 vUv1;
+out vec2 vUvSecond;  // the second set as the mesh has it; vUv1 is placed in the lightmap
 out vec4 vColor;
 
 #ifdef OUTLINE_PASS
@@ -33,6 +34,7 @@ void main() {
     vTangent = vec4(normalize(mat3(uObjectToWorld) * aTangent.xyz), aTangent.w);
     vUv0 = aUv0;
     vUv1 = aUv1 * uLightmapST.xy + uLightmapST.zw;
+    vUvSecond = aUv1;
     vColor = aColor;
     gl_Position = uWorldToClip * world;
 }
@@ -44,6 +46,7 @@ in vec3 vNormal;
 in vec4 vTangent;
 in vec2 vUv0;
 in vec2 vUv1;
+in vec2 vUvSecond;
 in vec4 vColor;
 layout(location = 0) out vec4 outColor;
 uniform vec4 uHighlight;

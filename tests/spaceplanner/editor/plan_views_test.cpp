@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/components/renderers.h"
+#include "engine/ui/label.h"
+#include "spaceplanner/editor/plan_views.h"
+#include "spaceplanner/model/plan_scene.h"
+#include "support/engine_test.h"
+
+namespace Morvane::SpacePlanner {
+namespace {
+
+using Engine::Vec2;
+using Engine::Vec3;
+
+class PlanViews : public Testing::EngineTest {
+protected:
+    std::shared_ptr<SpacePlannerScene> plan = SpacePlannerScene::Create();
+
+    template <class View>
+    View& ViewOn(std::string_view json) {
+        return Make(json).Require<View>();
+    }
+};
+
+TEST_F(PlanViews, AStretchedStripKeepsItsBorders) {
+    auto& strip = ViewOn<SpriteSlice>(R"({"name": "Strip", "components": [{"type": "SpriteSlice", "width": 1,
+        "height": 0.2, "boarder": {"left": 0.1, "right": 0.1, "top": 0.05, "bottom": 0.05}}]})");
+    strip.width = 10;
+    strip.Resize();
+    const auto& positions = strip.MeshAsset()->Data().positions;
+    ASSERT_EQ(positions.size(), 16u);
+    const float columns[4] = {-5, -4.9f, 4.9f, 5};
+    const float rows[4] = {0.1f, 0.05f, -0.05f, -0.1f};
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_FLOAT_EQ(positions[i].x, columns[i % 4]) << "corner " << i;
+        EXPECT_FLOAT_EQ(positions[i].y, rows[i / 4]) << "corner " << i;
+    }
+    EXPECT_EQ(strip.MeshAsset()->Data().indices.size(), 54u);
+    strip.SetColor({0, 1, 0, 1});
+    EXPECT_EQ(strip.MeshAsset()->Data().colors.back(), Engine::Color(0, 1, 0, 1));
+}
+
+TEST_F(PlanViews, ACornerShowsTheAnglesBetweenItsWalls) {
+    WriteContent("templates/angle.json", R"({"name": "Angle", "components": [{"type": "SpacePlannerVerticeInfoCanvas"}]})");
+    struct Case {
+        std::vector<Vec2> leaving;
+        std::vector<std::pair<float, float>> sizeAndHeading;
+    };
+    const Case cases[] = {
+        {{{1, 0}}, {}},
+        {{{1, 0}, {-1, 0}}, {{180, 270}}},
+        {{{1, 0}, {0, 1}}, {{90, 585}}},
+        {{{1, 0}, {0, 1}, {-1, 0}}, {{90, 315}, {180, 90}, {90, 225}}},
+    };
+    for (const Case& c : cases) {
+        auto corner = plan->CreateVertice({0, 0});
+        for (Vec2 direction : c.leaving) plan->CreateEdge(corner, plan->CreateVertice(direction * 3.0f));
+        auto& view = ViewOn<SpacePlanner2dVerticeRenderBehaviour>(R"({"name": "Corner",
+            "components": [{"type": "SpacePlanner2dVerticeRenderBehaviour", "infoNode": "./Info",
+                            "infoCanvasTemplate": "templates/angle"}], "children": [{"name": "Info"}]})");
+        corner->SetRenderer(&view);
+        view.UpdateInfoList();
+        ASSERT_EQ(view.infoCanvasList.size(), c.sizeAndHeading.size()) << c.leaving.size() << " walls";
+        for (std::size_t i = 0; i < c.sizeAndHeading.size(); ++i) {
+            EXPECT_FLOAT_EQ(view.infoCanvasList[i]->AngleSize(), c.sizeAndHeading[i].first) << "label " << i;
+            EXPECT_FLOAT_EQ(view.infoCanvasList[i]->AngleHeading(), c.sizeAndHeading[i].second) << "label " << i;
+        }
+    }
+}
+
+TEST_F(PlanViews, WallsReadUprightAndShowTheirTags) {
+    auto a = plan->CreateVertice({0, 0});
+    struct Case {
+        Vec2 end;
+        float turn;
+    };
+    for (const Case& c : {Case{{0, 2}, 90}, Case{{0, -2}, 90}, Case{{-2, 0}, 0}, Case{{2, 2}, 45}}) {
+        auto wall = plan->CreateEdge(a, plan->CreateVertice(c.end));
+        wall->tags = {"Door", "Window"};
+        auto& view = ViewOn<SpacePlanner2dEdgeRenderBehaviour>(R"({"name": "Wall",
+            "components": [{"type": "SpacePlanner2dEdgeRenderBehaviour", "mainNode": "./Strip:SpriteSlice",
+                            "tagNode": "./Tags", "sizeText": "./Tags:Label"}],
+            "children": [{"name": "Strip", "components": [{"type": "SpriteSlice"}]},
+                         {"name": "Tags", "active": false, "components": [{"type": "Label"}]}]})");
+        wall->SetRenderer(&view);
+        EXPECT_NEAR(view.Owner().LocalEuler().z, c.turn, 1e-3) << "towards " << c.end.x << ", " << c.end.y;
+        EXPECT_FLOAT_EQ(view.mainNode->width, 2 * glm::length(c.end) / 2);
+        EXPECT_EQ(view.sizeText->Text(), "Door - Window");
+        EXPECT_TRUE(view.tagNode->IsActive());
+    }
+}
+
+TEST_F(PlanViews, RoomsShowTheirAreaAtTheirLabelPoint) {
+    auto a = plan->CreateVertice({0, 0}), b = plan->CreateVertice({3, 0}), c = plan->CreateVertice({3, 2.5f});
+    auto d = plan->CreateVertice({0, 2.5f});
+    plan->CreateEdge(a, b);
+    plan->CreateEdge(b, c);
+    plan->CreateEdge(c, d);
+    plan->CreateEdge(d, a);
+    auto room = plan->CreateBlock({a, b, c, d});
+    room->tags = {"Circulation", "NoDoor"};
+    auto& view = ViewOn<SpacePlanner2dPathRenderBehaviour>(R"({"name": "Room",
+        "components": [{"type": "SpacePlanner2dPathRenderBehaviour", "infoNode": "./Label", "infoText": "./Label/Area:Label",
+                        "infoTags": "./Label/Tags:Label"}],
+        "children": [{"name": "Label", "children": [{"name": "Area", "components": [{"type": "Label"}]},
+                                                    {"name": "Tags", "components": [{"type": "Label"}]}]}]})");
+    room->SetRenderer(&view);
+    EXPECT_EQ(view.infoText->Text(), "7.5m²");
+    EXPECT_EQ(view.infoTags->Text(), "Circulation\nNoDoor");
+    EXPECT_NEAR(glm::distance(Vec2(view.infoNode->LocalPosition()), Vec2(1.5f, 1.25f)), 0, 0.3f);
+    const auto outline = view.FillOutline();
+    ASSERT_EQ(outline.size(), 4u);
+    // Each corner moves a centimetre inwards along its bisector, so the fill keeps off the walls.
+    EXPECT_NEAR(outline[0].x, 0.01f / std::sqrt(2.0f), 1e-5);
+    EXPECT_NEAR(outline[0].y, 0.01f / std::sqrt(2.0f), 1e-5);
+
+    view.ToggleTags("NoDoor");
+    EXPECT_EQ(view.infoTags->Text(), "Circulation");
+    room->constraintState = AbstractSpacePlannerBaseSceneElement::ElementConstraintState::Fix;
+    room->Render();
+    EXPECT_FALSE(view.infoNode->IsActive());
+}
+
+}  // namespace
+}  // namespace Morvane::SpacePlanner
