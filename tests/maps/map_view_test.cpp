@@ -13,7 +13,8 @@ using VornTools::GPS;
 namespace {
 
 // A square picture 1000 units wide standing for the box 48.85..48.86 north, 2.34..2.36 east, its corners marked.
-const char* kMapScene = R"({"name": "Hud", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "size": [1000, 1000]},
+const char* kMapScene =
+    R"({"name": "Hud", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "size": [1000, 1000]},
   "components": [{"type": "Canvas"}],
   "children": [
     {"name": "Map", "rect": {"size": [1000, 1000], "position": [500, 500]},
@@ -78,7 +79,8 @@ protected:
 TEST_F(MapView, PlacesStandAtTheirDistanceAndBearingAndTheNorthAndEastEdgesAreOutside) {
     ASSERT_TRUE(Map().isInit);
     // 1000 units over the diagonal's great-circle length.
-    EXPECT_NEAR(Map().mapScale, 1000 * std::sqrt(2.0f) / GPS::HaversineDistance({48.86f, 2.34f}, {48.85f, 2.36f}), 0.5f);
+    EXPECT_NEAR(Map().mapScale, 1000 * std::sqrt(2.0f) / GPS::HaversineDistance({48.86f, 2.34f}, {48.85f, 2.36f}),
+                0.5f);
     const auto markers = Made("Marker");
     // The bakery, the west edge, the park's centre and the lane's centre; not the north edge nor the unnamed kiosk.
     ASSERT_EQ(markers.size(), 4u);
@@ -91,7 +93,8 @@ TEST_F(MapView, PlacesStandAtTheirDistanceAndBearingAndTheNorthAndEastEdgesAreOu
     const Vec2 expected = Vec2(ObjectAt("/Hud/Map/Shops").PointToLocal(ObjectAt("/Hud/Map/NW").Position())) +
                           UiGpsMap::UiGpsMapLayer::GetPointFromDistanceAndBearing(
                               GPS::HaversineDistance({48.86f, 2.34f}, {48.855f, 2.35f}),
-                              GPS::bearingTo({48.86f, 2.34f}, {48.855f, 2.35f})) * Map().mapScale;
+                              GPS::bearingTo({48.86f, 2.34f}, {48.855f, 2.35f})) *
+                              Map().mapScale;
     EXPECT_NEAR(bakery.x, expected.x, 0.01f);
     EXPECT_NEAR(bakery.y, expected.y, 0.01f);
 }

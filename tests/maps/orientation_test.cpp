@@ -24,8 +24,8 @@ TEST(PoiHub, PointersShowAtTheEdgeTowardsThePointAndBehindTheCameraOnItsOwnSide)
     };
     const Case cases[] = {
         {{640, 360, 5}, false, false, "none"},
-        {{170, 360, 5}, false, true, "up"},     // on the border: off screen, but not to the left
-        {{50, 700, 5}, false, true, "left"},    // the top left corner points left
+        {{170, 360, 5}, false, true, "up"},   // on the border: off screen, but not to the left
+        {{50, 700, 5}, false, true, "left"},  // the top left corner points left
         {{1200, 360, 5}, false, true, "right"},
         {{640, 20, 5}, false, true, "bottom"},
         // Behind the camera the projection lands mirrored in the middle; the pointer goes to the point's side.
@@ -145,7 +145,8 @@ TEST_F(Orientation, TheNearerOfTwoOverlappingLabelsStaysWholeAndAWallHidesTheOth
     EXPECT_NEAR(AlphaOf("/Far"), 1, 1e-3f);
 
     // A wall between the camera and the far point fades its label out and switches it off.
-    Make(R"({"name": "Wall", "position": [0, 0, 6.5], "components": [{"type": "BoxCollider", "size": [10, 10, 0.2]}]})");
+    Make(
+        R"({"name": "Wall", "position": [0, 0, 6.5], "components": [{"type": "BoxCollider", "size": [10, 10, 0.2]}]})");
     RunFor(0.5);
     EXPECT_FALSE(Poi("/Far").Visibility());
     EXPECT_FALSE(Poi("/Far").Label()->Owner().IsActive());

@@ -117,8 +117,8 @@ void PoiHubItem::OnAfterUpdate() {
     const Vec3 point = Owner().Position();
     const Vec3 screenPoint = camera->WorldToScreenPoint(point);
     const bool onLeft = glm::dot(point - camera->Owner().Position(), camera->Owner().Right()) < 0;
-    const PoiHubPlacement placement = PlacePoiHub(screenPoint, onLeft, ScreenSizeSeenBy(*camera), borderH,
-                                                  borderV, borderUi_H, borderUi_V);
+    const PoiHubPlacement placement =
+        PlacePoiHub(screenPoint, onLeft, ScreenSizeSeenBy(*camera), borderH, borderV, borderUi_H, borderUi_V);
     offScreen = placement.offScreen;
     if (!poiHubItemUi) return;
     poiHubItemUi->ChangeState(offScreen);

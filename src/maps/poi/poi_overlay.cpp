@@ -36,7 +36,6 @@ Camera* FirstCameraSeeing(int layer, bool skipStreamCameras) {
 
 namespace {
 
-
 Vec2 ToScreen(Vec3 world, const Camera* camera) {
     return camera ? Vec2(camera->WorldToScreenPoint(world)) : Vec2(world);
 }
@@ -200,10 +199,10 @@ void PointOfInterestOverlay2Manager::UpdateAll() {
     const Vec2 centroid = sum / n;
     for (const auto& overlay : pass) {
         if (!overlay || !overlay->autoLayoutView) continue;
-        Vec2 force = overlay->GetForceToward(overlay->TargetScreenPixelPosition(), overlay->targetClearanceRadius,
-                                             -Infinity, Infinity) -
-                     overlay->GetForceToward(centroid, overlay->maxClusterForceFactor, 0,
-                                             overlay->maxClusterForceFactor);
+        Vec2 force =
+            overlay->GetForceToward(overlay->TargetScreenPixelPosition(), overlay->targetClearanceRadius, -Infinity,
+                                    Infinity) -
+            overlay->GetForceToward(centroid, overlay->maxClusterForceFactor, 0, overlay->maxClusterForceFactor);
         overlay->AddForce(force / (n + 1));
     }
     std::vector<PointOfInterestOverlay2*> candidates;

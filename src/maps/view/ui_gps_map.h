@@ -69,12 +69,12 @@ public:
                       const VornTools::GPS::GpsBox& box);
         Engine::Routine PopulateRoutine(Engine::Vec2 originPosition, SetupPoint originPoint, float scale,
                                         VornTools::GPS::GpsBox box, float frameRate);
-        Engine::SceneObject* InstanciateOsmItem(Engine::Vec2 originPosition, const SetupPoint& originPoint,
-                                                float scale, VornTools::GPS::GpsCoord itemCoord,
+        Engine::SceneObject* InstanciateOsmItem(Engine::Vec2 originPosition, const SetupPoint& originPoint, float scale,
+                                                VornTools::GPS::GpsCoord itemCoord,
                                                 std::shared_ptr<VornTools::OSM::OverPassApi::OsmResponseObject> obj,
                                                 float zOffset);
-        Engine::SceneObject* InstanciateOsmWay(Engine::Vec2 originPosition, const SetupPoint& originPoint,
-                                               float scale, VornTools::GPS::GpsCoord itemCoord,
+        Engine::SceneObject* InstanciateOsmWay(Engine::Vec2 originPosition, const SetupPoint& originPoint, float scale,
+                                               VornTools::GPS::GpsCoord itemCoord,
                                                const VornTools::OSM::OverPassApi::OsmWay& way, Engine::Color c1);
         static Engine::Vec2 GetPointFromDistanceAndBearing(float distance, float bearing);
         void ClearGo();
