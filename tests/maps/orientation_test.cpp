@@ -181,3 +181,40 @@ TEST_F(Orientation, TheCompassStripCentresTheHeadingAndTheArrowPointsNorth) {
     }
     EXPECT_NEAR(compass._h, compass.clampScroll.Map(-120, compass.clampScroll), 1) << "sanity";
 }
+
+TEST_F(Orientation, TheFirstListedFloorThatHoldsThePlayerGivesTheMinimapItsPicture) {
+    WriteContent("data/Floor.json", R"({"type": "StringVariable"})");
+    WriteContent("data/A.json", R"({"type": "Sprite"})");
+    WriteContent("data/B.json", R"({"type": "Sprite"})");
+    WriteContent("data/C.json", R"({"type": "Sprite"})");
+    Make(
+        R"({"name": "Radar", "rect": {"size": [100, 100]}, "components": [{"type": "Image"}, {"type": "UiRadarMapBehaviour"}]})",
+        &ObjectAt("/Hud"));
+    Make(R"({"name": "Floors", "components": [{"type": "FloorMapManager", "tagFilter": "Player",
+        "uiRadarMapBehaviours": ["/Hud/Radar:UiRadarMapBehaviour"], "currentEnumFloorValue": "data/Floor",
+        "mapItems": [{"triggerDetection": "./A:TriggerDetection", "sprite": "data/A", "height": 1, "floorValue": "a"},
+                     {"triggerDetection": "./B:TriggerDetection", "sprite": "data/B", "height": 2, "floorValue": "b"},
+                     {"triggerDetection": "./C:TriggerDetection", "sprite": "data/C", "height": 3, "floorValue": "c"}]}],
+        "children": [{"name": "A", "components": [{"type": "TriggerDetection"}]},
+                     {"name": "B", "components": [{"type": "TriggerDetection"}]},
+                     {"name": "C", "components": [{"type": "TriggerDetection"}]}]})");
+    auto& player = Make(R"({"name": "Player", "tag": "Player"})");
+    auto& other = Make(R"({"name": "Chair"})");
+    using Morvane::Bindings::DetectorList;
+    using Morvane::Bindings::TriggerDetection;
+    auto detector = [&](std::string_view path) { return Handle<TriggerDetection>(At<TriggerDetection>(path)); };
+    auto& radar = At<UiRadarMapBehaviour>("/Hud/Radar");
+    const DetectorList cThenB{detector("/Floors/C"), detector("/Floors/B")};
+    TriggerDetection::onObjectDetectionChange().Raise(Handle<SceneObject>(player), &cThenB);
+    EXPECT_EQ(radar.Get<Image>()->sprite.Get(), LoadAsset<Sprite>("data/B").Get());
+    EXPECT_FLOAT_EQ(radar.heightCheckDistance, 2);
+    EXPECT_EQ(LoadAsset<Morvane::DataType::StringVariable>("data/Floor")->Value(), "b");
+
+    // Another object, or leaving every floor, changes nothing.
+    const DetectorList onlyA{detector("/Floors/A")};
+    TriggerDetection::onObjectDetectionChange().Raise(Handle<SceneObject>(other), &onlyA);
+    TriggerDetection::onObjectDetectionChange().Raise(Handle<SceneObject>(player), nullptr);
+    EXPECT_EQ(LoadAsset<Morvane::DataType::StringVariable>("data/Floor")->Value(), "b");
+    TriggerDetection::onObjectDetectionChange().Raise(Handle<SceneObject>(player), &onlyA);
+    EXPECT_EQ(LoadAsset<Morvane::DataType::StringVariable>("data/Floor")->Value(), "a");
+}
