@@ -317,8 +317,10 @@ void Button::Press() {
     if (IsUsable()) onClick.Raise();
 }
 
+// A press that turned into a drag, as when a list scrolls under the finger, presses no control.
+
 void Button::OnPointerClick(PointerEventData& data) {
-    if (data.button == 0) Press();
+    if (data.button == 0 && !data.dragging) Press();
 }
 
 void Button::OnSubmit() {
@@ -355,7 +357,7 @@ void Toggle::Show() {
 }
 
 void Toggle::OnPointerClick(PointerEventData& data) {
-    if (data.button == 0 && IsUsable()) SetIsOn(!isOn);
+    if (data.button == 0 && !data.dragging && IsUsable()) SetIsOn(!isOn);
 }
 
 void Toggle::OnSubmit() {
@@ -683,7 +685,7 @@ void Dropdown::Hide() {
 }
 
 void Dropdown::OnPointerClick(PointerEventData& data) {
-    if (data.button != 0) return;
+    if (data.button != 0 || data.dragging) return;
     IsShown() ? Hide() : Show();
 }
 

@@ -30,7 +30,8 @@ void ACustomizerCommandItemUI::OnDisable() {
     languageChanged.Reset();
 }
 
-void ACustomizerCommandItemUI::OnPointerClick(Engine::PointerEventData&) {
+void ACustomizerCommandItemUI::OnPointerClick(Engine::PointerEventData& data) {
+    if (data.dragging) return;  // the list was scrolled, not an item chosen
     if (ACustomizerCommandUI* list = mCommand.Get()) list->OnItemClick(mItemIdx);
 }
 

@@ -89,6 +89,13 @@ TEST_F(Controls, AButtonClicksWhenPressedAndReleasedOverItWithAnyPointer) {
     Release({300, 200});
     EXPECT_EQ(clicks, 2);
 
+    // In a list that scrolls under the finger the press turns into a drag, which ends over the button unpressed.
+    ObjectAt("/Hud").Add<ScrollView>();
+    Press({30, 20}, PointerKind::Touch);
+    MoveTo({60, 20}, PointerKind::Touch);
+    Release({60, 20}, PointerKind::Touch);
+    EXPECT_EQ(clicks, 2);
+
     // Focused, Return presses it; switched off, nothing does.
     Key(Key::Return);
     EXPECT_EQ(clicks, 3);
