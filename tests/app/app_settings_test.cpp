@@ -5,7 +5,7 @@
 #include "engine/core/loop/time.h"
 #include "engine/io/folders.h"
 #include "engine/io/settings_store.h"
-#include "desktop_screen.h"
+#include "support/desktop_screen.h"
 #include "support/engine_test.h"
 
 namespace Morvane {
@@ -159,6 +159,25 @@ TEST_F(AppSettingsTest, TheDisplayPanelListsMonitorsAndResolutionsAndAppliesTheC
     panel.Apply();
     RunFrames(2);
     EXPECT_EQ(screen->size, Engine::IVec2(1920, 1080));
+}
+
+TEST_F(AppSettingsTest, TheScreenOverlayTellsTheScreenAndEveryTouchOverItsRectangle) {
+    Engine::ProvideService<Engine::Screen>(std::make_shared<Testing::DesktopScreen>());
+    Make(R"({"name": "Hud", "components": [{"type": "Canvas", "scaleFactor": 2}], "children": [
+        {"name": "Info", "rect": {}, "components": [{"type": "Label"},
+            {"type": "DebugScreenInfo", "displayRect": [20, 40, 400, 200], "showTouchPoints": true}]}]})");
+    auto& input = Engine::Service<Engine::Input>();
+    input.Touch(3, {100, 50}, true);
+    RunFrames();
+    const std::string text = At<Engine::Label>("/Hud/Info").Text();
+    EXPECT_THAT(text, testing::HasSubstr("Screen Info : 1000x700 - (dpi)96"));
+    EXPECT_THAT(text, testing::HasSubstr("Orientation LandscapeLeft SleepTime : -2"));
+    EXPECT_THAT(text, testing::HasSubstr("Touch Count : 1"));
+    EXPECT_THAT(text, testing::HasSubstr("Touch id : 3 - Pos : (100.0, 50.0) - Phase : Began"));
+    // The rectangle is in pixels, on a canvas of two pixels a unit.
+    auto& rect = At<Engine::UiRect>("/Hud/Info");
+    EXPECT_EQ(rect.AnchoredPosition(), Engine::Vec2(10, 20));
+    EXPECT_EQ(rect.SizeDelta(), Engine::Vec2(200, 100));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "engine/io/folders.h"
 #include "engine/io/picture_codecs.h"
 #include "engine/render/components/texture.h"
-#include "desktop_screen.h"
+#include "support/desktop_screen.h"
 #include "support/engine_test.h"
 #include "support/servers.h"
 

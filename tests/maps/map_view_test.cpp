@@ -13,7 +13,8 @@ using VornTools::GPS;
 namespace {
 
 // A square picture 1000 units wide standing for the box 48.85..48.86 north, 2.34..2.36 east, its corners marked.
-const char* kMapScene = R"({"name": "Hud", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "size": [1000, 1000]},
+const char* kMapScene =
+    R"({"name": "Hud", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "size": [1000, 1000]},
   "components": [{"type": "Canvas"}],
   "children": [
     {"name": "Map", "rect": {"size": [1000, 1000], "position": [500, 500]},
@@ -78,7 +79,8 @@ protected:
 TEST_F(MapView, PlacesStandAtTheirDistanceAndBearingAndTheNorthAndEastEdgesAreOutside) {
     ASSERT_TRUE(Map().isInit);
     // 1000 units over the diagonal's great-circle length.
-    EXPECT_NEAR(Map().mapScale, 1000 * std::sqrt(2.0f) / GPS::HaversineDistance({48.86f, 2.34f}, {48.85f, 2.36f}), 0.5f);
+    EXPECT_NEAR(Map().mapScale, 1000 * std::sqrt(2.0f) / GPS::HaversineDistance({48.86f, 2.34f}, {48.85f, 2.36f}),
+                0.5f);
     const auto markers = Made("Marker");
     // The bakery, the west edge, the park's centre and the lane's centre; not the north edge nor the unnamed kiosk.
     ASSERT_EQ(markers.size(), 4u);
@@ -91,7 +93,8 @@ TEST_F(MapView, PlacesStandAtTheirDistanceAndBearingAndTheNorthAndEastEdgesAreOu
     const Vec2 expected = Vec2(ObjectAt("/Hud/Map/Shops").PointToLocal(ObjectAt("/Hud/Map/NW").Position())) +
                           UiGpsMap::UiGpsMapLayer::GetPointFromDistanceAndBearing(
                               GPS::HaversineDistance({48.86f, 2.34f}, {48.855f, 2.35f}),
-                              GPS::bearingTo({48.86f, 2.34f}, {48.855f, 2.35f})) * Map().mapScale;
+                              GPS::bearingTo({48.86f, 2.34f}, {48.855f, 2.35f})) *
+                              Map().mapScale;
     EXPECT_NEAR(bakery.x, expected.x, 0.01f);
     EXPECT_NEAR(bakery.y, expected.y, 0.01f);
 }
@@ -190,4 +193,23 @@ TEST_F(MapView, AFilledAreaCoversItsRectangleFromThePivot) {
     EXPECT_EQ(Vec2(mesh.vertices[2].position), Vec2(50, 25));
     shape.Require<UiTriangulator>().SetPoints({{0, 0}, {1, 1}});
     EXPECT_TRUE(shape.Require<UiTriangulator>().Mesh().indices.empty());
+}
+
+TEST_F(MapView, ZoomingAboutAPointKeepsTheLayersOnThePicture) {
+    auto& zoom = At<Morvane::UiZoomRect>("/Hud/Map");
+    const auto corner = [&] { return At<UiRect>("/Hud/Map").WorldCorners()[1]; };  // the picture's north-west corner
+    zoom.SetZoom(Vec2(700, 300), 2.5f, nullptr);
+    RunFrames(1);
+    const Vec3 nw = ObjectAt("/Hud/Map/NW").Position();
+    EXPECT_NEAR(nw.x, corner().x, 0.5f);
+    EXPECT_NEAR(nw.y, corner().y, 0.5f);
+    const Vec3 shopsCorner = At<UiRect>("/Hud/Map/Shops").WorldCorners()[1];
+    EXPECT_NEAR(shopsCorner.x, corner().x, 0.5f);
+    EXPECT_NEAR(shopsCorner.y, corner().y, 0.5f);
+    // The picture itself is drawn where its rectangle now stands: its mesh follows the moved pivot.
+    Make(R"({"name": "Picture", "rect": {"size": [100, 100]}, "components": [{"type": "Image"}]})", &ObjectAt("/Hud"));
+    auto& picture = At<Image>("/Hud/Picture");
+    const float before = picture.Mesh().vertices[0].position.x;
+    At<UiRect>("/Hud/Picture").SetPivot({0, 0});
+    EXPECT_NEAR(picture.Mesh().vertices[0].position.x, before + 50, 1e-3f);
 }

@@ -24,8 +24,8 @@ TEST(PoiHub, PointersShowAtTheEdgeTowardsThePointAndBehindTheCameraOnItsOwnSide)
     };
     const Case cases[] = {
         {{640, 360, 5}, false, false, "none"},
-        {{170, 360, 5}, false, true, "up"},     // on the border: off screen, but not to the left
-        {{50, 700, 5}, false, true, "left"},    // the top left corner points left
+        {{170, 360, 5}, false, true, "up"},   // on the border: off screen, but not to the left
+        {{50, 700, 5}, false, true, "left"},  // the top left corner points left
         {{1200, 360, 5}, false, true, "right"},
         {{640, 20, 5}, false, true, "bottom"},
         // Behind the camera the projection lands mirrored in the middle; the pointer goes to the point's side.
@@ -145,7 +145,8 @@ TEST_F(Orientation, TheNearerOfTwoOverlappingLabelsStaysWholeAndAWallHidesTheOth
     EXPECT_NEAR(AlphaOf("/Far"), 1, 1e-3f);
 
     // A wall between the camera and the far point fades its label out and switches it off.
-    Make(R"({"name": "Wall", "position": [0, 0, 6.5], "components": [{"type": "BoxCollider", "size": [10, 10, 0.2]}]})");
+    Make(
+        R"({"name": "Wall", "position": [0, 0, 6.5], "components": [{"type": "BoxCollider", "size": [10, 10, 0.2]}]})");
     RunFor(0.5);
     EXPECT_FALSE(Poi("/Far").Visibility());
     EXPECT_FALSE(Poi("/Far").Label()->Owner().IsActive());
@@ -179,4 +180,41 @@ TEST_F(Orientation, TheCompassStripCentresTheHeadingAndTheArrowPointsNorth) {
         EXPECT_NEAR(std::remainder(arrow - yaw, 360.0f), 0, 0.05f) << yaw;
     }
     EXPECT_NEAR(compass._h, compass.clampScroll.Map(-120, compass.clampScroll), 1) << "sanity";
+}
+
+TEST_F(Orientation, TheFirstListedFloorThatHoldsThePlayerGivesTheMinimapItsPicture) {
+    WriteContent("data/Floor.json", R"({"type": "StringVariable"})");
+    WriteContent("data/A.json", R"({"type": "Sprite"})");
+    WriteContent("data/B.json", R"({"type": "Sprite"})");
+    WriteContent("data/C.json", R"({"type": "Sprite"})");
+    Make(
+        R"({"name": "Radar", "rect": {"size": [100, 100]}, "components": [{"type": "Image"}, {"type": "UiRadarMapBehaviour"}]})",
+        &ObjectAt("/Hud"));
+    Make(R"({"name": "Floors", "components": [{"type": "FloorMapManager", "tagFilter": "Player",
+        "uiRadarMapBehaviours": ["/Hud/Radar:UiRadarMapBehaviour"], "currentEnumFloorValue": "data/Floor",
+        "mapItems": [{"triggerDetection": "./A:TriggerDetection", "sprite": "data/A", "height": 1, "floorValue": "a"},
+                     {"triggerDetection": "./B:TriggerDetection", "sprite": "data/B", "height": 2, "floorValue": "b"},
+                     {"triggerDetection": "./C:TriggerDetection", "sprite": "data/C", "height": 3, "floorValue": "c"}]}],
+        "children": [{"name": "A", "components": [{"type": "TriggerDetection"}]},
+                     {"name": "B", "components": [{"type": "TriggerDetection"}]},
+                     {"name": "C", "components": [{"type": "TriggerDetection"}]}]})");
+    auto& player = Make(R"({"name": "Player", "tag": "Player"})");
+    auto& other = Make(R"({"name": "Chair"})");
+    using Morvane::Bindings::DetectorList;
+    using Morvane::Bindings::TriggerDetection;
+    auto detector = [&](std::string_view path) { return Handle<TriggerDetection>(At<TriggerDetection>(path)); };
+    auto& radar = At<UiRadarMapBehaviour>("/Hud/Radar");
+    const DetectorList cThenB{detector("/Floors/C"), detector("/Floors/B")};
+    TriggerDetection::onObjectDetectionChange().Raise(Handle<SceneObject>(player), &cThenB);
+    EXPECT_EQ(radar.Get<Image>()->sprite.Get(), LoadAsset<Sprite>("data/B").Get());
+    EXPECT_FLOAT_EQ(radar.heightCheckDistance, 2);
+    EXPECT_EQ(LoadAsset<Morvane::DataType::StringVariable>("data/Floor")->Value(), "b");
+
+    // Another object, or leaving every floor, changes nothing.
+    const DetectorList onlyA{detector("/Floors/A")};
+    TriggerDetection::onObjectDetectionChange().Raise(Handle<SceneObject>(other), &onlyA);
+    TriggerDetection::onObjectDetectionChange().Raise(Handle<SceneObject>(player), nullptr);
+    EXPECT_EQ(LoadAsset<Morvane::DataType::StringVariable>("data/Floor")->Value(), "b");
+    TriggerDetection::onObjectDetectionChange().Raise(Handle<SceneObject>(player), &onlyA);
+    EXPECT_EQ(LoadAsset<Morvane::DataType::StringVariable>("data/Floor")->Value(), "a");
 }

@@ -137,7 +137,8 @@ TEST(OsmData, MembersOfUnknownKindWriteNoTypeAndRelationBoundsSpanNodesAndWayCen
         way->nodes.push_back(corner);
     }
     OsmRelation relation;
-    relation.members = {{OsmMember::OsmMemberType::node, 1, "", node}, {OsmMember::OsmMemberType::way, 2, "", way},
+    relation.members = {{OsmMember::OsmMemberType::node, 1, "", node},
+                        {OsmMember::OsmMemberType::way, 2, "", way},
                         {OsmMember::OsmMemberType::way, 3, "", nullptr}};
     float minLat = 0, maxLat = 0, minLon = 0, maxLon = 0, lat = 0, lon = 0;
     ASSERT_TRUE(relation.GetCoordBounds(minLat, maxLat, minLon, maxLon));
@@ -170,12 +171,18 @@ TEST(OsmRequest, StatementsFollowTheFiltersKindsAndBox) {
     const Case cases[] = {
         {{}, false, true, ""},
         {{}, true, true, "node(10.5,20.25,10.75,20.5);way(10.5,20.25,10.75,20.5);relation(10.5,20.25,10.75,20.5);"},
-        {{{"amenity", "school"}}, false, true,
+        {{{"amenity", "school"}},
+         false,
+         true,
          "node[\"amenity\"=\"school\"](10.5,20.25,10.75,20.5);way[\"amenity\"=\"school\"](10.5,20.25,10.75,20.5);"
          "relation[\"amenity\"=\"school\"](10.5,20.25,10.75,20.5);"},
-        {{{"shop", "*"}, {"name", ""}}, true, false,
+        {{{"shop", "*"}, {"name", ""}},
+         true,
+         false,
          "node[\"shop\"][\"name\"](10.5,20.25,10.75,20.5);way[\"shop\"][\"name\"](10.5,20.25,10.75,20.5);"},
-        {{{"a", "1"}, {"b", "2"}}, false, false,
+        {{{"a", "1"}, {"b", "2"}},
+         false,
+         false,
          "node[\"a\"=\"1\"](10.5,20.25,10.75,20.5);way[\"a\"=\"1\"](10.5,20.25,10.75,20.5);"
          "node[\"b\"=\"2\"](10.5,20.25,10.75,20.5);way[\"b\"=\"2\"](10.5,20.25,10.75,20.5);"},
     };
@@ -223,7 +230,8 @@ TEST(LayerFormats, ExtraPointListsReadJsonFormsAndCsvRows) {
     EXPECT_EQ(json[2].coord, Engine::Vec2(0, 0));
     EXPECT_EQ(json[2].tags[0], (std::pair<std::string, std::string>("name", "C")));
 
-    const char* csv = "\xEF\xBB\xBFname,kind,lat,lon,phone\r\n\"Bakery, \"\"Blé\"\"\",shop,10.5,20.25,01\r\nshort,row\r\nX,,x,1\r\n";
+    const char* csv =
+        "\xEF\xBB\xBFname,kind,lat,lon,phone\r\n\"Bakery, \"\"Blé\"\"\",shop,10.5,20.25,01\r\nshort,row\r\nX,,x,1\r\n";
     const auto plain = ReadCsvPoints(csv, false);
     ASSERT_EQ(plain.size(), 2u);
     EXPECT_EQ(plain[0].tags.size(), 1u);

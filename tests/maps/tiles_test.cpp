@@ -3,6 +3,7 @@
 #include "engine/text/url.h"
 #include "maps/download/map_picture_maker.h"
 #include "maps/download/map_provider_tool.h"
+#include "maps/download/test_map.h"
 #include "maps/tiles/map_providers.h"
 #include "support/engine_test.h"
 
@@ -39,8 +40,10 @@ TEST(TileProviders, AddressesFollowEachServicesPattern) {
         int resolution;
     };
     const Case cases[] = {
-        {Tool::MapProvider::bingRoad, 3, 5, 3, "https://tiles.test/tiles/r213.jpeg?g=129&mkt=fr-FR&token=BING-SECRET", 256},
-        {Tool::MapProvider::bingAreal, 3, 5, 3, "https://tiles.test/tiles/a213.jpeg?g=854&mkt=fr-FR&token=BING-SECRET", 256},
+        {Tool::MapProvider::bingRoad, 3, 5, 3, "https://tiles.test/tiles/r213.jpeg?g=129&mkt=fr-FR&token=BING-SECRET",
+         256},
+        {Tool::MapProvider::bingAreal, 3, 5, 3, "https://tiles.test/tiles/a213.jpeg?g=854&mkt=fr-FR&token=BING-SECRET",
+         256},
         {Tool::MapProvider::ArcGis, 10, 20, 5,
          "https://tiles.test/ArcGIS/rest/services/World_Topo_Map/MapServer/tile/5/20/10.png", 256},
         {Tool::MapProvider::osmRoad, 10, 20, 5, "https://tiles.test/5/10/20.png", 256},
@@ -106,7 +109,7 @@ TEST(TileStitching, RectanglesOverlapOnlyOverAnAreaAndBlocksStayInsideTheirPictu
     Tool::CopyTexture(target, {-2, 1, 10, 10}, small, {0, 0, 10, 10});
     EXPECT_EQ(target.At(0, 1), (Engine::Pixel{9, 9, 9, 255}));  // from the small picture's column 2
     EXPECT_EQ(target.At(1, 2), (Engine::Pixel{9, 9, 9, 255}));
-    EXPECT_EQ(target.At(2, 1), (Engine::Pixel{}));               // past the small picture's width
+    EXPECT_EQ(target.At(2, 1), (Engine::Pixel{}));  // past the small picture's width
     EXPECT_EQ(target.At(0, 0), (Engine::Pixel{}));
 
     Engine::Picture wide(8, 2);
@@ -148,7 +151,7 @@ protected:
 
     Engine::SceneObject& Maker() {
         WriteContent("data/MapServices.json", fmt::format(R"({{"type": "MapProviderSettings", "osmBaseUrl": "{}"}})",
-                                                         Engine::FileUrl((folder / "tiles").string())));
+                                                          Engine::FileUrl((folder / "tiles").string())));
         WriteContent("pictures/map.png", Engine::EncodePng(Engine::Picture(64, 64)));
         return Make(fmt::format(R"({{"name": "Maker", "components": [{{"type": "MapPictureMaker",
             "settings": "data/MapServices", "target": "pictures/map.png", "latitude": {}, "longitude": {}, "sizeInMeter": {}, "levelOfDetail": {}}}]}})",
@@ -210,4 +213,15 @@ TEST_F(MapPictureTest, FailedOrOddTilesAreLeftOutAndNoTileChangesNothing) {
     const auto none = TakeErrors();
     EXPECT_TRUE(std::ranges::any_of(none, [](const auto& e) { return e.find("none of the") != std::string::npos; }));
     EXPECT_EQ(folder.Read(Written()), before);
+}
+
+TEST(TileStitching, TheOlderPictureFitsAnAreaTallerThanItIsWide) {
+    struct Case {
+        std::int64_t columns, rows;
+        int size;
+    };
+    for (const Case& c : {Case{4, 4, 512}, Case{3, 5, 409}, Case{5, 3, 409}, Case{1, 1, 2048}}) {
+        EXPECT_EQ(TestMorvaneMap::CopySize(c.columns, c.rows), c.size) << c.columns << "x" << c.rows;
+        EXPECT_LE(c.size * std::max(c.columns, c.rows), 2048);
+    }
 }

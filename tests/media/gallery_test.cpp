@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/assets/assets.h"
 #include "engine/io/device.h"
 #include "engine/platform/screen.h"
 #include "media/documents/document_plugins.h"
@@ -143,6 +144,26 @@ TEST_F(GalleryTest, OnlyTheCurrentPageAndItsNeighboursHoldPictures) {
     EXPECT_FALSE(At<Engine::Button>("/Canvas/Next").IsInteractable());
     EXPECT_TRUE(At<Engine::Button>("/Canvas/Previous").IsInteractable());
     TakeWarnings();
+}
+
+TEST_F(GalleryTest, PagingThroughAHundredPhotosKeepsThreeDecoded) {
+    for (int i = 0; i < 100; ++i) WritePicture(fmt::format("photos/{:03}.jpg", i), 320, 200);
+    Open();
+    viewer->galleryType = ScrollGallery::GalleryType::AbsoluteFolder;
+    viewer->basePath = (folder / "photos").string();
+    viewer->Owner().SetActive(true);
+    ASSERT_TRUE(RunUntil([&] { return LoadsDone(); }));
+    RunFrames(3);
+    const std::size_t textures = Engine::LiveAssets<Engine::Texture>().size();
+    for (int page = 1; page < 100; ++page) {
+        viewer->Next();
+        RunFor(0.3);
+        ASSERT_TRUE(RunUntil([&] { return LoadsDone(); }));
+        ASSERT_LE(Loaded().size(), 3U) << "at page " << page;
+    }
+    EXPECT_THAT(Loaded(), ElementsAre(98, 99));
+    RunFrames(3);
+    EXPECT_LE(Engine::LiveAssets<Engine::Texture>().size(), textures);
 }
 
 TEST_F(GalleryTest, ASwipeTurnsOnePageAndAShortDragSnapsBack) {

@@ -39,6 +39,7 @@ cat > visit.json <<'JOURNEY'
     { "tap": "//SignIn/Card/Name" }, { "type": "guest" },
     { "tap": "//SignIn/Card/Password" }, { "type": "harbour 2027" },
     { "tap": "//SignIn/Card/Go" },
+    { "tap": "Close" },
     { "until": "Projects" },
     { "tap": "Projects" },
     { "tap": "Harbour Lofts" },

@@ -1,5 +1,6 @@
 // Interlocking grids and circles of children.
 
+#include "support/desktop_screen.h"
 #include "support/engine_test.h"
 #include "ui/layout/grids.h"
 
@@ -81,4 +82,37 @@ TEST_F(Grids, ColumnsFlowFromTheTopAndStartAgainWhenFull) {
 }
 
 }  // namespace
+TEST_F(Grids, ARelativeGridTakesTheRecordOfTheScreensShapeAndSizesCellsFromItsModel) {
+    auto screen = std::make_shared<Testing::DesktopScreen>();
+    ProvideService<Screen>(screen);
+    Make(R"({"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Model", "rect": {"size": [400, 1000]}},
+        {"name": "Grid", "rect": {"size": [600, 600]}, "components": [{"type": "GridLayout"},
+            {"type": "RelativeGridLayoutCellSetting", "rectModel": "/Hud/Model",
+             "portraitScreenSettings": {"relativeCellSize": [0.5, 0.1], "constantCellSize": [10, 0], "spacing": [4, 4],
+                                        "constraint": "FixedColumnCount", "constraintCount": 1, "padding": {"left": 8}},
+             "landscapeScreenSettings": {"relativeCellSize": [0.25, 0.25], "constraint": "FixedRowCount", "constraintCount": 3}}]}]})");
+    auto& grid = At<GridLayout>("/Hud/Grid");
+    // Sideways: the landscape record.
+    EXPECT_EQ(grid.cellSize, Vec2(100, 250));
+    EXPECT_EQ(grid.constraint, GridLayout::Constraint::FixedRowCount);
+    EXPECT_EQ(grid.constraintCount, 3);
+
+    // Upright, applied again when its rectangle changes size: the portrait record, cell 210 x 100.
+    screen->size = {700, 1000};
+    At<UiRect>("/Hud/Grid").SetSizeDelta({500, 600});
+    RunFrames(1);
+    EXPECT_EQ(grid.cellSize, Vec2(210, 100));
+    EXPECT_EQ(grid.spacing, Vec2(4, 4));
+    EXPECT_EQ(grid.padding.left, 8);
+    EXPECT_EQ(grid.constraintCount, 1);
+
+    // A portrait cell more than twice as tall as wide gives way to the landscape record.
+    auto& setting = At<RelativeGridLayoutCellSetting>("/Hud/Grid");
+    setting.portraitScreenSettings.relativeCellSize = {0.5f, 0.5f};
+    setting.portraitScreenSettings.constantCellSize = {0, 0};
+    setting.ApplySettings();
+    EXPECT_EQ(grid.cellSize, Vec2(100, 250));
+}
+
 }  // namespace Testing

@@ -51,4 +51,29 @@ TEST_F(ToggleWidgets, AFadeTurnedBackHalfWayEndsHiddenAndTakesNoClicksMeanwhile)
 }
 
 }  // namespace
+TEST_F(ToggleWidgets, RichTextStylesFollowTheToggleAndAreAppliedAgainOnEnable) {
+    auto& row = Make(R"({"name": "Row", "rect": {}, "components": [{"type": "Toggle", "isOn": true},
+        {"type": "ToggleRichTextStyle", "textList": [{"text": "./Name:RichLabel", "On": 1, "Off": 2},
+                                                     {"text": "./Note:RichLabel", "On": 3, "Off": 0}]}],
+        "children": [{"name": "Name", "rect": {}, "components": [{"type": "RichLabel", "text": "Hall <b>A</b>"}]},
+                     {"name": "Note", "rect": {}, "components": [{"type": "RichLabel", "text": "note"}]}]})");
+    RunFrames(1);
+    auto& name = At<RichLabel>("/Row/Name");
+    auto& note = At<RichLabel>("/Row/Note");
+    EXPECT_EQ(name.FontStyle(), Label::kBold);
+    EXPECT_EQ(note.FontStyle(), Label::kBold + Label::kItalic);
+    auto& toggle = row.Require<Toggle>();
+    toggle.SetIsOn(false);
+    EXPECT_EQ(name.FontStyle(), Label::kItalic);
+    EXPECT_EQ(note.FontStyle(), 0);
+
+    // Changed behind its back while disabled: enabling it again restores the toggle's style.
+    auto& follower = row.Require<ToggleRichTextStyle>();
+    follower.SetEnabled(false);
+    name.SetFontStyle(Label::kBold);
+    follower.SetEnabled(true);
+    EXPECT_EQ(name.FontStyle(), Label::kItalic);
+    EXPECT_TRUE(name.Layout().size.x > 0);
+}
+
 }  // namespace Testing

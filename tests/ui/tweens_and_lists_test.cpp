@@ -1,6 +1,8 @@
 // Fades, and lists that fill over frames.
 
 #include "ui/widgets/list_adapter.h"
+#include "ui/widgets/scene_tweens.h"
+#include "ui/widgets/tween_canvas.h"
 #include "ui/widgets/tweens.h"
 #include "ui_root_fixture.h"
 
@@ -143,4 +145,93 @@ TEST_F(Lists, ImmediateFillsCompleteInsideTheCall) {
 }
 
 }  // namespace
+TEST_F(Fades, ATweenCanvasFadesInAndOutAndATurnBackKeepsItShown) {
+    Make(R"({"name": "Hud", "components": [{"type": "Canvas"}, {"type": "UiTweenCanvas", "targetCanvas": "./Panel:CanvasGroup"}],
+        "children": [{"name": "Panel", "active": false, "rect": {}, "components": [{"type": "CanvasGroup", "alpha": 0}]}]})");
+    auto& tween = At<UiTweenCanvas>("/Hud");
+    auto& panel = At<CanvasGroup>("/Hud/Panel");
+    EXPECT_FALSE(tween.State());
+    tween.Toggle();
+    EXPECT_TRUE(tween.State());
+    RunFor(0.25);
+    EXPECT_NEAR(panel.Alpha(), 0.5f, 0.05f);
+    RunFor(0.3);
+    EXPECT_FLOAT_EQ(panel.Alpha(), 1);
+
+    tween.SetOff();
+    RunFor(0.05);
+    EXPECT_GT(panel.Alpha(), 0);
+    EXPECT_LT(panel.Alpha(), 1);
+    tween.SetOn();  // during the fade-out: back up from where it stands, and never hidden
+    RunFor(0.6);
+    EXPECT_TRUE(tween.State());
+    EXPECT_FLOAT_EQ(panel.Alpha(), 1);
+
+    tween.SetStateProperty(false);
+    RunFor(0.2);
+    EXPECT_FALSE(tween.State());
+    EXPECT_FLOAT_EQ(panel.Alpha(), 0);
+}
+
+class SceneTweens : public EngineTest {
+protected:
+    SceneTweens() {
+        WriteContent("materials/Wall.json", R"({"type": "Material", "properties": {"_Color": "#000000", "_Glossiness": 0.2}})");
+    }
+};
+
+TEST_F(SceneTweens, AnAudioTweenFadesTheVolumeFromWhereItStands) {
+    auto& speaker = Make(R"({"name": "Speaker", "components": [{"type": "AudioSource", "volume": 0}]})");
+    TweenAudioSource::TweewAudio(speaker, 0, 0.8f, 1);
+    RunFor(0.5);
+    EXPECT_NEAR(speaker.Require<AudioSource>().volume, 0.4f, 0.03f);
+    // A fade out from half-way takes half the time.
+    TweenAudioSource::TweewAudio(speaker, 0.8f, 0, 1);
+    RunFor(1.1);
+    EXPECT_FLOAT_EQ(speaker.Require<AudioSource>().volume, 0);
+    EXPECT_FALSE(speaker.Require<TweenAudioSource>().IsEnabled()) << "an idle tween costs nothing";
+    EXPECT_EQ(speaker.GetAll<TweenAudioSource>().size(), 1u);
+
+    Make(R"({"name": "Mute", "components": [{"type": "TweenAudioSource"}]})");
+    RunFrames(1);
+    EXPECT_THAT(TakeErrors(), testing::ElementsAre("Audio not set"));
+}
+
+TEST_F(SceneTweens, MaterialTweensDriveOwnCopiesOrTheSharedMaterial) {
+    Make(R"({"name": "A", "components": [{"type": "MeshRenderer", "materials": ["materials/Wall"]},
+        {"type": "TweenMaterialValue", "propertyName": "_Glossiness", "propertyRange": [0.2, 0.8]}]})");
+    Make(R"({"name": "B", "components": [{"type": "MeshRenderer", "materials": ["materials/Wall"]}]})");
+    Make(R"({"name": "C", "components": [{"type": "MeshRenderer", "materials": ["materials/Wall"]}]})");
+    auto& multi = Make(R"({"name": "Tween", "components": [{"type": "TweenMaterialColorMulti", "enabled": false, "targets": [
+        {"mRenderer": "/B", "color1": "#000000", "color2": "#FFFFFF"},
+        {"mRenderer": "/C", "useSharedMaterial": true, "color1": "#000000", "color2": "#FF0000"}]}]})")
+                      .Require<TweenMaterialColorMulti>();
+    const auto wall = LoadAsset<Material>("materials/Wall");
+    auto& b = At<MeshRenderer>("/B");
+    // Never set: it starts one whole run before the start, at the first colour.
+    EXPECT_FLOAT_EQ(multi.GetValue(), -1);
+    multi.PlayForward(1);
+    ASSERT_NE(b.SharedMaterials()[0].Get(), wall.Get()) << "a copy of its own in the slot";
+    EXPECT_EQ(b.SharedMaterials()[0]->Name(), wall->Name() + " (Tween Copy)");
+    EXPECT_EQ(At<MeshRenderer>("/C").SharedMaterials()[0].Get(), wall.Get());
+    RunFor(0.5);
+    EXPECT_LT(multi.GetValue(), 0);
+    EXPECT_EQ(b.SharedMaterials()[0]->GetColor("_Color"), Colors::Black);
+    RunFor(1);
+    EXPECT_NEAR(b.SharedMaterials()[0]->GetColor("_Color").r, 0.5f, 0.05f);
+    RunFor(1);
+    EXPECT_FLOAT_EQ(b.SharedMaterials()[0]->GetColor("_Color").g, 1);
+    EXPECT_FLOAT_EQ(wall->GetColor("_Color").r, 1);
+    EXPECT_FLOAT_EQ(wall->GetColor("_Color").g, 0) << "the shared one follows its own colours";
+
+    auto& value = At<TweenMaterialValue>("/A");
+    value.SetValue(0.5f);
+    auto& a = At<MeshRenderer>("/A");
+    EXPECT_NEAR(a.InstanceMaterial()->GetFloat("_Glossiness"), 0.5f, 1e-5f);
+    EXPECT_NEAR(value.GetValue(), 0.5f, 1e-5f);
+    value.PlayForward(1);
+    RunFor(1.1);
+    EXPECT_NEAR(a.InstanceMaterial()->GetFloat("_Glossiness"), 0.8f, 1e-5f);
+}
+
 }  // namespace Testing

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/assets/packaged_data_map.h"
 #include "engine/core/error.h"
 #include "engine/io/folders.h"
 #include "engine/io/http_client.h"
@@ -248,7 +249,9 @@ void TestResources::Describe(Engine::TypeBuilder<TestResources>& type) {
     type.Field("myField", &TestResources::myField)
         .Field("testResource", &TestResources::testResource)
         .Field("testResourceFolder", &TestResources::testResourceFolder)
+        .Marked("packagedData", PackagedDataAttribute(true, "", ".DS_Store").Marker())
         .Field("testResourceImage", &TestResources::testResourceImage)
+        .Marked("packagedData", PackagedDataAttribute(".png").Marker())
         .Field("title", &TestResources::title);
 }
 

@@ -77,10 +77,10 @@ public:
         }
         // What is mounted first holds, so the folders given come before the application's own.
         for (const auto& folder : mounted) content.MountFolder(folder);
-        // The application's own scenes, templates and terms lie in "app"; the samples and packs beside it.
+        // The application's own scenes, templates and terms lie in "app". The samples, the packs' sources and the
+        // packaged data beside it are no content of the application: a journey mounts what it needs of them.
         if (std::filesystem::is_directory(folders.application / "app"))
             content.MountFolder(folders.application / "app");
-        if (std::filesystem::exists(folders.application)) content.MountFolder(folders.application);
 
         PlatformOptions platformOptions{.windowSize = options.size.value_or(IVec2(1280, 720)),
                                         .headless = options.headless};

@@ -51,7 +51,7 @@ FinishAsset DecodeSound(AssetFile file) {
     };
 }
 
-const bool added = AddAssetLoader({".wav", ".ogg", ".oga", ".mp3", ".flac", ".m4a", ".opus", ".aac"}, &DecodeSound);
+const bool added = AddAssetLoader<AudioClip>({".wav", ".ogg", ".oga", ".mp3", ".flac", ".m4a", ".opus", ".aac"}, &DecodeSound);
 
 }  // namespace
 

@@ -27,7 +27,7 @@ struct LightInfo {
     float intensity = 1;
     float range = 10;                       ///< Metres, for point and spot lights.
     float spotAngle = 30;                   ///< The whole cone, in degrees.
-    ShadowKind shadows = ShadowKind::None;  ///< The first sun and the first spot light that cast them have a map.
+    ShadowKind shadows = ShadowKind::None;  ///< The first sun, spot and point light that cast them have a map.
     float shadowStrength = 1;               ///< 0 to 1.
     float shadowBias = 0.05f;               ///< Metres.
     /// Its light is in the lightmaps already: it lights only what no lightmap lights.

@@ -32,6 +32,9 @@ struct Renderer::FrameBlock {
     Vec4 lightSpot[8];
     Mat4 spotShadowMatrix{1};
     Vec4 spotShadowParams{0};
+    Mat4 pointShadowMatrix[6];
+    Vec4 pointShadowParams{0};
+    Vec4 pointShadowLight{0};
 };
 
 namespace {
@@ -144,7 +147,7 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &frameBuffer);
     glDeleteVertexArrays(1, &emptyVertexArray);
     Detail::CountGpuResource(-2);
-    for (ShadowTarget* target : {&sunShadow, &spotShadow}) {
+    for (ShadowTarget* target : {&sunShadow, &spotShadow, &pointShadow}) {
         if (!target->framebuffer) continue;
         glDeleteFramebuffers(1, &target->framebuffer);
         Detail::CountGpuResource(-1);
@@ -437,13 +440,57 @@ void Renderer::RenderSpotShadows(const ViewInfo& view, std::span<const DrawItem>
     DrawCasters(spotShadow, view, items, lightClip);
 }
 
+void Renderer::RenderPointShadows(const ViewInfo& view, std::span<const DrawItem> items, const LightInfo& point,
+                                  FrameBlock& frame) {
+    const QualityLevel& quality = Quality();
+    const int resolution = quality.shadowResolution;
+    const ShadowKind kind = std::min(point.shadows, quality.maxShadows);
+    PrepareShadowTarget(pointShadow, kind);
+
+    // Six faces of a cube around the light, in tiles of three columns and two rows: +x, -x, +y; -y, +z, -z.
+    const float range = std::max(point.range, 0.1f);
+    const float nearPlane = std::clamp(range / 500.0f, 0.01f, 0.1f);
+    const Mat4 projection = glm::perspective(glm::radians(90.0f), 1.0f, nearPlane, range);
+    const Mat4 toTexture = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
+    const std::array<std::pair<Vec3, Vec3>, 6> faces{{{Axes::Right, Axes::Up},
+                                                      {Axes::Left, Axes::Up},
+                                                      {Axes::Up, Axes::Forward},
+                                                      {Axes::Down, Axes::Back},
+                                                      {Axes::Forward, Axes::Up},
+                                                      {Axes::Back, Axes::Up}}};
+    const IVec2 tile(resolution / 3, resolution / 2);
+    const Vec2 scale = Vec2(tile) / static_cast<float>(resolution);
+    for (std::size_t face = 0; face < faces.size(); ++face) {
+        const auto [forward, up] = faces[face];
+        const Mat4 lightClip = projection * glm::lookAt(point.position, point.position + forward, up);
+        const IVec2 corner(static_cast<int>(face % 3) * tile.x, static_cast<int>(face / 3) * tile.y);
+        const Vec2 offset = Vec2(corner) / static_cast<float>(resolution);
+        const Mat4 toTile = glm::translate(Mat4(1), Vec3(offset, 0)) * glm::scale(Mat4(1), Vec3(scale, 1));
+        frame.pointShadowMatrix[face] = toTile * toTexture * lightClip;
+        DrawCasters(pointShadow, view, items, lightClip, glm::ivec4(corner, tile));
+    }
+    // Texels grow with the distance; half the range stands for where the lit things are.
+    const float across = range;
+    const float texel = across / static_cast<float>(tile.x);
+    const float softness = std::max(quality.shadowSoftness / across * scale.x, 2.0f / resolution);
+    const float spread = kind == ShadowKind::Soft ? softness / scale.x * across : 0.0f;
+    const float bias = std::max(point.shadowBias, 1.5f * texel + spread);
+    frame.pointShadowParams = Vec4(point.shadowStrength, bias, softness, kind == ShadowKind::Soft ? 2.0f : 1.0f);
+    frame.pointShadowLight = Vec4(point.position, 0);
+}
+
 void Renderer::DrawCasters(ShadowTarget& target, const ViewInfo& view, std::span<const DrawItem> items,
-                           const Mat4& lightClip) {
+                           const Mat4& lightClip, std::optional<glm::ivec4> tile) {
     const int resolution = target.map->Size().x;
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    glViewport(0, 0, resolution, resolution);
+    const glm::ivec4 area = tile.value_or(glm::ivec4(0, 0, resolution, resolution));
+    glViewport(area.x, area.y, area.z, area.w);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // A map of tiles is cleared with its first tile.
+    if (!tile || (tile->x == 0 && tile->y == 0)) {
+        glDisable(GL_SCISSOR_TEST);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
@@ -578,6 +625,7 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
 
     const LightInfo* shadowed = nullptr;
     const LightInfo* spotShadowed = nullptr;
+    const LightInfo* pointShadowed = nullptr;
     int count = 0;
     const int most = std::min(quality.maxLights, 8);
     for (const LightInfo& light : lights) {
@@ -589,14 +637,17 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
         frame.lightPosition[slot] = Vec4(light.position, static_cast<float>(light.kind));
         frame.lightColor[slot] = Vec4(color, std::max(light.range, 0.01f));
         frame.lightDirection[slot] = Vec4(Normalized(light.direction), outer);
-        // The first sun and the first spot light that cast shadows each have a map.
+        // The first sun, the first spot light and the first point light that cast shadows each have a map.
         const bool casts = light.shadows != ShadowKind::None && quality.maxShadows != ShadowKind::None;
         const bool castsMap =
             casts && !shadowed && light.kind == LightKind::Directional && environment.shadowDistance > 0;
         const bool castsSpotMap = casts && !spotShadowed && light.kind == LightKind::Spot;
+        const bool castsPointMap = casts && !pointShadowed && light.kind == LightKind::Point;
         if (castsMap) shadowed = &light;
         if (castsSpotMap) spotShadowed = &light;
-        frame.lightSpot[slot] = Vec4(inner, castsMap ? 1.0f : castsSpotMap ? 2.0f : 0.0f, light.baked ? 1.0f : 0.0f, 0);
+        if (castsPointMap) pointShadowed = &light;
+        const float map = castsMap ? 1.0f : castsSpotMap ? 2.0f : castsPointMap ? 3.0f : 0.0f;
+        frame.lightSpot[slot] = Vec4(inner, map, light.baked ? 1.0f : 0.0f, 0);
         if (light.kind == LightKind::Directional && frame.sun.w == 0) {
             frame.sun = Vec4(-Normalized(light.direction), sky.sunSize);
             frame.sunColor = Vec4(color, 0);
@@ -605,11 +656,12 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
     frame.render.w = static_cast<float>(count);
     if (shadowed) RenderShadows(view, items, *shadowed, environment, frame);
     if (spotShadowed) RenderSpotShadows(view, items, *spotShadowed, frame);
+    if (pointShadowed) RenderPointShadows(view, items, *pointShadowed, frame);
 
     glBindBuffer(GL_UNIFORM_BUFFER, frameBuffer);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &frame);
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameBuffer);
-    for (const ShadowTarget* shadows : {&sunShadow, &spotShadow}) {
+    for (const ShadowTarget* shadows : {&sunShadow, &spotShadow, &pointShadow}) {
         if (shadows->map) BindTexture(shadows->unit, GL_TEXTURE_2D, shadows->map->Id());
     }
 

@@ -78,11 +78,14 @@ private:
                        const Environment& environment, FrameBlock& frame);
     void RenderSpotShadows(const ViewInfo& view, std::span<const DrawItem> items, const LightInfo& spot,
                            FrameBlock& frame);
+    void RenderPointShadows(const ViewInfo& view, std::span<const DrawItem> items, const LightInfo& point,
+                            FrameBlock& frame);
     /// Makes the map of the quality's size, sampled for the kind of shadow.
     void PrepareShadowTarget(ShadowTarget& target, ShadowKind kind);
-    /// Draws what casts shadows into the map, as the light's clip space sees it.
-    void DrawCasters(ShadowTarget& target, const ViewInfo& view, std::span<const DrawItem> items,
-                     const Mat4& lightClip);
+    /// Draws what casts shadows into the map, or into a tile of it (x, y, width, height), as the light's clip space
+    /// sees it. The map is cleared with its whole or its first tile.
+    void DrawCasters(ShadowTarget& target, const ViewInfo& view, std::span<const DrawItem> items, const Mat4& lightClip,
+                     std::optional<glm::ivec4> tile = std::nullopt);
     void DrawList(std::span<const Visible> list, const Environment& environment);
     void DrawSky(const ViewInfo& view, const Environment& environment);
     void DrawThrough(const Environment& environment);
@@ -94,6 +97,7 @@ private:
     std::array<std::shared_ptr<GpuTexture>, 4> fallbacks;
     ShadowTarget sunShadow{.unit = Units::ShadowMap};
     ShadowTarget spotShadow{.unit = Units::SpotShadowMap};
+    ShadowTarget pointShadow{.unit = Units::PointShadowMap};
     std::uint32_t frameBuffer = 0;  ///< The uniform buffer of FrameBlock.
     std::uint32_t emptyVertexArray = 0;
     int qualityIndex = 3;

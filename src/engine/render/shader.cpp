@@ -184,6 +184,7 @@ const ShaderVariant& Shader::Variant(std::uint64_t keywordMask) const {
     };
     bindUnit("uShadowMap", Units::ShadowMap);
     bindUnit("uSpotShadowMap", Units::SpotShadowMap);
+    bindUnit("uPointShadowMap", Units::PointShadowMap);
     bindUnit("uLightmap", Units::Lightmap);
     bindUnit("uReflection", Units::Reflection);
     bindUnit("uSource", Units::Source);

@@ -7,12 +7,13 @@ namespace Engine {
 
 /// The texture units that the renderer keeps for itself; a material's textures take the ones below.
 namespace Units {
+inline constexpr int PointShadowMap = 10;
 inline constexpr int SpotShadowMap = 11;
 inline constexpr int ShadowMap = 12;
 inline constexpr int Lightmap = 13;
 inline constexpr int Reflection = 14;
 inline constexpr int Source = 15;  ///< The picture that an image effect reads.
-inline constexpr int MaterialCount = 11;
+inline constexpr int MaterialCount = 10;
 }  // namespace Units
 
 /// One compiled and linked keyword variant of a shader, with where its uniforms are. Owned by its Shader.

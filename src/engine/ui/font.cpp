@@ -154,7 +154,7 @@ FinishAsset DecodeFont(AssetFile file) {
     };
 }
 
-const bool loads = AddAssetLoader({".ttf", ".otf"}, &DecodeFont);
+const bool loads = AddAssetLoader<Font>({".ttf", ".otf"}, &DecodeFont);
 
 bool AddSystemFont(const char* folder, std::string name) {
     return AddBuiltInAsset("fonts/" + name, [folder, name]() -> Asset<DataAsset> {

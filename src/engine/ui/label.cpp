@@ -13,12 +13,19 @@ void Label::Describe(TypeBuilder<Label>& type) {
         .Field("alignment", &Label::alignment)
         .Field("wrap", &Label::wrap)
         .Field("lineSpacing", &Label::lineSpacing)
+        .Field("fontStyle", &Label::fontStyle, &Label::SetFontStyle)
         .Operation("SetText", &Label::SetText);
 }
 
 void Label::SetText(std::string value) {
     if (value == text) return;
     text = std::move(value);
+    TextChanged();
+}
+
+void Label::SetFontStyle(int flags) {
+    if (flags == fontStyle) return;
+    fontStyle = flags;
     TextChanged();
 }
 
@@ -43,7 +50,13 @@ void Label::ColorChanged() {
 }
 
 std::vector<TextRun> Label::Runs() const {
-    return {TextRun{text, TextStyle{.font = font.Get(), .size = static_cast<float>(fontSize), .color = color}, 0}};
+    return {TextRun{text,
+                    TextStyle{.font = font.Get(),
+                              .size = static_cast<float>(fontSize),
+                              .color = color,
+                              .bold = (fontStyle & kBold) != 0,
+                              .italic = (fontStyle & kItalic) != 0},
+                    0}};
 }
 
 TextLayout Label::Measure(float width, float ppu) const {
@@ -122,7 +135,11 @@ std::optional<Color> ColorOfTag(std::string_view value) {
 std::vector<TextRun> RichLabel::Runs() const {
     std::vector<TextRun> runs;
     links.clear();
-    std::vector<TextStyle> styles{TextStyle{.font = font.Get(), .size = static_cast<float>(fontSize), .color = color}};
+    std::vector<TextStyle> styles{TextStyle{.font = font.Get(),
+                                            .size = static_cast<float>(fontSize),
+                                            .color = color,
+                                            .bold = (FontStyle() & kBold) != 0,
+                                            .italic = (FontStyle() & kItalic) != 0}};
     std::vector<std::string> open;
     std::vector<Asset<Font>> fonts;
     std::string current;

@@ -23,6 +23,12 @@ public:
     bool wrap = true;       ///< Breaks lines that do not fit the width; otherwise they run over.
     float lineSpacing = 0;  ///< Extra space between lines, in hundredths of the size.
 
+    static constexpr int kBold = 1;
+    static constexpr int kItalic = 2;
+    /// kBold and kItalic, added together; a rich label's tags add to them.
+    int FontStyle() const { return fontStyle; }
+    void SetFontStyle(int flags);
+
     /// The text laid out as it is drawn.
     const TextLayout& Layout();
 
@@ -54,6 +60,7 @@ private:
     float laidWidth = -1;
     float laidScale = -1;
     bool laidStale = true;
+    int fontStyle = 0;
 };
 
 /// A label whose text carries tags: <b>, <i>, <color=#RRGGBB> or a colour name, <size=20> or <size=150%>,

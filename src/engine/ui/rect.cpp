@@ -149,8 +149,10 @@ void UiRect::Apply() {
 void UiRect::Follow(Vec2 parentSize, Vec2 parentPivot, bool notify) {
     if (!attached) return;
     const Vec2 newSize = parentSize * (anchorMax - anchorMin) + sizeDelta;
-    const bool resized = newSize != size;
+    // A graphic's mesh is laid out around the pivot, so a new pivot redraws it as a new size does.
+    const bool resized = newSize != size || pivot != placedPivot;
     size = newSize;
+    placedPivot = pivot;
     const Vec2 reference = anchorMin + (anchorMax - anchorMin) * pivot;
     const Vec2 position = (reference - parentPivot) * parentSize + anchoredPosition;
     SceneObject& owner = Owner();

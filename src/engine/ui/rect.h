@@ -76,7 +76,7 @@ public:
     /// The parent's rectangle, if it has one.
     UiRect* ParentRect() const;
 
-    /// After a real change of the size.
+    /// After a real change of the size, or of the pivot: either moves what a graphic draws in its own space.
     Event<> onResized;
     /// A child came, went or changed place; or the object has another parent.
     Event<> onChildrenChanged;
@@ -101,6 +101,7 @@ private:
     Vec2 sizeDelta{100};
 
     Vec2 size{0};           ///< What it measured at its last placement.
+    Vec2 placedPivot{0.5f};  ///< The pivot at its last placement.
     bool placing = false;   ///< Set while it writes the object's own position.
     bool attached = false;  ///< Before that, only the stored values are written.
 };

@@ -51,9 +51,12 @@ bool SenderData::IsValid() const {
         }
     }
     switch (type) {
-        case SenderDataType::TEXT: return !text.empty();
-        case SenderDataType::PHONE: return RegexUtilities::IsValidPhoneNumber(text);
-        case SenderDataType::MAIL: return RegexUtilities::IsValidEmail(text);
+        case SenderDataType::TEXT:
+            return !text.empty();
+        case SenderDataType::PHONE:
+            return RegexUtilities::IsValidPhoneNumber(text);
+        case SenderDataType::MAIL:
+            return RegexUtilities::IsValidEmail(text);
     }
     return false;
 }

@@ -48,7 +48,7 @@ public:
     Engine::Handle<Engine::Button> openPageButton;  ///< Usable only when the note has pages.
     Engine::Handle<MorvaneNoteUI> noteUI;
     Engine::Asset<DataType::BooleanVariable> captureBooleanBinding;  ///< Required.
-    std::string batchModeCameraTag = "StreamCamera";                ///< The camera captured with no display.
+    std::string batchModeCameraTag = "StreamCamera";                 ///< The camera captured with no display.
     bool autoAddItemToNewPage = false;                               ///< Every new page starts with one pin.
 
     const std::shared_ptr<Note>& CurrentNote() const { return m_Note; }

@@ -9,7 +9,6 @@ namespace Morvane::Note::UI {
 
 using namespace Engine;
 
-
 // ExtraLineLayout
 
 void ExtraLineLayout::Describe(TypeBuilder<ExtraLineLayout>&) {}

@@ -394,8 +394,8 @@ void MorvaneNoteUI::Refresh() {
     if (!IsActiveAndEnabled()) return;
     const int count = PageCount();
     if (pageCountText) {
-        pageCountText->SetText(fmt::format("<size=150%><font=\"Roboto-Bold SDF\">Page {}</font></size>/{}",
-                                           m_CurrentPage + 1, count));
+        pageCountText->SetText(
+            fmt::format("<size=150%><font=\"Roboto-Bold SDF\">Page {}</font></size>/{}", m_CurrentPage + 1, count));
     }
     if (btnNext) btnNext->SetInteractable(m_CurrentPage + 1 < count);
     if (btnPrevious) btnPrevious->SetInteractable(m_CurrentPage > 0);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/core/log.h"
 #include "engine/core/maths/rotation.h"
 #include "engine/render/components/renderers.h"
 
@@ -75,8 +76,8 @@ Asset<Texture> MorvaneCamPreview::Preview(const std::vector<Handle<SceneObject>>
                                           Vec3 rotation, int width, int height, Color backgroundColor,
                                           CameraClear clearFlag, int antiAliasing, bool isolateObjects,
                                           int layerBitToUse, float viewportCoverage, LayerMask isolateCamLayer) {
-    Camera& camera = CreatePreviewCamera(goCollections, fov, rotation, width, height, backgroundColor, clearFlag,
-                                         viewportCoverage);
+    Camera& camera =
+        CreatePreviewCamera(goCollections, fov, rotation, width, height, backgroundColor, clearFlag, viewportCoverage);
     std::map<Handle<SceneObject>, int> recorded;
     if (isolateObjects) {
         camera.cullingMask = isolateCamLayer | LayerMask::Of(layerBitToUse);
@@ -103,6 +104,47 @@ Asset<Texture> MorvaneCamPreview::Preview(const std::vector<Handle<SceneObject>>
                                           int layerBitToUse, float viewportCoverage) {
     return Preview(goCollections, fov, rotation, width, height, Color(1, 1, 1, 0), CameraClear::SolidColor,
                    antiAliasing, isolateObjects, layerBitToUse, viewportCoverage, LayerMask{});
+}
+
+Asset<Texture> MorvaneCamPreview::Preview(const std::vector<Handle<SceneObject>>& goCollections,
+                                          const std::vector<Vec4>& rotationAndFov, int camPerRow, int width, int height,
+                                          Color backgroundColor, CameraClear clearFlag, int antiAliasing,
+                                          bool isolateObjects, int layerBitToUse, float viewportCoverage) {
+    const int count = static_cast<int>(rotationAndFov.size());
+    Picture grid(std::max(width, 1), std::max(height, 1), Channels::Rgba, {0, 0, 0, 0});
+    if (count > 0 && camPerRow > 0) {
+        const int columns = std::min(camPerRow, count);
+        const int rows = (count + columns - 1) / columns;
+        const int cellWidth = std::max(width / columns, 1);
+        const int cellHeight = std::max(height / rows, 1);
+        for (int i = 0; i < count; ++i) {
+            const Vec4 view = rotationAndFov[static_cast<std::size_t>(i)];
+            const Asset<Texture> cell =
+                Preview(goCollections, view.w, Vec3(view), cellWidth, cellHeight, backgroundColor, clearFlag,
+                        antiAliasing, isolateObjects, layerBitToUse, viewportCoverage, LayerMask{});
+            // Rows of pictures start at the bottom: the first row of cells goes at the top.
+            grid.SetBlock((i % columns) * cellWidth, height - (i / columns + 1) * cellHeight, cell->Pixels());
+        }
+    }
+    return MakeAsset<Texture>("PreviewGrid", [&](Texture& texture) {
+        texture.mipmaps = false;
+        texture.wrap = TextureWrap::Clamp;
+        texture.SetPixels(std::move(grid));
+    });
+}
+
+Asset<Texture> MorvaneCamPreview::Preview(const Asset<Material>& material, int previewType, int width, int height) {
+    if (previewType != 0) {
+        Log::Error("preview type not supported");
+        return {};
+    }
+    SceneObject& quad = SceneObject::Create("MaterialPreview");
+    quad.SetLocalEuler(Vec3(90, 0, 0));
+    quad.Add<MeshFilter>([](MeshFilter& filter) { filter.mesh = LoadAsset<Mesh>("shapes/Quad"); });
+    quad.Add<MeshRenderer>([&](MeshRenderer& renderer) { renderer.SetSharedMaterial(material); });
+    Asset<Texture> texture = Preview({Handle<SceneObject>(&quad)}, 45, Vec3(0), width, height, 1, true, 31, 1);
+    DestroyNow(quad);
+    return texture;
 }
 
 }  // namespace Morvane

@@ -29,6 +29,17 @@ public:
                                                   int antiAliasing, bool isolateObjects, int layerBitToUse,
                                                   float viewportCoverage);
 
+    /// One preview of the objects for each entry of `rotationAndFov` (Euler angles in x, y, z and a field of view in
+    /// w), in cells of `camPerRow` columns, left to right and the first row at the top, in one texture.
+    static Engine::Asset<Engine::Texture> Preview(const std::vector<Engine::Handle<Engine::SceneObject>>& goCollections,
+                                                  const std::vector<Engine::Vec4>& rotationAndFov, int camPerRow,
+                                                  int width, int height, Engine::Color backgroundColor,
+                                                  Engine::CameraClear clearFlag, int antiAliasing, bool isolateObjects,
+                                                  int layerBitToUse, float viewportCoverage);
+    /// A material on a square seen from the front (type 0); any other type is refused with an error and gives none.
+    static Engine::Asset<Engine::Texture> Preview(const Engine::Asset<Engine::Material>& material, int previewType,
+                                                  int width, int height);
+
     /// A camera object named "PreviewCam" placed to frame the objects; the caller destroys it.
     static Engine::Camera& CreatePreviewCamera(const std::vector<Engine::Handle<Engine::SceneObject>>& goCollections,
                                                float fov, Engine::Vec3 rotation, int width, int height,

@@ -277,7 +277,7 @@ void MorvanePdfPrinterWithPreview::Share() {
     CancelPreview();
 }
 
-ENGINE_REGISTER(MultiPdfProviderBehaviour, PdfRawImageBinding, PdfRichTextBinding, PdfUiTextBinding,
-                MorvanePdfPrinter, MorvanePdfPrinterWithPreview);
+ENGINE_REGISTER(MultiPdfProviderBehaviour, PdfRawImageBinding, PdfRichTextBinding, PdfUiTextBinding, MorvanePdfPrinter,
+                MorvanePdfPrinterWithPreview);
 
 }  // namespace Morvane::Pdf

@@ -7,8 +7,8 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/scene/template.h"
-#include "engine/text/date_time.h"
 #include "engine/render/components/camera.h"
+#include "engine/text/date_time.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
 #include "export/print/camera_print.h"

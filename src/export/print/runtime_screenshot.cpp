@@ -34,7 +34,8 @@ Camera* RuntimeScreenshot::GetTargetCamera() {
 IVec2 RuntimeScreenshot::CaptureSize(IVec2 screen) const {
     double scale = 1;
     if (clampSize && screen.x > 0 && screen.y > 0) {
-        scale = std::min(static_cast<double>(maxClampedSize) / screen.x, static_cast<double>(maxClampedSize) / screen.y);
+        scale =
+            std::min(static_cast<double>(maxClampedSize) / screen.x, static_cast<double>(maxClampedSize) / screen.y);
     }
     // Halves go to the even neighbour.
     return {static_cast<int>(std::nearbyint(scale * screen.x)), static_cast<int>(std::nearbyint(scale * screen.y))};

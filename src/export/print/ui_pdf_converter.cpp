@@ -42,8 +42,12 @@ std::pair<Vellumix::predefinedAlignment, Vellumix::predefinedAlignmentVertical> 
     const int index = static_cast<int>(alignment);
     const int column = index % 3;
     const int row = index / 3;
-    return {column == 1 ? H::csCenter : column == 2 ? H::csRight : H::csLeft,
-            row == 1 ? V::csMiddle : row == 2 ? V::csBottom : V::csUp};
+    return {column == 1   ? H::csCenter
+            : column == 2 ? H::csRight
+                          : H::csLeft,
+            row == 1   ? V::csMiddle
+            : row == 2 ? V::csBottom
+                       : V::csUp};
 }
 
 std::string FontNameOf(const Label& label) {
@@ -317,14 +321,19 @@ RoundCorners EngineUiPdfConverter::GetUIRoundImageSetting(const UIRoundImage& gr
             const bool across = edge == Edge::top || edge == Edge::bottom;
             const float r = ClampRadius(graphic.Radius(), 0, across ? std::min(w * 0.5f, h) : std::min(w, h * 0.5f));
             switch (edge) {
-                case Edge::top: return {r, r, 0, 0};
-                case Edge::bottom: return {0, 0, r, r};
-                case Edge::left: return {r, 0, 0, r};
-                case Edge::right: return {0, r, r, 0};
+                case Edge::top:
+                    return {r, r, 0, 0};
+                case Edge::bottom:
+                    return {0, 0, r, r};
+                case Edge::left:
+                    return {r, 0, 0, r};
+                case Edge::right:
+                    return {0, r, r, 0};
             }
             return {};
         }
-        case Mode::round: return {m * 0.5f, m * 0.5f, m * 0.5f, m * 0.5f};
+        case Mode::round:
+            return {m * 0.5f, m * 0.5f, m * 0.5f, m * 0.5f};
         case Mode::uniform: {
             const float r = ClampRadius(graphic.Radius(), 0, m * 0.5f);
             return {r, r, r, r};

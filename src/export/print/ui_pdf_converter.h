@@ -53,7 +53,7 @@ public:
     static void Describe(Engine::TypeBuilder<EngineUiPdfConverter>& type);
 
     Engine::Handle<Engine::UiRect> rootPdf;
-    bool printActiveRootChild = false;  ///< Every active child of the root is a page.
+    bool printActiveRootChild = false;                    ///< Every active child of the root is a page.
     std::vector<Engine::Handle<Engine::UiRect>> targets;  ///< Further pages, after the root's children.
     bool useTargetPageAsRoot = false;
     float engineToDot = 0;  ///< Points per UI unit; a scene must set it.

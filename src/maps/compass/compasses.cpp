@@ -4,6 +4,7 @@
 
 #include "engine/text/localisation.h"
 #include "engine/ui/label.h"
+#include "maps/poi/poi_overlay.h"
 
 using namespace Engine;
 
@@ -150,6 +151,7 @@ UiRect* RoundCompass::Create(const std::string& label, int index, int currentIte
 
 void RoundCompass::OnAfterUpdate() {
     Camera* camera = Camera::Main();
+    if (!camera) camera = HeadingCamera(cachedCamera, Owner().Layer());
     if (!camera || !northTr || !parentToRotate || iteration < 1) return;
     const float s = invertRotation ? 1.0f : -1.0f;
     const float turn = northTr->Euler().y - camera->Owner().Euler().y;

@@ -34,7 +34,7 @@ public:
     float _h = 0;       ///< Last fraction of the strip.
     float centerX = 0;  ///< The strip's centre and width in the viewport's space.
     float sizeX = 0;
-    float offset = 0;   ///< Last correction, viewport units.
+    float offset = 0;  ///< Last correction, viewport units.
     float scrollPos = 0;
     float result = 0;
 
@@ -62,8 +62,8 @@ public:
     };
 
     std::vector<Orientations> compassItems;
-    int iteration = 1;     ///< How many times the eight labels go round.
-    float lineSpace = 2;   ///< Degrees of gap at each end of a label's arc.
+    int iteration = 1;    ///< How many times the eight labels go round.
+    float lineSpace = 2;  ///< Degrees of gap at each end of a label's arc.
     bool invertRotation = false;
     Engine::Handle<Engine::SceneObject> northTr;
     Engine::Handle<Engine::SceneObject> orientationParent;
@@ -78,6 +78,7 @@ public:
 
 private:
     void OnAfterUpdate() override;
+    Engine::Handle<Engine::Camera> cachedCamera;
 };
 
 /// An arrow that points north as the camera turns, with children that keep their own orientation and a wedge for

@@ -13,12 +13,12 @@ public:
 
     Engine::Asset<MapProviderSettings> settings;
     MorvaneMapProviderTool::MapProvider provider = MorvaneMapProviderTool::MapProvider::osmRoad;
-    double latitude = 0;      ///< Centre, degrees.
+    double latitude = 0;  ///< Centre, degrees.
     double longitude = 0;
     double sizeInMeter = 1500;
-    int levelOfDetail = 0;    ///< 0: the level that suits the width of `target`.
+    int levelOfDetail = 0;                  ///< 0: the level that suits the width of `target`.
     Engine::Asset<Engine::Texture> target;  ///< Square; may be none.
-    int cacheSize = 0;        ///< Tiles kept for later downloads of this component; 0 for none.
+    int cacheSize = 0;                      ///< Tiles kept for later downloads of this component; 0 for none.
 
     Engine::Routine Download();
 

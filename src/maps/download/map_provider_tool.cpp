@@ -43,22 +43,36 @@ std::unique_ptr<AMorvaneMapProvider> MorvaneMapProviderTool::GetMapProvider(MapP
     std::unique_ptr<AMorvaneMapProvider> provider;
     using Box = MapBoxProvider::MapBoxServer;
     switch (mp) {
-        case MapProvider::osmRoad: provider = std::make_unique<OsmMapProvider>(OsmMapProvider::OsmServer::tileA, settings); break;
+        case MapProvider::osmRoad:
+            provider = std::make_unique<OsmMapProvider>(OsmMapProvider::OsmServer::tileA, settings);
+            break;
         case MapProvider::osmCycle:
             provider = std::make_unique<OsmMapProvider>(OsmMapProvider::OsmServer::cycleTileA, settings);
             break;
-        case MapProvider::ArcGis: provider = std::make_unique<ArcGisMapProvider>(settings); break;
+        case MapProvider::ArcGis:
+            provider = std::make_unique<ArcGisMapProvider>(settings);
+            break;
         case MapProvider::bingAreal:
             provider = std::make_unique<BingMapProvider>(BingMapProvider::BingServer::areal, settings);
             break;
         case MapProvider::bingRoad:
             provider = std::make_unique<BingMapProvider>(BingMapProvider::BingServer::road, settings);
             break;
-        case MapProvider::MapBoxLight_v10: provider = std::make_unique<MapBoxProvider>(Box::light_v10, settings); break;
-        case MapProvider::MapBoxDark_v10: provider = std::make_unique<MapBoxProvider>(Box::dark_v10, settings); break;
-        case MapProvider::MapBoxStreets_v11: provider = std::make_unique<MapBoxProvider>(Box::streets_v11, settings); break;
-        case MapProvider::MapBoxOutdoors_v11: provider = std::make_unique<MapBoxProvider>(Box::outdoors_v11, settings); break;
-        case MapProvider::MapBoxSatellite_v9: provider = std::make_unique<MapBoxProvider>(Box::satellite_v9, settings); break;
+        case MapProvider::MapBoxLight_v10:
+            provider = std::make_unique<MapBoxProvider>(Box::light_v10, settings);
+            break;
+        case MapProvider::MapBoxDark_v10:
+            provider = std::make_unique<MapBoxProvider>(Box::dark_v10, settings);
+            break;
+        case MapProvider::MapBoxStreets_v11:
+            provider = std::make_unique<MapBoxProvider>(Box::streets_v11, settings);
+            break;
+        case MapProvider::MapBoxOutdoors_v11:
+            provider = std::make_unique<MapBoxProvider>(Box::outdoors_v11, settings);
+            break;
+        case MapProvider::MapBoxSatellite_v9:
+            provider = std::make_unique<MapBoxProvider>(Box::satellite_v9, settings);
+            break;
         case MapProvider::MapBoxSatellite_streets_v11:
             provider = std::make_unique<MapBoxProvider>(Box::satellite_streets_v11, settings);
             break;
@@ -78,8 +92,7 @@ PixelRect MorvaneMapProviderTool::IntersectRect(const PixelRect& r1, const Pixel
 
 MorvaneMapProviderTool::TilePlacement MorvaneMapProviderTool::PlaceTile(const PixelRect& tileRect,
                                                                         const PixelRect& mapRect, int imageWidth,
-                                                                        int imageHeight,
-                                                                        std::int32_t tileResolution) {
+                                                                        int imageHeight, std::int32_t tileResolution) {
     const PixelRect part = IntersectRect(tileRect, mapRect);
     PixelRect destination{part.x - mapRect.x, part.y - mapRect.y, part.width, part.height};
     // Pixel rows count from the north, picture rows from the south.
@@ -153,13 +166,13 @@ Engine::Routine MorvaneMapProviderTool::DlMapTextureRoutine(Engine::Asset<Engine
     const auto tiles = provider->GetTiles(latitude, longitude, sizeInMeter, levelOfDetail);
     const PixelRect mapRect = TileSystem::GetPixelRect(latitude, longitude, sizeInMeter, levelOfDetail);
     auto g5 = [](double value) { return Engine::FormatNumber(value, "G5", Engine::Culture::Invariant()); };
-    Engine::Log::Info("MapRect : (x:{}, y:{}, width:{}, height:{})", g5(mapRect.x), g5(mapRect.y),
-                      g5(mapRect.width), g5(mapRect.height));
+    Engine::Log::Info("MapRect : (x:{}, y:{}, width:{}, height:{})", g5(mapRect.x), g5(mapRect.y), g5(mapRect.width),
+                      g5(mapRect.height));
     const int width = static_cast<int>(mapRect.width);
     const int height = static_cast<int>(mapRect.height);
     if (width <= 0 || height <= 0) {
-        Engine::Log::Error("Map picture: an area of {} x {} pixels makes no picture; give it a size in metres",
-                           width, height);
+        Engine::Log::Error("Map picture: an area of {} x {} pixels makes no picture; give it a size in metres", width,
+                           height);
         co_return;
     }
     Picture map(width, height, Engine::Channels::Rgba);

@@ -81,8 +81,8 @@ public:
         PixelRect destination;
         PixelRect source;
     };
-    static TilePlacement PlaceTile(const PixelRect& tileRect, const PixelRect& mapRect, int imageWidth,
-                                   int imageHeight, std::int32_t tileResolution);
+    static TilePlacement PlaceTile(const PixelRect& tileRect, const PixelRect& mapRect, int imageWidth, int imageHeight,
+                                   std::int32_t tileResolution);
 };
 
 }  // namespace MorvaneMap

@@ -100,7 +100,8 @@ void UiRadarMapBehaviour::OnEnable() {
     }
     if (auto* image = Get<Image>(); image && image->sprite && image->sprite->texture) {
         if (auto* fitter = Get<AspectFitter>()) {
-            fitter->aspectRatio = static_cast<float>(image->sprite->texture->Width()) / image->sprite->texture->Height();
+            fitter->aspectRatio =
+                static_cast<float>(image->sprite->texture->Width()) / image->sprite->texture->Height();
         }
     }
     Calibrate();
@@ -199,7 +200,8 @@ void UiRadarMapBehaviour::TryMovePlayer(Vec3 q) {
     SceneObject& player = *playerWorldTransform;
     Vec3 target(q.x, player.Position().y, q.z);
     if (checkCollider2Teleport) {
-        const auto below = Physics::Raycast(Ray{player.Position(), Vec3(0, -1, 0)}, Infinity, layerMask, Triggers::Ignore);
+        const auto below =
+            Physics::Raycast(Ray{player.Position(), Vec3(0, -1, 0)}, Infinity, layerMask, Triggers::Ignore);
         const float h = below ? below->distance : 0;
         const Vec3 from(q.x, player.Position().y + heightCheckDistance, q.z);
         const auto ground = Physics::Raycast(Ray{from, Vec3(0, -1, 0)}, rayDistance, layerMask, Triggers::Ignore);

@@ -70,7 +70,9 @@ public:
     MapBehaviour mapBehaviour = MapBehaviour::PLAYER;
 
     Engine::Vec2 World2LocalMap(Engine::Vec3 worldPosition) const { return transform.World2LocalMap(worldPosition); }
-    Engine::Vec3 LocalMap2World(Engine::Vec2 localMapPosition) const { return transform.LocalMap2World(localMapPosition); }
+    Engine::Vec3 LocalMap2World(Engine::Vec2 localMapPosition) const {
+        return transform.LocalMap2World(localMapPosition);
+    }
     static Engine::Vec2 Vector3ToXZ(Engine::Vec3 v) { return {v.x, v.z}; }
 
     void OnSelectPoi(UiRadarMapPoiItem& marker);

@@ -112,8 +112,8 @@ std::string ExportOsmData2Csv(const Osm& data, const GPS::GpsBox& box, std::stri
     };
     std::string text = line({"name", "subtitle", "latitude", "longitude"});
     for (const ExportedPlace& place : ExportedPlaces(data, box, layerName)) {
-        text += line({place.name, std::string(layerName), decimal(place.coord.latitude),
-                      decimal(place.coord.longitude)});
+        text +=
+            line({place.name, std::string(layerName), decimal(place.coord.latitude), decimal(place.coord.longitude)});
     }
     return text;
 }

@@ -84,9 +84,12 @@ const Json& ArrayOrEmpty(const Json& json, std::string_view key) {
 
 std::string_view MemberTypeText(OsmMember::OsmMemberType type) {
     switch (type) {
-        case OsmMember::OsmMemberType::node: return "node";
-        case OsmMember::OsmMemberType::way: return "way";
-        case OsmMember::OsmMemberType::relation: return "relation";
+        case OsmMember::OsmMemberType::node:
+            return "node";
+        case OsmMember::OsmMemberType::way:
+            return "way";
+        case OsmMember::OsmMemberType::relation:
+            return "relation";
     }
     return {};
 }
@@ -266,7 +269,9 @@ Json OsmMember::GetJson() const {
 
 bool OsmMember::SetJson(const Json& json) {
     const std::string kind = Text(json, "type");
-    memberType = kind == "way" ? OsmMemberType::way : kind == "relation" ? OsmMemberType::relation : OsmMemberType::node;
+    memberType = kind == "way"        ? OsmMemberType::way
+                 : kind == "relation" ? OsmMemberType::relation
+                                      : OsmMemberType::node;
     role = Text(json, "role");
     return ReadId(json, "ref", refId);
 }

@@ -13,7 +13,8 @@ void OsmRequestBuilder::OsmRequestBuilderKeyValue::Describe(Engine::TypeBuilder<
 
 std::string OsmRequestBuilder::GetBox() const {
     auto number = [](float value) {
-        return ReplaceAll(Engine::FormatNumber(static_cast<double>(value), "G9", Engine::Culture::Invariant()), ",", ".");
+        return ReplaceAll(Engine::FormatNumber(static_cast<double>(value), "G9", Engine::Culture::Invariant()), ",",
+                          ".");
     };
     return number(minLat) + "," + number(minLon) + "," + number(maxLat) + "," + number(maxLon);
 }

@@ -17,8 +17,7 @@ public:
         static void Describe(Engine::TypeBuilder<OsmRequestBuilderKeyValue>& type);
     };
 
-    static constexpr const char* BASE_REQUEST =
-        "[out:xml][timeout:120];({{OSM_REQUEST}});out body;>;out skel qt;";
+    static constexpr const char* BASE_REQUEST = "[out:xml][timeout:120];({{OSM_REQUEST}});out body;>;out skel qt;";
     static constexpr const char* NODE_REQUEST = "node{{kv}}({{bbox}});";
     static constexpr const char* WAY_REQUEST = "way{{kv}}({{bbox}});";
     static constexpr const char* RELATION_REQUEST = "relation{{kv}}({{bbox}});";

@@ -1,6 +1,5 @@
 #include "maps/poi/poi_companions.h"
 
-#include "engine/physics/physics.h"
 #include "engine/platform/screen.h"
 #include "engine/text/localisation.h"
 #include "maps/poi/poi_overlay.h"
@@ -110,13 +109,15 @@ void PoiHubItem::OnDisable() {
 }
 
 void PoiHubItem::OnAfterUpdate() {
+    // The camera tagged main, or where none is, the first that sees the point: a walker's eye is seldom tagged.
     Camera* camera = Camera::Main();
+    if (!camera) camera = FirstCameraSeeing(Owner().Layer(), true);
     if (!camera) return;
     const Vec3 point = Owner().Position();
     const Vec3 screenPoint = camera->WorldToScreenPoint(point);
     const bool onLeft = glm::dot(point - camera->Owner().Position(), camera->Owner().Right()) < 0;
-    const PoiHubPlacement placement = PlacePoiHub(screenPoint, onLeft, ScreenSizeSeenBy(*camera), borderH,
-                                                  borderV, borderUi_H, borderUi_V);
+    const PoiHubPlacement placement =
+        PlacePoiHub(screenPoint, onLeft, ScreenSizeSeenBy(*camera), borderH, borderV, borderUi_H, borderUi_V);
     offScreen = placement.offScreen;
     if (!poiHubItemUi) return;
     poiHubItemUi->ChangeState(offScreen);
@@ -205,25 +206,15 @@ void PointOfInterestOverlay::OnAfterUpdate() {
         Camera* camera = TargetCamera();
         if (!camera) return;
         const Vec3 point = useWorldOffset ? target.Position() + offset : target.PointToWorld(offset);
-        const Vec3 eye = camera->Owner().Position();
-        const Vec3 towards = point - eye;
-        const float distance = glm::length(towards);
-        if (checkDistance && !checkRange.InRange(distance)) return;
-        if (raycastTargetVisibility && distance > 0 &&
-            Physics::Raycast(Ray{eye, towards / distance}, distance, raycastMask, Triggers::Ignore)) {
-            return;
-        }
-        const auto screen = ScreenPixelOf(*camera, point, ScreenSizeSeenBy(*camera));
-        if (!screen) return;
-        const Rect pixels = camera->PixelRect();
-        const Padding& m = screenPixelVisibilityOffset;
-        if (screen->x < pixels.x + m.left || screen->x > pixels.XMax() - m.right || screen->y < pixels.y + m.top ||
-            screen->y > pixels.YMax() - m.bottom) {
-            return;
-        }
-        if (checkIfInParentCanvas && mRectCanvasParent && !mRectCanvasParent->ContainsScreenPoint(*screen)) return;
+        const SightTest test{checkDistance, checkRange, raycastTargetVisibility, raycastMask,
+                             screenPixelVisibilityOffset};
+        Vec3 towards(0);
+        Vec2 pixel(0);
+        if (!PointInSight(*camera, point, test, towards, pixel)) return;
+        const Vec2 screen = pixel;
+        if (checkIfInParentCanvas && mRectCanvasParent && !mRectCanvasParent->ContainsScreenPoint(screen)) return;
         if (moveTargetCanvasRectTransform && mRectCanvas && mRectCanvasParent) {
-            if (const auto local = mRectCanvasParent->ScreenToLocal(*screen)) {
+            if (const auto local = mRectCanvasParent->ScreenToLocal(screen)) {
                 mRectCanvas->Owner().SetLocalPosition(Vec3(*local, 0));
             }
         }

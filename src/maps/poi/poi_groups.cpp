@@ -78,7 +78,8 @@ void Item::Init() {
         made.SetName(nameModifier.Process(node->Name()));
         auto* overlay = made.Get<PointOfInterestOverlay2>();
         if (!overlay) continue;
-        toggleListeners.push_back(overlay->onPoiToggleClick.Subscribe([this](bool state) { OnPoiToogleChange(state); }));
+        toggleListeners.push_back(
+            overlay->onPoiToggleClick.Subscribe([this](bool state) { OnPoiToogleChange(state); }));
         mDict.emplace_back(overlay, value);
     }
 }

@@ -25,6 +25,25 @@ Vec2 ScreenSizeSeenBy(const Camera& camera) {
     return Vec2(camera.TargetSize());
 }
 
+bool PointInSight(const Camera& camera, Vec3 point, const SightTest& test, Vec3& towards, Vec2& screen) {
+    const Vec3 eye = camera.Owner().Position();
+    towards = point - eye;
+    const float distance = glm::length(towards);
+    if (test.checkDistance && !test.range.InRange(distance)) return false;
+    if (test.raycast && distance > 0 &&
+        Physics::Raycast(Ray{eye, towards / distance}, distance, test.mask, Triggers::Ignore)) {
+        return false;
+    }
+    const Vec3 v = camera.WorldToViewportPoint(point);
+    screen = Vec2(v);
+    if (v.z <= 0) return false;
+    screen = *ScreenPixelOf(camera, point, ScreenSizeSeenBy(camera));
+    const Rect pixels = camera.PixelRect();
+    const Padding& m = test.margins;
+    return screen.x >= pixels.x + m.left && screen.x <= pixels.XMax() - m.right && screen.y >= pixels.y + m.top &&
+           screen.y <= pixels.YMax() - m.bottom;
+}
+
 Camera* FirstCameraSeeing(int layer, bool skipStreamCameras) {
     for (Camera* camera : Camera::AllCameras()) {
         if (!camera->cullingMask.Contains(layer)) continue;
@@ -35,7 +54,6 @@ Camera* FirstCameraSeeing(int layer, bool skipStreamCameras) {
 }
 
 namespace {
-
 
 Vec2 ToScreen(Vec3 world, const Camera* camera) {
     return camera ? Vec2(camera->WorldToScreenPoint(world)) : Vec2(world);
@@ -200,10 +218,10 @@ void PointOfInterestOverlay2Manager::UpdateAll() {
     const Vec2 centroid = sum / n;
     for (const auto& overlay : pass) {
         if (!overlay || !overlay->autoLayoutView) continue;
-        Vec2 force = overlay->GetForceToward(overlay->TargetScreenPixelPosition(), overlay->targetClearanceRadius,
-                                             -Infinity, Infinity) -
-                     overlay->GetForceToward(centroid, overlay->maxClusterForceFactor, 0,
-                                             overlay->maxClusterForceFactor);
+        Vec2 force =
+            overlay->GetForceToward(overlay->TargetScreenPixelPosition(), overlay->targetClearanceRadius, -Infinity,
+                                    Infinity) -
+            overlay->GetForceToward(centroid, overlay->maxClusterForceFactor, 0, overlay->maxClusterForceFactor);
         overlay->AddForce(force / (n + 1));
     }
     std::vector<PointOfInterestOverlay2*> candidates;
@@ -301,27 +319,16 @@ void PointOfInterestOverlay2::UpdatePoi() {
         if (!target.IsActiveInHierarchy()) return;
         Camera* camera = TargetCamera();
         if (!camera) return;
-        const Vec3 eye = camera->Owner().Position();
-        mTargetDistance = TargetPoint() - eye;
-        const float distance = glm::length(mTargetDistance);
-        if (checkDistance && !checkRange.InRange(distance)) return;
-        if (raycastTargetVisibility && distance > 0 &&
-            Physics::Raycast(Ray{eye, mTargetDistance / distance}, distance, raycastMask, Triggers::Ignore)) {
-            return;
-        }
-        const auto screen = GetPositionScreen(*camera);
-        if (!screen) return;
-        const Rect pixels = camera->PixelRect();
-        const Padding& m = screenPixelVisibilityOffset;
-        const Rect inner{pixels.x + m.left, pixels.y + m.top, pixels.width - m.left - m.right,
-                         pixels.height - m.top - m.bottom};
-        if (screen->x < inner.x || screen->x > inner.XMax() || screen->y < inner.y || screen->y > inner.YMax()) return;
+        const SightTest test{checkDistance, checkRange, raycastTargetVisibility, raycastMask,
+                             screenPixelVisibilityOffset};
+        if (!PointInSight(*camera, TargetPoint(), test, mTargetDistance, mTargetScreenPixelPosition)) return;
+        const Vec2 screen = mTargetScreenPixelPosition;
         if (checkIfInParentCanvas && mPoiCanvasParent &&
-            !mPoiCanvasParent->ContainsScreenPoint(*screen, CanvasCamera())) {
+            !mPoiCanvasParent->ContainsScreenPoint(screen, CanvasCamera())) {
             return;
         }
         if (moveTargetCanvasRectTransform && poiObject && mPoiCanvasParent) {
-            const auto local = mPoiCanvasParent->ScreenToLocal(*screen, CanvasCamera());
+            const auto local = mPoiCanvasParent->ScreenToLocal(screen, CanvasCamera());
             if (local) {
                 SceneObject& label = poiObject->Owner();
                 label.SetLocalPosition(Vec3(*local + currentAutoLayoutOffset, 0));
@@ -331,7 +338,7 @@ void PointOfInterestOverlay2::UpdatePoi() {
                     const Vec2 high = ToScreen(corners[2], CanvasCamera());
                     mScreenPixelRect = Rect{low.x, low.y, high.x - low.x, high.y - low.y};
                 }
-                if (poiObject->mRectLine) poiObject->mRectLine->SetLine(mScreenPixelRect.Center(), *screen);
+                if (poiObject->mRectLine) poiObject->mRectLine->SetLine(mScreenPixelRect.Center(), screen);
             }
         }
         visible = true;

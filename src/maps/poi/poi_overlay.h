@@ -23,6 +23,22 @@ class UIRectLine;
 /// the camera's viewport and the screen. Nothing when it lies behind the camera.
 std::optional<Engine::Vec2> ScreenPixelOf(const Engine::Camera& camera, Engine::Vec3 world, Engine::Vec2 screenSize);
 
+/// What a label asks of its point before it shows: a distance within range, nothing in between, and a place inside
+/// the camera's view less its margins.
+struct SightTest {
+    bool checkDistance = false;
+    VornTools::RangeFloat range{0, 10};
+    bool raycast = false;
+    Engine::LayerMask mask = Engine::LayerMask::All();
+    Engine::Padding margins;
+};
+
+/// Whether the point passes the test. `towards` gets the point minus the camera's position once the camera is known,
+/// and `screen` the point's pixel position once the distance and the line of sight hold (its viewport position when it
+/// lies behind the camera).
+bool PointInSight(const Engine::Camera& camera, Engine::Vec3 point, const SightTest& test, Engine::Vec3& towards,
+                  Engine::Vec2& screen);
+
 /// The screen's size in pixels, or the camera's target's where there is no screen.
 Engine::Vec2 ScreenSizeSeenBy(const Engine::Camera& camera);
 

@@ -24,14 +24,14 @@ std::string AMorvaneMapProvider::TileInfo::ToString() const {
 }
 
 std::vector<AMorvaneMapProvider::TileInfo> AMorvaneMapProvider::GetTiles(double latitude, double longitude,
-                                                                          double sizeInMeter, int zoomLevel) const {
+                                                                         double sizeInMeter, int zoomLevel) const {
     std::int64_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;
     TileSystem::GetBounds(latitude, longitude, sizeInMeter, zoomLevel, xMin, yMin, xMax, yMax);
     std::vector<TileInfo> tiles;
     for (std::int64_t x = xMin; x <= xMax; ++x) {
         for (std::int64_t y = yMin; y <= yMax; ++y) {
-            tiles.push_back({TileUrl(x, y, zoomLevel), static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
-                             zoomLevel});
+            tiles.push_back(
+                {TileUrl(x, y, zoomLevel), static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), zoomLevel});
         }
     }
     return tiles;
@@ -64,8 +64,12 @@ std::string ArcGisMapProvider::TileUrl(std::int64_t x, std::int64_t y, int zoomL
 BingMapProvider::BingMapProvider(BingServer server, const MapProviderSettings& settings) {
     const std::string query = "&mkt=" + settings.bingMarket + "&token=" + settings.bingToken;
     switch (server) {
-        case BingServer::areal: currentUrl = Based(settings.bingBaseUrl, "/tiles/a{QUAD_KEY}.jpeg?g=854" + query); break;
-        case BingServer::road: currentUrl = Based(settings.bingBaseUrl, "/tiles/r{QUAD_KEY}.jpeg?g=129" + query); break;
+        case BingServer::areal:
+            currentUrl = Based(settings.bingBaseUrl, "/tiles/a{QUAD_KEY}.jpeg?g=854" + query);
+            break;
+        case BingServer::road:
+            currentUrl = Based(settings.bingBaseUrl, "/tiles/r{QUAD_KEY}.jpeg?g=129" + query);
+            break;
     }
 }
 
@@ -73,19 +77,30 @@ std::string BingMapProvider::TileUrl(std::int64_t x, std::int64_t y, int zoomLev
     return ReplaceAll(currentUrl, "{QUAD_KEY}", TileSystem::TileXYToQuadKey(x, y, zoomLevel));
 }
 
-MapBoxProvider::MapBoxProvider(MapBoxServer server, const MapProviderSettings& settings)
-    : token(settings.mapBoxToken) {
+MapBoxProvider::MapBoxProvider(MapBoxServer server, const MapProviderSettings& settings) : token(settings.mapBoxToken) {
     switch (server) {
-        case MapBoxServer::light_v10: currentServer = "light-v10"; break;
-        case MapBoxServer::dark_v10: currentServer = "dark-v10"; break;
-        case MapBoxServer::streets_v11: currentServer = "streets-v11"; break;
-        case MapBoxServer::outdoors_v11: currentServer = "outdoors-v11"; break;
-        case MapBoxServer::satellite_v9: currentServer = "satellite_v9"; break;
-        case MapBoxServer::satellite_streets_v11: currentServer = "satellite-streets-v11"; break;
+        case MapBoxServer::light_v10:
+            currentServer = "light-v10";
+            break;
+        case MapBoxServer::dark_v10:
+            currentServer = "dark-v10";
+            break;
+        case MapBoxServer::streets_v11:
+            currentServer = "streets-v11";
+            break;
+        case MapBoxServer::outdoors_v11:
+            currentServer = "outdoors-v11";
+            break;
+        case MapBoxServer::satellite_v9:
+            currentServer = "satellite_v9";
+            break;
+        case MapBoxServer::satellite_streets_v11:
+            currentServer = "satellite-streets-v11";
+            break;
     }
     if (!currentServer.empty()) {
-        url = Based(settings.mapBoxBaseUrl, "/styles/v1/mapbox/" + currentServer +
-                                                "/tiles/{ZOOM_LEVEL}/{COLUMN}/{ROW}?access_token=" + token);
+        url = Based(settings.mapBoxBaseUrl,
+                    "/styles/v1/mapbox/" + currentServer + "/tiles/{ZOOM_LEVEL}/{COLUMN}/{ROW}?access_token=" + token);
     }
 }
 
@@ -95,7 +110,9 @@ std::string MapBoxProvider::TileUrl(std::int64_t x, std::int64_t y, int zoomLeve
 
 OsmMapProvider::OsmMapProvider(OsmServer server, const MapProviderSettings& settings) {
     switch (server) {
-        case OsmServer::tileA: currentServer = Based(settings.osmBaseUrl, "/{ZOOM_LEVEL}/{COLUMN}/{ROW}.png"); break;
+        case OsmServer::tileA:
+            currentServer = Based(settings.osmBaseUrl, "/{ZOOM_LEVEL}/{COLUMN}/{ROW}.png");
+            break;
         case OsmServer::cycleTileA:
             currentServer = Based(settings.cycleBaseUrl, "/cycle/{ZOOM_LEVEL}/{COLUMN}/{ROW}.png");
             break;

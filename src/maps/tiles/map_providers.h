@@ -16,14 +16,14 @@ class MapProviderSettings : public Engine::DataAsset {
 public:
     static void Describe(Engine::TypeBuilder<MapProviderSettings>& type);
 
-    std::string osmBaseUrl;      ///< Standard street tiles.
-    std::string cycleBaseUrl;    ///< Cycling tiles.
-    std::string arcGisBaseUrl;   ///< Topographic tiles.
-    std::string bingBaseUrl;     ///< Tiles addressed by quadkey.
-    std::string mapBoxBaseUrl;   ///< Styled tiles.
-    std::string bingToken;       ///< Never logged.
-    std::string mapBoxToken;     ///< Never logged.
-    std::string bingMarket;      ///< A market code such as "fr-FR".
+    std::string osmBaseUrl;     ///< Standard street tiles.
+    std::string cycleBaseUrl;   ///< Cycling tiles.
+    std::string arcGisBaseUrl;  ///< Topographic tiles.
+    std::string bingBaseUrl;    ///< Tiles addressed by quadkey.
+    std::string mapBoxBaseUrl;  ///< Styled tiles.
+    std::string bingToken;      ///< Never logged.
+    std::string mapBoxToken;    ///< Never logged.
+    std::string bingMarket;     ///< A market code such as "fr-FR".
 };
 
 class AMorvaneMapProvider {

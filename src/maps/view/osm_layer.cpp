@@ -270,7 +270,8 @@ void UiGpsMapOsmLayerItem::Tap() {
     } else {
         osmNode = found;
         if (matrixGo) {
-            const bool valid = found->MatrixIsValid() && found->matrixInfo->distance > 0 && found->matrixInfo->duration > 0;
+            const bool valid =
+                found->MatrixIsValid() && found->matrixInfo->distance > 0 && found->matrixInfo->duration > 0;
             matrixGo->SetActive(valid);
             if (found->MatrixIsValid()) {
                 const auto& info = *found->matrixInfo;
@@ -305,8 +306,8 @@ void LocalizeDirections::SetTravel(std::shared_ptr<OsmNode> node) {
         const GPS::GpsCoord at(coord);
         const float distance = GPS::HaversineDistance(map->origin1.originCoord, at);
         const float bearing = GPS::bearingTo(map->origin1.originCoord, at);
-        points.push_back(origin + UiGpsMap::UiGpsMapLayer::GetPointFromDistanceAndBearing(distance, bearing) *
-                                      map->mapScale);
+        points.push_back(origin +
+                         UiGpsMap::UiGpsMapLayer::GetPointFromDistanceAndBearing(distance, bearing) * map->mapScale);
     }
     routeLine->points = std::move(points);
     routeLine->SetVerticesDirty();

@@ -47,7 +47,7 @@ class UiGpsMapOsmLayer : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<UiGpsMapOsmLayer>& type);
 
-    float itemDistance = 60;          ///< Screen-sized units.
+    float itemDistance = 60;  ///< Screen-sized units.
     float powerFactor = 0.25f;
     float minZoomPercentLevel = 0.98f;  ///< Above this fraction of the zoom range every marker shows.
     std::vector<Engine::Handle<UiGpsMapOsmLayerItem>> m_Items;  ///< In priority order.

@@ -53,8 +53,8 @@ MapScaleDisplay::Choice MapScaleDisplay::Choose(float targetMetres, const std::v
 
 float MapScaleDisplay::MapSizeInCanvasInMeterPerPixel() const {
     if (!map || !map->origin1.originRect || !map->origin2.originRect) return 0;
-    const float worldDistance = glm::distance(map->origin2.originRect->Owner().Position(),
-                                              map->origin1.originRect->Owner().Position());
+    const float worldDistance =
+        glm::distance(map->origin2.originRect->Owner().Position(), map->origin1.originRect->Owner().Position());
     if (worldDistance <= 0) return 0;
     const float canvasScale = mCanvas ? mCanvas->Owner().WorldScale().x : 1;
     return GPS::HaversineDistance(map->origin2.originCoord, map->origin1.originCoord) * 1000 / worldDistance *

@@ -42,8 +42,8 @@ public:
     Engine::Handle<Engine::Label> mText;
     Engine::Handle<Engine::RichLabel> mRichText;
     std::vector<float> multipliers{1, 1.5f, 2.5f, 3, 5, 7.5f, 8, 9};
-    std::vector<MapUnit> units{{1, 1, "m"},           {10, 1, "m"},          {100, 1, "m"},
-                               {1000, 1000, "Km"},    {10000, 1000, "Km"},   {100000, 1000, "Km"}};
+    std::vector<MapUnit> units{{1, 1, "m"},        {10, 1, "m"},        {100, 1, "m"},
+                               {1000, 1000, "Km"}, {10000, 1000, "Km"}, {100000, 1000, "Km"}};
 
     void ZoomBehaviour_onZoomChanged(float zoomScale);
     /// Metres per canvas unit at the current zoom; 0 when the reference points coincide.

@@ -39,7 +39,7 @@ Vec2 UiGpsMap::UiGpsMapOverlay::GetPointFromDistanceAndBearing(float distance, f
 }
 
 void UiGpsMap::UiGpsMapOverlay::SaveCoordFromCurrentPosition(Vec2 originPosition, const UiGpsMapSetupPoint& originPoint,
-                                                              float scaleMapUnitPerKMeter) {
+                                                             float scaleMapUnitPerKMeter) {
     if (!rItem) return;
     const Vec2 diff = (rItem->LocalPosition() - originPosition) / scaleMapUnitPerKMeter * 1000.0f;
     const double latitude = originPoint.originCoord.latitude;
@@ -63,7 +63,7 @@ void UiGpsMap::UiGpsMapOverlay::SaveCoordFromCurrentPosition(Vec2 originPosition
 }
 
 void UiGpsMap::UiGpsMapOverlay::SetPositionFromCoord(Vec2 originPosition, const UiGpsMapSetupPoint& originPoint,
-                                                      float scaleMapUnitPerKMeter) {
+                                                     float scaleMapUnitPerKMeter) {
     if (!rItem) return;
     const Vec2 p = GetPointFromDistanceAndBearing(GPS::HaversineDistance(originPoint.originCoord, originCoord),
                                                   GPS::bearingTo(originPoint.originCoord, originCoord)) *
@@ -97,7 +97,7 @@ struct UiGpsMap::UiGpsMapLayer::Steps {
         std::vector<Job> jobs;
         Osm& data = *layer.osmData;
         auto marker = [&layer, originPosition, origin, scale](GPS::GpsCoord at, std::shared_ptr<OsmResponseObject> obj,
-                                                             float z) {
+                                                              float z) {
             return [&layer, originPosition, origin, scale, at, obj, z] {
                 layer.InstanciateOsmItem(originPosition, origin, scale, at, obj, z);
             };
@@ -162,7 +162,8 @@ struct UiGpsMap::UiGpsMapLayer::Steps {
         for (const auto& relation : data.relations) {
             const Color color = layer.ShapeColor(*relation);
             for (const OsmMember& member : relation->members) {
-                if (std::ranges::find(layer.hideRelationsWithRoles, member.role) != layer.hideRelationsWithRoles.end()) {
+                if (std::ranges::find(layer.hideRelationsWithRoles, member.role) !=
+                    layer.hideRelationsWithRoles.end()) {
                     continue;
                 }
                 if (member.memberType == OsmMember::OsmMemberType::node) {
@@ -199,8 +200,8 @@ Color UiGpsMap::UiGpsMapLayer::ShapeColor(const OsmResponseObject& obj) const {
 }
 
 SceneObject* UiGpsMap::UiGpsMapLayer::InstanciateOsmItem(Vec2 originPosition, const SetupPoint& originPoint,
-                                                          float scale, GPS::GpsCoord itemCoord,
-                                                          std::shared_ptr<OsmResponseObject> obj, float zOffset) {
+                                                         float scale, GPS::GpsCoord itemCoord,
+                                                         std::shared_ptr<OsmResponseObject> obj, float zOffset) {
     if (!layerItemTemplates || !layerParent) return nullptr;
     const Vec2 p = GetPointFromDistanceAndBearing(GPS::HaversineDistance(originPoint.originCoord, itemCoord),
                                                   GPS::bearingTo(originPoint.originCoord, itemCoord)) *
@@ -216,9 +217,8 @@ SceneObject* UiGpsMap::UiGpsMapLayer::InstanciateOsmItem(Vec2 originPosition, co
     return &made;
 }
 
-SceneObject* UiGpsMap::UiGpsMapLayer::InstanciateOsmWay(Vec2 originPosition, const SetupPoint& originPoint,
-                                                         float scale, GPS::GpsCoord itemCoord, const OsmWay& way,
-                                                         Color c1) {
+SceneObject* UiGpsMap::UiGpsMapLayer::InstanciateOsmWay(Vec2 originPosition, const SetupPoint& originPoint, float scale,
+                                                        GPS::GpsCoord itemCoord, const OsmWay& way, Color c1) {
     if (!layerParent) return nullptr;
     const Vec2 p = GetPointFromDistanceAndBearing(GPS::HaversineDistance(originPoint.originCoord, itemCoord),
                                                   GPS::bearingTo(originPoint.originCoord, itemCoord)) *
@@ -367,6 +367,7 @@ void UiGpsMap::Describe(TypeBuilder<UiGpsMap>& type) {
         .Field("mapLongitude", &UiGpsMap::mapLongitude)
         .Field("levelOfDetail", &UiGpsMap::levelOfDetail)
         .Field("sizeInMeter", &UiGpsMap::sizeInMeter)
+        .Field("onPopulated", &UiGpsMap::onPopulated)
         .Property("isInit", [](const UiGpsMap& map) { return map.isInit; })
         .Property("mapScale", [](const UiGpsMap& map) { return map.mapScale; })
         .Operation("Init", &UiGpsMap::Init)
@@ -426,6 +427,7 @@ void UiGpsMap::Populate() {
         layer.Populate(OriginIn(layer.layerParent->Owner()), origin1, mapScale, box);
     }
     isInit = true;
+    onPopulated.Raise();
 }
 
 Routine UiGpsMap::PopulateRoutine() {
@@ -442,6 +444,7 @@ Routine UiGpsMap::PopulateRoutine() {
     }
     isInit = true;
     Log::Info("[UiGPS] TOTAL Populate done in {} -- Instanciated objects : {}", G5(RealNow() - start), count);
+    onPopulated.Raise();
 }
 
 void UiGpsMap::SetCommandButtons() {

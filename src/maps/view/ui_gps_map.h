@@ -69,12 +69,12 @@ public:
                       const VornTools::GPS::GpsBox& box);
         Engine::Routine PopulateRoutine(Engine::Vec2 originPosition, SetupPoint originPoint, float scale,
                                         VornTools::GPS::GpsBox box, float frameRate);
-        Engine::SceneObject* InstanciateOsmItem(Engine::Vec2 originPosition, const SetupPoint& originPoint,
-                                                float scale, VornTools::GPS::GpsCoord itemCoord,
+        Engine::SceneObject* InstanciateOsmItem(Engine::Vec2 originPosition, const SetupPoint& originPoint, float scale,
+                                                VornTools::GPS::GpsCoord itemCoord,
                                                 std::shared_ptr<VornTools::OSM::OverPassApi::OsmResponseObject> obj,
                                                 float zOffset);
-        Engine::SceneObject* InstanciateOsmWay(Engine::Vec2 originPosition, const SetupPoint& originPoint,
-                                               float scale, VornTools::GPS::GpsCoord itemCoord,
+        Engine::SceneObject* InstanciateOsmWay(Engine::Vec2 originPosition, const SetupPoint& originPoint, float scale,
+                                               VornTools::GPS::GpsCoord itemCoord,
                                                const VornTools::OSM::OverPassApi::OsmWay& way, Engine::Color c1);
         static Engine::Vec2 GetPointFromDistanceAndBearing(float distance, float bearing);
         void ClearGo();
@@ -111,6 +111,8 @@ public:
     double mapLongitude = 0;
     int levelOfDetail = 17;
     double sizeInMeter = 1500;
+    /// After each population, so that a scene can declutter the markers it just made: adding markers does not.
+    Engine::DesignerEvent<> onPopulated;
 
     void Init();
     void Populate();

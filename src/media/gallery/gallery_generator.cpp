@@ -100,6 +100,10 @@ void GalerieGenerator::ChangeItemsState(bool state) {
     for (const auto& item : instanciated) {
         if (item) item->SetActive(state);
     }
+    // The grid closes up over hidden items, and opens again for shown ones.
+    if (itemParent) {
+        if (const auto* grid = itemParent->Get<Engine::UiRect>()) Engine::MarkLayoutForRebuild(*grid);
+    }
 }
 
 Engine::Routine GalerieGenerator::PopulateRoutine() {

@@ -212,7 +212,8 @@ Engine::Routine Cube360Behaviour::LoadRoutine(std::string path, SourceType src, 
         if (src == SourceType::ResourcesFolder) {
             Engine::Asset<Engine::TextAsset> text;
             try {
-                text = co_await Engine::LoadAssetAsync<Engine::TextAsset>(infoPath + ".json");
+                // Content keeps JSON for assets and templates, so a resource folder holds its settings as "info.txt".
+                text = co_await Engine::LoadAssetAsync<Engine::TextAsset>(infoPath + ".txt");
             } catch (const std::exception&) {
             }
             if (text) info = Info360::Parse(text->text, infoPath).value_or(Info360{});
@@ -255,29 +256,53 @@ Engine::Routine Cube360Behaviour::LoadRoutine(std::string path, SourceType src, 
         app.cameraLook->setStartPositionToCurrentPosition();
     }
 
+    // Every face that must be read is asked for at once, so the workers decode them side by side; they are put
+    // on the cube in their order as they arrive.
+    std::array<std::string, 6> files;
+    std::array<Engine::Asset<Engine::Texture>, 6> textures;
+    std::array<std::unique_ptr<Engine::WebRequest>, 6> requests;
     bool wheelShown = false;
     for (std::size_t i = 0; i < kFaceFiles.size(); ++i) {
-        const std::string file = MediaFiles::Join(viewPath, std::string(kFaceFiles[i]) + fileExtension);
-        Engine::Asset<Engine::Texture> texture = app.useCache ? app.GetCached(file) : Engine::Asset<Engine::Texture>();
-        if (!texture) {
-            if (!wheelShown && app.loadingWheel) {
-                Morvane::UiAlphaFade::FadeCanvas(*app.loadingWheel, 1, app.loadingWheelFadeTime);
-                wheelShown = true;
-            }
+        files[i] = MediaFiles::Join(viewPath, std::string(kFaceFiles[i]) + fileExtension);
+        if (app.useCache) textures[i] = app.GetCached(files[i]);
+        if (textures[i]) continue;
+        if (!wheelShown && app.loadingWheel) {
+            Morvane::UiAlphaFade::FadeCanvas(*app.loadingWheel, 1, app.loadingWheelFadeTime);
+            wheelShown = true;
+        }
+        if (src != SourceType::ResourcesFolder) {
+            Engine::HttpRequest request = Engine::HttpGet(MediaFiles::AsUrl(files[i]));
+            request.allowFileUrls = true;
+            requests[i] = std::make_unique<Engine::WebRequest>(std::move(request), Engine::WebRequest::Expect::Picture);
+            requests[i]->Send();
+        }
+    }
+    for (std::size_t i = 0; i < kFaceFiles.size(); ++i) {
+        if (!textures[i]) {
             if (src == SourceType::ResourcesFolder) {
                 try {
-                    texture = co_await Engine::LoadAssetAsync<Engine::Texture>(file);
+                    textures[i] = co_await Engine::LoadAssetAsync<Engine::Texture>(files[i]);
                 } catch (const std::exception&) {
                 }
-            } else {
-                texture = (co_await Fetch(file, true)).texture;
-                if (texture) texture->wrap = Engine::TextureWrap::Clamp;
+            } else if (requests[i]) {
+                Engine::WebRequest& web = *requests[i];
+                while (!web.IsDone()) co_await Engine::NextFrame();
+                const Engine::DecodedPicture& decoded = web.Picture();
+                if (web.Response().Succeeded() && decoded) {
+                    textures[i] = Engine::MakeAsset<Engine::Texture>(std::string(kFaceFiles[i]), [&](Engine::Texture& made) {
+                        made.SetPixels(decoded.picture);
+                        made.mipmaps = false;
+                        made.filter = Engine::TextureFilter::Bilinear;
+                        made.wrap = Engine::TextureWrap::Clamp;
+                    });
+                }
+                requests[i].reset();
             }
-            if (texture && app.useCache) app.AddCached(file, texture);
+            if (textures[i] && app.useCache) app.AddCached(files[i], textures[i]);
         }
         // A face that this view lacks must not keep the picture of a view whose load was cut short.
         if (Engine::MeshRenderer* face = Face(i); face && face->SharedMaterial()) {
-            face->SharedMaterial()->SetTexture("_MainTex", texture);
+            face->SharedMaterial()->SetTexture("_MainTex", textures[i]);
         }
     }
     Engine::World::Get().ReleaseUnusedAssetsSoon();
@@ -316,6 +341,7 @@ Engine::Routine Cube360Behaviour::PlaceMarkers(std::vector<Info360::Poi> points)
             continue;
         }
         Engine::SceneObject& marker = Engine::Instantiate(*made);
+        marker.SetName(fmt::format("{} {}", marker.Name(), app.displayedPoi.size()));
         marker.SetRotation(Engine::FromEuler({poi.position.x, poi.position.y, 0}));
         if (!marker.Children().empty()) marker.Children()[0]->SetLocalPosition(Engine::Axes::Forward * poi.distance);
         if (poi.linkType == Info360::Poi::LinkType::informationDisplay) {

@@ -64,6 +64,8 @@ void SpacePlannerScene2dEditorBehaviour::Describe(Engine::TypeBuilder<SpacePlann
         .Field("longPressTrigger", &SpacePlannerScene2dEditorBehaviour::longPressTrigger)
         .Field("clickedDelayedTime", &SpacePlannerScene2dEditorBehaviour::clickedDelayedTime)
         .Field("tagColorSet", &SpacePlannerScene2dEditorBehaviour::tagColorSet)
+        .Field("fitPlanInView", &SpacePlannerScene2dEditorBehaviour::fitPlanInView)
+        .Field("viewMargins", &SpacePlannerScene2dEditorBehaviour::viewMargins)
         .Property("State", &SpacePlannerScene2dEditorBehaviour::State, &SpacePlannerScene2dEditorBehaviour::SetState)
         .Property("IsPressed", &SpacePlannerScene2dEditorBehaviour::IsPressed,
                   &SpacePlannerScene2dEditorBehaviour::SetIsPressed)
@@ -76,7 +78,8 @@ void SpacePlannerScene2dEditorBehaviour::Describe(Engine::TypeBuilder<SpacePlann
         .Operation("Unpop", &SpacePlannerScene2dEditorBehaviour::Unpop)
         .Operation("UpdatePushCommandeUI", &SpacePlannerScene2dEditorBehaviour::UpdatePushCommandeUI)
         .Operation("ApplyTagColorSet", &SpacePlannerScene2dEditorBehaviour::ApplyTagColorSet)
-        .Operation("ApplyTagToSelectedEdge", &SpacePlannerScene2dEditorBehaviour::ApplyTagToSelectedEdge);
+        .Operation("ApplyTagToSelectedEdge", &SpacePlannerScene2dEditorBehaviour::ApplyTagToSelectedEdge)
+        .Operation("FitPlanInView", &SpacePlannerScene2dEditorBehaviour::FitPlanInView);
 }
 
 ENGINE_REGISTER(SpacePlannerScene2dEditorBehaviour);
@@ -268,6 +271,34 @@ void SpacePlannerScene2dEditorBehaviour::BindViews() {
     plan->PopulateAllRender();
     if (computeLoops.Value()) plan->UpdateFixLoop();
     ApplyTagColorSet();
+    if (fitPlanInView) FitPlanInView();
+}
+
+void SpacePlannerScene2dEditorBehaviour::FitPlanInView() {
+    const auto plan = Plan();
+    if (!plan || !camera2d || !camera2d->orthographic) return;
+    const auto vertices = plan->GetElementList<SpacePlannerVertice>();
+    if (vertices.empty()) return;
+    Vec2 low = vertices.front()->Position(), high = low;
+    for (const auto& vertex : vertices) {
+        low = glm::min(low, vertex->Position());
+        high = glm::max(high, vertex->Position());
+    }
+    const Vec2 screen(camera2d->TargetSize());
+    const Vec2 free = glm::max(Vec2(1 - viewMargins.x - viewMargins.z, 1 - viewMargins.y - viewMargins.w), Vec2(0.1f));
+    const Vec2 size = glm::max(high - low, Vec2(1));
+    // Half the height seen: enough for the plan's height in the free rows and for its width in the free columns.
+    const float aspect = screen.y > 0 ? screen.x / screen.y : 1;
+    const float half = std::max(size.y / free.y, size.x / (free.x * aspect)) / 2;
+    camera2d->orthographicSize = half;
+    // The free area's centre, as an offset from the screen's centre in plan metres.
+    const Vec2 offset = (Vec2(viewMargins.x - viewMargins.z, viewMargins.y - viewMargins.w) / 2.0f) *
+                        Vec2(2 * half * aspect, 2 * half);
+    const Vec2 centre = (low + high) / 2.0f - offset;
+    Engine::SceneObject& eye = camera2d->Owner();
+    const Vec3 inPlan = itemParent ? itemParent->PointToLocal(eye.Position()) : eye.Position();
+    const Vec3 target(centre, inPlan.z);
+    eye.SetPosition(itemParent ? itemParent->PointToWorld(target) : target);
 }
 
 void SpacePlannerScene2dEditorBehaviour::HandleElementRenderFactoryDelegate(const std::shared_ptr<Element>& element) {

@@ -68,6 +68,10 @@ public:
     float longPressTrigger = 3;                    ///< Seconds over which it fills.
     float clickedDelayedTime = 0.3f;               ///< Seconds between the taps of one multiple tap.
     Engine::Asset<SpacePlannerBlockTagColorSet> tagColorSet;
+    /// Whether binding the views frames the whole plan in the camera, inside the margins.
+    bool fitPlanInView = false;
+    /// Left, bottom, right and top: fractions of the screen that panels cover and the framed plan keeps clear of.
+    Engine::Vec4 viewMargins{0.05f, 0.05f, 0.05f, 0.05f};
 
     SpacePlannerScene2dEditorState State() const { return currentState; }
     void SetState(SpacePlannerScene2dEditorState state);
@@ -116,6 +120,8 @@ public:
     float GetSelectRadius() const { return ScreenToScene(selectItemZoneRadius); }
     float GetMergeRadius() const { return ScreenToScene(mergeItemZoneRadius); }
     static float CentimerToScreenPixel(float cm);
+    /// Moves and zooms the plan camera so that every vertex shows inside the margins.
+    void FitPlanInView();
     /// The world point that the pointer ray hits, if any.
     std::optional<Engine::Vec3> ScreenPointToWorldPoint3D(Engine::Vec2 screen) const;
     std::optional<Engine::Vec3> ScreenPointToWorldPoint2D(Engine::Vec2 screen) const;

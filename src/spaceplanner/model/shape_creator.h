@@ -6,6 +6,11 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/maths/vectors.h"
 
+namespace Engine {
+class Mesh;
+class MeshFilter;
+}  // namespace Engine
+
 namespace Morvane::SpacePlanner {
 
 /// A tag zone: polygons drawn by the designer, and the tags that space planning adds to and removes from every room
@@ -24,6 +29,15 @@ public:
     float handleRadius = 0.5f;    ///< Size of the authoring handles.
     std::vector<std::string> addTagList;
     std::vector<std::string> removeTagList;
+    /// Optional: shows the zone as one filled mesh, a polygon inside another cutting a hole in it.
+    Engine::Handle<Engine::MeshFilter> meshFilter;
+
+    /// Fills the mesh of `meshFilter` from the shapes; nothing without one.
+    void UpdateMeshDisplay();
+
+private:
+    void OnEnable() override { UpdateMeshDisplay(); }
+    Engine::Asset<Engine::Mesh> preview;
 };
 
 }  // namespace Morvane::SpacePlanner

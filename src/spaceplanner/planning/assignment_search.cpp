@@ -82,7 +82,7 @@ std::optional<IndexAssignment> AssignmentWalk::Next() {
     }
     const int leaf = static_cast<int>(needs.size());
     while (depth >= 0) {
-        if (stop.stop_requested()) break;
+        if (stop.stop_requested() || (deadline && std::chrono::steady_clock::now() > *deadline)) break;
         if (leafPending) {
             leafPending = false;
             SearchPaths::positive.fetch_add(1, std::memory_order_relaxed);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stop_token>
@@ -77,6 +78,8 @@ public:
 
     /// The next assignment, or none once the tree is walked or a stop was asked for.
     std::optional<IndexAssignment> Next();
+    /// From now on the walk also ends at its loop heads once the steady clock passes `deadline`.
+    void SetDeadline(std::chrono::steady_clock::time_point when) { deadline = when; }
 
 private:
     struct Level {
@@ -92,6 +95,7 @@ private:
     std::vector<RoomNeed> needs;
     std::vector<Level> levels;  ///< One per item, and one more for the free rooms at the end.
     std::stop_token stop;
+    std::optional<std::chrono::steady_clock::time_point> deadline;
     int depth = -1;  ///< The level whose next subset comes next; -1 once the walk is over.
     bool begun = false;
     bool leafPending = false;

@@ -402,18 +402,12 @@ int SpacePlannerAnalysisV2::GetCapacity(
 
 void SpacePlannerAnalysisV2::BlockStats() {
     const auto plan = Plan();
-    if (!plan) {
-        Engine::Log::Warning("Scene is not valid");
-        return;
-    }
-    const auto rooms = plan->GetElementList<SpacePlannerBlock>();
-    if (rooms.empty()) {
-        Engine::Log::Warning("There is no blocks in scene");
-        return;
-    }
+    const auto found = RoomsForStatistics(plan.get());
+    if (!found) return;
+    const auto& rooms = *found;
     const auto items = CurrentItemCollection();
-    float low = std::numeric_limits<float>::infinity(), high = 0;
-    for (const Item& item : items) low = std::min(low, item->sizeRange.min), high = std::max(high, item->sizeRange.max);
+    const VornTools::RangeFloat span = UsableSizes(items);
+    const float low = span.min, high = span.max;
     float total = 0, usable = 0;
     double taggedArea = 0;
     int taggedCount = 0;

@@ -204,6 +204,25 @@ void SPV2ColorCustomizer::UpdateListAndColor() {
     }
 }
 
+std::optional<std::vector<std::shared_ptr<SpacePlannerBlock>>> RoomsForStatistics(const SpacePlannerScene* plan) {
+    if (!plan) {
+        Engine::Log::Warning("Scene is not valid");
+        return std::nullopt;
+    }
+    auto rooms = plan->GetElementList<SpacePlannerBlock>();
+    if (rooms.empty()) {
+        Engine::Log::Warning("There is no blocks in scene");
+        return std::nullopt;
+    }
+    return rooms;
+}
+
+VornTools::RangeFloat UsableSizes(const std::vector<Engine::Asset<SpacePlannerItemVariable>>& items) {
+    VornTools::RangeFloat span{std::numeric_limits<float>::infinity(), 0};
+    for (const auto& item : items) span.min = std::min(span.min, item->sizeRange.min), span.max = std::max(span.max, item->sizeRange.max);
+    return span;
+}
+
 ENGINE_REGISTER(SpacePlannerItemVariable);
 ENGINE_REGISTER(SpacePlannerItemCollection);
 ENGINE_REGISTER(SPObjectSettings);

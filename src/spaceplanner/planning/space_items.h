@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,11 @@ public:
     const Engine::Asset<SPObjectSettings>& operator[](int x) const { return collections.at(x); }
     int Count() const { return static_cast<int>(collections.size()); }
 };
+
+/// The rooms whose statistics the analyses log; none, with the warning that says why, without a plan or rooms.
+std::optional<std::vector<std::shared_ptr<SpacePlannerBlock>>> RoomsForStatistics(const SpacePlannerScene* plan);
+/// From the lowest minimum to the highest maximum of the items' area ranges; +infinity and 0 without items.
+VornTools::RangeFloat UsableSizes(const std::vector<Engine::Asset<SpacePlannerItemVariable>>& items);
 
 /// A room-to-item assignment: the rooms in the order they were given, each with its item, and the counts of the
 /// summary. Holds the rooms, not the plan.

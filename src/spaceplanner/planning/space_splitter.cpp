@@ -61,7 +61,10 @@ void SpacePlannerSplitter::InitSpace() {
 
 void SpacePlannerSplitter::ApplyTags() {
     if (!myScene || !myScene->Scene()) return;
-    const auto rooms = myScene->Scene()->GetElementList<SpacePlannerBlock>();
+    TagDaylight(myScene->Scene()->GetElementList<SpacePlannerBlock>(), spaceTagsNode.Get());
+}
+
+void TagDaylight(const std::vector<std::shared_ptr<SpacePlannerBlock>>& rooms, Engine::SceneObject* zonesNode) {
     for (const auto& room : rooms) {
         const auto edges = room->GetEdges();
         if (std::any_of(edges.begin(), edges.end(), [](const auto& edge) { return edge && edge->IsExteriorEdge(); })) {
@@ -78,9 +81,9 @@ void SpacePlannerSplitter::ApplyTags() {
     for (const auto& room : rooms) {
         if (!room->HasTag("Jour1") && !room->HasTag("Jour2")) room->AddTag("Jour3+");
     }
-    if (!spaceTagsNode) return;
+    if (!zonesNode) return;
     std::vector<ShapeCreator*> zones;
-    spaceTagsNode->ForEachInTree(Engine::Inactive::Skip, [&](Engine::SceneObject& node) {
+    zonesNode->ForEachInTree(Engine::Inactive::Skip, [&](Engine::SceneObject& node) {
         for (ShapeCreator* zone : node.GetAll<ShapeCreator>()) zones.push_back(zone);
     });
     for (const auto& room : rooms) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/platform/screen.h"
 #include "engine/ui/controls.h"
 
 namespace Morvane {
@@ -197,6 +198,74 @@ void GridItemSize::OnUpdate() {
     grid->SetDirty();
 }
 
+void RelativeGridLayoutCellSetting::Settings::Describe(TypeBuilder<Settings>& type) {
+    type.Field("padding", &Settings::padding)
+        .Field("startCorner", &Settings::startCorner)
+        .Field("startAxis", &Settings::startAxis)
+        .Field("spacing", &Settings::spacing)
+        .Field("relativeCellSize", &Settings::relativeCellSize)
+        .Field("constantCellSize", &Settings::constantCellSize)
+        .Field("constraint", &Settings::constraint)
+        .Field("constraintCount", &Settings::constraintCount)
+        .Field("onSettingsApplied", &Settings::onSettingsApplied);
+}
+
+Vec2 RelativeGridLayoutCellSetting::Settings::GetCellSize(const UiRect& model) const {
+    return model.Size() * relativeCellSize + constantCellSize;
+}
+
+void RelativeGridLayoutCellSetting::Settings::ApplySettings(GridLayout& grid, const UiRect& model) const {
+    grid.padding = padding;
+    grid.startCorner = startCorner;
+    grid.startAxis = startAxis;
+    grid.cellSize = GetCellSize(model);
+    grid.spacing = spacing;
+    grid.constraint = constraint;
+    grid.constraintCount = constraintCount;
+    grid.SetDirty();
+    onSettingsApplied.Raise();
+}
+
+void RelativeGridLayoutCellSetting::Describe(TypeBuilder<RelativeGridLayoutCellSetting>& type) {
+    type.Field("portraitScreenSettings", &RelativeGridLayoutCellSetting::portraitScreenSettings)
+        .Field("landscapeScreenSettings", &RelativeGridLayoutCellSetting::landscapeScreenSettings)
+        .Field("ApplySettingOnEnable", &RelativeGridLayoutCellSetting::ApplySettingOnEnable)
+        .Field("gridTarget", &RelativeGridLayoutCellSetting::gridTarget)
+        .Field("rectModel", &RelativeGridLayoutCellSetting::rectModel)
+        .Operation("ApplySettings", &RelativeGridLayoutCellSetting::ApplySettings);
+}
+
+void RelativeGridLayoutCellSetting::OnEnable() {
+    if (auto* own = Get<UiRect>()) lastSize = own->Size();
+    if (ApplySettingOnEnable) ApplySettings();
+}
+
+void RelativeGridLayoutCellSetting::OnAfterUpdate() {
+    auto* own = Get<UiRect>();
+    if (!own || own->Size() == lastSize) return;
+    lastSize = own->Size();
+    ApplySettings();
+}
+
+void RelativeGridLayoutCellSetting::ApplySettings() {
+    if (!gridTarget) gridTarget = Get<GridLayout>();
+    if (!gridTarget) {
+        Log::Error("No target Grid RelativeGridLayoutCellSetting");
+        return;
+    }
+    if (!rectModel) rectModel = Get<UiRect>();
+    if (!rectModel) {
+        Log::Error("No target Rect RelativeGridLayoutCellSetting");
+        return;
+    }
+    const Screen* screen = FindService<Screen>();
+    const bool upright = screen && screen->Width() < screen->Height();
+    // A portrait cell more than twice as tall as it is wide reads badly: the sideways record serves then.
+    const Vec2 portraitCell = portraitScreenSettings.GetCellSize(*rectModel);
+    const bool portrait = upright && !(portraitCell.y > 2 * portraitCell.x);
+    (portrait ? portraitScreenSettings : landscapeScreenSettings).ApplySettings(*gridTarget, *rectModel);
+}
+
 void CustomGridLayoutSetting::Describe(TypeBuilder<CustomGridLayoutSetting>& type) {
     type.Field("overrideCorner", &CustomGridLayoutSetting::overrideCorner)
         .Field("startCorner", &CustomGridLayoutSetting::startCorner)
@@ -242,7 +311,7 @@ Routine CustomGridLayoutSetting::ResetGrid() {
     if (scroll) scroll->SetEnabled(true);
 }
 
-ENGINE_REGISTER(HexagonalGrid, CircleLayout, GridItemSize, CustomGridLayoutSetting);
+ENGINE_REGISTER(HexagonalGrid, CircleLayout, GridItemSize, RelativeGridLayoutCellSetting, CustomGridLayoutSetting);
 
 }  // namespace Morvane
 

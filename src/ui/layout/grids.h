@@ -63,6 +63,44 @@ private:
     void OnUpdate() override;
 };
 
+/// Sets a grid from one of two records, one for a screen held upright and one for a screen held sideways: its
+/// padding, start corner and axis, a cell size relative to a model rectangle plus a constant, spacing and
+/// constraint. It applies them when enabled and whenever its own rectangle changes size.
+class RelativeGridLayoutCellSetting : public Engine::Behaviour {
+public:
+    struct Settings {
+        static void Describe(Engine::TypeBuilder<Settings>& type);
+
+        Engine::Padding padding;
+        Engine::GridLayout::Corner startCorner = Engine::GridLayout::Corner::UpperLeft;
+        Engine::GridLayout::Axis startAxis = Engine::GridLayout::Axis::Horizontal;
+        Engine::Vec2 spacing{0};
+        Engine::Vec2 relativeCellSize{0.5f};  ///< Fractions of the model's width and height.
+        Engine::Vec2 constantCellSize{0};      ///< Added to them, in units.
+        Engine::GridLayout::Constraint constraint = Engine::GridLayout::Constraint::Flexible;
+        int constraintCount = 2;
+        Engine::DesignerEvent<> onSettingsApplied;
+
+        Engine::Vec2 GetCellSize(const Engine::UiRect& rectModel) const;
+        void ApplySettings(Engine::GridLayout& grid, const Engine::UiRect& rectModel) const;
+    };
+
+    static void Describe(Engine::TypeBuilder<RelativeGridLayoutCellSetting>& type);
+
+    Settings portraitScreenSettings;
+    Settings landscapeScreenSettings;
+    bool ApplySettingOnEnable = true;
+    Engine::Handle<Engine::GridLayout> gridTarget;  ///< The grid on the same object when empty.
+    Engine::Handle<Engine::UiRect> rectModel;       ///< Its own rectangle when empty.
+
+    void ApplySettings();
+
+private:
+    void OnEnable() override;
+    void OnAfterUpdate() override;
+    Engine::Vec2 lastSize{-1};
+};
+
 /// Overrides chosen values of a grid once, and lays it out again from scratch.
 class CustomGridLayoutSetting : public Engine::Behaviour {
 public:

@@ -75,6 +75,38 @@ void UiToggleColor::OnChanged(bool s) {
     }
 }
 
+void ToggleRichTextStyle::ToggleRichTextStyleItem::Describe(TypeBuilder<ToggleRichTextStyleItem>& type) {
+    type.Field("text", &ToggleRichTextStyleItem::text)
+        .Field("On", &ToggleRichTextStyleItem::On)
+        .Field("Off", &ToggleRichTextStyleItem::Off);
+}
+
+void ToggleRichTextStyle::Describe(TypeBuilder<ToggleRichTextStyle>& type) {
+    type.Field("textList", &ToggleRichTextStyle::textList)
+        .Field("myToggle", &ToggleRichTextStyle::myToggle)
+        .Operation("OnChanged", &ToggleRichTextStyle::OnChanged);
+}
+
+void ToggleRichTextStyle::OnStart() {
+    if (!myToggle) myToggle = Get<Toggle>();
+    if (!myToggle) return;
+    OnChanged(myToggle->IsOn());
+    if (subscribed) return;
+    subscribed = true;
+    WhileAlive(myToggle->onValueChanged.Subscribe([this](bool on) { OnChanged(on); }));
+}
+
+void ToggleRichTextStyle::OnEnable() {
+    if (!myToggle) myToggle = Get<Toggle>();
+    if (myToggle) OnChanged(myToggle->IsOn());
+}
+
+void ToggleRichTextStyle::OnChanged(bool s) {
+    for (const ToggleRichTextStyleItem& row : textList) {
+        if (row.text) row.text->SetFontStyle(s ? row.On : row.Off);
+    }
+}
+
 void UiToggleSprite::Describe(TypeBuilder<UiToggleSprite>& type) {
     type.Field("spriteOn", &UiToggleSprite::spriteOn)
         .Field("spriteOff", &UiToggleSprite::spriteOff)
@@ -213,6 +245,7 @@ Color InverseGraphicColor::ProcessColor(Color c) const {
     return c;
 }
 
-ENGINE_REGISTER(UiToggleCanvasAlpha, UiToggleColor, UiToggleSprite, UiToogleHelper, ToggleAnimator, InverseGraphicColor);
+ENGINE_REGISTER(UiToggleCanvasAlpha, UiToggleColor, ToggleRichTextStyle, UiToggleSprite, UiToogleHelper, ToggleAnimator,
+                InverseGraphicColor);
 
 }  // namespace Morvane

@@ -5,6 +5,7 @@
 #include "engine/animation/animator.h"
 #include "engine/core/maths/curve.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/label.h"
 #include "foundation/data/references.h"
 
 namespace Morvane {
@@ -47,6 +48,28 @@ public:
 
 private:
     void OnStart() override;
+};
+
+/// Sets the font style of rich labels by the toggle on its object: bold (1) and italic (2), added together, one
+/// style for on and one for off. Unlike the other followers it applies the state again each time it is enabled.
+class ToggleRichTextStyle : public Engine::Behaviour {
+public:
+    struct ToggleRichTextStyleItem {
+        static void Describe(Engine::TypeBuilder<ToggleRichTextStyleItem>& type);
+        Engine::Handle<Engine::RichLabel> text;
+        int On = 0;
+        int Off = 0;
+    };
+
+    static void Describe(Engine::TypeBuilder<ToggleRichTextStyle>& type);
+    std::vector<ToggleRichTextStyleItem> textList;
+    Engine::Handle<Engine::Toggle> myToggle;
+    void OnChanged(bool s);
+
+private:
+    void OnStart() override;
+    void OnEnable() override;
+    bool subscribed = false;
 };
 
 /// Swaps the sprite of the toggle's own image: the Off sprite is the one it showed at start.

@@ -114,8 +114,8 @@ TEST(Mail, SilentServersTimeOutAndBadAddressesAreRefused) {
     EXPECT_FALSE(late.sent);
     EXPECT_THAT(late.error, HasSubstr("in time"));
 
-    const MailResult stalled = SendMail(
-        {.host = "127.0.0.1", .port = silent.Port(), .timeout = 1h, .stallTimeout = 300ms}, Visit());
+    const MailResult stalled =
+        SendMail({.host = "127.0.0.1", .port = silent.Port(), .timeout = 1h, .stallTimeout = 300ms}, Visit());
     EXPECT_FALSE(stalled.sent);
     EXPECT_THAT(stalled.error, HasSubstr("in time"));
 

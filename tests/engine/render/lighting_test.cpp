@@ -93,6 +93,33 @@ TEST_F(Lighting, ASpotLightCastsShadowsOfItsOwnBesideTheSun) {
     }
 }
 
+TEST_F(Lighting, APointLightCastsShadowsAllRoundItself) {
+    const GpuMesh plane(Shapes::Plane()), cube(Shapes::Cube());
+    const MaterialData white = Standard(Colors::White);
+    const DrawItem items[] = {Item(plane, white), Item(cube, white, glm::translate(Mat4(1), Vec3(0, 0.5f, 0)))};
+    Environment environment = Plain();
+    environment.ambient = Color{0.2f, 0.2f, 0.2f};
+    const ViewInfo view = LookAt({0, 6, -4}, {0, 0, 0}, kSize);
+    Renderer().SetQualityLevel(3);
+    struct Case {
+        Vec3 light;
+        const char* name;
+    };
+    // Beside the cube, the floor behind it is seen through the cube's side face; high above, through its bottom.
+    for (const Case& test : {Case{{2.5f, 1.5f, 0}, "point_shadow_side"}, Case{{0.8f, 3, 0}, "point_shadow_below"}}) {
+        auto floorLeftOfTheCube = [&](ShadowKind shadows, std::string_view name) {
+            const LightInfo lamp{
+                .kind = LightKind::Point, .position = test.light, .intensity = 25, .range = 12, .shadows = shadows};
+            const Picture picture = Draw(view, items, {&lamp, 1}, environment, kSize);
+            Keep(picture, name);
+            return Brightness(Mean(picture, 28, 40, 8, 6));
+        };
+        const float lit = floorLeftOfTheCube(ShadowKind::None, std::string(test.name) + "_lit");
+        const float shadowed = floorLeftOfTheCube(ShadowKind::Soft, test.name);
+        EXPECT_LT(shadowed, lit * 0.7f) << test.name << ": shadowed " << shadowed << ", lit " << lit;
+    }
+}
+
 TEST_F(Lighting, SoftShadowsHaveAWiderEdgeThanHardOnes) {
     const GpuMesh plane(Shapes::Plane()), cube(Shapes::Cube());
     const MaterialData white = Standard(Colors::White);

@@ -43,12 +43,13 @@ protected:
         sender["serverPort"] = port;
         sender["certificateAuthority"] = authority.string();
         sender.update(nlohmann::ordered_json::parse(changes));
-        Make(fmt::format(R"({{"name": "Form", "rect": {{"size": [400, 400]}}, "components": [{{"type": "Canvas"}}], "children": [
+        Make(fmt::format(
+            R"({{"name": "Form", "rect": {{"size": [400, 400]}}, "components": [{{"type": "Canvas"}}], "children": [
           {{"name": "Send", "rect": {{"size": [100, 40]}}, "components": [{{"type": "Image"}}, {{"type": "Button"}}]}},
           {{"name": "Wheel", "active": false}}, {{"name": "Done", "active": false}}, {{"name": "Failed", "active": false}},
           {{"name": "PhoneError", "active": false}},
           {{"name": "Sender", "components": [{}]}}]}})",
-                         sender.dump()));
+            sender.dump()));
         return At<MailSender>("/Form/Sender");
     }
 
@@ -214,10 +215,18 @@ TEST(MailLinkTest, BuildsTheLinkWithItsPartsEncoded) {
         std::string subject, body, link;
     };
     const Case cases[] = {
-        {{"a@example.com", "b@example.com"}, {}, {}, "Visite du site", "",
+        {{"a@example.com", "b@example.com"},
+         {},
+         {},
+         "Visite du site",
+         "",
          "mailto:a@example.com,b@example.com?subject=Visite%20du%20site"},
         {{}, {}, {}, "", "", "mailto:?"},
-        {{"a@example.com"}, {"c@example.com"}, {"d@example.com", "e@example.com"}, "R&D", "No. #2 = 100% ?",
+        {{"a@example.com"},
+         {"c@example.com"},
+         {"d@example.com", "e@example.com"},
+         "R&D",
+         "No. #2 = 100% ?",
          "mailto:a@example.com?cc=c@example.com&bcc=d@example.com,e@example.com&subject=R%26D"
          "&body=No.%20%232%20%3D%20100%25%20%3F"},
         {{}, {}, {"d@example.com"}, "Été", "", "mailto:?bcc=d@example.com&subject=%C3%89t%C3%A9"},

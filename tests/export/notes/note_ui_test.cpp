@@ -1,10 +1,12 @@
 // The note editor, its capture and its printable pages, driven as the scene's buttons drive them.
 
+#include "export/notes/note_ui.h"
 #include "engine/io/device.h"
 #include "engine/io/picture_codecs.h"
+#include "engine/platform/window.h"
+#include "engine/render/components/render_system.h"
 #include "export/notes/note_controller.h"
 #include "export/notes/note_export.h"
-#include "export/notes/note_ui.h"
 #include "support/engine_test.h"
 
 namespace Testing {
@@ -181,7 +183,8 @@ TEST_F(NoteEditor, TheCaptureFlagFallsHoweverTheCaptureEnds) {
     Service<Device>().SetBatchMode(true);
     auto& controller = Make(R"({"name": "Notes", "components": [{"type": "MorvaneNoteController",
         "noteUI": "/Ui/View:MorvaneNoteUI", "captureBooleanBinding": "data/Capturing", "pageNode": "/Ui/View",
-        "autoAddItemToNewPage": true}]})").Require<MorvaneNoteController>();
+        "autoAddItemToNewPage": true}]})")
+                           .Require<MorvaneNoteController>();
     auto capturing = LoadAsset<Morvane::DataType::BooleanVariable>("data/Capturing");
     controller.TakeScreenShot();
     EXPECT_TRUE(capturing->Value());
@@ -193,6 +196,32 @@ TEST_F(NoteEditor, TheCaptureFlagFallsHoweverTheCaptureEnds) {
     ASSERT_TRUE(RunUntil([&] { return !controller.IsCapturing(); }));
     EXPECT_FALSE(capturing->Value());
     EXPECT_EQ(view->PageCount(), 0) << "no camera, no page";
+}
+
+TEST_F(NoteEditor, ACaptureWithoutADisplayTakesTheTaggedCameraAndTheExtraPictures) {
+    static std::unique_ptr<Window> window = OpenWindow({.title = "tests", .size = {64, 36}, .headless = true});
+    RenderSystem::Start(*window);
+    Service<Device>().SetBatchMode(true);
+    Make(
+        R"({"name": "Stream", "tag": "StreamCamera", "components": [{"type": "Camera", "depth": -5, "clear": "SolidColor"}]})");
+    Make(R"({"name": "Top", "components": [{"type": "Camera", "depth": 3}]})");
+    Make(R"({"name": "Map", "components": [{"type": "Camera", "enabled": false}, {"type": "MorvaneNoteCameraMapExtra",
+        "targetCamera": ".:Camera", "width": 32, "height": 16}]})");
+    auto& controller = Make(R"({"name": "Notes", "components": [{"type": "MorvaneNoteController",
+        "noteUI": "/Ui/View:MorvaneNoteUI", "captureBooleanBinding": "data/Capturing", "pageNode": "/Ui/View",
+        "autoAddItemToNewPage": true}]})")
+                           .Require<MorvaneNoteController>();
+    controller.TakeScreenShot();
+    ASSERT_TRUE(RunUntil([&] { return !controller.IsCapturing(); }));
+    ASSERT_EQ(view->PageCount(), 1);
+    const Page& page = *view->CurrentNote()->pages[0];
+    ASSERT_EQ(page.extraJpgImage.size(), 1u);
+    const DecodedPicture extra =
+        DecodePicture({reinterpret_cast<const char*>(page.extraJpgImage[0].data()), page.extraJpgImage[0].size()});
+    EXPECT_EQ(extra.picture.Width(), 32);
+    ASSERT_EQ(page.items.size(), 1u) << "a pin at the middle";
+    EXPECT_FLOAT_EQ(page.items[0]->coordX, 0.5f);
+    EXPECT_TRUE(ObjectAt("/Ui/View").IsActive()) << "the note view opens on the new page";
 }
 
 class NoteExport : public EngineTest {

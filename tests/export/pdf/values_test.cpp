@@ -1,6 +1,6 @@
-#include <cmath>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <locale>
 
 #include "export/pdf/collections.h"

@@ -6,8 +6,8 @@
 #include "engine/platform/screen.h"
 #include "engine/platform/window.h"
 #include "engine/render/components/render_system.h"
-#include "export/print/camera_print.h"
 #include "export/print/camera_preview.h"
+#include "export/print/camera_print.h"
 #include "export/print/pdf_printers.h"
 #include "export/print/print_time.h"
 #include "export/print/runtime_screenshot.h"
@@ -46,7 +46,9 @@ protected:
         std::filesystem::copy_file(MORVANE_PDF_TEST_FONT, folders.packaged / "fonts" / "Roboto-Medium.ttf");
         links = std::make_shared<LinkRecorder>();
         MorvanePlugins::MorvaneWebLinkPlugin::Register(links, 100);
-        PrintTime::now = [] { return DateTime(2025, 3, 3, std::chrono::hours(14) + std::chrono::minutes(5) + std::chrono::seconds(9)); };
+        PrintTime::now = [] {
+            return DateTime(2025, 3, 3, std::chrono::hours(14) + std::chrono::minutes(5) + std::chrono::seconds(9));
+        };
         MakeRoot();
     }
     ~Printing() override {
@@ -239,10 +241,14 @@ TEST_F(CameraPrints, AFailedOrInterruptedPrintClosesItsDialogAndSharesNothing) {
 
 TEST_F(CameraPrints, PreviewsFrameTheirObjectsAndPutEveryLayerBack) {
     auto& box = ObjectAt("/Scene/Box");
-    auto& twin = Make(R"({"name": "Twin", "layer": 3, "components": [{"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer"}]})", &box);
+    auto& twin = Make(
+        R"({"name": "Twin", "layer": 3, "components": [{"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer"}]})",
+        &box);
     const std::vector<Handle<SceneObject>> targets{&box, &box, &twin};
-    Camera& camera = MorvaneCamPreview::CreatePreviewCamera({&box}, 60, Vec3(0), 1024, 1024, Colors::White, CameraClear::SolidColor, 1);
-    EXPECT_NEAR(glm::distance(camera.Owner().Position(), Vec3(0, 0, 5)), 0.5f / std::tan(glm::radians(30.f)) + 0.5f, 1e-3)
+    Camera& camera = MorvaneCamPreview::CreatePreviewCamera({&box}, 60, Vec3(0), 1024, 1024, Colors::White,
+                                                            CameraClear::SolidColor, 1);
+    EXPECT_NEAR(glm::distance(camera.Owner().Position(), Vec3(0, 0, 5)), 0.5f / std::tan(glm::radians(30.f)) + 0.5f,
+                1e-3)
         << "half-size 0.5 seen at 60 degrees";
     DestroyNow(camera.Owner());
     const Asset<Texture> preview = MorvaneCamPreview::Preview(targets, 40, Vec3(20, 30, 0), 64, 32, 1, true, 31, 1);
@@ -251,16 +257,29 @@ TEST_F(CameraPrints, PreviewsFrameTheirObjectsAndPutEveryLayerBack) {
     EXPECT_EQ(twin.Layer(), 3) << "recorded once, so it gets its own layer back";
     const Bounds none = MorvaneCamPreview::GetObjectsBounds({&ObjectAt("/Scene/View")}, Mat4(1));
     EXPECT_EQ(none, (Bounds{Vec3(0), Vec3(0)}));
+
+    // Three views in rows of two: the first row at the top, the cell after the last left empty.
+    const Asset<Texture> grid =
+        MorvaneCamPreview::Preview({&box}, {Vec4(0, 0, 0, 40), Vec4(0, 90, 0, 40), Vec4(30, 0, 0, 40)}, 2, 64, 32,
+                                   Color(1, 0, 0, 1), CameraClear::SolidColor, 1, true, 31, 0.5f);
+    ASSERT_EQ(grid->Width(), 64);
+    EXPECT_EQ(grid->Pixels().At(1, 30), (Pixel{255, 0, 0, 255})) << "first cell, top left";
+    EXPECT_EQ(grid->Pixels().At(62, 1), (Pixel{0, 0, 0, 0})) << "no fourth view";
+    EXPECT_EQ(grid->Pixels().At(1, 1), (Pixel{255, 0, 0, 255})) << "third cell, bottom left";
+
+    EXPECT_FALSE(MorvaneCamPreview::Preview(Asset<Material>(), 1, 16, 16));
+    EXPECT_THAT(TakeErrors(), testing::ElementsAre("preview type not supported"));
 }
 
 TEST_F(CameraPrints, AScreenshotIsFramedSavedAndSharedOneAtATime) {
-    Make(R"({"name": "Frame", "active": false, "components": [{"type": "Camera", "enabled": false, "clear": "SolidColor", "cullingMask": []}],
+    Make(
+        R"({"name": "Frame", "active": false, "components": [{"type": "Camera", "enabled": false, "clear": "SolidColor", "cullingMask": []}],
         "children": [{"name": "Canvas", "components": [{"type": "Canvas", "mode": "Camera", "camera": "..:Camera", "planeDistance": 1}],
           "children": [{"name": "Render", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}, "components": [{"type": "RawImage"}]}]}]})");
     Make(R"({"name": "Main", "components": [{"type": "Camera", "depth": 2}]})");
     auto& shot = Make(R"({"name": "Shot", "components": [{"type": "RuntimeScreenshot", "screenName": "Capture",
         "screenCam": "/Frame:Camera", "rImage": "/Frame/Canvas/Render:RawImage", "documentShare": "/Sheet/Share:VornDocumentBehaviour"}]})")
-                      .Require<RuntimeScreenshot>();
+                     .Require<RuntimeScreenshot>();
     const struct {
         IVec2 screen, saved;
     } sizes[] = {{{1920, 1080}, {2048, 1152}}, {{2560, 1600}, {2048, 1280}}, {{1280, 720}, {2048, 1152}}};

@@ -130,13 +130,16 @@ TEST_F(Converter, RoundedCornersFollowTheirModeAndTheRoomTheyHave) {
         {R"("m_Mode": "onlyOneEdge", "m_OneEdgeMode": "right", "m_Radius": 30)", {100, 40}, {0, 20, 20, 0}},
         {R"("m_Mode": "uniform", "m_Radius": 50)", {100, 40}, {20, 20, 20, 20}},
         // Neighbours that leave no room give a negative bound, which the lower bound does not override.
-        {R"("m_Mode": "free", "m_RadiusUL": 10, "m_RadiusUR": 120, "m_RadiusLR": 0, "m_RadiusLL": 0)", {100, 40},
+        {R"("m_Mode": "free", "m_RadiusUL": 10, "m_RadiusUR": 120, "m_RadiusLR": 0, "m_RadiusLL": 0)",
+         {100, 40},
          {-20, 40, -80, 0}},
         {R"("m_Mode": "round")", {0, 40}, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         auto& object = Make(fmt::format(R"({{"name": "Round", "rect": {{"size": [{}, {}]}},
-            "components": [{{"type": "UIRoundImage", {}}}]}})", c.size.x, c.size.y, c.fields), &ObjectAt("/Canvas"));
+            "components": [{{"type": "UIRoundImage", {}}}]}})",
+                                        c.size.x, c.size.y, c.fields),
+                            &ObjectAt("/Canvas"));
         const auto radii = EngineUiPdfConverter::GetUIRoundImageSetting(object.Require<UIRoundImage>());
         EXPECT_EQ(std::tie(radii.upperLeft, radii.upperRight, radii.lowerRight, radii.lowerLeft),
                   std::tie(c.radii.upperLeft, c.radii.upperRight, c.radii.lowerRight, c.radii.lowerLeft))

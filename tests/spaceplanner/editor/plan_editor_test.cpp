@@ -223,6 +223,25 @@ TEST_F(PlanEditor, ChangingTheModeDropsALoneNewCorner) {
     EXPECT_FALSE(Editor().CurrentElement());
 }
 
+TEST_F(PlanEditor, FramingFitsThePlanBetweenThePanels) {
+    Plan().CreateVertice({0, 0});
+    Plan().CreateVertice({10, 4});
+    auto& camera = ObjectAt("/Camera").Require<Engine::Camera>();
+    Editor().viewMargins = {0, 0, 0, 0};
+    Editor().FitPlanInView();
+    // The 10 m width decides on a 16:9 screen: half the height seen is 10 / (16 / 9) / 2.
+    EXPECT_FLOAT_EQ(camera.orthographicSize, 2.8125f);
+    EXPECT_EQ(Vec2(ObjectAt("/Camera").Position()), Vec2(5, 2));
+    EXPECT_FLOAT_EQ(ObjectAt("/Camera").Position().z, -10);
+    // A panel over the right half of the screen: the plan moves into the left half, as wide as that half.
+    Editor().viewMargins = {0, 0, 0.5f, 0};
+    Editor().FitPlanInView();
+    EXPECT_FLOAT_EQ(camera.orthographicSize, 5.625f);
+    const Vec3 onScreen = camera.WorldToScreenPoint(Vec3(5, 2, 0));
+    EXPECT_NEAR(onScreen.x, 320, 0.5f);
+    EXPECT_NEAR(onScreen.y, 360, 0.5f);
+}
+
 TEST_F(PlanEditor, RoomsTakeTheColourOfTheirFirstListedTag) {
     WriteContent("data/Colors.json", R"({"type": "SpacePlannerBlockTagColorSet", "Items": [
         {"tag": "A", "color": "#FF0000"}, {"tag": "B", "color": "#0000FF"}]})");

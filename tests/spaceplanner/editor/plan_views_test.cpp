@@ -4,6 +4,7 @@
 #include "engine/ui/label.h"
 #include "spaceplanner/editor/plan_views.h"
 #include "spaceplanner/model/plan_scene.h"
+#include "spaceplanner/model/shape_creator.h"
 #include "support/engine_test.h"
 
 namespace Morvane::SpacePlanner {
@@ -114,11 +115,41 @@ TEST_F(PlanViews, RoomsShowTheirAreaAtTheirLabelPoint) {
     EXPECT_NEAR(outline[0].x, 0.01f / std::sqrt(2.0f), 1e-5);
     EXPECT_NEAR(outline[0].y, 0.01f / std::sqrt(2.0f), 1e-5);
 
-    view.ToggleTags("NoDoor");
-    EXPECT_EQ(view.infoTags->Text(), "Circulation");
+    view.SplitBlock(3);
+    EXPECT_EQ(plan->GetElementList<SpacePlannerBlock>().size(), 1u) << "Only modes 1 and 2 split.";
+    view.SplitBlock(1);
+    const auto halves = plan->GetElementList<SpacePlannerBlock>();
+    ASSERT_EQ(halves.size(), 2u);
+    EXPECT_FLOAT_EQ(halves[0]->Area() + halves[1]->Area(), 7.5f);
+    EXPECT_NEAR(halves[0]->Area(), halves[1]->Area(), 1e-4);
+    room = SpacePlannerBlock::Create(plan, {a, b, c, d});
+    room->tags = {"Circulation", "NoDoor"};
+    room->SetRenderer(&ViewOn<SpacePlanner2dPathRenderBehaviour>(R"({"name": "Room",
+        "components": [{"type": "SpacePlanner2dPathRenderBehaviour", "infoNode": "./Label", "infoTags": "./Label/Tags:Label"}],
+        "children": [{"name": "Label", "children": [{"name": "Tags", "components": [{"type": "Label"}]}]}]})"));
+    auto& again = static_cast<SpacePlanner2dPathRenderBehaviour&>(*room->BaseRenderer());
+    again.ToggleTags("NoDoor");
+    EXPECT_EQ(again.infoTags->Text(), "Circulation");
     room->constraintState = AbstractSpacePlannerBaseSceneElement::ElementConstraintState::Fix;
     room->Render();
-    EXPECT_FALSE(view.infoNode->IsActive());
+    EXPECT_FALSE(again.infoNode->IsActive());
+}
+
+TEST_F(PlanViews, ATagZoneShowsAsOneMeshWithItsHoles) {
+    auto& zone = ViewOn<ShapeCreator>(R"({"name": "Zone", "components": [{"type": "MeshFilter"},
+        {"type": "ShapeCreator", "meshFilter": ".:MeshFilter", "shapes": [
+            {"points": [[0, 0, 0], [10, 0, 0], [10, 10, 0], [0, 10, 0]]},
+            {"points": [[4, 4, 0], [6, 4, 0], [6, 6, 0], [4, 6, 0]]},
+            {"points": [[20, 0, 0], [21, 0, 0]]}]}]})");
+    zone.UpdateMeshDisplay();
+    const auto& mesh = zone.Owner().Require<Engine::MeshFilter>().mesh->Data();
+    float area = 0;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const Vec3 a = mesh.positions[mesh.indices[i]], b = mesh.positions[mesh.indices[i + 1]];
+        const Vec3 c = mesh.positions[mesh.indices[i + 2]];
+        area += std::abs(glm::cross(b - a, c - a).z) / 2;
+    }
+    EXPECT_NEAR(area, 96, 1e-3) << "The inner square is a hole; a shape of two points covers nothing.";
 }
 
 }  // namespace

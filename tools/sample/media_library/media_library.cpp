@@ -14,6 +14,7 @@
 #include "engine/core/loop/workers.h"
 #include "engine/core/maths/rotation.h"
 #include "engine/core/runtime.h"
+#include "engine/core/scene/scenes.h"
 #include "engine/core/scene/template.h"
 #include "engine/core/types/value_io.h"
 #include "engine/io/child_process.h"
@@ -144,10 +145,22 @@ void Photos(Studio& studio, const fs::path& out) {
     }
 }
 
-/// A dot where the view stands, on a plan of the flat seen from above.
+/// A dot where the view stands, on a plan of the flat seen from above with the floors over it taken away.
 Engine::Picture Minimap(Studio& studio, Vec3 at) {
     const Vec3 centre{-7.5f, 30, 6};
+    std::vector<Engine::SceneObject*> above;
+    const std::function<void(Engine::SceneObject&)> find = [&](Engine::SceneObject& object) {
+        const std::string& name = object.Name();
+        if (name == "Roof" || name == "Level_2" || name == "Trees" || name == "Level_1_Structure") {
+            above.push_back(&object);
+            return;
+        }
+        for (Engine::SceneObject* child : object.Children()) find(*child);
+    };
+    if (Engine::SceneObject* residence = Engine::FindObject("/Residence")) find(*residence);
+    for (Engine::SceneObject* object : above) object->SetActive(false);
     Engine::Picture plan = studio.Take(centre, Engine::FromEuler({90, 0, 0}), 24, {320, 320});
+    for (Engine::SceneObject* object : above) object->SetActive(true);
     const float metresAcross = 2 * 30 * std::tan(glm::radians(12.0f));
     const int cx = static_cast<int>((at.x - centre.x) / metresAcross * 320 + 160);
     const int cy = static_cast<int>((at.z - centre.z) / metresAcross * 320 + 160);
@@ -165,13 +178,15 @@ Engine::Json Marker(float pitch, float yaw, const std::string& link, int kind, c
     return {{"name", {{"entries", {{{"language", "fr"}, {"text", fr}}, {{"language", "en"}, {"text", en}}}}}},
             {"position", {{"x", pitch}, {"y", yaw}}},
             {"distance", 0.3},
-            {"poiResourcePath", "templates/media/PanoramaMarker"},
+            {"poiResourcePath", kind == 2 ? "templates/media/PanoramaDocMarker" : "templates/media/PanoramaMarker"},
             {"link", link},
             {"linkType", kind}};
 }
 
 void Views(Studio& studio, const fs::path& out) {
     for (const View& view : kViews) {
+        studio.SetScenario(false);  // the plan reads best by day
+        const Engine::Picture minimap = Minimap(studio, view.at);
         studio.SetScenario(view.night);
         const fs::path folder = out / "360" / view.folder;
         static constexpr std::array<Vec3, 6> kTurns = {Vec3{0, 180, 0}, Vec3{90, 0, 0}, Vec3{0, 0, 0},
@@ -182,7 +197,7 @@ void Views(Studio& studio, const fs::path& out) {
             WriteJpeg(folder / (std::string(kFiles[face]) + ".jpg"),
                       studio.Take(view.at, Engine::FromEuler(kTurns[face]), 90, {1024, 1024}));
         }
-        Engine::WriteFileAtomically(folder / "Minimap.png", Engine::EncodePng(Minimap(studio, view.at)));
+        Engine::WriteFileAtomically(folder / "Minimap.png", Engine::EncodePng(minimap));
         const std::string base = std::string(view.folder).substr(0, std::string(view.folder).find('.'));
         Engine::Json markers = Engine::Json::array();
         if (base == "Living") {

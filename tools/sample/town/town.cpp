@@ -1,8 +1,8 @@
 #include "sample/town/town.h"
 
+#include <array>
 #include <cmath>
 #include <fstream>
-#include <array>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -58,28 +58,37 @@ struct Kind {
 };
 
 const Kind kKinds[] = {
-    {"shop", "bakery", "Boulangerie", "Shops"},     {"shop", "butcher", "Boucherie", "Shops"},
-    {"shop", "florist", "Fleurs", "Shops"},         {"shop", "books", "Librairie", "Shops"},
-    {"shop", "clothes", "Atelier", "Shops"},        {"shop", "greengrocer", "Primeur", "Shops"},
-    {"shop", "hardware", "Quincaillerie", "Shops"}, {"shop", "optician", "Optique", "Shops"},
-    {"shop", "cheese", "Fromagerie", "Shops"},      {"shop", "supermarket", "Marché", "Shops"},
-    {"amenity", "cafe", "Café", "Food"},            {"amenity", "restaurant", "Restaurant", "Food"},
-    {"amenity", "bar", "Bar", "Food"},              {"amenity", "cafe", "Salon de thé", "Food"},
-    {"amenity", "school", "École", "Services"},     {"amenity", "pharmacy", "Pharmacie", "Services"},
-    {"amenity", "doctors", "Cabinet", "Services"},  {"amenity", "post_office", "Poste", "Services"},
-    {"amenity", "bank", "Banque", "Services"},      {"amenity", "library", "Bibliothèque", "Services"},
+    {"shop", "bakery", "Boulangerie", "Shops"},
+    {"shop", "butcher", "Boucherie", "Shops"},
+    {"shop", "florist", "Fleurs", "Shops"},
+    {"shop", "books", "Librairie", "Shops"},
+    {"shop", "clothes", "Atelier", "Shops"},
+    {"shop", "greengrocer", "Primeur", "Shops"},
+    {"shop", "hardware", "Quincaillerie", "Shops"},
+    {"shop", "optician", "Optique", "Shops"},
+    {"shop", "cheese", "Fromagerie", "Shops"},
+    {"shop", "supermarket", "Marché", "Shops"},
+    {"amenity", "cafe", "Café", "Food"},
+    {"amenity", "restaurant", "Restaurant", "Food"},
+    {"amenity", "bar", "Bar", "Food"},
+    {"amenity", "cafe", "Salon de thé", "Food"},
+    {"amenity", "school", "École", "Services"},
+    {"amenity", "pharmacy", "Pharmacie", "Services"},
+    {"amenity", "doctors", "Cabinet", "Services"},
+    {"amenity", "post_office", "Poste", "Services"},
+    {"amenity", "bank", "Banque", "Services"},
+    {"amenity", "library", "Bibliothèque", "Services"},
 };
 
-const char* kSurnames[] = {"Martin",  "Bernard", "Dubois",  "Moreau",   "Laurent", "Simon",   "Michel",  "Lefèvre",
-                           "Leroy",   "Roux",    "David",   "Bertrand", "Morel",   "Fournier", "Girard",  "Bonnet",
-                           "Dupont",  "Lambert", "Fontaine", "Rousseau", "Vincent", "Muller",  "Lemoine", "Faure",
-                           "André",   "Mercier", "Blanc",   "Guérin",   "Boyer",   "Garnier", "Chevalier", "Colette"};
+const char* kSurnames[] = {"Martin", "Bernard", "Dubois",   "Moreau",   "Laurent", "Simon",    "Michel",    "Lefèvre",
+                           "Leroy",  "Roux",    "David",    "Bertrand", "Morel",   "Fournier", "Girard",    "Bonnet",
+                           "Dupont", "Lambert", "Fontaine", "Rousseau", "Vincent", "Muller",   "Lemoine",   "Faure",
+                           "André",  "Mercier", "Blanc",    "Guérin",   "Boyer",   "Garnier",  "Chevalier", "Colette"};
 
-const char* kStreetNames[] = {"Rue des Tilleuls", "Rue du Marché", "Rue Lamarck",   "Rue des Écoles",
-                              "Rue de la Gare",   "Rue Voltaire",  "Rue du Moulin", "Rue des Vignes",
-                              "Rue Pasteur",      "Rue Colbert",   "Rue du Four",   "Rue des Arts",
-                              "Rue Daguerre",     "Rue Corot",     "Rue du Pont",   "Rue Sainte-Anne",
-                              "Rue des Lilas",    "Rue Monge"};
+const char* kStreetNames[] = {"Rue des Tilleuls", "Rue du Marché", "Rue Lamarck",    "Rue des Écoles", "Rue de la Gare",
+                              "Rue Voltaire",     "Rue du Moulin", "Rue des Vignes", "Rue Pasteur",    "Rue Colbert",
+                              "Rue du Four",      "Rue des Arts",  "Rue Daguerre",   "Rue Corot",      "Rue du Pont",
+                              "Rue Sainte-Anne",  "Rue des Lilas", "Rue Monge"};
 
 float Length(const std::vector<Vec2>& path) {
     float total = 0;
@@ -103,12 +112,16 @@ Town MakeTown() {
     for (int k = -4; k <= 4; ++k) {
         if (std::abs(StreetY(k) - RiverY(0)) < 60) continue;  // the river runs there
         eastWest.push_back(k);
-        town.streets.push_back({kStreetNames[name++ % std::size(kStreetNames)], {{-kExtent, StreetY(k)}, {kExtent, StreetY(k)}},
-                                k == 0 ? 12.0f : 9.0f, false});
+        town.streets.push_back({kStreetNames[name++ % std::size(kStreetNames)],
+                                {{-kExtent, StreetY(k)}, {kExtent, StreetY(k)}},
+                                k == 0 ? 12.0f : 9.0f,
+                                false});
     }
     for (int j = 0; j <= 9; ++j) {
         town.streets.push_back({kStreetNames[name++ % std::size(kStreetNames)],
-                                {{StreetX(j), -kExtent}, {StreetX(j), kExtent}}, 9, false});
+                                {{StreetX(j), -kExtent}, {StreetX(j), kExtent}},
+                                9,
+                                false});
     }
     town.streets.push_back({"Avenue de la République", {{-kExtent, -560}, {kExtent, 460}}, 16, true});
 
@@ -123,18 +136,21 @@ Town MakeTown() {
     town.areas.push_back(river);
 
     // Parks, none of them convex: an L, a U, a crescent along the river and a square with a bite out of it.
-    town.areas.push_back({"Parc des Tilleuls", "park",
-                          {{80, 130}, {200, 130}, {200, 170}, {120, 170}, {120, 240}, {80, 240}}});
-    town.areas.push_back({"Jardin Colette", "park",
-                          {{-200, -130}, {-80, -130}, {-80, -20}, {-115, -20}, {-115, -95}, {-165, -95}, {-165, -20},
-                           {-200, -20}}});
+    town.areas.push_back(
+        {"Parc des Tilleuls", "park", {{80, 130}, {200, 130}, {200, 170}, {120, 170}, {120, 240}, {80, 240}}});
+    town.areas.push_back(
+        {"Jardin Colette",
+         "park",
+         {{-200, -130}, {-80, -130}, {-80, -20}, {-115, -20}, {-115, -95}, {-165, -95}, {-165, -20}, {-200, -20}}});
     std::vector<Vec2> crescent;
     for (float x = -300; x <= 100; x += 25) crescent.push_back({x, RiverY(x) + 26});
-    for (float x = 100; x >= -300; x -= 25) crescent.push_back({x, RiverY(x) + 26 + 45 - 25 * std::cos((x + 100) / 200)});
+    for (float x = 100; x >= -300; x -= 25)
+        crescent.push_back({x, RiverY(x) + 26 + 45 - 25 * std::cos((x + 100) / 200)});
     town.areas.push_back({"Promenade de la Bièvre", "park", crescent});
-    town.areas.push_back({"Square du Moulin", "park",
-                          {{220, -260}, {340, -260}, {340, -150}, {300, -150}, {300, -200}, {260, -200}, {260, -150},
-                           {220, -150}}});
+    town.areas.push_back(
+        {"Square du Moulin",
+         "park",
+         {{220, -260}, {340, -260}, {340, -150}, {300, -150}, {300, -200}, {260, -200}, {260, -150}, {220, -150}}});
 
     // Buildings fill the blocks, four to a block, leaving the parks, the river and the avenue alone.
     auto clearOf = [&](Vec2 a, Vec2 b) {
@@ -156,8 +172,9 @@ Town MakeTown() {
         for (int j = 0; j < 9; ++j) {
             const float x0 = StreetX(j) + 9, x1 = StreetX(j + 1) - 9;
             const float xm = (x0 + x1) / 2, ym = (y0 + y1) / 2;
-            for (auto [a, b] : {std::pair(Vec2(x0, y0), Vec2(xm - 4, ym - 4)), std::pair(Vec2(xm + 4, y0), Vec2(x1, ym - 4)),
-                                std::pair(Vec2(x0, ym + 4), Vec2(xm - 4, y1)), std::pair(Vec2(xm + 4, ym + 4), Vec2(x1, y1))}) {
+            for (auto [a, b] :
+                 {std::pair(Vec2(x0, y0), Vec2(xm - 4, ym - 4)), std::pair(Vec2(xm + 4, y0), Vec2(x1, ym - 4)),
+                  std::pair(Vec2(x0, ym + 4), Vec2(xm - 4, y1)), std::pair(Vec2(xm + 4, ym + 4), Vec2(x1, y1))}) {
                 const bool home = a.x < 0 && b.x > 0 && a.y < 5 && b.y > 5;
                 if (home) continue;
                 if (!clearOf(a, b)) continue;
@@ -172,18 +189,26 @@ Town MakeTown() {
     town.tram = {{-kExtent, tramY}, {StreetX(7), tramY}, {StreetX(7), kExtent}};
 
     std::uint64_t id = 1000;
-    const char* stopNames[] = {"Tilleuls", "Lamarck", "Marché", "Voltaire", "Pasteur", "Gare", "Colbert", "Moulin",
-                               "Lilas", "Arts"};
+    const char* stopNames[] = {"Tilleuls", "Lamarck", "Marché", "Voltaire", "Pasteur",
+                               "Gare",     "Colbert", "Moulin", "Lilas",    "Arts"};
     int stop = 0;
     for (float x = -600; x <= StreetX(7); x += 190) {
-        town.places.push_back({id++, {x, tramY}, {{"name", std::string("Arrêt ") + stopNames[stop++ % 10]},
-                                                  {"public_transport", "stop_position"}, {"railway", "tram_stop"}},
-                               "Transport", {}});
+        town.places.push_back({id++,
+                               {x, tramY},
+                               {{"name", std::string("Arrêt ") + stopNames[stop++ % 10]},
+                                {"public_transport", "stop_position"},
+                                {"railway", "tram_stop"}},
+                               "Transport",
+                               {}});
     }
     for (float y = tramY + 190; y <= kExtent; y += 190) {
-        town.places.push_back({id++, {StreetX(7), y}, {{"name", std::string("Arrêt ") + stopNames[stop++ % 10]},
-                                                       {"public_transport", "stop_position"}, {"railway", "tram_stop"}},
-                               "Transport", {}});
+        town.places.push_back({id++,
+                               {StreetX(7), y},
+                               {{"name", std::string("Arrêt ") + stopNames[stop++ % 10]},
+                                {"public_transport", "stop_position"},
+                                {"railway", "tram_stop"}},
+                               "Transport",
+                               {}});
     }
 
     // Named places along the street fronts, about three hundred of them.
@@ -198,9 +223,11 @@ Town MakeTown() {
             if (std::abs(x) < 20 && std::abs(at.y - 5) < 15) continue;  // the residence itself
             const Kind& kind = kKinds[dice.Below(static_cast<int>(std::size(kKinds)))];
             const std::string title = std::string(kind.prefix) + " " + kSurnames[dice.Below(32)];
-            Place place{id++, at, {{"name", title}, {kind.key, kind.value},
-                                   {"addr:street", town.streets[e].name}},
-                        kind.layer, {}};
+            Place place{id++,
+                        at,
+                        {{"name", title}, {kind.key, kind.value}, {"addr:street", town.streets[e].name}},
+                        kind.layer,
+                        {}};
             if (dice.Below(3) == 0) place.tags.emplace_back("opening_hours", "Mo-Sa 08:00-19:30");
             if (std::string(kind.layer) == "Services") {
                 // Walk out of the door to the street, along it to the nearest cross street, then along the place's
@@ -215,6 +242,8 @@ Town MakeTown() {
             ++made;
         }
     }
+    // Nearest first: a layer's first markers are the ones kept when the map declutters.
+    std::ranges::stable_sort(town.places, {}, [](const Place& place) { return glm::length(place.at); });
     return town;
 }
 
@@ -226,7 +255,8 @@ Json Tags(const std::vector<std::pair<std::string, std::string>>& tags) {
     return list;
 }
 
-Json Node(const Town& town, std::uint64_t id, Vec2 metres, const std::vector<std::pair<std::string, std::string>>& tags) {
+Json Node(const Town& town, std::uint64_t id, Vec2 metres,
+          const std::vector<std::pair<std::string, std::string>>& tags) {
     const Vec2 ll = town.LatLon(metres);
     Json node = {{"id", id}, {"latitude", ll.x}, {"longitude", ll.y}};
     if (!tags.empty()) node["tags"] = Tags(tags);
@@ -239,8 +269,12 @@ std::string LayersJson(const Town& town) {
     std::map<std::string, Json> layers;
     auto layer = [&](const std::string& name) -> Json& {
         Json& data = layers[name];
-        if (data.is_null()) data = {{"version", "0.6"}, {"generator", "sample town"}, {"nodes", Json::array()},
-                                    {"ways", Json::array()}, {"relations", Json::array()}};
+        if (data.is_null())
+            data = {{"version", "0.6"},
+                    {"generator", "sample town"},
+                    {"nodes", Json::array()},
+                    {"ways", Json::array()},
+                    {"relations", Json::array()}};
         return data;
     };
     for (const Place& place : town.places) {
@@ -253,8 +287,8 @@ std::string LayersJson(const Town& town) {
             }
             const float metres = Length(place.route);
             const Vec2 ll = town.LatLon(place.at);
-            node["matrixInfo"] = {{"coord", {ll.x, ll.y}}, {"distance", metres}, {"duration", metres / 1.25f},
-                                  {"coordPathArray", path}};
+            node["matrixInfo"] = {
+                {"coord", {ll.x, ll.y}}, {"distance", metres}, {"duration", metres / 1.25f}, {"coordPathArray", path}};
         }
         layer(place.layer)["nodes"].push_back(node);
     }
@@ -262,7 +296,8 @@ std::string LayersJson(const Town& town) {
     for (const Area& area : town.areas) {
         if (area.kind != "park") continue;
         Json& parks = layer("Parks");
-        Json way = {{"id", id++}, {"tags", Tags({{"name", area.name}, {"leisure", "park"}, {"colour", "#7FB069"}})},
+        Json way = {{"id", id++},
+                    {"tags", Tags({{"name", area.name}, {"leisure", "park"}, {"colour", "#7FB069"}})},
                     {"refIds", Json::array()}};
         const std::uint64_t first = id;
         for (Vec2 corner : area.outline) {
@@ -282,7 +317,8 @@ std::string LayersJson(const Town& town) {
     transport["ways"].push_back(line);
     Json members = Json::array({{{"memberType", "way"}, {"refId", lineId}, {"role", ""}}});
     for (const Place& place : town.places) {
-        if (place.layer == "Transport") members.push_back({{"memberType", "node"}, {"refId", place.id}, {"role", "stop"}});
+        if (place.layer == "Transport")
+            members.push_back({{"memberType", "node"}, {"refId", place.id}, {"role", "stop"}});
     }
     transport["relations"].push_back({{"id", id++},
                                       {"tags", Tags({{"name", "Tram 3"}, {"route", "tram"}, {"colour", "#C2185B"}})},
@@ -306,8 +342,8 @@ void FillMapScene(const Town& town, const std::filesystem::path& sceneFile) {
                 const double size = component.value("sizeInMeter", 1500.0);
                 const MorvaneMap::PixelRect rect = TileSystem::GetPixelRect(town.latitude, town.longitude, size, level);
                 double lat = 0, lon = 0;
-                TileSystem::PixelXYToLatLong(static_cast<std::int64_t>(rect.x), static_cast<std::int64_t>(rect.y), level,
-                                             lat, lon);
+                TileSystem::PixelXYToLatLong(static_cast<std::int64_t>(rect.x), static_cast<std::int64_t>(rect.y),
+                                             level, lat, lon);
                 component["origin1"]["originCoord"] = {{"latitude", lat}, {"longitude", lon}};
                 TileSystem::PixelXYToLatLong(static_cast<std::int64_t>(rect.XMax()),
                                              static_cast<std::int64_t>(rect.YMax()), level, lat, lon);
@@ -347,14 +383,16 @@ void WriteFloorPictures(const std::filesystem::path& pack) {
             }
         };
         const Engine::Pixel paving{218, 213, 204, 255}, asphalt{141, 146, 152, 255}, neighbour{201, 191, 177, 255},
-            wall{74, 79, 85, 255}, floor = upstairs ? Engine::Pixel{221, 233, 230, 255} : Engine::Pixel{244, 239, 230, 255};
+            wall{74, 79, 85, 255},
+            floor = upstairs ? Engine::Pixel{188, 214, 206, 255} : Engine::Pixel{244, 239, 230, 255};
         box(-40, -13.5f, 40, -6.5f, asphalt);
         box(-40, -6.5f, 40, 0, paving);
         box(-40, -19, 40, -13.7f, paving);
         box(-13, 0, 13, 13.5f, paving);
-        for (auto [x0, z0, x1, z1] : {std::array{-44.0f, 0.5f, -15.5f, 13.0f}, std::array{15.5f, 0.5f, 42.0f, 13.0f},
-                                       std::array{-46.0f, -42.0f, -8.0f, -23.0f}, std::array{-5.0f, -40.0f, 30.0f, -23.0f},
-                                       std::array{-60.0f, 30.0f, -20.0f, 45.0f}, std::array{20.0f, 30.0f, 60.0f, 45.0f}}) {
+        for (auto [x0, z0, x1, z1] :
+             {std::array{-44.0f, 0.5f, -15.5f, 13.0f}, std::array{15.5f, 0.5f, 42.0f, 13.0f},
+              std::array{-46.0f, -42.0f, -8.0f, -23.0f}, std::array{-5.0f, -40.0f, 30.0f, -23.0f},
+              std::array{-60.0f, 30.0f, -20.0f, 45.0f}, std::array{20.0f, 30.0f, 60.0f, 45.0f}}) {
             box(x0, z0, x1, z1, neighbour);
         }
         box(-12, 0, 12, 12, wall);
@@ -363,9 +401,9 @@ void WriteFloorPictures(const std::filesystem::path& pack) {
         box(-2, 0.3f, -1.8f, 11.7f, wall);
         box(1.8f, 0.3f, 2, 11.7f, wall);
         if (upstairs) {
-            box(-11.7f, 6, -2, 6.2f, wall);
-            box(2, 7, 11.7f, 7.2f, wall);
-            box(6.5f, 0.3f, 6.7f, 7, wall);
+            box(-11.7f, 6, -2, 6.5f, wall);
+            box(2, 7, 11.7f, 7.5f, wall);
+            box(6.5f, 0.3f, 7, 7, wall);
             box(-12, 12, 12, 13.4f, {176, 160, 140, 255});  // the balconies
         }
         return picture;
@@ -377,13 +415,16 @@ void WriteFloorPictures(const std::filesystem::path& pack) {
 void PrepareMapPicture(const std::filesystem::path& pack, const std::filesystem::path& tiles,
                        const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
-    const std::string blank = Engine::EncodePng(Engine::Picture(1024, 1024, Engine::Channels::Rgb, {243, 241, 236, 255}));
-    if (!fs::exists(pack / "pictures" / "town_map.png")) Engine::WriteFileAtomically(pack / "pictures" / "town_map.png", blank);
+    const std::string blank =
+        Engine::EncodePng(Engine::Picture(1024, 1024, Engine::Channels::Rgb, {243, 241, 236, 255}));
+    if (!fs::exists(pack / "pictures" / "town_map.png"))
+        Engine::WriteFileAtomically(pack / "pictures" / "town_map.png", blank);
     fs::remove_all(folder.parent_path());
     fs::create_directories(folder);
     fs::copy(pack, folder, fs::copy_options::recursive);
     Engine::WriteFileAtomically(folder / "pictures" / "town_map.png", blank);
-    const Json services = {{"type", "MapProviderSettings"}, {"osmBaseUrl", Engine::FileUrl(fs::absolute(tiles).string())}};
+    const Json services = {{"type", "MapProviderSettings"},
+                           {"osmBaseUrl", Engine::FileUrl(fs::absolute(tiles).string())}};
     Engine::WriteFileAtomically(folder / "data" / "MapServices.json", services.dump());
 }
 
@@ -413,8 +454,9 @@ struct Canvas {
     void Fill(const std::vector<Vec2>& points, Engine::Pixel colour) {
         if (points.size() < 3) return;
         float lowY = 1e9f, highY = -1e9f, lowX = 1e9f, highX = -1e9f;
-        for (Vec2 p : points) lowY = std::min(lowY, p.y), highY = std::max(highY, p.y), lowX = std::min(lowX, p.x),
-                              highX = std::max(highX, p.x);
+        for (Vec2 p : points)
+            lowY = std::min(lowY, p.y), highY = std::max(highY, p.y), lowX = std::min(lowX, p.x),
+            highX = std::max(highX, p.x);
         if (highY < 0 || lowY >= picture.Height() || highX < 0 || lowX >= picture.Width()) return;
         const int y0 = std::max(0, static_cast<int>(std::floor(lowY)));
         const int y1 = std::min(picture.Height() - 1, static_cast<int>(std::ceil(highY)));
@@ -479,14 +521,14 @@ int WriteTiles(const Town& town, const std::filesystem::path& folder, int fromLe
         const double metresPerPixel = TileSystem::GroundResolution(town.latitude, level);
         for (std::int64_t tx = xMin; tx <= xMax; ++tx) {
             for (std::int64_t ty = yMin; ty <= yMax; ++ty) {
-                Canvas canvas{Engine::Picture(512, 512, Engine::Channels::Rgb, land), tx * 256.0, ty * 256.0, 2,
-                              level, &town};
+                Canvas canvas{
+                    Engine::Picture(512, 512, Engine::Channels::Rgb, land), tx * 256.0, ty * 256.0, 2, level, &town};
                 const float px = static_cast<float>(2 / metresPerPixel);  // canvas pixels per metre
                 for (const Area& area : town.areas) {
-                    const Engine::Pixel colour = area.kind == "park"       ? park
-                                                 : area.kind == "water"    ? water
+                    const Engine::Pixel colour = area.kind == "park"      ? park
+                                                 : area.kind == "water"   ? water
                                                  : area.kind == "project" ? project
-                                                                           : building;
+                                                                          : building;
                     canvas.Fill(canvas.Points(area.outline), colour);
                 }
                 for (const Street& street : town.streets) {
@@ -497,9 +539,9 @@ int WriteTiles(const Town& town, const std::filesystem::path& folder, int fromLe
                 }
                 canvas.Line(canvas.Points(town.tram), std::max(2.0f, 2.5f * px), tram);
                 const Engine::Picture tile = canvas.picture.RescaledByAveraging(256, 256);
-                Engine::WriteFileAtomically(folder / std::to_string(level) / std::to_string(tx) /
-                                                (std::to_string(ty) + ".png"),
-                                            Engine::EncodePng(tile));
+                Engine::WriteFileAtomically(
+                    folder / std::to_string(level) / std::to_string(tx) / (std::to_string(ty) + ".png"),
+                    Engine::EncodePng(tile));
                 ++written;
             }
         }

@@ -27,12 +27,12 @@ struct Street {
 
 struct Area {
     std::string name;
-    std::string kind;  ///< "park", "water" or "building".
+    std::string kind;                   ///< "park", "water" or "building".
     std::vector<Engine::Vec2> outline;  ///< Counter-clockwise, not closed.
 };
 
 struct Town {
-    double latitude = 48.85;   ///< Of the residence.
+    double latitude = 48.85;  ///< Of the residence.
     double longitude = 2.35;
     std::vector<Street> streets;
     std::vector<Area> areas;

@@ -59,7 +59,11 @@ State& StoreState() {
     return state;
 }
 
-using Loaders = std::map<std::string, AssetLoader, std::less<>>;
+struct Loader {
+    AssetLoader decode = nullptr;
+    const TypeInfo& (*makes)() = nullptr;  ///< Null when it may make anything.
+};
+using Loaders = std::map<std::string, Loader, std::less<>>;
 Loaders& AllLoaders() {
     static Loaders loaders;
     return loaders;
@@ -130,7 +134,7 @@ std::optional<FoundFile> FindFile(std::string_view path) {
         if (auto source = content.SourceOf(file)) {
             const auto loader = AllLoaders().find(ExtensionOf(file));
             return FoundFile{std::move(file), kind, std::move(source),
-                             kind == FileKind::Loader ? loader->second : nullptr};
+                             kind == FileKind::Loader ? loader->second.decode : nullptr};
         }
         return std::nullopt;
     };
@@ -151,6 +155,9 @@ struct JsonOutline {
     bool hasType = false;
     bool hasAssets = false;
     std::string typeName;
+    /// For a group: how many parts its "assets" holds, and the "type" of each part that names one.
+    std::size_t partCount = 0;
+    std::vector<std::string> partTypes;
 };
 
 JsonOutline OutlineOf(std::string_view text) {
@@ -162,7 +169,8 @@ JsonOutline OutlineOf(std::string_view text) {
         bool number_float(number_float_t, const string_t&) override { return true; }
         bool string(string_t& value) override {
             if (depth == 1 && inType) outline.typeName = value;
-            inType = false;
+            if (depth == 3 && inPartType) outline.partTypes.push_back(value);
+            inType = inPartType = false;
             return true;
         }
         bool binary(binary_t&) override { return true; }
@@ -175,24 +183,32 @@ JsonOutline OutlineOf(std::string_view text) {
                 outline.hasType = outline.hasType || name == "type";
                 outline.hasAssets = outline.hasAssets || name == "assets";
                 inType = name == "type";
+                nextIsAssets = name == "assets";
             }
+            if (depth == 2 && inAssets) ++outline.partCount;
+            if (depth == 3 && inAssets) inPartType = name == "type";
             return true;
         }
         bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
         bool Enter() {
-            inType = false;
+            if (depth == 1 && nextIsAssets) inAssets = true;
+            inType = inPartType = nextIsAssets = false;
             ++depth;
             return true;
         }
         bool Leave() {
             --depth;
+            if (depth == 1) inAssets = false;
             return true;
         }
 
         JsonOutline outline;
         int depth = 0;
         bool inType = false;
+        bool nextIsAssets = false;
+        bool inAssets = false;
+        bool inPartType = false;
     } reader;
     // A faulty file reads as a template here, whose reader then names the fault.
     Json::sax_parse(text, &reader, nlohmann::detail::input_format_t::json, false);
@@ -649,8 +665,11 @@ std::vector<Asset<DataAsset>> LoadAssetsIn(std::string_view folder, const Refere
         const std::string extension = ExtensionOf(file);
         if (extension == ".json") {
             paths.insert(file.substr(0, file.size() - 5));
-        } else if (AllLoaders().contains(extension) || wantsText) {
+        } else if (wantsText) {
             paths.insert(file);
+        } else if (const auto loader = AllLoaders().find(extension); loader != AllLoaders().end()) {
+            // A picture, a model or a sound is opened only when the search may want what its loader makes.
+            if (!loader->second.makes || Wants(wanted, loader->second.makes())) paths.insert(file);
         }
     }
     for (const auto& [path, make] : AllBuiltIns()) {
@@ -666,9 +685,19 @@ std::vector<Asset<DataAsset>> LoadAssetsIn(std::string_view folder, const Refere
             if (!LoadedAt(path) && !AllBuiltIns().contains(path) && content.Has(path + ".json")) {
                 const JsonOutline outline = OutlineOf(content.Read(path + ".json"));
                 if (!outline.hasType && !outline.hasAssets && !wantsTemplates) continue;
-                if (outline.hasType && !IsGroup(outline)) {
+                // A group with a type of its own holds assets of that type.
+                if (outline.hasType) {
                     const TypeInfo* type = FindType(outline.typeName);
                     if (type && !Wants(wanted, *type)) continue;
+                }
+                // A group whose parts all name types, none of them wanted, is not read: a folder of other
+                // kinds of assets, or of assets that only make sense inside a pack, costs nothing here.
+                if (IsGroup(outline) && outline.partCount > 0 && outline.partTypes.size() == outline.partCount &&
+                    std::ranges::none_of(outline.partTypes, [&](const std::string& name) {
+                        const TypeInfo* type = FindType(name);
+                        return !type || Wants(wanted, *type);
+                    })) {
+                    continue;
                 }
             }
             // Only what is a T: a stand-in that Convert makes is no asset of the folder.
@@ -709,9 +738,10 @@ void ReleaseUnusedAssets() {
     }
 }
 
-bool AddAssetLoader(std::initializer_list<std::string_view> extensions, AssetLoader loader) {
+bool AddAssetLoader(std::initializer_list<std::string_view> extensions, AssetLoader loader,
+                    const TypeInfo& (*makes)()) {
     for (const std::string_view extension : extensions) {
-        AllLoaders()[Lower(extension.starts_with('.') ? extension : fmt::format(".{}", extension))] = loader;
+        AllLoaders()[Lower(extension.starts_with('.') ? extension : fmt::format(".{}", extension))] = {loader, makes};
     }
     return true;
 }

@@ -110,7 +110,14 @@ using FinishAsset = std::function<Asset<DataAsset>()>;
 using AssetLoader = FinishAsset (*)(AssetFile file);
 
 /// Call it while statics are initialised: `static const bool added = AddAssetLoader({".png", ".jpg"}, &Decode);`
-bool AddAssetLoader(std::initializer_list<std::string_view> extensions, AssetLoader loader);
+/// `makes` tells the kind of asset that the loader makes, so that a search for assets of another kind need not
+/// open such files; without it every search opens them.
+bool AddAssetLoader(std::initializer_list<std::string_view> extensions, AssetLoader loader,
+                    const TypeInfo& (*makes)() = nullptr);
+template <class T>
+bool AddAssetLoader(std::initializer_list<std::string_view> extensions, AssetLoader loader) {
+    return AddAssetLoader(extensions, loader, [] () -> const TypeInfo& { return TypeOf<T>(); });
+}
 /// Whether a file of that path, such as "pictures/logo.png", has a loader; the letter case does not matter.
 bool HasAssetLoader(std::string_view path);
 

@@ -52,7 +52,7 @@ FinishAsset DecodeTexture(AssetFile file) {
     };
 }
 
-const bool added = AddAssetLoader({".png", ".jpg", ".jpeg", ".tif", ".tiff"}, &DecodeTexture);
+const bool added = AddAssetLoader<Texture>({".png", ".jpg", ".jpeg", ".tif", ".tiff"}, &DecodeTexture);
 
 }  // namespace
 

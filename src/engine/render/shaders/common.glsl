@@ -18,9 +18,12 @@ layout(std140) uniform Frame {
     vec4 uLightPosition[8];   // xyz; w: 0 directional, 1 point, 2 spot
     vec4 uLightColor[8];      // linear with intensity; w: range
     vec4 uLightDirection[8];  // where the light travels; w: cosine of the outer cone
-    vec4 uLightSpot[8];       // cosine of the inner cone, its shadow map (1 the sun's, 2 the spot's), baked
+    vec4 uLightSpot[8];       // cosine of the inner cone, its shadow map (1 sun, 2 spot, 3 point), baked
     mat4 uSpotShadowMatrix;
     vec4 uSpotShadowParams;   // as uShadowParams
+    mat4 uPointShadowMatrix[6];  // a cube's faces, each into its tile: +x, -x, +y, -y, +z, -z
+    vec4 uPointShadowParams;     // as uShadowParams
+    vec4 uPointShadowLight;      // where the point light is
 };
 
 vec3 DecodeColor(vec3 seen) {

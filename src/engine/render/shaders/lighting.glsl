@@ -3,6 +3,7 @@
 
 uniform highp sampler2DShadow uShadowMap;
 uniform highp sampler2DShadow uSpotShadowMap;
+uniform highp sampler2DShadow uPointShadowMap;
 uniform highp samplerCube uReflection;
 uniform sampler2D uLightmap;
 uniform vec3 uProbe[9];
@@ -63,6 +64,33 @@ float MapShadow(highp sampler2DShadow map, mat4 matrix, vec4 params, vec3 positi
     return mix(1.0, lit, params.x * fade);
 }
 
+// The same for the point light, whose map holds the six faces of a cube around it in tiles.
+float PointShadow(vec3 position, vec3 normal) {
+    float kind = uPointShadowParams.w;
+    if (kind < 0.5 || !uReceiveShadows) return 1.0;
+    vec3 p = position + normal * uPointShadowParams.y;
+    vec3 d = p - uPointShadowLight.xyz;
+    vec3 a = abs(d);
+    int face = a.x >= a.y && a.x >= a.z ? (d.x > 0.0 ? 0 : 1) : (a.y >= a.z ? (d.y > 0.0 ? 2 : 3) : (d.z > 0.0 ? 4 : 5));
+    vec4 shadow = uPointShadowMatrix[face] * vec4(p, 1.0);
+    if (shadow.w <= 0.0) return 1.0;
+    vec3 at = shadow.xyz / shadow.w;
+    if (at.z >= 1.0) return 1.0;
+    float lit;
+    if (kind < 1.5) {
+        lit = texture(uPointShadowMap, at);
+    } else {
+        // The taps stay within the face's tile.
+        vec2 low = vec2(float(face % 3) / 3.0, float(face / 3) / 2.0) + uPointShadowParams.z;
+        vec2 high = low + vec2(1.0 / 3.0, 0.5) - 2.0 * uPointShadowParams.z;
+        lit = 0.0;
+        for (int i = 0; i < 12; ++i)
+            lit += texture(uPointShadowMap, vec3(clamp(at.xy + kPoisson[i] * uPointShadowParams.z, low, high), at.z));
+        lit /= 12.0;
+    }
+    return mix(1.0, lit, uPointShadowParams.x);
+}
+
 float DistributionGgx(float nh, float a) {
     float a2 = a * a;
     float d = nh * nh * (a2 - 1.0) + 1.0;
@@ -115,7 +143,9 @@ vec3 Shade(Surface s) {
                 attenuation *= smoothstep(uLightDirection[i].w, uLightSpot[i].x, cosine);
             }
         }
-        if (uLightSpot[i].y > 1.5) {
+        if (uLightSpot[i].y > 2.5) {
+            attenuation *= PointShadow(s.position, n);
+        } else if (uLightSpot[i].y > 1.5) {
             attenuation *= MapShadow(uSpotShadowMap, uSpotShadowMatrix, uSpotShadowParams, s.position, n);
         } else if (uLightSpot[i].y > 0.5) {
             attenuation *= MapShadow(uShadowMap, uShadowMatrix, uShadowParams, s.position, n);

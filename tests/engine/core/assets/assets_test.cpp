@@ -325,6 +325,16 @@ TEST_F(AssetsTest, LoadsAllOfATypeInAFolderInPathOrder) {
     EXPECT_EQ(Engine::LoadAssetsIn<Gauge>("gauges").size(), 1u) << "The built-in one.";
     EXPECT_EQ(Engine::LoadAssetsIn<Gauge>("").size(), 5u);
     EXPECT_TRUE(TakeErrors().empty());
+
+    // A group of other kinds is not read, so a fault inside it costs a search for gauges nothing.
+    WriteContent("data/group.json", R"({"assets": {"Red": {"type": "Swatch", "color": "#FF0000"},
+                                                    "Odd": {"type": "Swatch", "color": "data/missing#Nothing"}}})");
+    EXPECT_EQ(Engine::LoadAssetsIn<Gauge>("data").size(), 3u);
+    EXPECT_TRUE(TakeErrors().empty());
+    WriteContent("data/mixed.json", R"({"assets": {"High": {"type": "Gauge", "level": 9}, "Tint": {"type": "Swatch"}}})");
+    EXPECT_EQ(Engine::LoadAssetsIn<Gauge>("data").size(), 4u) << "a group with a gauge in it is read";
+    EXPECT_FALSE(Engine::LoadAssetsIn<Swatch>("data").empty());
+    EXPECT_FALSE(TakeErrors().empty()) << "and looking for its own kind reads the faulty group";
 }
 
 TEST_F(AssetsTest, AssetsEndWithTheRun) {

@@ -6,7 +6,8 @@
 
 namespace Testing {
 
-/// A desktop with two displays, whose window can be resized.
+/// A desktop with two displays, whose window can be resized. Header only: the tests that include it link the
+/// platform folder themselves.
 class DesktopScreen : public Engine::Screen {
 public:
     Engine::IVec2 Size() const override { return size; }
