@@ -6,6 +6,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -208,6 +209,22 @@ private:
     std::optional<std::filesystem::path> answer;
 };
 
+/// While it lives, the process has the machine's own locale again, so that outside programs that a journey starts
+/// do not run in the language that the device plays.
+class MachineLocale {
+public:
+    explicit MachineLocale(const std::optional<std::string>& machine) {
+        if (const char* now = std::getenv("LC_ALL")) played = now;
+        machine ? setenv("LC_ALL", machine->c_str(), 1) : unsetenv("LC_ALL");
+    }
+    ~MachineLocale() { played ? setenv("LC_ALL", played->c_str(), 1) : unsetenv("LC_ALL"); }
+    MachineLocale(const MachineLocale&) = delete;
+    MachineLocale& operator=(const MachineLocale&) = delete;
+
+private:
+    std::optional<std::string> played;
+};
+
 /// The settings that a journey may give, with the values that hold when it gives none.
 const Json& DefaultSettings() {
     static const Json defaults = {{"size", {1280, 720}}, {"language", "en"}, {"platform", "Linux"}};
@@ -227,6 +244,8 @@ struct JourneyPlayer::State {
     Vec2 pointerAt{0};
 
     Folders folders;  ///< The application's, as its launcher sets them.
+    /// LC_ALL as the machine had it, before the device's language was played; nothing when it was not set.
+    std::optional<std::string> machineLocale;
     /// Assets that a step called, kept loaded so that what the call set stays, until the application quits.
     std::vector<Asset<DataAsset>> calledAssets;
 
@@ -297,6 +316,7 @@ struct JourneyPlayer::State {
             content = content || arguments.back() == "--content";
         }
         if (!content) arguments.insert(arguments.begin(), {"--content", folders.application.string()});
+        const MachineLocale outside(machineLocale);
         server.Start(settings.sampleServer, std::move(arguments));
     }
 
@@ -871,7 +891,8 @@ struct JourneyPlayer::State {
         const int objects = now["objects"].get<int>() - was->second["objects"].get<int>();
         const double grown = now["mib"].get<double>() - was->second["mib"].get<double>();
         const double within = condition.value("within", 8.0);
-        if (objects > 0) return fmt::format("{} more objects exist than at \"{}\", and {:.1f} MiB more", objects, name, grown);
+        if (objects > 0)
+            return fmt::format("{} more objects exist than at \"{}\", and {:.1f} MiB more", objects, name, grown);
         if (grown > within) return fmt::format("it holds {:.1f} MiB more than at \"{}\"", grown, name);
         return std::nullopt;
     }
@@ -981,6 +1002,7 @@ struct JourneyPlayer::State {
         std::string output;
         int status = 0;
         try {
+            const MachineLocale outside(machineLocale);
             ChildProcess child(arguments, {.input = false, .output = true});
             output = child.ReadToEnd();
             status = child.Wait();
@@ -1153,6 +1175,7 @@ JourneyPlayer::JourneyPlayer(Settings settings) : state(std::make_unique<State>(
     state->settings = std::move(settings);
     state->folder = std::filesystem::absolute(state->settings.file).parent_path();
     if (!state->settings.dataDir.empty()) state->folders.KeepDataIn(state->settings.dataDir);
+    if (const char* machine = std::getenv("LC_ALL")) state->machineLocale = machine;
 }
 
 JourneyPlayer::~JourneyPlayer() = default;
