@@ -89,6 +89,17 @@ TEST(MergedRooms, NeedADaylitNeighbourThatTouchesAndOneClosedOutline) {
     }
 }
 
+TEST(MergedRooms, AreDeletedByTheNextDetectionWhichKeepsTheirRooms) {
+    TwoRooms rooms(SpacePlannerScene::Create());
+    const auto merged = SpacePlannerMergedBlock::Create(rooms.plan, rooms.left, rooms.right);
+    ASSERT_TRUE(merged);
+    rooms.plan->ProcessNewLoops(SpacePlannerScene::ComputeFindEdgeLoop2023v1(*rooms.plan));
+    EXPECT_FALSE(rooms.plan->Holds(merged.get())) << "no loop equals the union";
+    EXPECT_THAT(rooms.plan->GetElementList<SpacePlannerBlock>(), testing::ElementsAre(rooms.left, rooms.right));
+    EXPECT_FALSE(rooms.left->IsSubBlock() || rooms.right->IsSubBlock());
+    EXPECT_THAT(rooms.b->GetBlockList(), testing::ElementsAre(rooms.left, rooms.right));
+}
+
 class MergedRoomsSaved : public Testing::EngineTest {
 protected:
     MergedRoomsSaved() { Engine::Service<Engine::Folders>().KeepDataIn(folder.Path()); }

@@ -1110,6 +1110,14 @@ struct JourneyPlayer::State {
             return;
         }
         if (step.contains("wait")) return Frames(step["wait"].get<double>());
+        if (step.contains("advance")) {
+            // One frame that long, pending work or not: a worker that is still busy then is seen past its time-out.
+            const double seconds = step["advance"].get<double>();
+            if (!(seconds > 0)) Fail("\"advance\" takes a number of seconds above 0");
+            settings.frame(seconds);
+            CheckLog();
+            return;
+        }
         if (step.contains("until")) {
             const double within = step.value("within", 30.0);
             const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(within);
