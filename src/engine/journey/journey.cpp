@@ -1111,11 +1111,15 @@ struct JourneyPlayer::State {
         }
         if (step.contains("wait")) return Frames(step["wait"].get<double>());
         if (step.contains("advance")) {
-            // One frame that long, pending work or not: a worker that is still busy then is seen past its time-out.
+            // The clock runs on while work is pending, so a worker that is still busy is seen past its time-out.
+            // Frames of a quarter second keep scaled time in step with it, so that fades and notices end as well.
             const double seconds = step["advance"].get<double>();
             if (!(seconds > 0)) Fail("\"advance\" takes a number of seconds above 0");
-            settings.frame(seconds);
-            CheckLog();
+            constexpr double kStride = 0.25;
+            for (double passed = 0; passed < seconds - 1e-9; passed += kStride) {
+                settings.frame(std::min(kStride, seconds - passed));
+                CheckLog();
+            }
             return;
         }
         if (step.contains("until")) {
