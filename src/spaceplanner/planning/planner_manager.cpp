@@ -38,18 +38,13 @@ Compatibility Match(const Rooms& plan, const SPObjectSettingSet& set) {
 class PlacementJob : public VornTools::Thread {
 public:
     explicit PlacementJob(ObjectPlacementInput in) : input(std::move(in)) {}
-    void Abort() override {
-        stopping.request_stop();
-        Thread::Abort();
-    }
 
 protected:
-    void ThreadFunction() override { LogObjectPlacement(input, stopping.get_token()); }
+    void ThreadFunction() override { LogObjectPlacement(input, StopToken()); }
     void OnFinished() override { Engine::Log::Info("Thread done"); }
 
 private:
     ObjectPlacementInput input;
-    std::stop_source stopping;
 };
 
 }  // namespace

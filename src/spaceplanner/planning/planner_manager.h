@@ -62,7 +62,8 @@ public:
     bool IsSolving() const { return run.IsRunning(); }
 
 private:
-    void OnDisable() override { run.Cancel(); }
+    /// The job runs on to its end, but its notices go with the routine that followed it.
+    void OnDisable() override { run.Leave(); }
     ObjectPlacementInput Capture();
 
     PlanningJobRun run;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/loop/workers.h"
 #include "engine/core/maths/random.h"
 #include "engine/solver/constraint_model.h"
 #include "spaceplanner/planning/planner_manager.h"
@@ -82,6 +83,15 @@ TEST_F(Manager, BoundsComeFromTheSmallestAndLargestSeatsAndTheDensities) {
     EXPECT_THAT(log.Take(Engine::Log::Level::Info), testing::AllOf(testing::Contains(testing::HasSubstr("Search Done !!! : Solved")),
                                                                   testing::Contains("Result : PartialSum one-->2"),
                                                                   testing::Contains("Process succeed")));
+
+    // A disable stops following the job, but the job runs on to its end.
+    manager.ProcessPlanningPart2();
+    manager.SetEnabled(false);
+    EXPECT_FALSE(manager.IsSolving());
+    EXPECT_TRUE(RunUntil([] { return !Engine::PendingWork::Any(); }));
+    const auto after = log.Take(Engine::Log::Level::Info);
+    EXPECT_THAT(after, testing::Contains(testing::HasSubstr("Search Done !!! : Solved")));
+    EXPECT_THAT(after, testing::Not(testing::Contains("Process succeed")));
 }
 
 }  // namespace
