@@ -23,13 +23,16 @@ enum class JobEnd { Finished, TimedOut, Cancelled };
 ///
 /// The owner keeps one per kind of job. Cancel stops the running job silently and takes its notices down, for a
 /// disable or a newer request of the same kind; Leave takes the notices down and lets the job finish unheard, for an
-/// owner whose jobs run to their end. Main thread only; the job itself holds no component.
+/// owner whose jobs run to their end whatever becomes of it. Main thread only; the job itself holds no component.
 class PlanningJobRun {
 public:
     PlanningJobRun() = default;
     PlanningJobRun(const PlanningJobRun&) = delete;
     PlanningJobRun& operator=(const PlanningJobRun&) = delete;
-    ~PlanningJobRun() { Cancel(); }
+    ~PlanningJobRun() { abortWhenDropped ? Cancel() : Leave(); }
+
+    /// Whether dropping the run aborts the job it follows; without, the job runs on to its end, unheard.
+    bool abortWhenDropped = true;
 
     /// Starts the job and follows it until it ends; `end` receives how. Time is unscaled run time.
     Engine::Routine Run(std::shared_ptr<VornTools::Thread> job, double timeoutSeconds, bool showNotification, JobEnd& end);

@@ -84,14 +84,24 @@ TEST_F(Manager, BoundsComeFromTheSmallestAndLargestSeatsAndTheDensities) {
                                                                   testing::Contains("Result : PartialSum one-->2"),
                                                                   testing::Contains("Process succeed")));
 
-    // A disable stops following the job, but the job runs on to its end.
+    // Two requests follow two jobs, and a disable changes nothing of them.
+    manager.ProcessPlanningPart2();
     manager.ProcessPlanningPart2();
     manager.SetEnabled(false);
+    EXPECT_TRUE(RunUntil([&] { return !manager.IsSolving(); }));
+    auto lines = log.Take(Engine::Log::Level::Info);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Process succeed"), 2);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("Search Done !!! : Solved") != std::string::npos; }), 2);
+
+    // A routine stopped with its object stops following, but its job runs on to its end.
+    manager.SetEnabled(true);
+    manager.ProcessPlanningPart2();
+    ObjectAt("/Plan").SetActive(false);
     EXPECT_FALSE(manager.IsSolving());
     EXPECT_TRUE(RunUntil([] { return !Engine::PendingWork::Any(); }));
-    const auto after = log.Take(Engine::Log::Level::Info);
-    EXPECT_THAT(after, testing::Contains(testing::HasSubstr("Search Done !!! : Solved")));
-    EXPECT_THAT(after, testing::Not(testing::Contains("Process succeed")));
+    lines = log.Take(Engine::Log::Level::Info);
+    EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("Search Done !!! : Solved")));
+    EXPECT_THAT(lines, testing::Not(testing::Contains("Process succeed")));
 }
 
 }  // namespace
