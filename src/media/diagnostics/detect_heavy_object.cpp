@@ -41,7 +41,8 @@ std::string DetectHeavyObject::ResultPath() {
 
 std::string DetectHeavyObject::GetParents(const Engine::SceneObject& object) {
     std::vector<const Engine::SceneObject*> parents;
-    for (const Engine::SceneObject* parent = object.Parent(); parent; parent = parent->Parent()) parents.push_back(parent);
+    for (const Engine::SceneObject* parent = object.Parent(); parent; parent = parent->Parent())
+        parents.push_back(parent);
     std::string names;
     for (auto it = parents.rbegin(); it != parents.rend(); ++it) names += (*it)->Name() + "/";
     return names;
@@ -55,8 +56,6 @@ void DetectHeavyObject::OnStart() {
 }
 
 void DetectHeavyObject::OnUpdate() {
-    const float delta = Engine::Time::Delta();
-    smoothedDelta = smoothedDelta == 0 ? delta : smoothedDelta + (delta - smoothedDelta) * 0.2f;
     if (routineLeftLabel) routineLeftLabel->SetText(fmt::format("{} left", routines.size()));
 }
 
@@ -92,7 +91,8 @@ Engine::Routine DetectHeavyObject::TestObjectRoutine(Engine::Handle<Engine::Scen
     double sum = 0;
     while (elapsed < fpsTestDuration) {
         elapsed += Engine::Time::Delta();
-        const float sample = smoothedDelta > 0 ? std::trunc(1 / smoothedDelta) : 0.0f;
+        const float smoothed = Engine::Time::SmoothDelta();
+        const float sample = smoothed > 0 ? std::trunc(1 / smoothed) : 0.0f;
         ++count;
         sum += sample;
         data.fpsMax = std::max(data.fpsMax, sample);

@@ -59,5 +59,4 @@ private:
     std::deque<Engine::Handle<Engine::SceneObject>> routines;
     FpsTestData fpsTestData;
     Engine::RoutineHandle running;
-    float smoothedDelta = 0;  ///< Seconds; each frame weighs a fifth.
 };

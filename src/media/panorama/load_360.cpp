@@ -71,10 +71,12 @@ Engine::Routine Load360::LoadRoutine(std::string path) {
         Engine::Asset<Engine::Texture> texture;
         try {
             texture = load.Result();
+            if (!texture) Engine::Log::Warning("The 360° face {} is missing.", file);
         } catch (const std::exception& error) {
             Engine::Log::Warning("The 360° face {} cannot be loaded: {}", file, error.what());
         }
-        if (Engine::Material* material = FaceMaterial(face); material && texture) material->SetTexture("_MainTex", texture);
+        if (Engine::Material* material = FaceMaterial(face); material && texture)
+            material->SetTexture("_MainTex", texture);
         progress += 1.0f / 6;
     }
     if (showLoadingUi) Morvane::Panel().SetProgress(1);
@@ -90,6 +92,7 @@ void Load360::LoadFromRessourcesSynchrone(const std::string& path) {
         Engine::Asset<Engine::Texture> texture;
         try {
             texture = Engine::LoadAsset<Engine::Texture>(file);
+            if (!texture) Engine::Log::Warning("The 360° face {} is missing.", file);
         } catch (const std::exception& error) {
             Engine::Log::Warning("The 360° face {} cannot be loaded: {}", file, error.what());
         }

@@ -30,7 +30,7 @@ void BackgroundDiaporama::OnEnable() {
 
 void BackgroundDiaporama::OnDisable() {
     StopAllRoutines();
-    cachedTexture.clear();
+    cachedTexture.Clear();
     Engine::World::Get().ReleaseUnusedAssetsSoon();
 }
 
@@ -72,25 +72,22 @@ Engine::Routine BackgroundDiaporama::SwapBackgroundRoutine() {
 }
 
 bool BackgroundDiaporama::hasCached(const std::string& path) const {
-    return std::ranges::any_of(cachedTexture, [&](const auto& entry) { return entry.first == path; });
+    return cachedTexture.Has(path);
 }
 
 Engine::Asset<Engine::Texture> BackgroundDiaporama::GetCached(const std::string& path) const {
-    const auto found = std::ranges::find_if(cachedTexture, [&](const auto& entry) { return entry.first == path; });
-    return found != cachedTexture.end() ? found->second : Engine::Asset<Engine::Texture>{};
+    const Engine::Asset<Engine::Texture>* found = cachedTexture.Find(path);
+    return found ? *found : Engine::Asset<Engine::Texture>{};
 }
 
 void BackgroundDiaporama::AddCached(const std::string& path, Engine::Asset<Engine::Texture> texture) {
-    std::erase_if(cachedTexture, [&](const auto& entry) { return entry.first == path; });
-    cachedTexture.emplace(cachedTexture.begin(), path, std::move(texture));
-    if (cachedTexture.size() > static_cast<std::size_t>(std::max(0, cacheSize))) {
-        cachedTexture.resize(static_cast<std::size_t>(std::max(0, cacheSize)));
-    }
+    cachedTexture.capacity = static_cast<std::size_t>(std::max(0, cacheSize));
+    cachedTexture.Add(path, std::move(texture));
 }
 
 std::vector<std::string> BackgroundDiaporama::CachedPaths() const {
     std::vector<std::string> paths;
-    for (const auto& [path, texture] : cachedTexture) paths.push_back(path);
+    for (const auto& [path, texture] : cachedTexture.Entries()) paths.push_back(path);
     return paths;
 }
 
@@ -187,9 +184,9 @@ void RandowUiSideMove::MovePoints::Describe(Engine::TypeBuilder<MovePoints>& typ
 
 std::vector<Engine::Vec2> RandowUiSideMove::MovePoints::GetPointList() const {
     const std::pair<bool, Engine::Vec2> all[] = {
-        {topLeft, {-1, 1}},     {topCenter, {0, 1}},     {topRight, {1, 1}},
-        {middleLeft, {-1, 0}},  {middleCenter, {0, 0}},  {middleRight, {1, 0}},
-        {lowerLeft, {-1, -1}},  {lowerCenter, {0, -1}},  {lowerRight, {1, -1}},
+        {topLeft, {-1, 1}},    {topCenter, {0, 1}},    {topRight, {1, 1}},
+        {middleLeft, {-1, 0}}, {middleCenter, {0, 0}}, {middleRight, {1, 0}},
+        {lowerLeft, {-1, -1}}, {lowerCenter, {0, -1}}, {lowerRight, {1, -1}},
     };
     std::vector<Engine::Vec2> points;
     for (const auto& [on, point] : all) {
@@ -265,7 +262,8 @@ void RandowUiSideMove::PlaceAt(Engine::Vec2 point) {
 void RandowUiSideMove::OnUpdate() {
     if (availableMovePoints.empty()) return;
     const auto at = [&](int index) {
-        return availableMovePoints[static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(availableMovePoints.size()) - 1))];
+        return availableMovePoints[static_cast<std::size_t>(
+            std::clamp(index, 0, static_cast<int>(availableMovePoints.size()) - 1))];
     };
     if (currentTime > moveTime) {
         currentTime = 0;

@@ -12,6 +12,7 @@
 #include "engine/render/components/texture.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect.h"
+#include "media/panorama/panorama_info.h"
 
 class BackgroundRawImageFader;
 
@@ -57,9 +58,9 @@ private:
     void OnDisable() override;
     Engine::Routine SwapBackgroundRoutine();
 
-    std::deque<std::size_t> queueList;      ///< Indexes into imageList: what is left of this cycle.
+    std::deque<std::size_t> queueList;          ///< Indexes into imageList: what is left of this cycle.
     std::optional<std::size_t> lastBackground;  ///< The slide that ends the current cycle.
-    std::vector<std::pair<std::string, Engine::Asset<Engine::Texture>>> cachedTexture;
+    Panorama::NewestFirstCache<Engine::Asset<Engine::Texture>> cachedTexture;
     Engine::Random random = Engine::Random::Unpredictable();
 };
 

@@ -9,6 +9,7 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/maths/rotation.h"
+#include "engine/io/folders.h"
 #include "engine/io/picture_codecs.h"
 #include "engine/render/components/render_system.h"
 #include "scene/layers/layer_model.h"
@@ -82,7 +83,8 @@ void MorvaneCapture360::MorvaneCapture360Item::SetState(int k) {
             break;
         case StateMode::SceneObjectCombinaison:
             for (std::size_t i = 0; i < activeTarget.size(); ++i) {
-                if (activeTarget[i]) activeTarget[i]->SetActive(i < 63 && ((static_cast<std::uint64_t>(k) >> i) & 1) != 0);
+                if (activeTarget[i])
+                    activeTarget[i]->SetActive(i < 63 && ((static_cast<std::uint64_t>(k) >> i) & 1) != 0);
             }
             break;
         case StateMode::LayerModel:
@@ -107,8 +109,8 @@ std::string MorvaneCapture360::MorvaneCapture360Item::FileName(const std::string
 }
 
 void MorvaneCapture360::MorvaneCapture360Item::CaptureNow(Engine::Camera& camRT, const std::string& path,
-                                                           Engine::IVec2 size, int jpegQuality, bool resample,
-                                                           int resamplingSize) {
+                                                          Engine::IVec2 size, int jpegQuality, bool resample,
+                                                          int resamplingSize) {
     for (int k = 0; k <= GetStateCount(); ++k) {
         for (int y = 0; y < countY; ++y) {
             for (int x = 0; x < countX; ++x) {
@@ -139,10 +141,15 @@ void MorvaneCapture360::CaptureNow(const std::string& path) {
         Engine::Log::Error("{}: a capture needs a camera (m_Camera).", Owner().Name());
         return;
     }
+    // A folder named as it stands in a scene, without a root, goes into the temporary folder with other written files.
+    const std::filesystem::path folder = std::filesystem::path(path).is_absolute()
+                                             ? std::filesystem::path(path)
+                                             : Engine::Service<Engine::Folders>().temporary / path;
     try {
-        config.CaptureNow(*m_Camera, path, resolution, std::clamp(quality, 0, 100), useResampling, baseResamplingSize);
+        config.CaptureNow(*m_Camera, folder.string(), resolution, std::clamp(quality, 0, 100), useResampling,
+                          baseResamplingSize);
     } catch (const std::exception& error) {
-        Engine::Log::Error("The 360° capture into {} ended: {}", path, error.what());
+        Engine::Log::Error("The 360° capture into {} ended: {}", folder.string(), error.what());
     }
 }
 

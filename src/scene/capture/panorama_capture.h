@@ -36,16 +36,16 @@ public:
 
         VornTools::RangeFloat rangeX{0, 360};  ///< Yaws, degrees; the last step stops one step short of max.
         VornTools::RangeFloat rangeY{0, 80};   ///< Elevations, degrees.
-        float distance = 10;        ///< From the target point.
-        Engine::Vec3 scale{1, 1, 1};  ///< Of the camera's offset from the target point, axis by axis.
-        int countX = 24;  ///< Shots a turn.
-        int countY = 3;   ///< Elevation steps.
+        float distance = 10;                   ///< From the target point.
+        Engine::Vec3 scale{1, 1, 1};           ///< Of the camera's offset from the target point, axis by axis.
+        int countX = 24;                       ///< Shots a turn.
+        int countY = 3;                        ///< Elevation steps.
         std::string basename = "Capture360";
         Engine::Handle<Engine::SceneObject> centerTarget;  ///< The world's origin when empty.
         Engine::Vec3 offset{0, 0, 0};
         StateMode stateMode = StateMode::LayerModel;
         std::vector<Engine::Handle<Engine::SceneObject>> activeTarget;  ///< For the two object modes.
-        Engine::Handle<Morvane::Layer::LayerModel> layerModel;                          ///< For the layer mode.
+        Engine::Handle<Morvane::Layer::LayerModel> layerModel;          ///< For the layer mode.
 
         /// Every shot of every state, synchronously. A file that cannot be written ends the capture there, with
         /// an Error; the camera always gets its target back.
@@ -67,7 +67,8 @@ public:
     bool useResampling = false;           ///< Render larger and bring down by averaging.
     int baseResamplingSize = 2048;        ///< The longer side of the larger render.
 
-    /// Writes every shot into the folder, which is made when missing. A failure is logged and ends the capture.
+    /// Writes every shot into the folder, which is made when missing; a relative one lies in the temporary folder.
+    /// A failure is logged and ends the capture.
     void CaptureNow(const std::string& path);
 };
 
