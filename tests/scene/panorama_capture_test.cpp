@@ -104,28 +104,27 @@ TEST_F(PanoramaCaptureTest, TheEquirectangularPictureAgreesWithTheCubeFacesUnwra
     const std::string drawn = RawRgb(target->Read());
     Camera().target = {};
 
-    // The two samplings may put an edge a pixel apart: a pixel agrees when it matches the other picture there or
-    // next to it.
-    const auto near = [&](int x, int y, int dx, int dy) {
-        const int sx = (x + dx + 512) % 512, sy = std::clamp(y + dy, 0, 255);
-        const std::size_t a = (static_cast<std::size_t>(y) * 512 + x) * 3,
-                          b = (static_cast<std::size_t>(sy) * 512 + sx) * 3;
+    // The two samplings blend the edges of blocks in their own ways: a pixel agrees when each of its channels lies
+    // within those of the other picture's pixels there and next to it.
+    const auto agrees = [&](int x, int y) {
         for (std::size_t c = 0; c < 3; ++c) {
-            if (std::abs(static_cast<unsigned char>(drawn[a + c]) - static_cast<unsigned char>(expected[b + c])) > 24) {
-                return false;
+            int low = 255, high = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const std::size_t at =
+                        (static_cast<std::size_t>(std::clamp(y + dy, 0, 255)) * 512 + (x + dx + 512) % 512) * 3;
+                    low = std::min<int>(low, static_cast<unsigned char>(expected[at + c]));
+                    high = std::max<int>(high, static_cast<unsigned char>(expected[at + c]));
+                }
             }
+            const int value = static_cast<unsigned char>(drawn[(static_cast<std::size_t>(y) * 512 + x) * 3 + c]);
+            if (value < low - 16 || value > high + 16) return false;
         }
         return true;
     };
     int far = 0;
     for (int y = 0; y < 256; ++y) {
-        for (int x = 0; x < 512; ++x) {
-            bool agrees = false;
-            for (int dy = -1; dy <= 1 && !agrees; ++dy) {
-                for (int dx = -1; dx <= 1 && !agrees; ++dx) agrees = near(x, y, dx, dy);
-            }
-            far += !agrees;
-        }
+        for (int x = 0; x < 512; ++x) far += !agrees(x, y);
     }
     EXPECT_LT(far, 512 * 256 / 500) << "of " << 512 * 256 << " pixels, " << far << " differ";
     if (far >= 512 * 256 / 500) {

@@ -1,6 +1,7 @@
 #include "media/panorama/load_360.h"
 
 #include <array>
+#include <functional>
 
 #include "app/shell/scene_loader.h"
 #include "engine/core/assets/assets.h"
@@ -8,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene/world.h"
 #include "engine/render/components/material.h"
+#include "engine/render/components/texture.h"
 #include "engine/text/localisation.h"
 #include "media/panorama/panorama_viewer.h"
 
@@ -27,6 +29,28 @@ void Load360::Describe(Engine::TypeBuilder<Load360>& type) {
         .Operation("LoadFromRessourcesSynchrone", &Load360::LoadFromRessourcesSynchrone)
         .Operation("UnLoad360", &Load360::UnLoad360);
 }
+
+namespace {
+
+/// The loaded face, or none with a warning. A face is clamped at its edges: repeated, it would show the opposite
+/// edge's pixels along the seams of the cube.
+Engine::Asset<Engine::Texture> TakeFace(const std::string& file,
+                                        const std::function<Engine::Asset<Engine::Texture>()>& load) {
+    try {
+        Engine::Asset<Engine::Texture> texture = load();
+        if (!texture) {
+            Engine::Log::Warning("The 360° face {} is missing.", file);
+            return {};
+        }
+        texture->wrap = Engine::TextureWrap::Clamp;
+        return texture;
+    } catch (const std::exception& error) {
+        Engine::Log::Warning("The 360° face {} cannot be loaded: {}", file, error.what());
+        return {};
+    }
+}
+
+}  // namespace
 
 Engine::Material* Load360::FaceMaterial(std::size_t face) const {
     if (!targetRenderer) return nullptr;
@@ -68,15 +92,10 @@ Engine::Routine Load360::LoadRoutine(std::string path) {
             if (showLoadingUi) Morvane::Panel().SetProgress(progress);
             co_await Engine::NextFrame();
         }
-        Engine::Asset<Engine::Texture> texture;
-        try {
-            texture = load.Result();
-            if (!texture) Engine::Log::Warning("The 360° face {} is missing.", file);
-        } catch (const std::exception& error) {
-            Engine::Log::Warning("The 360° face {} cannot be loaded: {}", file, error.what());
-        }
-        if (Engine::Material* material = FaceMaterial(face); material && texture)
+        const Engine::Asset<Engine::Texture> texture = TakeFace(file, [&] { return load.Result(); });
+        if (Engine::Material* material = FaceMaterial(face); material && texture) {
             material->SetTexture("_MainTex", texture);
+        }
         progress += 1.0f / 6;
     }
     if (showLoadingUi) Morvane::Panel().SetProgress(1);
@@ -89,13 +108,8 @@ Engine::Routine Load360::LoadRoutine(std::string path) {
 void Load360::LoadFromRessourcesSynchrone(const std::string& path) {
     for (std::size_t face = 0; face < Cube360Behaviour::kFaceFiles.size(); ++face) {
         const std::string file = path + "/" + std::string(Cube360Behaviour::kFaceFiles[face]);
-        Engine::Asset<Engine::Texture> texture;
-        try {
-            texture = Engine::LoadAsset<Engine::Texture>(file);
-            if (!texture) Engine::Log::Warning("The 360° face {} is missing.", file);
-        } catch (const std::exception& error) {
-            Engine::Log::Warning("The 360° face {} cannot be loaded: {}", file, error.what());
-        }
+        const Engine::Asset<Engine::Texture> texture =
+            TakeFace(file, [&] { return Engine::LoadAsset<Engine::Texture>(file); });
         if (Engine::Material* material = FaceMaterial(face)) material->SetTexture("_MainTex", texture);
     }
     Engine::World::Get().ReleaseUnusedAssetsSoon();

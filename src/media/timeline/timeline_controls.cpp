@@ -168,7 +168,8 @@ void TimelineUiController::OnDisable() {
 
 Engine::Routine TimelineUiController::RefreshUiRoutine() {
     while (IsActiveAndEnabled()) {
-        if (playToggle && !controls.IsSliderPressed() && playToggle->IsOn() != Play()) playToggle->SetIsOnSilently(Play());
+        // Through the toggle's own event, so that its skin follows; the controller hears that it changes nothing.
+        if (playToggle && !controls.IsSliderPressed() && playToggle->IsOn() != Play()) playToggle->SetIsOn(Play());
         controls.Refresh(false);
         co_await Engine::NextFrame();
     }
@@ -215,7 +216,8 @@ void TimelineUiPhaseBtnController::Describe(Engine::TypeBuilder<TimelineUiPhaseB
     type.Field("timelineDirector", &TimelineUiPhaseBtnController::timelineDirector)
         .Field("rangePhaseBtns", &TimelineUiPhaseBtnController::rangePhaseBtns)
         .Field("durationPhaseBtns", &TimelineUiPhaseBtnController::durationPhaseBtns)
-        .Property("CurrentTime", &TimelineUiPhaseBtnController::CurrentTime, &TimelineUiPhaseBtnController::SetCurrentTime)
+        .Property("CurrentTime", &TimelineUiPhaseBtnController::CurrentTime,
+                  &TimelineUiPhaseBtnController::SetCurrentTime)
         .Property("Pause", &TimelineUiPhaseBtnController::Pause, &TimelineUiPhaseBtnController::SetPause)
         .Property("Play", &TimelineUiPhaseBtnController::Play, &TimelineUiPhaseBtnController::SetPlay);
 }
