@@ -22,6 +22,15 @@ constexpr std::string_view kBackground = R"([
       {"type": "BackgroundRawImageFader", "background1": "/Canvas/Frame/One", "background2": "/Canvas/Frame/Two"},
       {"type": "BackgroundDiaporama", "fader": ".", "fadeTime": 1, "changeRate": 2}]}]}])";
 
+/// The lower right point alone, or with the top left one.
+RandowUiSideMove::MovePoints LowerRightAnd(bool topLeft) {
+    RandowUiSideMove::MovePoints points;
+    points.topCenter = points.topRight = points.middleLeft = points.middleRight = false;
+    points.lowerLeft = points.lowerCenter = false;
+    points.topLeft = topLeft;
+    return points;
+}
+
 class SlideshowTest : public Testing::MediaTest {
 protected:
     SlideshowTest() {
@@ -143,14 +152,7 @@ TEST_F(SlideshowTest, APictureCoversOrFitsItsParentByItsProportions) {
 TEST_F(SlideshowTest, APictureDriftsBetweenTwoOfItsPointsAndThenRests) {
     Engine::SceneObject& one = ObjectAt("/Canvas/Frame/One");
     auto& move = one.Require<RandowUiSideMove>();
-    move.movePoints = {.topLeft = true,
-                       .topCenter = false,
-                       .topRight = false,
-                       .middleLeft = false,
-                       .middleRight = false,
-                       .lowerLeft = false,
-                       .lowerCenter = false,
-                       .lowerRight = true};
+    move.movePoints = LowerRightAnd(true);
     one.SetActive(true);
     move.StartRandomMove();
     ASSERT_TRUE(move.IsEnabled());
@@ -169,14 +171,7 @@ TEST_F(SlideshowTest, APictureDriftsBetweenTwoOfItsPointsAndThenRests) {
 
 TEST_F(SlideshowTest, ASideMoveWithFewerThanTwoPointsSaysSoAndStops) {
     auto& move = At<RandowUiSideMove>("/Canvas/Frame/One");
-    move.movePoints = {.topLeft = false,
-                       .topCenter = false,
-                       .topRight = false,
-                       .middleLeft = false,
-                       .middleRight = false,
-                       .lowerLeft = false,
-                       .lowerCenter = false,
-                       .lowerRight = true};
+    move.movePoints = LowerRightAnd(false);
     ObjectAt("/Canvas/Frame/One").SetActive(true);
     EXPECT_THAT(TakeErrors(), ElementsAre(testing::HasSubstr("Not enought points set")));
     EXPECT_FALSE(move.IsEnabled());
