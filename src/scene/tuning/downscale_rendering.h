@@ -49,7 +49,8 @@ public:
     void SetState(bool value);
     float CurrentScale() const { return currentScale; }
     const Engine::Asset<Engine::RenderTexture>& Target() const { return rt; }
-    Engine::Camera* ScreenCopy() const { return rd ? rd->mCamera.Get() : nullptr; }
+    /// The screen-copy object's camera; null before the first enable.
+    Engine::Camera* ScreenCopy() const { return rd ? rd->Owner().Get<Engine::Camera>() : nullptr; }
 
     void SetStateOn();
     void SetStateOff();
