@@ -10,6 +10,7 @@
 #include "engine/core/maths/rotation.h"
 #include "engine/core/runtime.h"
 #include "engine/media/audio_mixer.h"
+#include "engine/media/audio_source.h"
 #include "engine/ui/label.h"
 #include "scene/props/clocks.h"
 #include "scene/props/equalizer.h"
@@ -426,6 +427,32 @@ TEST_F(Props, SnapshotsFollowTheirConditions) {
     LoadAsset<MixerSnapshot>("audio/Loud")->TransitionTo(0);
     ObjectAt("/Enter").SetActive(false);
     EXPECT_FLOAT_EQ(Service<AudioMixer>().GroupVolume("Street"), 1) << "condition 1 does nothing when disabled";
+}
+
+TEST_F(Props, TriggersPlayAndMixOnTheirConditions) {
+    WriteContent("sounds/readme.txt", "");
+    ASSERT_EQ(std::system(fmt::format("ffmpeg -v error -y -f lavfi -i sine=frequency=880:duration=0.5 {}",
+                                      (folder / "content" / "sounds" / "chime.wav").string())
+                              .c_str()),
+              0);
+    WriteContent("audio/Inside.json", R"({"type": "MixerSnapshot", "groups": {"Street": 0.3}})");
+    LoadScene(R"([
+        {"name": "Door", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 4, 2]},
+            {"type": "AudioSource", "clip": "sounds/chime.wav", "playOnAwake": false},
+            {"type": "AudioSoundPlayTrigger", "source": ".", "condition": "OnExit"},
+            {"type": "SnapshotTrigger", "snapshot": "audio/Inside", "transitionTime": 0, "condition": "OnEnter"}]},
+        {"name": "Visitor", "position": [-10, 0, 0], "components": [
+            {"type": "RigidBody", "isKinematic": true}, {"type": "BoxCollider", "size": 0.5}]}])");
+    const auto& chime = At<AudioSource>("/Door");
+    const auto walkTo = [&](float x) {
+        ObjectAt("/Visitor").SetPosition({x, 0, 0});
+        RunFrames(3);
+    };
+    walkTo(0);
+    EXPECT_FALSE(chime.IsPlaying()) << "it chimes on the way out only";
+    EXPECT_FLOAT_EQ(Service<AudioMixer>().GroupVolume("Street"), 0.3f);
+    walkTo(10);
+    EXPECT_TRUE(chime.IsPlaying());
 }
 
 TEST_F(Props, FloatingStaysInItsBoxAndComesBack) {
