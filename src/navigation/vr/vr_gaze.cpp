@@ -6,6 +6,7 @@
 #include "engine/core/runtime.h"
 #include "engine/platform/gyroscope.h"
 #include "engine/platform/screen.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/pointer_events.h"
 #include "navigation/cameras/look_cameras.h"
 
@@ -77,8 +78,12 @@ void VrUiController::UpdateCursor() {
     }
     const Vec2 point = rawAxis * pixels;
     if (targetCursor && cursorParent) {
-        const Camera* camera = uiCamera.Get();
-        if (auto local = cursorParent->ScreenToLocal(point, camera)) targetCursor->SetLocalPosition(*local);
+        // An overlay canvas lies in the screen itself: only a canvas seen through a camera needs the UI camera.
+        const Canvas* canvas = cursorParent->FindInParents<Canvas>();
+        const bool overlay = !canvas || const_cast<Canvas*>(canvas)->DrawingRoot().mode == CanvasMode::Overlay;
+        if (auto local = cursorParent->ScreenToLocal(point, overlay ? nullptr : uiCamera.Get())) {
+            targetCursor->SetLocalPosition(*local);
+        }
     }
     const std::vector<UiHit> hits = Service<PointerEvents>().RaycastAll(point);
     if (hits.empty()) {

@@ -9,7 +9,8 @@ namespace Morvane {
 
 /// Drives the two eye cameras below it after every frame's work: a neck model places them, the device turns them,
 /// and an off-centre projection makes their pictures meet at `focalDistance`, so that what stands there shows in
-/// the same place in both halves and what stands nearer shifts outwards, the left half's to the right. The rig is
+/// the same place in both halves and what stands nearer shifts inwards: to the right in the left half, to the left
+/// in the right half. The rig is
 /// placed by others; it only reads its own rotation. The eye offsets do not turn with the head.
 class VrCamsController : public Engine::Behaviour {
 public:
