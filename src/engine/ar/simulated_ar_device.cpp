@@ -23,15 +23,18 @@ void SimulatedArDevice::Describe(TypeBuilder<SimulatedArDevice>& type) {
         .Field("turnSpeed", &SimulatedArDevice::turnSpeed)
         .Field("trackingRange", &SimulatedArDevice::trackingRange)
         .Field("checkSeconds", &SimulatedArDevice::checkSeconds)
-        .Field("supported", &SimulatedArDevice::supported);
+        .Field("supported", &SimulatedArDevice::supported)
+        .Field("notice", &SimulatedArDevice::notice);
 }
 
 void SimulatedArDevice::OnEnable() {
     Service<ArTracking>().SetProvider(this);
+    if (notice) notice->SetActive(true);
 }
 
 void SimulatedArDevice::OnDisable() {
     Service<ArTracking>().ClearProvider(this);
+    if (notice) notice->SetActive(false);
     check.Stop();
     if (state == ArSessionState::CheckingAvailability) state = ArSessionState::None;
 }

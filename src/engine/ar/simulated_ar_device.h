@@ -36,6 +36,7 @@ public:
     float trackingRange = 3;          ///< Metres.
     float checkSeconds = 0.5f;
     bool supported = true;  ///< False plays a device that cannot track.
+    Handle<SceneObject> notice;  ///< Optional: shown while this simulation is the provider, so the screen says so.
 
     void PlaceDevice(Vec3 position, Vec2 angles);
 
