@@ -183,5 +183,51 @@ TEST_F(ArTest, ContentFollowsItsImageWhileTrackedAndASecondTrackerIsIgnored) {
     EXPECT_EQ(WorldSpaceTrackedImageManager::TrackerOf(kPlan), nullptr);
 }
 
+TEST_F(ArTest, AMarkerOnTheImageBringsItsCentreObjectOntoTheImageFromItsSecondUpdate) {
+    WriteContent("data/Overlay.json", R"({"type": "BooleanVariable", "defaultValue": true})");
+    WriteContent("templates/Marker.json", R"({"name": "Marker", "components": [
+        {"type": "FixArOriginLocation", "serializedLibrary": "data/Images", "raOverlayState": "data/Overlay"}],
+      "children": [{"name": "Quad", "components": [{"type": "MeshFilter", "mesh": "shapes/Quad"}, {"type": "MeshRenderer"}]}]})");
+    Room();
+    SceneObject& center = Make(R"({"name": "3D_Center_Plan", "position": [5, 0, 5]})");
+    At<ArTrackedImageManager>("/Origin").trackedImageTemplate = LoadAsset<Template>("templates/Marker");
+    auto overlay = LoadAsset<DataType::BooleanVariable>("data/Overlay");
+    overlay->Set(true);
+    StartTracking();
+    ASSERT_TRUE(RunUntil([&] { return !At<ArTrackedImageManager>("/Origin").Trackables().empty(); }));
+    SceneObject& marker = At<ArTrackedImageManager>("/Origin").Trackables().front()->Owner();
+    auto& fix = marker.Require<FixArOriginLocation>();
+    EXPECT_THAT(marker.LocalScale(), Near(Vec3(0.03f, 1, 0.02f), 1e-6f));
+    EXPECT_FALSE(marker.Find("Quad")->Require<MeshRenderer>().IsEnabled());
+
+    // The first update finds the centre object and places nothing; the next one places it.
+    const Vec3 before = Origin().Position();
+    RunFrames(1);
+    EXPECT_EQ(fix.MarkerName(), "Plan");
+    EXPECT_EQ(fix.Center(), &center);
+    EXPECT_EQ(Origin().Position(), before);
+    EXPECT_TRUE(overlay->Value());
+    RunFrames(1);
+    EXPECT_FALSE(overlay->Value());
+    EXPECT_THAT(marker.Position(), Near(center.Position(), 1e-4f));
+}
+
+TEST_F(ArTest, TheMarkerPreviewNamesItsCentreAndTakesTheSizeOfTheChosenImage) {
+    SceneObject& preview = Make(R"({"name": "Center", "children": [{"name": "Preview", "components": [
+        {"type": "SetMarkerScale", "serializedLibrary": "data/Images", "scaleMarker": 2, "scaleVariable": "data/Shown"}]}]})");
+    auto& scale = preview.Find("Preview")->Require<SetMarkerScale>();
+    for (int index : {-1, 5}) {
+        scale.index = index;
+        scale.Validate();
+        EXPECT_EQ(scale.index, 0) << index;
+    }
+    EXPECT_EQ(preview.Name(), "3D_Center_Plan");
+    EXPECT_THAT(preview.Find("Preview")->LocalScale(), Near(Vec3(0.6f, 2, 0.4f), 1e-6f));
+    EXPECT_EQ(LoadAsset<DataType::FloatVariable>("data/Shown")->defaultValue, 2);
+
+    SceneObject& hidden = Make(R"({"name": "Hidden", "components": [{"type": "SetMarkerScale", "desactiveMarker": true}]})");
+    EXPECT_FALSE(hidden.IsActive());
+}
+
 }  // namespace
 }  // namespace Testing
