@@ -197,7 +197,7 @@ TEST_F(ArTest, AMarkerOnTheImageBringsItsCentreObjectOntoTheImageFromItsSecondUp
     ASSERT_TRUE(RunUntil([&] { return !At<ArTrackedImageManager>("/Origin").Trackables().empty(); }));
     SceneObject& marker = At<ArTrackedImageManager>("/Origin").Trackables().front()->Owner();
     auto& fix = marker.Require<FixArOriginLocation>();
-    EXPECT_THAT(marker.LocalScale(), Near(Vec3(0.03f, 1, 0.02f), 1e-6f));
+    EXPECT_THAT(marker.LocalScale(), Near(Vec3(0.03f, 0.1f, 0.02f), 1e-6f));
     EXPECT_FALSE(marker.Find("Quad")->Require<MeshRenderer>().IsEnabled());
 
     // The first update finds the centre object and places nothing; the next one places it.
