@@ -108,7 +108,8 @@ const ArReferenceImage* ArReferenceImageLibrary::Find(std::string_view guid) con
 }
 
 void ArTrackedImage::Describe(TypeBuilder<ArTrackedImage>& type) {
-    type.Field("referenceImage", &ArTrackedImage::referenceImage).Field("trackingState", &ArTrackedImage::trackingState);
+    type.Field("referenceImage", &ArTrackedImage::referenceImage)
+        .Field("trackingState", &ArTrackedImage::trackingState);
 }
 
 void ArTrackedImageManager::Describe(TypeBuilder<ArTrackedImageManager>& type) {

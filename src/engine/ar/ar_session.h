@@ -26,9 +26,9 @@ class ArSessionOrigin : public Behaviour {
 public:
     static void Describe(TypeBuilder<ArSessionOrigin>& type);
 
-    Handle<Camera> camera;                ///< The device's camera; the first camera below the origin when empty.
-    Handle<SceneObject> trackablesParent; ///< Where found planes and images go; the origin itself when empty.
-    Asset<Template> planeTemplate;        ///< What shows a found plane, a unit square in x-z; planes are bare objects without.
+    Handle<Camera> camera;                 ///< The device's camera; the first camera below the origin when empty.
+    Handle<SceneObject> trackablesParent;  ///< Where found planes and images go; the origin itself when empty.
+    Asset<Template> planeTemplate;         ///< Shows a found plane as a unit square in x-z; bare objects without.
 
     Camera* ArCamera() const;
     SceneObject& Trackables() const;

@@ -31,8 +31,8 @@ bool ArPlane::ContainsInOutline(Vec2 local) const {
 std::vector<ArRaycastHit> RaycastPlanes(const Ray& ray, std::span<const ArPlane> planes, ArTrackableKinds kinds) {
     std::vector<ArRaycastHit> hits;
     for (const ArPlane& plane : planes) {
-        constexpr ArTrackableKinds found =
-            ArTrackableKinds::PlaneWithinPolygon | ArTrackableKinds::PlaneWithinBounds | ArTrackableKinds::PlaneWithinInfinity;
+        constexpr ArTrackableKinds found = ArTrackableKinds::PlaneWithinPolygon | ArTrackableKinds::PlaneWithinBounds |
+                                           ArTrackableKinds::PlaneWithinInfinity;
         if (!Any(kinds, plane.estimated ? ArTrackableKinds::PlaneEstimated : found)) continue;
         const Vec3 normal = plane.pose.rotation * Axes::Up;
         const float facing = glm::dot(ray.direction, normal);

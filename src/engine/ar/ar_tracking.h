@@ -34,10 +34,10 @@ enum class ArTrackingState { None, Limited, Tracking };
 /// Which parts of the found planes a raycast tests: flags, added together.
 enum class ArTrackableKinds : std::uint32_t {
     None = 0,
-    PlaneWithinPolygon = 1,  ///< Inside the found outline.
-    PlaneWithinBounds = 2,   ///< Inside the outline's rectangle.
-    PlaneWithinInfinity = 4, ///< Anywhere on the plane's extension.
-    PlaneEstimated = 8,      ///< Planes only guessed at, which the other kinds leave out.
+    PlaneWithinPolygon = 1,   ///< Inside the found outline.
+    PlaneWithinBounds = 2,    ///< Inside the outline's rectangle.
+    PlaneWithinInfinity = 4,  ///< Anywhere on the plane's extension.
+    PlaneEstimated = 8,       ///< Planes only guessed at, which the other kinds leave out.
     Planes = 15,
 };
 constexpr ArTrackableKinds operator|(ArTrackableKinds a, ArTrackableKinds b) {
@@ -69,9 +69,9 @@ struct ArPlane {
 
 /// Where a ray meets a plane, in the space of the ray.
 struct ArRaycastHit {
-    ArPose pose;               ///< On the plane, turned as the plane is.
-    float distance = 0;        ///< Along the ray.
-    std::string trackableId;   ///< The plane's id.
+    ArPose pose;              ///< On the plane, turned as the plane is.
+    float distance = 0;       ///< Along the ray.
+    std::string trackableId;  ///< The plane's id.
 };
 
 /// The planes that `ray` meets in front of its origin, nearest first, among the parts that `kinds` names.

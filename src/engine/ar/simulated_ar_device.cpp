@@ -42,9 +42,8 @@ void SimulatedArDevice::OnDisable() {
 void SimulatedArDevice::BeginAvailabilityCheck() {
     if (state != ArSessionState::None) return;
     state = ArSessionState::CheckingAvailability;
-    check = CallAfter(checkSeconds, [this] {
-        state = supported ? ArSessionState::SessionTracking : ArSessionState::Unsupported;
-    });
+    check = CallAfter(checkSeconds,
+                      [this] { state = supported ? ArSessionState::SessionTracking : ArSessionState::Unsupported; });
 }
 
 void SimulatedArDevice::PlaceDevice(Vec3 position, Vec2 angles) {
@@ -68,7 +67,9 @@ bool SimulatedArDevice::Sees(Vec3 point) const {
 void SimulatedArDevice::OnUpdate() {
     const Input& input = Service<Input>();
     const float dt = Time::Delta();
-    auto axis = [&](Key plus, Key minus) { return (input.IsHeld(plus) ? 1.f : 0.f) - (input.IsHeld(minus) ? 1.f : 0.f); };
+    auto axis = [&](Key plus, Key minus) {
+        return (input.IsHeld(plus) ? 1.f : 0.f) - (input.IsHeld(minus) ? 1.f : 0.f);
+    };
     deviceAngles.x += axis(Key::Right, Key::Left) * turnSpeed * dt;
     deviceAngles.y = std::clamp(deviceAngles.y + axis(Key::Down, Key::Up) * turnSpeed * dt, -89.f, 89.f);
     const Quat heading = FromEuler({0, deviceAngles.x, 0});

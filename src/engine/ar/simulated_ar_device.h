@@ -20,8 +20,8 @@ struct SimulatedArImage {
 /// R and F rise and sink, the arrows turn and tilt) or where `PlaceDevice` puts it.
 ///
 /// An image is recognised once it lies within `trackingRange` of the camera and within half the field of view of its
-/// line of sight; from then on it is tracking while it stays so, and limited when it is out of sight. The availability check answers after
-/// `checkSeconds` of scaled time, and the session then tracks.
+/// line of sight; from then on it is tracking while it stays so, and limited when it is out of sight. The availability
+/// check answers after `checkSeconds` of scaled time, and the session then tracks.
 class SimulatedArDevice : public Behaviour, public ArProvider {
 public:
     static void Describe(TypeBuilder<SimulatedArDevice>& type);
@@ -35,7 +35,7 @@ public:
     float turnSpeed = 60;             ///< Degrees a second.
     float trackingRange = 3;          ///< Metres.
     float checkSeconds = 0.5f;
-    bool supported = true;  ///< False plays a device that cannot track.
+    bool supported = true;       ///< False plays a device that cannot track.
     Handle<SceneObject> notice;  ///< Optional: shown while this simulation is the provider, so the screen says so.
 
     void PlaceDevice(Vec3 position, Vec2 angles);

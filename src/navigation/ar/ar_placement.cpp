@@ -119,7 +119,8 @@ void ArTapToPlace::Process(Vec2 screenPos) {
 
     // One list for every placement of the run.
     static std::vector<ArRaycastHit> hits;
-    if (camera && raycaster && raycaster->Raycast(camera->ScreenPointToRay(screenPos), hits, ArTrackableKinds::Planes)) {
+    if (camera && raycaster &&
+        raycaster->Raycast(camera->ScreenPointToRay(screenPos), hits, ArTrackableKinds::Planes)) {
         const Vec3 p = hits.front().pose.position;
         const Quat q = hits.front().pose.rotation;
         lastHitPosition = p;

@@ -213,7 +213,8 @@ void CameraAnimation::BuildSequenceFromHierachie(int fpsRate) {
         parts.push_back(rest);
         if (parts.size() == 3 && fpsRate != 0) {
             if (auto start = ParseInt(parts[1])) sequence.startTime = static_cast<float>(*start) / fpsRate;
-            if (auto end = ParseInt(parts[2])) sequence.duration = static_cast<float>(*end) / fpsRate - sequence.startTime;
+            if (auto end = ParseInt(parts[2]))
+                sequence.duration = static_cast<float>(*end) / fpsRate - sequence.startTime;
             sequence.inTransition = {AnimTransition::TransitionMode::FadeIn, 1};
             sequence.outTransition = {AnimTransition::TransitionMode::FadeOut, 1};
         }

@@ -34,9 +34,11 @@ Quat VrUiController::GyroAttitude() const {
 
 void VrUiController::OnEnable() {
     if (!isInit) {
-        if (targetCursor && targetCursor->Owner().Parent()) cursorParent = targetCursor->Owner().Parent()->Get<UiRect>();
+        if (targetCursor && targetCursor->Owner().Parent())
+            cursorParent = targetCursor->Owner().Parent()->Get<UiRect>();
         if (!cursorParent) Log::Error("[VrUiController] {} has no cursor inside a rectangle to move", Owner().Path());
-        if (!uiCamera) Log::Warning("[VrUiController] {} has no UI camera: the cursor goes by the screen", Owner().Path());
+        if (!uiCamera)
+            Log::Warning("[VrUiController] {} has no UI camera: the cursor goes by the screen", Owner().Path());
         isInit = true;
     }
     Service<Gyroscope>().Acquire();

@@ -20,9 +20,9 @@ class VrUiController : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<VrUiController>& type);
 
-    Engine::Handle<Engine::UiRect> targetCursor;  ///< Placed in its parent's rectangle.
+    Engine::Handle<Engine::UiRect> targetCursor;       ///< Placed in its parent's rectangle.
     Engine::Handle<Engine::Image> timeImageIndicator;  ///< Optional.
-    float validationTime = 2;  ///< Seconds.
+    float validationTime = 2;                          ///< Seconds.
     Engine::Handle<Engine::Camera> uiCamera;
     VornTools::RangeFloat verticalAxisAngle{-45, 45};  ///< Head pitch, degrees, mapped onto the screen height.
 

@@ -10,8 +10,8 @@ namespace Morvane {
 /// Drives the two eye cameras below it after every frame's work: a neck model places them, the device turns them,
 /// and an off-centre projection makes their pictures meet at `focalDistance`, so that what stands there shows in
 /// the same place in both halves and what stands nearer shifts inwards: to the right in the left half, to the left
-/// in the right half. The rig is
-/// placed by others; it only reads its own rotation. The eye offsets do not turn with the head.
+/// in the right half. The rig is placed by others; it only reads its own rotation. The eye offsets do not turn
+/// with the head.
 class VrCamsController : public Engine::Behaviour {
 public:
     enum class OrientationMode { Global = 0, Local = 1, OnlyLocalYaw = 2 };
@@ -39,8 +39,12 @@ public:
 
     Engine::Quat GyroAttitude() const;
     Engine::Vec3 NeckToEyeDistanceVector() const { return {0, neckToEyeVertical, neckToEyeHorizontal}; }
-    Engine::Vec3 NeckToLeftEyeDistanceVector() const { return {-eyeDistance / 2, neckToEyeVertical, neckToEyeHorizontal}; }
-    Engine::Vec3 NeckToRightEyeDistanceVector() const { return {eyeDistance / 2, neckToEyeVertical, neckToEyeHorizontal}; }
+    Engine::Vec3 NeckToLeftEyeDistanceVector() const {
+        return {-eyeDistance / 2, neckToEyeVertical, neckToEyeHorizontal};
+    }
+    Engine::Vec3 NeckToRightEyeDistanceVector() const {
+        return {eyeDistance / 2, neckToEyeVertical, neckToEyeHorizontal};
+    }
 
     /// Left, right, bottom and top at the near plane of one eye, for a screen of `screen` pixels.
     Engine::Vec4 EyeBounds(bool left, Engine::IVec2 screen) const;

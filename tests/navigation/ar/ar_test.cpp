@@ -44,7 +44,8 @@ protected:
                                 kPlan));
     }
     void StartTracking() {
-        Make(R"({"name": "Check", "components": [{"type": "CheckArTracking", "arSystemSupported": "data/Supported"}]})");
+        Make(
+            R"({"name": "Check", "components": [{"type": "CheckArTracking", "arSystemSupported": "data/Supported"}]})");
         ASSERT_TRUE(RunUntil([] { return Service<Engine::ArTracking>().State() == ArSessionState::SessionTracking; }));
     }
     SceneObject& Origin() { return ObjectAt("/Origin"); }
@@ -55,7 +56,8 @@ TEST_F(ArTest, ATapOnTheFloorPutsTheTargetWhereTheFingerWas) {
     Room();
     StartTracking();
     Make(R"({"name": "Floor", "components": [{"type": "ArFloorManager"}]})");
-    SceneObject& place = Make(R"({"name": "Place", "components": [{"type": "TapGesture"}, {"type": "ArTapToPlace", "m_SessionOrigin": "/Origin",
+    SceneObject& place = Make(
+        R"({"name": "Place", "components": [{"type": "TapGesture"}, {"type": "ArTapToPlace", "m_SessionOrigin": "/Origin",
         "mTarget": "/Model/Entrance", "actions": [{"target": "/Floor", "call": "UpdateFloorWithLastArTap"}]}]})");
     RunFrames(1);
     // The middle of the picture, where the device's line of sight meets the floor.
@@ -81,7 +83,8 @@ TEST_F(ArTest, ATapOnTheFloorPutsTheTargetWhereTheFingerWas) {
 
 TEST_F(ArTest, TheShownScaleStaysInItsRangeAndSettlesAfterOneEcho) {
     Room();
-    SceneObject& control = Make(R"({"name": "Control", "components": [{"type": "ArTouchControl", "autoFindArSession": true,
+    SceneObject& control =
+        Make(R"({"name": "Control", "components": [{"type": "ArTouchControl", "autoFindArSession": true,
         "syncScale": "data/Shown", "overidePivotPoint": "/Model/Entrance"}]})");
     auto shown = LoadAsset<DataType::FloatVariable>("data/Shown");
     RunFrames(1);
@@ -117,7 +120,8 @@ TEST_F(ArTest, TheCameraIsMadeToStandAtAPointAndHeadingWhicheverWayTheUpAxisPoin
                           Case{{0, -1, 0}, 90, {-1, 0, 0}}}) {
         MorvaneArExtensions::MakeCameraAppearAt(origin, {4, 2, -1}, c.heading, c.up);
         EXPECT_THAT(ArCamera().Owner().Position(), Near(Vec3(4, 2, -1), 1e-4f)) << c.heading;
-        EXPECT_THAT(Normalized(ProjectOnPlane(ArCamera().Owner().Forward(), c.up)), Near(c.forward, 1e-4f)) << c.heading;
+        EXPECT_THAT(Normalized(ProjectOnPlane(ArCamera().Owner().Forward(), c.up)), Near(c.forward, 1e-4f))
+            << c.heading;
     }
     MorvaneArExtensions::MakeCameraHeadingAt(origin, 180);
     EXPECT_THAT(ArCamera().Owner().Position(), Near(Vec3(4, 2, -1), 1e-4f));
@@ -126,7 +130,8 @@ TEST_F(ArTest, TheCameraIsMadeToStandAtAPointAndHeadingWhicheverWayTheUpAxisPoin
 
 TEST_F(ArTest, SupportIsCheckedOncePerRunAndACheckCutShortIsTakenUpAgain) {
     Room();
-    SceneObject& check = Make(R"({"name": "Check", "components": [{"type": "CheckArTracking", "arSystemSupported": "data/Supported"}]})");
+    SceneObject& check = Make(
+        R"({"name": "Check", "components": [{"type": "CheckArTracking", "arSystemSupported": "data/Supported"}]})");
     RunFrames(2);
     EXPECT_TRUE(check.Require<CheckArTracking>().IsChecking());
     // Put away while it waits, it is not counted as running and checks again when back.
@@ -139,12 +144,14 @@ TEST_F(ArTest, SupportIsCheckedOncePerRunAndACheckCutShortIsTakenUpAgain) {
     EXPECT_TRUE(CheckArTracking::HasBeenChecked());
 
     // A second checker in the same run does nothing; without a provider a check publishes false.
-    SceneObject& again = Make(R"({"name": "Again", "components": [{"type": "CheckArTracking", "arSystemSupported": "data/Supported"}]})");
+    SceneObject& again = Make(
+        R"({"name": "Again", "components": [{"type": "CheckArTracking", "arSystemSupported": "data/Supported"}]})");
     EXPECT_FALSE(again.Require<CheckArTracking>().IsChecking());
     Origin().SetActive(false);
     CheckArTracking::ForgetCheck();
     std::vector<bool> results;
-    const Subscription heard = again.Require<CheckArTracking>().checkResult.Subscribe([&](bool v) { results.push_back(v); });
+    const Subscription heard =
+        again.Require<CheckArTracking>().checkResult.Subscribe([&](bool v) { results.push_back(v); });
     again.SetActive(false);
     again.SetActive(true);
     ASSERT_TRUE(RunUntil([&] { return !again.IsActive(); }));
@@ -155,10 +162,13 @@ TEST_F(ArTest, SupportIsCheckedOncePerRunAndACheckCutShortIsTakenUpAgain) {
 TEST_F(ArTest, ContentFollowsItsImageWhileTrackedAndASecondTrackerIsIgnored) {
     Room();
     const std::string tracker = fmt::format(R"({{"type": "WorldSpaceTrackedImage", "_imageGuid": "{}"}})", kPlan);
-    SceneObject& model = Make(fmt::format(R"({{"name": "Content", "scale": [0.5, 0.5, 0.5], "components": [{}]}})", tracker));
+    SceneObject& model =
+        Make(fmt::format(R"({{"name": "Content", "scale": [0.5, 0.5, 0.5], "components": [{}]}})", tracker));
     auto& first = model.Require<WorldSpaceTrackedImage>();
-    auto& second = Make(fmt::format(R"({{"name": "Other", "components": [{}]}})", tracker)).Require<WorldSpaceTrackedImage>();
-    EXPECT_EQ(TakeWarnings(), std::vector<std::string>{"Image already registered the following tracker will be ignored Other"});
+    auto& second =
+        Make(fmt::format(R"({{"name": "Other", "components": [{}]}})", tracker)).Require<WorldSpaceTrackedImage>();
+    EXPECT_EQ(TakeWarnings(),
+              std::vector<std::string>{"Image already registered the following tracker will be ignored Other"});
     EXPECT_EQ(WorldSpaceTrackedImageManager::TrackerOf(kPlan), &first);
     std::vector<bool> states;
     const Subscription heard = first.onTrackingStateChange.Subscribe([&](bool s) { states.push_back(s); });
@@ -225,7 +235,8 @@ TEST_F(ArTest, TheMarkerPreviewNamesItsCentreAndTakesTheSizeOfTheChosenImage) {
     EXPECT_THAT(preview.Find("Preview")->LocalScale(), Near(Vec3(0.6f, 2, 0.4f), 1e-6f));
     EXPECT_EQ(LoadAsset<DataType::FloatVariable>("data/Shown")->defaultValue, 2);
 
-    SceneObject& hidden = Make(R"({"name": "Hidden", "components": [{"type": "SetMarkerScale", "desactiveMarker": true}]})");
+    SceneObject& hidden =
+        Make(R"({"name": "Hidden", "components": [{"type": "SetMarkerScale", "desactiveMarker": true}]})");
     EXPECT_FALSE(hidden.IsActive());
 }
 

@@ -20,8 +20,9 @@ protected:
     FlightTest() {
         WriteContent("anims/Flight.json", R"({"type": "AnimationClip", "tracks": [
             {"path": "Camera", "property": "position", "curves": [[[0, 0], [20, 20]], [], []]}]})");
-        WriteContent("anims/FlightController.json",
-                     R"({"type": "AnimatorController", "layers": [{"states": [{"name": "Flight", "clip": "anims/Flight"}]}]})");
+        WriteContent(
+            "anims/FlightController.json",
+            R"({"type": "AnimatorController", "layers": [{"states": [{"name": "Flight", "clip": "anims/Flight"}]}]})");
     }
 
     CameraAnimation& Flight(std::string_view extra = "") {

@@ -22,7 +22,8 @@ protected:
     /// The device held so that the scene sees it turned by `euler` degrees.
     static void Hold(Vec3 euler) {
         const Quat scene = FromEuler(euler);
-        Service<Gyroscope>().SetSimulatedAttitude(Inverse(FromEuler({90, 0, 0})) * scene * Inverse(FromEuler({0, 0, 180})));
+        Service<Gyroscope>().SetSimulatedAttitude(Inverse(FromEuler({90, 0, 0})) * scene *
+                                                  Inverse(FromEuler({0, 0, 180})));
     }
 
     VrCamsController& Rig(std::string_view fields = "") {
@@ -105,7 +106,8 @@ class GazeTest : public VrTest {
 protected:
     GazeTest() {
         Make(R"({"name": "UiCamera", "components": [{"type": "Camera"}]})");
-        Make(R"({"name": "Hud", "rect": {"position": [640, 360], "size": [1280, 720]}, "components": [{"type": "Canvas"}],
+        Make(
+            R"({"name": "Hud", "rect": {"position": [640, 360], "size": [1280, 720]}, "components": [{"type": "Canvas"}],
           "children": [
             {"name": "Cursor", "rect": {"size": [20, 20]}},
             {"name": "Fill", "rect": {"size": [20, 20]}, "components": [{"type": "Image", "raycastTarget": false}]},
@@ -116,7 +118,8 @@ protected:
         Make(R"({"name": "Gaze", "components": [{"type": "VrUiController", "targetCursor": "/Hud/Cursor",
             "timeImageIndicator": "/Hud/Fill", "validationTime": 0.5, "uiCamera": "/UiCamera"}]})");
         for (const char* name : {"Up", "Low", "Lower"}) {
-            clicks.push_back(At<Button>(fmt::format("/Hud/{}", name)).onClick.Subscribe([this, name] { clicked.push_back(name); }));
+            clicks.push_back(
+                At<Button>(fmt::format("/Hud/{}", name)).onClick.Subscribe([this, name] { clicked.push_back(name); }));
         }
     }
     VrUiController& Gaze() { return At<VrUiController>("/Gaze"); }
@@ -134,7 +137,8 @@ TEST_F(GazeTest, TheHeadsPitchMovesTheCursorAlongTheMiddleLine) {
     struct Case {
         float pitch, height;
     };
-    for (const Case c : {Case{0, 0.5f}, {-30, 5.f / 6}, {330, 5.f / 6}, {-45, 1}, {-80, 1}, {20, 0.5f - 20.f / 90}, {60, 0}}) {
+    for (const Case c :
+         {Case{0, 0.5f}, {-30, 5.f / 6}, {330, 5.f / 6}, {-45, 1}, {-80, 1}, {20, 0.5f - 20.f / 90}, {60, 0}}) {
         Hold({c.pitch, 40, 0});
         RunFrames(1);
         EXPECT_THAT(Gaze().RawAxis(), Near(Vec2(0.5f, c.height), 1e-4f)) << c.pitch;
