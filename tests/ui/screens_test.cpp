@@ -2,6 +2,7 @@
 
 #include "engine/core/runtime.h"
 #include "foundation/data/variables.h"
+#include "hand_screen.h"
 #include "support/engine_test.h"
 #include "ui/layout/canvas_scaler.h"
 #include "ui/layout/layout_scales.h"
@@ -13,40 +14,6 @@ namespace {
 
 using namespace Engine;
 using Morvane::ScreenOrientation;
-
-/// A screen that the test turns by hand.
-class HandScreen : public Screen {
-public:
-    IVec2 size{1125, 2436};
-    float dpi = 458;
-    Rect safe{0, 0, 1125, 2436};
-    Engine::ScreenOrientation shown = Engine::ScreenOrientation::Portrait;
-    DeviceOrientation device = DeviceOrientation::Portrait;
-    std::vector<Engine::ScreenOrientation> requests;
-
-    IVec2 Size() const override { return size; }
-    float Dpi() const override { return dpi; }
-    Rect SafeArea() const override { return safe; }
-    Engine::ScreenOrientation Orientation() const override { return shown; }
-    void RequestOrientation(Engine::ScreenOrientation orientation) override {
-        requests.push_back(orientation);
-        requested = orientation;
-    }
-    DeviceOrientation Device() const override { return device; }
-    std::vector<DisplayInfo> Displays() const override { return {}; }
-    int CurrentDisplay() const override { return 0; }
-    void MoveToDisplay(int) override {}
-    bool IsFullScreen() const override { return true; }
-    void SetFullScreen(bool) override {}
-    void SetResolution(IVec2, bool) override {}
-
-    void Turn(Engine::ScreenOrientation to) {
-        const bool landscape = to == Engine::ScreenOrientation::LandscapeLeft ||
-                               to == Engine::ScreenOrientation::LandscapeRight;
-        if (landscape != (size.x > size.y)) std::swap(size.x, size.y);
-        shown = to;
-    }
-};
 
 class Screens : public EngineTest {
 protected:

@@ -235,9 +235,10 @@ void StoredLayoutSystem<Entry>::FixUiLayoutSystemEntries() {
                 layoutEntry.push_back(std::move(blank));
                 continue;
             }
-            const std::size_t kept = static_cast<std::size_t>(first - layoutEntry.begin());
-            std::size_t index = 0;
-            std::erase_if(layoutEntry, [&](const Entry& entry) { return same(entry) && index++ != kept; });
+            for (auto later = layoutEntry.end(); later != first + 1;) {
+                --later;
+                if (same(*later)) later = layoutEntry.erase(later);
+            }
         }
     }
 }

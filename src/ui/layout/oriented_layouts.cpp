@@ -149,7 +149,9 @@ void LayoutGroupSwitcher::OnOrientationChange(ScreenOrientation, ScreenOrientati
 
 void LayoutGroupSwitcher::Process() {
     const auto* manager = MorvaneOrientationManager::Instance();
-    const ScreenOrientation now = manager ? manager->CurrentOrientation() : CurrentScreenOrientation();
+    ScreenOrientation now = manager ? manager->CurrentOrientation() : ScreenOrientation::Unknown;
+    // The manager hears of the screen at its first update; until then ask the screen.
+    if (now == ScreenOrientation::Unknown) now = CurrentScreenOrientation();
     Load(IsLandscape(now) ? landscapeModel.Get() : portraitModel.Get());
 }
 
