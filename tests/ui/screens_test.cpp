@@ -1,6 +1,8 @@
 // Orientation, safe areas and UI scales on screens of phones and tablets.
 
 #include "engine/core/runtime.h"
+#include "engine/platform/window.h"
+#include "engine/render/components/render_system.h"
 #include "foundation/data/variables.h"
 #include "hand_screen.h"
 #include "support/engine_test.h"
@@ -8,6 +10,7 @@
 #include "ui/layout/layout_scales.h"
 #include "ui/layout/orientation.h"
 #include "ui/layout/safe_area.h"
+#include "ui/layout/screen_fitters.h"
 
 namespace Testing {
 namespace {
@@ -152,6 +155,70 @@ TEST_F(Screens, TheDeviceMeasureSetsTheUiScaleAndLayoutScalesFollowIt) {
     At<Morvane::ScaleFactor>("/Hud").SetUiFactor(0);
     EXPECT_NEAR(variable.Value(), 0.99f, 1e-5f);
     EXPECT_FLOAT_EQ(column.padding.left, 14);
+}
+
+TEST_F(Screens, TheAspectFitterTakesTheScreensShapeWhenEnabledAndKeepsItUntilEnabledAgain) {
+    screen->size = {1920, 1080};
+    Make(R"({"name": "Preview", "rect": {"size": [100, 100]}, "components": [{"type": "AspectFitter",
+             "aspectMode": "WidthControlsHeight"}, {"type": "AspectRatioFitterBasedOnScreenSize"}]})");
+    auto ratio = [&] { return At<AspectFitter>("/Preview").aspectRatio; };
+    EXPECT_NEAR(ratio(), 1920.0f / 1080, 1e-5f);
+    screen->Turn(Engine::ScreenOrientation::Portrait);
+    RunFrames(1);
+    EXPECT_NEAR(ratio(), 1920.0f / 1080, 1e-5f);
+    ObjectAt("/Preview").SetActive(false);
+    ObjectAt("/Preview").SetActive(true);
+    EXPECT_NEAR(ratio(), 1080.0f / 1920, 1e-5f);
+}
+
+/// Cameras exist only where something draws: a headless screen of 800 x 600.
+class DrawnScreens : public EngineTest {
+protected:
+    DrawnScreens() {
+        if (!window) window = OpenWindow({.title = "tests", .size = {800, 600}, .headless = true});
+        RenderSystem::Start(*window);
+    }
+    static inline std::unique_ptr<Window> window;
+};
+
+TEST_F(DrawnScreens, ACanvasInTheSceneFollowsTheFirstCameraThatDrawsItsLayer) {
+    Make(R"({"name": "First", "components": [{"type": "Camera", "depth": 0}]})");
+    Make(R"({"name": "Second", "components": [{"type": "Camera", "depth": 1}]})");
+    Make(R"({"name": "Elsewhere", "components": [{"type": "Camera", "depth": -1, "cullingMask": []}]})");
+    Make(R"({"name": "Board", "components": [{"type": "Canvas", "mode": "World"}, {"type": "SetCanvasWorldCam"}]})");
+    RunFrames(1);
+    EXPECT_EQ(At<Canvas>("/Board").camera.Get(), &At<Camera>("/First"));
+    ObjectAt("/First").SetActive(false);
+    RunFrames(1);
+    EXPECT_EQ(At<Canvas>("/Board").camera.Get(), &At<Camera>("/Second"));
+    ObjectAt("/Second").SetActive(false);
+    RunFrames(1);
+    EXPECT_EQ(At<Canvas>("/Board").camera.Get(), &At<Camera>("/Second")) << "with none left, the last one stays";
+}
+
+TEST_F(DrawnScreens, ACameraDrawsInsideItsPanelUnderAnOverlayAndFollowsItsSize) {
+    Make(R"({"name": "Inset", "components": [{"type": "Camera", "depth": 1}]})");
+    Make(R"({"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+        {"name": "View", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "position": [100, 200],
+         "size": [400, 200]}, "components": [{"type": "UiRectCamSize", "targetCamera": "/Inset"}]}]})");
+    RunFrames(1);
+    auto pixels = [&] { return At<Camera>("/Inset").PixelRect(); };
+    EXPECT_NEAR(pixels().x, 100, 0.01f);
+    EXPECT_NEAR(pixels().y, 200, 0.01f);
+    EXPECT_NEAR(pixels().width, 400, 0.01f);
+    EXPECT_NEAR(pixels().height, 200, 0.01f);
+    At<UiRect>("/Hud/View").SetSizeDelta({500, 300});
+    RunFrames(1);
+    EXPECT_NEAR(pixels().width, 500, 0.01f) << "follows at the end of the frame";
+    EXPECT_NEAR(pixels().height, 300, 0.01f);
+
+    // Under a canvas that a camera draws, the camera takes the whole screen again.
+    Make(R"({"name": "Stage", "components": [{"type": "Canvas", "mode": "Camera", "camera": "/Inset"}], "children": [
+        {"name": "View", "rect": {"size": [100, 100]}, "components": [{"type": "UiRectCamSize",
+         "targetCamera": "/Inset"}]}]})");
+    RunFrames(1);
+    EXPECT_NEAR(pixels().width, 800, 0.01f);
+    EXPECT_NEAR(pixels().height, 600, 0.01f);
 }
 
 }  // namespace

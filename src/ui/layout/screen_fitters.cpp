@@ -60,12 +60,17 @@ void UiRectCamSize::OnCreate() {
 void UiRectCamSize::OnEnable() {
     if (!targetCamera) return;
     UpdateCamera();
+    // A canvas made in this frame is laid out to the screen only when it is first drawn: look again once it is.
+    UpdateAtEndOfFrame();
     if (rTransform) {
         WhileEnabled(rTransform->onResized.Subscribe([this] {
-            if (!targetCamera || !IsActiveAndEnabled()) return;
-            StartRoutine(VornTools::Helpers::InvokeWaitEndFrame([this] { UpdateCamera(); }, 1));
+            if (targetCamera && IsActiveAndEnabled()) UpdateAtEndOfFrame();
         }));
     }
+}
+
+void UiRectCamSize::UpdateAtEndOfFrame() {
+    StartRoutine(VornTools::Helpers::InvokeWaitEndFrame([this] { UpdateCamera(); }, 1));
 }
 
 Rect UiRectCamSize::GetScreenCoordinates(const UiRect& uiElement) {

@@ -55,6 +55,7 @@ public:
 private:
     void OnCreate() override;
     void OnEnable() override;
+    void UpdateAtEndOfFrame();
 
     Engine::Handle<Engine::UiRect> rTransform;
     Engine::Handle<Engine::Canvas> rootCanvas;
