@@ -1,6 +1,8 @@
 #include "ui/dialogs/text_project_manager.h"
 
 #include "engine/core/error.h"
+#include "engine/core/runtime.h"
+#include "engine/text/localisation.h"
 #include "ui/dialogs/info_notification.h"
 
 namespace Morvane {
@@ -16,6 +18,16 @@ void TextProjectManager::Describe(TypeBuilder<TextProjectManager>& type) {
                   &TextProjectManager::SetCurrentProjectName);
 }
 
+namespace {
+/// A note of the interface terms about one project.
+void TellAbout(std::string_view term, const std::string& project) {
+    std::string text = Service<Localisation>().Translate(term);
+    if (text.empty()) text = project;
+    if (const auto at = text.find("{[PROJECT]}"); at != std::string::npos) text.replace(at, 11, project);
+    InfoNotificationSingleton::ShowNotication(text);
+}
+}  // namespace
+
 void TextProjectManager::SaveCurrentProject(const std::string& filename) {
     if (!IsValidProjectName(filename)) {
         GetFullpathFor(filename);  // logs why
@@ -23,6 +35,7 @@ void TextProjectManager::SaveCurrentProject(const std::string& filename) {
     }
     Save(filename, projectText ? projectText->Text() : std::string(), true);
     currentName = filename;
+    TellAbout("Interface/PROJECT_SAVED", filename);
 }
 
 void TextProjectManager::OpenAndProcess(const std::string& filename) {
@@ -35,7 +48,7 @@ void TextProjectManager::OpenAndProcess(const std::string& filename) {
     } catch (const Error& error) {
         // A file saved with another key, or damaged: the open project stays as it was.
         Log::Warning("The project \"{}\" cannot be opened: {}", filename, error.what());
-        InfoNotificationSingleton::ShowNotication("\"" + filename + "\" cannot be opened with this key.");
+        TellAbout("Interface/PROJECT_UNREADABLE", filename);
     }
 }
 
@@ -45,6 +58,7 @@ void TextProjectManager::DeleteProject(const std::string& filename) {
 }
 
 void TextProjectManager::ShareProject(const std::string& filename) {
+    TellAbout("Interface/PROJECT_SHARED", filename);
     onShared.Raise(filename);
 }
 
