@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "engine/core/loop/time.h"
-
 namespace Morvane {
 
 using namespace Engine;
@@ -97,10 +95,6 @@ void ShowHideViewerPanel::SetMenuPanelState(bool s) {
 
 // Its items
 
-void ShowHideViewerPanelItem::GraphicColorItem::Describe(TypeBuilder<GraphicColorItem>& type) {
-    type.Field("graphic", &GraphicColorItem::graphic).Field("On", &GraphicColorItem::On).Field("Off", &GraphicColorItem::Off);
-}
-
 void ShowHideViewerPanelItem::Describe(TypeBuilder<ShowHideViewerPanelItem>& type) {
     type.Field("showPanel", &ShowHideViewerPanelItem::showPanel)
         .Field("data", &ShowHideViewerPanelItem::data)
@@ -155,20 +149,7 @@ void ShowHideViewerPanelItem::CrossFadeColor(GraphicColorItem& g, Color targetCo
     g.m_ColorTweenRoutine.Stop();
     const Color start = g.graphic->GetColor();
     if (start == targetColor) return;
-    const int row = static_cast<int>(&g - graphicList.data());
-    g.m_ColorTweenRoutine = StartRoutine(CrossFadeColorRoutine(row, start, targetColor, duration, ignoreTimeScale));
-}
-
-Routine ShowHideViewerPanelItem::CrossFadeColorRoutine(int row, Color start, Color target, float duration,
-                                                       bool ignoreTimeScale) {
-    float t = 0;
-    while (t < duration) {
-        if (row >= static_cast<int>(graphicList.size()) || !graphicList[row].graphic) co_return;
-        graphicList[row].graphic->SetColor(Lerp(start, target, t / duration));
-        co_await NextFrame();
-        t += ignoreTimeScale ? Time::UnscaledDelta() : Time::Delta();
-    }
-    if (row < static_cast<int>(graphicList.size()) && graphicList[row].graphic) graphicList[row].graphic->SetColor(target);
+    g.m_ColorTweenRoutine = StartRoutine(Skin::CrossFadeGraphicColor(g.graphic, start, targetColor, duration, ignoreTimeScale));
 }
 
 ENGINE_REGISTER(ShowHideViewerPanel, ShowHideViewerPanelItem);

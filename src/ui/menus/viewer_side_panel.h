@@ -6,6 +6,7 @@
 #include "foundation/data/references.h"
 #include "foundation/data/sets.h"
 #include "ui/layout/size_animations.h"
+#include "ui/skins/toggle_skins.h"
 
 namespace Morvane {
 
@@ -55,13 +56,8 @@ private:
 /// graphics take their "on" or "off" colour, crossfading in real time.
 class ShowHideViewerPanelItem : public Engine::Behaviour {
 public:
-    struct GraphicColorItem {
-        static void Describe(Engine::TypeBuilder<GraphicColorItem>& type);
-        Engine::Handle<Engine::Graphic> graphic;  ///< Rows without one are skipped.
-        DataType::ColorReference On{Engine::Colors::White};
-        DataType::ColorReference Off{Engine::Colors::Black};
-        Engine::RoutineHandle m_ColorTweenRoutine;
-    };
+    /// A graphic and its colours when selected and when not; the same record as a toggle skin's row.
+    using GraphicColorItem = Skin::ToggleSkinUiGraphics::GraphicColorItem;
 
     static void Describe(Engine::TypeBuilder<ShowHideViewerPanelItem>& type);
 
@@ -81,8 +77,6 @@ public:
 
 private:
     void OnCreate() override;
-    Engine::Routine CrossFadeColorRoutine(int row, Engine::Color start, Engine::Color target, float duration,
-                                          bool ignoreTimeScale);
 
     Engine::Handle<Engine::Button> button;
     Engine::Handle<ShowHideViewerPanel> showHideViewerPanel;
