@@ -62,6 +62,13 @@ public:
         current = value;
         return true;
     }
+    /// The same for references: assigns unless both are missing or both lead to the same thing.
+    template <class T>
+    static bool SetClass(T& current, const T& value) {
+        if ((!current && !value) || current == value) return false;
+        current = value;
+        return true;
+    }
 
 private:
     template <class T>
