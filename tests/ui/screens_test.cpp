@@ -121,6 +121,7 @@ TEST_F(Screens, CanvasScalersFollowTheirPolicyAndWriteOnlyChanges) {
         {R"("m_UiScaleMode": "ScaleOutsideScreenSize")", {2560, 1440}, 96, 2560.0f / 1920},
         {R"("m_UiScaleMode": "ScaleOutsideScreenSize", "m_MatchWidthOrHeight": 0.5)", {1024, 768}, 96, 0.87636f},
         {R"("m_UiScaleMode": "ScaleWithScreenSize")", {1600, 1200}, 96, 2},
+        {R"("m_UiScaleMode": "ScaleWithScreenSize")", {0, 0}, 96, 1},  // no screen yet: the factor stays a number
         {R"("m_UiScaleMode": "ConstantPhysicalSize")", {1280, 720}, 0, 96.0f / 72},
         {R"("m_UiScaleMode": "ConstantPixelSize", "m_ScaleFactor": 1.5)", {1280, 720}, 96, 1.5f},
     };
