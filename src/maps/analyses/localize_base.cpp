@@ -26,8 +26,7 @@ Vec2 MapProjection::Position(Vec2 coord) const {
 MapProjection ProjectionOf(const UiGpsMap* map) {
     if (!map) return {};
     const UiRect* rect = map->Owner().Get<UiRect>();
-    return {map->origin1.originCoord.ToVector2(), map->origin2.originCoord.ToVector2(),
-            rect ? rect->Size() : Vec2(0)};
+    return {map->origin1.originCoord.ToVector2(), map->origin2.originCoord.ToVector2(), rect ? rect->Size() : Vec2(0)};
 }
 
 namespace {

@@ -59,9 +59,8 @@ void LocalizeRoute::DefaultDrawLineFunction(Polyline* lineRenderer, const std::v
 void LocalizeRoute::DrawRoute() {
     if (!drawLineFunction) {
         drawLineFunction = [this](Polyline* background, Polyline* foreground, const std::vector<Vec2>& route,
-                                  const MorvaneMap::CoordMapping& mapping, float at) {
-            SplinesDrawLineFunction(background, foreground, route, mapping, at);
-        };
+                                  const MorvaneMap::CoordMapping& mapping,
+                                  float at) { SplinesDrawLineFunction(background, foreground, route, mapping, at); };
     }
     const MorvaneMap::CoordMapping mapping = Mapping();
     drawLineFunction(lineBackground.Get(), lineForeground.Get(), coords, mapping, percent);
@@ -179,8 +178,9 @@ Routine LocalizeDirections::GetDirectionsRoutine(std::uint64_t id, Vec2 target,
     }
     std::vector<Vec2> points = route ? MorvaneMap::CoordsOfPairs(*route) : std::vector<Vec2>();
     if (points.empty()) {
-        fail("The answer holds no route: \"features\"[0].\"geometry\".\"coordinates\" should list [longitude, "
-             "latitude] pairs");
+        fail(
+            "The answer holds no route: \"features\"[0].\"geometry\".\"coordinates\" should list [longitude, "
+            "latitude] pairs");
         co_return;
     }
     json = answer;

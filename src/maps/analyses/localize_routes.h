@@ -22,25 +22,24 @@ public:
 
     /// Draws a route: the two lines, `coordsGPS` turned into the lines' space by `coordMapping`, and the progress
     /// point at the spline parameter `percent`.
-    using DrawLineFunctionDelegate =
-        std::function<void(Engine::Polyline* lineRendererBackground, Engine::Polyline* lineRendererForeground,
-                           const std::vector<Engine::Vec2>& coordsGPS, const MorvaneMap::CoordMapping& coordMapping,
-                           float percent)>;
+    using DrawLineFunctionDelegate = std::function<void(
+        Engine::Polyline* lineRendererBackground, Engine::Polyline* lineRendererForeground,
+        const std::vector<Engine::Vec2>& coordsGPS, const MorvaneMap::CoordMapping& coordMapping, float percent)>;
 
     static constexpr int kRouteSamples = 50;
 
-    Engine::Handle<Engine::Polyline> lineBackground;  ///< The whole route.
-    Engine::Handle<Engine::Polyline> lineForeground;  ///< From the start to the progress point.
-    std::vector<Engine::Vec2> coords;                 ///< The route shown.
+    Engine::Handle<Engine::Polyline> lineBackground;    ///< The whole route.
+    Engine::Handle<Engine::Polyline> lineForeground;    ///< From the start to the progress point.
+    std::vector<Engine::Vec2> coords;                   ///< The route shown.
     Engine::Handle<Engine::UiRect> startPathRectTr;     ///< Optional.
     Engine::Handle<Engine::UiRect> endPathRectTr;       ///< Optional.
     Engine::Handle<Engine::UiRect> progressPathRectTr;  ///< Without one the progress point stands still.
     float percent = 0;                                  ///< Spline parameter of the progress point, 0 to 1.
     Engine::Vec3 currentPos{0};                         ///< Unused.
     float time = 0;                                     ///< Seconds into the current run of the progress point.
-    float length = 0;     ///< Of the drawn route, in degrees of the latitude-longitude plane.
-    float loopTime = 1;   ///< Seconds that the progress point takes over the whole route.
-    float ratio = 0;      ///< time / loopTime.
+    float length = 0;                           ///< Of the drawn route, in degrees of the latitude-longitude plane.
+    float loopTime = 1;                         ///< Seconds that the progress point takes over the whole route.
+    float ratio = 0;                            ///< time / loopTime.
     DrawLineFunctionDelegate drawLineFunction;  ///< Empty: SplinesDrawLineFunction, installed at the first drawing.
     Engine::Spline spline;                      ///< Of the route drawn last.
 

@@ -27,7 +27,9 @@ int LocalizeToggle::CheckedCount() const {
 void LocalizeToggle::Refresh() {
     if (!iconBtn) return;
     const int on = CheckedCount();
-    const auto& sprite = on == 0 ? spriteNone : on == static_cast<int>(items.size()) ? spriteAllChecked : spriteSomeChecked;
+    const auto& sprite = on == 0                                ? spriteNone
+                         : on == static_cast<int>(items.size()) ? spriteAllChecked
+                                                                : spriteSomeChecked;
     if (iconBtn->sprite != sprite) iconBtn->SetSprite(sprite);
 }
 

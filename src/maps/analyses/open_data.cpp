@@ -82,8 +82,7 @@ std::string JsonOpenDataConverter::GetJsonValue(const Json& node, std::string_vi
             if (*index < 0 || !container || static_cast<std::size_t>(*index) >= at->size()) {
                 return std::string(fallback);
             }
-            at = at->is_array() ? &(*at)[static_cast<std::size_t>(*index)]
-                                : &std::next(at->begin(), *index).value();
+            at = at->is_array() ? &(*at)[static_cast<std::size_t>(*index)] : &std::next(at->begin(), *index).value();
             if (last) return TextValue(*at);
         } else {
             const std::string member(segments[i]);

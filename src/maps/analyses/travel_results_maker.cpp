@@ -19,10 +19,25 @@ void TravelResultsMaker::Describe(TypeBuilder<TravelResultsMaker>& type) {
         .Operation("Make", &TravelResultsMaker::Make);
 }
 
-Routine TravelResultsMaker::Make() {
+namespace {
+
+/// Points an address variable that is not absolute at the service for this run.
+void Resolve(const Asset<Morvane::DataType::StringVariable>& address, const std::string& service) {
+    if (!address || address->Value().find("://") != std::string::npos) return;
+    address->SetValue(service + address->Value());
+}
+
+}  // namespace
+
+Routine TravelResultsMaker::Make(std::string serviceAddress) {
     if (!map || !matrix || !directions) {
         Log::Error("[TravelResultsMaker] {} needs a map, a matrix and directions", Owner().Path());
         co_return;
+    }
+    if (!serviceAddress.empty()) {
+        Resolve(matrix->urlOpenRouteService, serviceAddress);
+        Resolve(directions->urlOpenRouteService, serviceAddress);
+        if (isochrones) Resolve(isochrones->urlOpenRouteService, serviceAddress);
     }
     std::vector<std::shared_ptr<OsmNode>> places;
     for (const UiGpsMap::UiGpsMapLayer& layer : map->layers) {
@@ -75,8 +90,8 @@ Routine TravelResultsMaker::Make() {
     if (!featuredPlace.empty()) {
         if (featured.empty()) {
             Log::Error("[TravelResultsMaker] No named place is called \"{}\"", featuredPlace);
-        } else {
-            featuredRoute = featured;
+        } else if (featuredRoute) {
+            featuredRoute->text = featured;
         }
     }
     Log::Info("[TravelResultsMaker] {} places and {} rings", places.size(),

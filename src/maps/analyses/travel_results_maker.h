@@ -13,7 +13,7 @@ class UiGpsMap;
 /// routing service, through the analyses' own request routines, for the time and distance from the project to every
 /// named place of the chosen layers, the route to each, and the travel-time rings, and keeps them where the scene
 /// stores them: the places' travel results, the rings of the isochrones, and the directions answer of one featured
-/// place. A failed request leaves everything as it was.
+/// place in a text asset. A failed request leaves everything as it was, and says why.
 class TravelResultsMaker : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<TravelResultsMaker>& type);
@@ -21,11 +21,13 @@ public:
     Engine::Handle<UiGpsMap> map;
     Engine::Handle<LocalizeMatrix> matrix;
     Engine::Handle<LocalizeDirections> directions;
-    Engine::Handle<LocalizeIsochrones> isochrones;  ///< Optional.
-    std::vector<std::string> layers;                ///< The layers whose named places get results; empty: all.
-    std::vector<Engine::Color> ringColors;          ///< Given to the rings in turn; the service gives none.
-    std::string featuredPlace;                      ///< The name of the place whose route is kept as it came.
-    std::string featuredRoute;                      ///< That route's directions answer, as JSON text.
+    Engine::Handle<LocalizeIsochrones> isochrones;   ///< Optional.
+    std::vector<std::string> layers;                 ///< The layers whose named places get results; empty: all.
+    std::vector<Engine::Color> ringColors;           ///< Given to the rings in turn; the service gives none.
+    std::string featuredPlace;                       ///< The name of the place whose route is kept as it came.
+    Engine::Asset<Engine::TextAsset> featuredRoute;  ///< Receives that route's directions answer, as JSON text.
 
-    Engine::Routine Make();
+    /// `serviceAddress` ends with "/": the analyses' addresses that are not absolute are taken relative to it for
+    /// this run, so that a preparation can point them at a service of its own.
+    Engine::Routine Make(std::string serviceAddress);
 };
