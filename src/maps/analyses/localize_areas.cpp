@@ -133,7 +133,6 @@ void LocalizeAreas::CreateAreas() {
             }
             drawLineFunction(area.image.Get(), area.lineRenderer.Get(), area.coords, mapping);
             area.drawnFor = projection;
-            ++draws;
             areas.push_back(std::move(area));
         }
     }
@@ -147,7 +146,6 @@ void LocalizeAreas::OnUpdate() {
         if (!area.lineRenderer || !area.image || area.drawnFor == projection) continue;
         drawLineFunction(area.image.Get(), area.lineRenderer.Get(), area.coords, mapping);
         area.drawnFor = projection;
-        ++draws;
     }
 }
 

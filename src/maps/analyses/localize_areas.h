@@ -64,13 +64,9 @@ public:
     Engine::Vec2 PercentScreenPosition(Engine::Vec2 coordGPS) const;
     Engine::Vec2 CoordPositionOnMap(Engine::Vec2 coordGPS) const;
 
-    int DrawCount() const { return draws; }
-
 private:
     void OnCreate() override;
     void OnUpdate() override;
-
-    int draws = 0;
 };
 
 /// Coloured paths of an open-data set drawn on the map page, such as cycle paths. A record's "PathCoords" payload

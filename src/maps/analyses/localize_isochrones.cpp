@@ -123,7 +123,6 @@ void LocalizeIsochrones::OnUpdate() {
         drawLineFunction(ring.image.Get(), ring.lineRenderer.Get(), ring.coords, mapping);
         ring.drawnFor = projection;
         ring.drawnCoords = ring.coords;
-        ++draws;
     }
 }
 

@@ -75,14 +75,10 @@ public:
     static void DefaultDrawLineFunction(UIIsochroneImage*, Engine::Polyline*, const std::vector<Engine::Vec2>&,
                                         const MorvaneMap::CoordMapping&) {}
 
-    /// How many times a ring has been drawn since the start, for tests.
-    int DrawCount() const { return draws; }
-
 private:
     void OnEnable() override;
     void OnUpdate() override;
     void RemoveRings();
 
     std::vector<Engine::Subscription> rowSubscriptions;
-    int draws = 0;
 };

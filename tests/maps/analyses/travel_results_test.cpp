@@ -1,8 +1,10 @@
 // Travel results asked of the routing service at authoring time, and the analyses that show them on the map page.
 
 #include <fmt/ranges.h>
+#include <sys/socket.h>
 #include <nlohmann/json.hpp>
 
+#include <mutex>
 #include <thread>
 
 #include "engine/core/files.h"
@@ -10,6 +12,7 @@
 #include "engine/core/types/value_io.h"
 #include "engine/io/http_client.h"
 #include "engine/ui/label.h"
+#include "foundation/data/variables.h"
 #include "maps/analyses/localize_isochrones.h"
 #include "maps/analyses/localize_routes.h"
 #include "maps/analyses/travel_results_maker.h"
@@ -156,6 +159,167 @@ TEST_F(TravelResults, AreAskedOfTheServiceAndStoredWithThePlacesTheRingsAndTheFe
     const std::string walk = LoadAsset<TextAsset>("data/Walk")->text;
     EXPECT_THAT(walk, HasSubstr("\"coordinates\""));
     for (const std::string& line : log.Take(Log::Level::Info)) EXPECT_THAT(line, Not(HasSubstr("k3y")));
+}
+
+}  // namespace
+
+namespace {
+
+/// A loopback service that keeps every request as it arrives and answers each with `answer(request)`.
+class RecordingService {
+public:
+    struct Reply {
+        int status = 200;
+        std::string body;
+    };
+
+    explicit RecordingService(std::function<Reply(const std::string& request)> answer)
+        : server([this, answer](int socket, const std::atomic<bool>&) {
+              std::string request = Testing::ScriptedServer::ReadHeaders(socket);
+              const std::size_t end = request.find("\r\n\r\n");
+              const std::size_t length = end == std::string::npos ? 0 : ContentLength(request.substr(0, end));
+              char buffer[4096];
+              while (end != std::string::npos && request.size() < end + 4 + length) {
+                  const ssize_t count = recv(socket, buffer, sizeof buffer, 0);
+                  if (count <= 0) break;
+                  request.append(buffer, static_cast<std::size_t>(count));
+              }
+              {
+                  std::lock_guard lock(guard);
+                  received.push_back(request);
+              }
+              const Reply reply = answer(request);
+              Testing::ScriptedServer::Send(socket,
+                                            fmt::format("HTTP/1.1 {} Answer\r\nContent-Type: application/json\r\n"
+                                                        "Content-Length: {}\r\nConnection: close\r\n\r\n{}",
+                                                        reply.status, reply.body.size(), reply.body));
+          }) {}
+
+    std::string Address() const { return server.Url("/"); }
+    std::vector<std::string> Received() const {
+        std::lock_guard lock(guard);
+        return received;
+    }
+
+    /// A request's body, parsed.
+    static Json Body(const std::string& request) { return Json::parse(request.substr(request.find("\r\n\r\n") + 4)); }
+
+private:
+    static std::size_t ContentLength(const std::string& headers) {
+        const std::size_t at = headers.find("Content-Length: ");
+        return at == std::string::npos ? 0 : std::stoul(headers.substr(at + 16));
+    }
+
+    mutable std::mutex guard;
+    std::vector<std::string> received;
+    Testing::ScriptedServer server;
+};
+
+const char* kRoute = R"({"features": [{"geometry": {"coordinates": [[2.35, 48.85], [2.3505, 48.8527]]}}]})";
+const char* kMatrix = R"({"durations": [[600.5, 900]], "distances": [[800, 950.25]]})";
+const char* kRings = R"({"features": [{"properties": {"value": 899}, "geometry": {"coordinates": [[[2.35, 48.851],
+    [2.349, 48.85], [2.35, 48.849], [2.351, 48.85], [2.35, 48.851]]]}}]})";
+
+class Requests : public TravelResults {
+protected:
+    void Point(RecordingService& service) {
+        for (const char* name : {"Matrix", "Directions", "Isochrones"}) {
+            const auto url = LoadAsset<Morvane::DataType::StringVariable>(std::string("data/Routing#") + name);
+            url->SetValue(service.Address() + url->Value());
+        }
+    }
+    void Run(Behaviour& owner, Routine routine) {
+        const int before = runtime->Counts().routines;
+        owner.StartRoutine(std::move(routine));
+        ASSERT_TRUE(RunUntil([&] { return runtime->Counts().routines == before; }));
+    }
+    LocalizeIsochrones& Rings() { return At<LocalizeIsochrones>("/Hud/Map/Rings"); }
+    LocalizeDirections& Directions() { return At<LocalizeDirections>("/Hud/Map"); }
+    LocalizeMatrix& Matrix() { return At<LocalizeMatrix>("/Hud/Map"); }
+};
+
+TEST_F(Requests, GoOutAsTheServiceExpectsThemAndTheKeyStaysOutOfTheLog) {
+    RecordingService service([](const std::string& request) -> RecordingService::Reply {
+        if (request.find("/routing/matrix") != std::string::npos) return {200, kMatrix};
+        if (request.find("/routing/directions") != std::string::npos) return {200, kRoute};
+        return {200, kRings};
+    });
+    Point(service);
+
+    LocalizeMatrix::Results times;
+    Run(Matrix(), Matrix().GetMatrixRoutine({{7, {2.3505f, 48.8527f}}, {8, {2.3533f, 48.8491f}}},
+                                            [&](LocalizeMatrix::Results results) { times = std::move(results); }, {}));
+    std::vector<Vec2> route;
+    Run(Directions(),
+        Directions().GetDirectionsRoutine(7, {48.8527f, 2.3505f},
+                                          [&](std::uint64_t, std::vector<Vec2> points) { route = points; }, {}));
+    Run(Rings(), Rings().GetIsochronesRoutine());
+
+    const auto received = service.Received();
+    ASSERT_EQ(received.size(), 3u);
+    EXPECT_THAT(received[0], HasSubstr("POST /routing/matrix HTTP/1.1"));
+    EXPECT_THAT(received[0], HasSubstr(fmt::format("Authorization: {}\r\n", kKey)));
+    EXPECT_THAT(received[0], HasSubstr("Content-Type: application/json\r\n"));
+    EXPECT_EQ(RecordingService::Body(received[0]),
+              Json::parse(R"({"locations": [[2.35, 48.85], [2.3505, 48.8527], [2.3533, 48.8491]],
+                "destinations": [1, 2], "metrics": ["distance", "duration"], "sources": [0]})"));
+    EXPECT_THAT(received[1], HasSubstr("GET /routing/directions?api_key=walks%20k3y%2F%2B&start=2.35,48.85&"
+                                       "end=2.3505,48.8527 HTTP/1.1"));
+    EXPECT_THAT(received[1], Not(HasSubstr("Authorization")));
+    EXPECT_THAT(received[2], HasSubstr("POST /routing/isochrones HTTP/1.1"));
+    EXPECT_EQ(RecordingService::Body(received[2]),
+              Json::parse(R"({"locations": [[2.35, 48.85]], "range": [300, 600], "range_type": "time",
+                "interval": 0, "smoothing": 25})"));
+
+    EXPECT_FLOAT_EQ(times.at("7").duration, 600.5f);
+    EXPECT_FLOAT_EQ(times.at("8").distance, 950.25f);
+    EXPECT_EQ(times.at("8").coord, Vec2(2.3533f, 48.8491f));
+    ASSERT_EQ(route.size(), 2u);
+    EXPECT_EQ(route[1], Vec2(48.8527f, 2.3505f));
+    ASSERT_EQ(Rings().isochrones.size(), 1u);
+    EXPECT_EQ(Rings().isochrones[0].time, 14);
+    EXPECT_EQ(Rings().isochrones[0].distance, 700);
+    EXPECT_EQ(Rings().isochrones[0].coords[0], Vec2(48.851f, 2.35f));
+    for (const std::string& line : log.Take(Log::Level::Info)) EXPECT_THAT(line, Not(HasSubstr("k3y")));
+}
+
+TEST_F(Requests, AFailureOrASenselessAnswerKeepsWhatIsStored) {
+    const std::vector<RecordingService::Reply> replies = {
+        {503, R"({"error": "busy"})"}, {200, "not json"}, {200, "[1, 2]"}, {200, R"({"features": 3})"}, {200, "{}"}};
+    for (const auto& reply : replies) {
+        SCOPED_TRACE(reply.body);
+        RecordingService service([&](const std::string&) { return reply; });
+        Point(service);
+        Rings().isochrones.assign(1, {});
+        Rings().isochrones[0].time = 5;
+
+        int results = 0;
+        std::vector<std::string> failures;
+        auto failed = [&](std::string text) { failures.push_back(std::move(text)); };
+        Run(Matrix(), Matrix().GetMatrixRoutine({{7, {2.3505f, 48.8527f}}}, [&](auto) { ++results; }, failed));
+        Run(Directions(),
+            Directions().GetDirectionsRoutine(7, {48.8527f, 2.3505f}, [&](auto, auto) { ++results; }, failed));
+        Run(Rings(), Rings().GetIsochronesRoutine());
+
+        EXPECT_EQ(results, 0);
+        EXPECT_EQ(failures.size(), 2u);
+        EXPECT_EQ(TakeErrors().size(), 3u);
+        ASSERT_EQ(Rings().isochrones.size(), 1u);
+        EXPECT_EQ(Rings().isochrones[0].time, 5);
+        // Each exchange points its variable at the service again.
+        for (const char* name : {"Matrix", "Directions", "Isochrones"}) {
+            LoadAsset<Morvane::DataType::StringVariable>(std::string("data/Routing#") + name)->ResetDefault();
+        }
+    }
+
+    RecordingService empty([](const std::string&) { return RecordingService::Reply{200, R"({"features": []})"}; });
+    Point(empty);
+    Run(Rings(), Rings().GetIsochronesRoutine());
+    EXPECT_TRUE(Rings().isochrones.empty()) << "an empty list of rings is an answer";
+
+    int errors = 0;
+    Run(Matrix(), Matrix().GetMatrixRoutine({}, {}, [&](std::string text) { errors += text == "No Coords"; }));
+    EXPECT_EQ(errors, 1);
 }
 
 }  // namespace
