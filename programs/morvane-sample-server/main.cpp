@@ -1,15 +1,44 @@
 #include <CLI/CLI.hpp>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <csignal>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 #include "engine/core/error.h"
 #include "sample_server/sample_server.h"
 
+extern char** environ;
+
 namespace {
 SampleServer::Server* running = nullptr;
+
+/// Runs a command to its end and gives its exit status; "{server}" in its words stands for the server's address.
+int RunWhileServing(std::vector<std::string> command, int port) {
+    const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/";
+    std::vector<char*> words;
+    for (std::string& word : command) {
+        for (std::size_t at = word.find("{server}"); at != std::string::npos; at = word.find("{server}", at)) {
+            word.replace(at, 8, address);
+            at += address.size();
+        }
+        words.push_back(word.data());
+    }
+    words.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, words[0], nullptr, nullptr, words.data(), environ) != 0) {
+        std::cerr << "Cannot start " << command.front() << "\n";
+        return 127;
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Publishes the sample presentations and the sample login on this machine."};
@@ -20,24 +49,37 @@ int main(int argc, char** argv) {
     int port = 0;
     std::filesystem::path readyFile;
     app.add_option("--content", content, "The content folder that holds samples/ and app/");
-    std::filesystem::path published, accounts;
+    std::filesystem::path published, accounts, routing;
     app.add_option("--published", published, "The folder to publish, in place of the content's samples/")
         ->check(CLI::ExistingDirectory);
     app.add_option("--accounts", accounts, "The accounts file, in place of the content's sample accounts")
         ->check(CLI::ExistingFile);
+    app.add_option("--routing", routing, "The routing service's settings, in place of the content's sample ones");
     bool anyPort = false;
     app.add_option("--port", port, "The port; by default the one of the application's server path table");
     app.add_flag("--any-port", anyPort, "Take a free port, as tests do; the ready file tells which")
         ->excludes("--port");
     app.add_option("--ready-file", readyFile, "Written with the port once the server listens");
+    std::vector<std::string> command;
+    app.add_option("command", command,
+                   "After --, a command to run while serving, such as a preparation step; {server} in its words "
+                   "stands for the server's address. The server stops when it ends, with its exit status");
     CLI11_PARSE(app, argc, argv);
 
     try {
         if (port == 0 && !anyPort) port = SampleServer::PortFromPathTable(content / "app/data/paths/Sample.json");
         if (published.empty()) published = content / "samples";
         if (accounts.empty()) accounts = content / "sample-server/accounts.json";
-        SampleServer::Server server({published, accounts, port});
+        if (routing.empty()) routing = content / "sample-server/routing.json";
+        SampleServer::Server server({published, accounts, routing, port});
         const int listening = server.Listen();
+        if (!command.empty()) {
+            std::thread serving([&server] { server.Run(); });
+            const int status = RunWhileServing(command, listening);
+            server.Stop();
+            serving.join();
+            return status;
+        }
         running = &server;
         std::signal(SIGTERM, [](int) { running->Stop(); });
         std::signal(SIGINT, [](int) { running->Stop(); });

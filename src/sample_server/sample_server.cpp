@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/text/date_time.h"
 #include "foundation/security/cryptography_tools.h"
+#include "sample_server/routing_service.h"
 
 namespace SampleServer {
 namespace {
@@ -40,6 +41,7 @@ Engine::DateTime ModifiedAt(const fs::path& file) {
 struct Server::State {
     Options options;
     httplib::Server http;
+    std::shared_ptr<const RoutingService> routing;
     int port = 0;
 };
 
@@ -47,6 +49,31 @@ Server::Server(Options options) : state(std::make_unique<State>()) {
     state->options = std::move(options);
     const fs::path root = state->options.published;
     const fs::path accounts = state->options.accounts;
+
+    std::error_code missing;
+    if (!state->options.routing.empty() && fs::is_regular_file(state->options.routing, missing)) {
+        state->routing = std::make_shared<RoutingService>(state->options.routing);
+    }
+    if (const auto routing = state->routing) {
+        // Registered before the files, whose pattern takes every path. The key is compared, never written anywhere.
+        auto reply = [](httplib::Response& response, const RoutingService::Answer& answer) {
+            response.status = answer.status;
+            response.set_content(answer.body, "application/json");
+        };
+        state->http.Post(
+            "/routing/isochrones", [routing, reply](const httplib::Request& request, httplib::Response& response) {
+                reply(response, routing->Isochrones(request.get_header_value("Authorization"), request.body));
+            });
+        state->http.Post("/routing/matrix",
+                         [routing, reply](const httplib::Request& request, httplib::Response& response) {
+                             reply(response, routing->Matrix(request.get_header_value("Authorization"), request.body));
+                         });
+        state->http.Get(
+            "/routing/directions", [routing, reply](const httplib::Request& request, httplib::Response& response) {
+                reply(response, routing->Directions(request.get_param_value("api_key"),
+                                                    request.get_param_value("start"), request.get_param_value("end")));
+            });
+    }
 
     state->http.Get(R"(/.*)", [root](const httplib::Request& request, httplib::Response& response) {
         const auto file = Published(root, request.path);

@@ -13,10 +13,12 @@ namespace SampleServer {
 struct Options {
     std::filesystem::path published;  ///< The folder served as it stands: the catalogue and one folder a product.
     std::filesystem::path accounts;   ///< JSON: {"accounts": [{"login", "passwordHash", "name", "firstName"}]}.
+    std::filesystem::path routing;    ///< The routing service's settings; empty or missing: no routing.
     int port = 0;                     ///< 0 takes a free one.
 };
 
-/// Serves GET and HEAD with ETag, Last-Modified and Content-Length, and a form POST to /login, on loopback only.
+/// Serves GET and HEAD with ETag, Last-Modified and Content-Length, a form POST to /login and, with a town's
+/// streets, walking routes under /routing/ (isochrones, directions and matrix), on loopback only.
 class Server {
 public:
     explicit Server(Options options);

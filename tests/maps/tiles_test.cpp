@@ -215,6 +215,30 @@ TEST_F(MapPictureTest, FailedOrOddTilesAreLeftOutAndNoTileChangesNothing) {
     EXPECT_EQ(folder.Read(Written()), before);
 }
 
+TEST_F(MapPictureTest, NoTokenReachesTheLogWhetherATileArrivesOrFails) {
+    // A service whose tile addresses carry its token, and which has none of the tiles: every one is logged twice, as
+    // it is asked for and as it fails.
+    const ResolutionGuard resolution;
+    WriteContent(
+        "data/MapServices.json",
+        fmt::format(R"({{"type": "MapProviderSettings", "mapBoxBaseUrl": "{}", "mapBoxToken": "TILE-SECRET"}})",
+                    Engine::FileUrl((folder / "tiles").string())));
+    WriteContent("pictures/map.png", Engine::EncodePng(Engine::Picture(64, 64)));
+    Engine::SceneObject& maker = Make(fmt::format(R"({{"name": "Maker", "components": [{{"type": "MapPictureMaker",
+        "settings": "data/MapServices", "provider": "MapBoxStreets_v11", "target": "pictures/map.png", "latitude": {},
+        "longitude": {}, "sizeInMeter": {}, "levelOfDetail": {}}}]}})",
+                                                  kLatitude, kLongitude, kSize, kLevel));
+    ASSERT_TRUE(Download(maker));
+    int lines = 0;
+    for (const auto level : {Engine::Log::Level::Info, Engine::Log::Level::Warning, Engine::Log::Level::Error}) {
+        for (const std::string& line : log.Take(level)) {
+            ++lines;
+            EXPECT_EQ(line.find("TILE-SECRET"), std::string::npos) << line;
+        }
+    }
+    EXPECT_GT(lines, 2);
+}
+
 TEST(TileStitching, TheOlderPictureFitsAnAreaTallerThanItIsWide) {
     struct Case {
         std::int64_t columns, rows;

@@ -139,6 +139,26 @@ void Wait(AuthorRun& run, int routinesBefore, double timeout) {
     }
 }
 
+/// Runs frames until what the loaded content started by itself has settled: no work pending and as many routines
+/// for a while, so that a routine of the content that ends later is not taken for the operation's end.
+void Settle(AuthorRun& run, double timeout) {
+    constexpr int kQuietFrames = 30;
+    const double start = run.clock->Seconds();
+    int quiet = 0;
+    int routines = run.runtime.Counts().routines;
+    while (quiet < kQuietFrames && run.clock->Seconds() - start < timeout) {
+        if (PendingWork::Any()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else {
+            run.clock->Advance(1.0 / 60);
+        }
+        run.runtime.RunFrame();
+        const int now = run.runtime.Counts().routines;
+        quiet = now == routines && !PendingWork::Any() ? quiet + 1 : 0;
+        routines = now;
+    }
+}
+
 void SaveAsset(const fs::path& folder, const DataAsset& asset) {
     const std::string& path = asset.Path();
     const std::size_t hash = path.find('#');
@@ -236,7 +256,10 @@ void ListTypes(std::ostream& out) {
 
 void Apply(const Change& change) {
     AuthorRun run;
-    Service<Content>().MountFolder(change.folder);
+    Content& content = Service<Content>();
+    content.MountFolder(change.folder);
+    for (const fs::path& other : change.others)
+        fs::is_directory(other) ? content.MountFolder(other) : content.MountPack(other);
     auto failIfLogged = [&] {
         const auto errors = run.TakeErrors();
         if (!errors.empty()) throw Error("{}", fmt::join(errors, "\n"));
@@ -245,11 +268,18 @@ void Apply(const Change& change) {
     Asset<DataAsset> asset;
     const std::vector<Object*> candidates = Candidates(change, asset);
     failIfLogged();
+    Settle(run, change.timeout);
     const int routinesBefore = run.runtime.Counts().routines;
     Call(change, candidates);
     Wait(run, routinesBefore, change.timeout);
     failIfLogged();
 
+    std::vector<Asset<DataAsset>> also;
+    for (const std::string& path : change.alsoSaved) {
+        also.push_back(LoadAsset(path));
+        if (!also.back()) throw Error("There is no asset \"{}\" to save.", path);
+    }
+    for (const Asset<DataAsset>& other : also) SaveAsset(change.folder, *other);
     if (asset) {
         SaveAsset(change.folder, *asset);
     } else {
@@ -322,6 +352,8 @@ int Run(std::span<const std::string> arguments, std::ostream& out, std::ostream&
     apply->add_option("--object", change.object, "The path of an object in the scene: /Root/Child");
     apply->add_option("--with", change.argument, "The argument, in JSON");
     apply->add_option("--timeout", change.timeout, "Seconds that the operation may take");
+    apply->add_option("--using", change.others, "Folders or packs that the content may refer to");
+    apply->add_option("--also", change.alsoSaved, "Assets that the operation fills too, saved with the target");
 
     try {
         std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());

@@ -31,12 +31,15 @@ struct Change {
     std::string target;                 ///< "data/Plan", or "scenes/Office" together with `object`.
     std::optional<std::string> object;  ///< "/Root/Planner": the object whose components are looked at too.
     std::string operation;
-    std::optional<std::string> argument;  ///< JSON.
-    double timeout = 600;                 ///< Seconds of the run's time that the operation may take.
+    std::optional<std::string> argument;        ///< JSON.
+    double timeout = 600;                       ///< Seconds of the run's time that the operation may take.
+    std::vector<std::filesystem::path> others;  ///< Mounted behind the folder, for what its content refers to.
+    std::vector<std::string> alsoSaved;         ///< Assets of the folder that the operation fills too: "data/Route".
 };
 
 /// Loads the target, calls the operation, waits for the routines and work that it started, and saves the target
-/// into its file. Throws Error, and saves nothing, if anything fails or is logged as an error.
+/// into its file, and the assets named in `alsoSaved` into theirs. Throws Error, and saves nothing, if anything fails
+/// or is logged as an error.
 void Apply(const Change& change);
 
 }  // namespace Engine::Author

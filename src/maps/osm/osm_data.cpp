@@ -10,7 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/text/numbers.h"
 
-void LocalizeMatrix::MatrixInfo::Describe(Engine::TypeBuilder<MatrixInfo>& type) {
+void MatrixInfo::Describe(Engine::TypeBuilder<MatrixInfo>& type) {
     type.Field("coord", &MatrixInfo::coord)
         .Field("distance", &MatrixInfo::distance)
         .Field("duration", &MatrixInfo::duration)

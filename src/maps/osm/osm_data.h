@@ -11,16 +11,15 @@
 #include "engine/core/types/type_builder.h"
 #include "maps/geo/gps.h"
 
-/// Travel results from the project to one place, stored with a map layer when the scene is authored.
-struct LocalizeMatrix {
-    struct MatrixInfo {
-        Engine::Vec2 coord{0};                     ///< The place, (latitude, longitude).
-        float distance = 0;                        ///< Metres.
-        float duration = 0;                        ///< Seconds.
-        std::vector<Engine::Vec2> coordPathArray;  ///< The route, (latitude, longitude) points.
+/// Travel results from the project to one place, stored with a map layer when the scene is authored. The location
+/// analyses know it as LocalizeMatrix::MatrixInfo.
+struct MatrixInfo {
+    Engine::Vec2 coord{0};                     ///< The place, (latitude, longitude).
+    float distance = 0;                        ///< Metres.
+    float duration = 0;                        ///< Seconds.
+    std::vector<Engine::Vec2> coordPathArray;  ///< The route, (latitude, longitude) points.
 
-        static void Describe(Engine::TypeBuilder<MatrixInfo>& type);
-    };
+    static void Describe(Engine::TypeBuilder<MatrixInfo>& type);
 };
 
 /// The geographic objects of one map layer: points, lines and areas, and groups of them, each with key and value
@@ -76,7 +75,7 @@ class OsmNode : public OsmResponseObject {
 public:
     float latitude = 0;
     float longitude = 0;
-    std::optional<LocalizeMatrix::MatrixInfo> matrixInfo;  ///< Not part of the JSON form.
+    std::optional<MatrixInfo> matrixInfo;  ///< Not part of the JSON form.
 
     bool MatrixIsValid() const { return matrixInfo.has_value(); }
     GPS::GpsCoord Coord() const { return {latitude, longitude}; }

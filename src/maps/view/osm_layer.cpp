@@ -8,7 +8,6 @@
 #include "ui/widgets/zoom_rect.h"
 
 using namespace Engine;
-using VornTools::GPS;
 using namespace VornTools::OSM::OverPassApi;
 
 void ColorLocalizeSO::ColorRef::Describe(TypeBuilder<ColorRef>& type) {
@@ -261,7 +260,7 @@ void UiGpsMapOsmLayerItem::Tap() {
         }
     }
     if (!localizeDirections) {
-        const auto all = FindAllInScenes<LocalizeDirections>();
+        const auto all = FindAllInScenes<TravelDisplay>();
         if (!all.empty()) localizeDirections = all.front();
     }
     if (!found) {
@@ -285,32 +284,4 @@ void UiGpsMapOsmLayerItem::Tap() {
     }
 }
 
-// ------------------------------------------------------------------------------------------------------------------
-
-void LocalizeDirections::Describe(TypeBuilder<LocalizeDirections>& type) {
-    type.Field("routeLine", &LocalizeDirections::routeLine).Field("map", &LocalizeDirections::map);
-}
-
-bool LocalizeDirections::IsCurrentNode(const std::shared_ptr<OsmNode>& node) const {
-    return node && node == current;
-}
-
-void LocalizeDirections::SetTravel(std::shared_ptr<OsmNode> node) {
-    current = (node && node != current && node->MatrixIsValid()) ? node : nullptr;
-    if (!routeLine) return;
-    routeLine->Owner().SetActive(current != nullptr);
-    if (!current || !map) return;
-    std::vector<Vec2> points;
-    const Vec2 origin = map->OriginIn(routeLine->Owner());
-    for (const Vec2& coord : current->matrixInfo->coordPathArray) {
-        const GPS::GpsCoord at(coord);
-        const float distance = GPS::HaversineDistance(map->origin1.originCoord, at);
-        const float bearing = GPS::bearingTo(map->origin1.originCoord, at);
-        points.push_back(origin +
-                         UiGpsMap::UiGpsMapLayer::GetPointFromDistanceAndBearing(distance, bearing) * map->mapScale);
-    }
-    routeLine->points = std::move(points);
-    routeLine->SetVerticesDirty();
-}
-
-ENGINE_REGISTER(ColorLocalizeSO, UiGpsMapOsmLayer, UiGpsMapOsmLayerItem, LocalizeDirections);
+ENGINE_REGISTER(ColorLocalizeSO, UiGpsMapOsmLayer, UiGpsMapOsmLayerItem);

@@ -11,13 +11,13 @@
 #include "engine/ui/pointer_events.h"
 #include "foundation/localisation/languages.h"
 #include "maps/osm/osm_data.h"
+#include "maps/view/travel_display.h"
 
 namespace Morvane {
 class UiZoomRect;
 }
 class UiGpsMap;
 class UiGpsMapOsmLayerItem;
-class LocalizeDirections;
 
 /// A designer's table from tag values to colours and pictures, for markers.
 class ColorLocalizeSO : public Engine::DataAsset {
@@ -69,7 +69,7 @@ private:
 
 /// One marker of a map layer, on the marker template: fills its labels and pictures from the tags of its place,
 /// keeps its size on screen while the map zooms, and comes to the front with its panel when tapped. For a place
-/// with travel results it shows the time and distance and asks the directions to draw the route.
+/// with travel results it shows the time and distance and asks the scene's travel display to draw the route.
 class UiGpsMapOsmLayerItem : public Engine::Behaviour, public Engine::PointerClickHandler {
 public:
     static void Describe(Engine::TypeBuilder<UiGpsMapOsmLayerItem>& type);
@@ -122,7 +122,7 @@ public:
     Engine::Vec3 infoPanelLocalPosition{0};
     Engine::Handle<UiGpsMap> map;
     std::shared_ptr<VornTools::OSM::OverPassApi::OsmNode> osmNode;
-    Engine::Handle<LocalizeDirections> localizeDirections;
+    Engine::Handle<TravelDisplay> localizeDirections;  ///< The first one of the scenes, found on the first tap.
 
     void Init(std::shared_ptr<VornTools::OSM::OverPassApi::OsmResponseObject> r, UiGpsMapOsmLayer* layer,
               Engine::ToggleGroup* g);
@@ -135,20 +135,4 @@ private:
     void OnEnable() override;
     void OnDisable() override;
     bool panelCaptured = false;
-};
-
-/// Shows the route from the project to a place on the map. The map's markers ask for it; a second request for the
-/// same place, or one for none, hides it.
-class LocalizeDirections : public Engine::Behaviour {
-public:
-    static void Describe(Engine::TypeBuilder<LocalizeDirections>& type);
-
-    Engine::Handle<Engine::Polyline> routeLine;  ///< Drawn in the space of the map's first layer container.
-    Engine::Handle<UiGpsMap> map;
-
-    void SetTravel(std::shared_ptr<VornTools::OSM::OverPassApi::OsmNode> node);
-    bool IsCurrentNode(const std::shared_ptr<VornTools::OSM::OverPassApi::OsmNode>& node) const;
-
-private:
-    std::shared_ptr<VornTools::OSM::OverPassApi::OsmNode> current;
 };

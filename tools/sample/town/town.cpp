@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -89,12 +90,6 @@ const char* kStreetNames[] = {"Rue des Tilleuls", "Rue du Marché", "Rue Lamarck
                               "Rue Voltaire",     "Rue du Moulin", "Rue des Vignes", "Rue Pasteur",    "Rue Colbert",
                               "Rue du Four",      "Rue des Arts",  "Rue Daguerre",   "Rue Corot",      "Rue du Pont",
                               "Rue Sainte-Anne",  "Rue des Lilas", "Rue Monge"};
-
-float Length(const std::vector<Vec2>& path) {
-    float total = 0;
-    for (std::size_t i = 1; i < path.size(); ++i) total += glm::distance(path[i - 1], path[i]);
-    return total;
-}
 
 }  // namespace
 
@@ -198,8 +193,7 @@ Town MakeTown() {
                                {{"name", std::string("Arrêt ") + stopNames[stop++ % 10]},
                                 {"public_transport", "stop_position"},
                                 {"railway", "tram_stop"}},
-                               "Transport",
-                               {}});
+                               "Transport"});
     }
     for (float y = tramY + 190; y <= kExtent; y += 190) {
         town.places.push_back({id++,
@@ -207,12 +201,10 @@ Town MakeTown() {
                                {{"name", std::string("Arrêt ") + stopNames[stop++ % 10]},
                                 {"public_transport", "stop_position"},
                                 {"railway", "tram_stop"}},
-                               "Transport",
-                               {}});
+                               "Transport"});
     }
 
     // Named places along the street fronts, about three hundred of them.
-    const Vec2 door(0, -6.5f);
     int made = 0;
     for (std::size_t e = 0; e < eastWest.size() && made < 300; ++e) {
         const float y = StreetY(eastWest[e]);
@@ -223,21 +215,9 @@ Town MakeTown() {
             if (std::abs(x) < 20 && std::abs(at.y - 5) < 15) continue;  // the residence itself
             const Kind& kind = kKinds[dice.Below(static_cast<int>(std::size(kKinds)))];
             const std::string title = std::string(kind.prefix) + " " + kSurnames[dice.Below(32)];
-            Place place{id++,
-                        at,
-                        {{"name", title}, {kind.key, kind.value}, {"addr:street", town.streets[e].name}},
-                        kind.layer,
-                        {}};
+            Place place{
+                id++, at, {{"name", title}, {kind.key, kind.value}, {"addr:street", town.streets[e].name}}, kind.layer};
             if (dice.Below(3) == 0) place.tags.emplace_back("opening_hours", "Mo-Sa 08:00-19:30");
-            if (std::string(kind.layer) == "Services") {
-                // Walk out of the door to the street, along it to the nearest cross street, then along the place's
-                // own street.
-                int nearest = 0;
-                for (int j = 0; j <= 9; ++j) {
-                    if (std::abs(StreetX(j) - x) < std::abs(StreetX(nearest) - x)) nearest = j;
-                }
-                place.route = {door, {0, -10}, {StreetX(nearest), -10}, {StreetX(nearest), y}, {x, y}, at};
-            }
             town.places.push_back(place);
             ++made;
         }
@@ -279,17 +259,6 @@ std::string LayersJson(const Town& town) {
     };
     for (const Place& place : town.places) {
         Json node = Node(town, place.id, place.at, place.tags);
-        if (!place.route.empty()) {
-            Json path = Json::array();
-            for (Vec2 p : place.route) {
-                const Vec2 ll = town.LatLon(p);
-                path.push_back({ll.x, ll.y});
-            }
-            const float metres = Length(place.route);
-            const Vec2 ll = town.LatLon(place.at);
-            node["matrixInfo"] = {
-                {"coord", {ll.x, ll.y}}, {"distance", metres}, {"duration", metres / 1.25f}, {"coordPathArray", path}};
-        }
         layer(place.layer)["nodes"].push_back(node);
     }
     std::uint64_t id = 500000;
@@ -326,6 +295,108 @@ std::string LayersJson(const Town& town) {
     Json all = Json::object();
     for (auto& [name, data] : layers) all[name] = data;
     return all.dump();
+}
+
+void WriteOpenData(const Town& town, const std::filesystem::path& pack) {
+    auto pairs = [&town](const std::vector<Vec2>& metres, bool closed) {
+        Json list = Json::array();
+        for (const Vec2& m : metres) {
+            const Vec2 ll = town.LatLon(m);
+            list.push_back({ll.y, ll.x});
+        }
+        if (closed && !list.empty()) list.push_back(list.front());
+        return list;
+    };
+    auto box = [](float x0, float y0, float x1, float y1) {
+        return std::vector<Vec2>{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    };
+    // Quarters between the river, the residence's cross street and the town's edge, a little apart.
+    const float river = -395;
+    struct District {
+        const char* name;
+        std::vector<std::vector<Vec2>> rings;
+    };
+    const std::vector<District> districts = {
+        {"Les Tilleuls", {box(-640, river + 40, -78, 640)}},
+        {"Le Marché", {box(-62, river + 40, 640, 640)}},
+        {"Rive de la Bièvre", {box(-640, -640, 640, river - 40), box(-940, -1000, -660, -660)}},
+        {"Les Hauts de Seine", {box(9000, 9000, 10500, 10500)}},
+    };
+    Json areas = Json::array();
+    for (const District& district : districts) {
+        Json rings = Json::array();
+        for (const auto& ring : district.rings) rings.push_back(pairs(ring, true));
+        areas.push_back({{"type", "Feature"},
+                         {"properties", {{"name", district.name}}},
+                         {"geometry", {{"type", "Polygon"}, {"coordinates", rings}}}});
+    }
+
+    std::vector<Vec2> riverside, avenue, north;
+    for (float x = -640; x <= 640; x += 40) riverside.push_back({x, RiverY(x) + 30});
+    for (float x = -640; x <= 640; x += 160) avenue.push_back({x, -560 + (x + kExtent) * 1020 / 1300 - 14});
+    for (float y = -640; y <= 640; y += 160) north.push_back({StreetX(2) + 6, y});
+    struct Path {
+        const char* name;
+        const char* colour;
+        std::vector<Vec2> points;
+    };
+    const std::vector<Path> paths = {{"Voie verte de la Bièvre", "00897B", riverside},
+                                     {"Piste de la République", "5D4037", avenue},
+                                     {"Bande cyclable Lamarck", "F4511E", north}};
+    Json lines = Json::array();
+    for (const Path& path : paths) {
+        lines.push_back({{"type", "Feature"},
+                         {"properties", {{"name", path.name}, {"colour", path.colour}}},
+                         {"geometry", {{"type", "LineString"}, {"coordinates", pairs(path.points, false)}}}});
+    }
+    std::filesystem::create_directories(pack / "opendata");
+    Engine::WriteFileAtomically(pack / "opendata" / "districts.geojson", Engine::FormatJson(areas) + "\n");
+    Engine::WriteFileAtomically(pack / "opendata" / "cycle_paths.geojson", Engine::FormatJson(lines) + "\n");
+}
+
+void WriteAnalysisIcons(const std::filesystem::path& pack) {
+    constexpr int kSize = 96;
+    // Coverage of a pixel by a shape given as a signed distance, for smooth edges.
+    auto cover = [](float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); };
+    auto frame = [](Vec2 p) {  // a rounded square's outline
+        const Vec2 q = glm::abs(p - Vec2(48)) - Vec2(30);
+        const float outside = glm::length(glm::max(q, Vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - 8;
+        return std::abs(outside) - 4;
+    };
+    auto segment = [](Vec2 p, Vec2 a, Vec2 b, float half) {
+        const float t = std::clamp(glm::dot(p - a, b - a) / glm::dot(b - a, b - a), 0.0f, 1.0f);
+        return glm::distance(p, glm::mix(a, b, t)) - half;
+    };
+    auto draw = [&](const char* file, auto&& shape) {
+        Engine::Picture picture(kSize, kSize, Engine::Channels::Rgba, {255, 255, 255, 0});
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const Vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);  // y up, as rows go
+                const float a = std::max(cover(frame(p)), cover(shape(p)));
+                picture.At(x, y) = {255, 255, 255, static_cast<std::uint8_t>(std::lround(a * 255))};
+            }
+        }
+        Engine::WriteFileAtomically(pack / "pictures" / file, Engine::EncodePng(picture));
+    };
+    draw("analyses_all.png",
+         [&](Vec2 p) { return std::min(segment(p, {32, 50}, {44, 36}, 5), segment(p, {44, 36}, {66, 62}, 5)); });
+    draw("analyses_some.png", [&](Vec2 p) { return segment(p, {34, 48}, {62, 48}, 5); });
+    draw("analyses_none.png", [](Vec2) { return 1e9f; });
+}
+
+void WriteStreets(const Town& town, const std::filesystem::path& file) {
+    Json streets = Json::array();
+    for (const Street& street : town.streets) {
+        Json points = Json::array();
+        for (const Vec2& p : street.points) points.push_back({p.x, p.y});
+        streets.push_back(points);
+    }
+    const Json document = {{"latitude", town.latitude},
+                           {"longitude", town.longitude},
+                           {"metresPerDegree", kMetresPerDegreeLatitude},
+                           {"streets", streets}};
+    std::filesystem::create_directories(file.parent_path());
+    Engine::WriteFileAtomically(file, document.dump() + "\n");
 }
 
 void FillMapScene(const Town& town, const std::filesystem::path& sceneFile) {
@@ -366,6 +437,71 @@ void FillMapScene(const Town& town, const std::filesystem::path& sceneFile) {
     for (Json& object : scene["objects"]) visit(object);
     if (!filled) throw Engine::Error("{} has no map layer named after the town's layers", sceneFile.string());
     Engine::WriteFileAtomically(sceneFile, Engine::FormatJson(scene) + "\n");
+}
+
+namespace {
+
+/// Calls `visit` with every component of a scene file's objects, children included.
+void EachComponent(Json& scene, const std::function<void(Json&)>& visit) {
+    std::function<void(Json&)> object = [&](Json& o) {
+        if (o.contains("components")) {
+            for (Json& component : o["components"]) visit(component);
+        }
+        if (o.contains("children")) {
+            for (Json& child : o["children"]) object(child);
+        }
+    };
+    for (Json& o : scene["objects"]) object(o);
+}
+
+}  // namespace
+
+void MergeTravelResults(const std::filesystem::path& resultsScene, const std::filesystem::path& mapScene) {
+    Json results = Json::parse(Engine::ReadFile(resultsScene));
+    std::map<std::pair<std::string, std::uint64_t>, Json> travel;
+    Json rings;
+    EachComponent(results, [&](Json& component) {
+        const std::string type = component.value("type", "");
+        if (type == "UiGpsMap") {
+            for (const Json& layer : component.value("layers", Json::array())) {
+                for (const Json& node :
+                     layer.contains("osmData") ? layer["osmData"].value("nodes", Json::array()) : Json::array()) {
+                    if (node.contains("matrixInfo")) {
+                        travel[{layer.value("name", ""), node.value("id", std::uint64_t{0})}] = node["matrixInfo"];
+                    }
+                }
+            }
+        } else if (type == "LocalizeIsochrones") {
+            rings = component.value("isochrones", Json::array());
+        }
+    });
+    if (travel.empty() || rings.empty()) {
+        throw Engine::Error("{} holds no travel results: the preparation stored none", resultsScene.string());
+    }
+
+    Json scene = Json::parse(Engine::ReadFile(mapScene));
+    std::size_t given = 0;
+    EachComponent(scene, [&](Json& component) {
+        const std::string type = component.value("type", "");
+        if (type == "UiGpsMap") {
+            for (Json& layer : component["layers"]) {
+                if (!layer.contains("osmData")) continue;
+                for (Json& node : layer["osmData"]["nodes"]) {
+                    const auto found = travel.find({layer.value("name", ""), node.value("id", std::uint64_t{0})});
+                    if (found == travel.end()) continue;
+                    node["matrixInfo"] = found->second;
+                    ++given;
+                }
+            }
+        } else if (type == "LocalizeIsochrones") {
+            component["isochrones"] = rings;
+        }
+    });
+    if (given != travel.size()) {
+        throw Engine::Error("{} lacks {} of the places that have travel results", mapScene.string(),
+                            travel.size() - given);
+    }
+    Engine::WriteFileAtomically(mapScene, Engine::FormatJson(scene) + "\n");
 }
 
 void WriteFloorPictures(const std::filesystem::path& pack) {

@@ -6,8 +6,8 @@
 
 #include "engine/core/maths/vectors.h"
 
-/// A small town around the residence, in one geometry from which the map tiles, the map's layers and the routes to
-/// its places are all made, so that they always agree.
+/// A small town around the residence, in one geometry from which the map tiles, the map's layers and the streets
+/// that the sample routing service walks are all made, so that they always agree.
 namespace Sample {
 
 struct Place {
@@ -15,7 +15,6 @@ struct Place {
     Engine::Vec2 at{0};  ///< Metres east and north of the residence.
     std::vector<std::pair<std::string, std::string>> tags;
     std::string layer;
-    std::vector<Engine::Vec2> route;  ///< From the residence along the streets; empty for none.
 };
 
 struct Street {
@@ -53,8 +52,25 @@ std::string LayersJson(const Town& town);
 /// folder/LEVEL/X/Y.png. Returns how many were written.
 int WriteTiles(const Town& town, const std::filesystem::path& folder, int fromLevel, int toLevel, double sizeInMetres);
 
+/// Writes the streets for the sample routing service: {"latitude", "longitude", "metresPerDegree", "streets"}, each
+/// street a list of [east, north] points in metres.
+void WriteStreets(const Town& town, const std::filesystem::path& file);
+
+/// The town's open data, as lists of GeoJSON-like features: opendata/districts.geojson, whose features hold their
+/// outlines as lists of rings, and opendata/cycle_paths.geojson, whose features are lines with a colour. One district
+/// lies out of town, so that what is far from the map is seen to be left out.
+void WriteOpenData(const Town& town, const std::filesystem::path& pack);
+
+/// The three icons of the map's analysis switch, white on clear: all on, some on and none on. Written as
+/// pictures/analyses_all.png, analyses_some.png and analyses_none.png.
+void WriteAnalysisIcons(const std::filesystem::path& pack);
+
 /// Fills the layers of the map view in a scene file: every layer of the first UiGpsMap gets its data by name.
 void FillMapScene(const Town& town, const std::filesystem::path& sceneFile);
+
+/// Copies the travel results that the preparation scene stored (the places' travel results by layer and id, and the
+/// rings of its isochrones) into the map scene, whose own fields stay as written.
+void MergeTravelResults(const std::filesystem::path& resultsScene, const std::filesystem::path& mapScene);
 
 /// The minimap's floor pictures of the residence and its plot, seen from above: x from -40 to 40 m left to right,
 /// z from -30 to 50 m bottom to top, 512 pixels square. Written as pictures/floor_0.png and pictures/floor_1.png.
