@@ -1,5 +1,6 @@
 #include "engine/journey/journey.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "engine/core/files.h"
 #include "engine/core/loop/workers.h"
 #include "engine/core/maths/rotation.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene/world.h"
 #include "engine/io/child_process.h"
 #include "engine/io/device.h"
@@ -26,6 +28,7 @@
 #include "engine/platform/gyroscope.h"
 #include "engine/platform/screen.h"
 #include "engine/render/components/render_system.h"
+#include "engine/render/gpu_counts.h"
 #include "engine/ui/controls.h"
 
 namespace Engine {
@@ -684,8 +687,19 @@ struct JourneyPlayer::State {
 
     /// Seeded random input anywhere on the screen: taps, drags with one to three fingers, pinches, the wheel, keys
     /// and screen sizes. It checks nothing itself; a crash, an error or a wait that never ends fails the journey.
+    /// With `in`, every one of its inputs is played where that condition holds: when an input has led away, the
+    /// steps of `back` are played first, and they fail the journey unless they lead back.
     void Monkey(const Json& step) {
         const int count = step["monkey"].get<int>();
+        const Json* in = step.contains("in") ? &step["in"] : nullptr;
+        if (in && !step.contains("back")) Fail("a monkey with \"in\" needs the steps that lead \"back\" there");
+        int returns = 0;
+        auto comeBack = [&] {
+            if (!in || !Check(*in)) return;
+            for (const Json& back : step["back"]) Run(back);
+            if (auto why = Check(*in)) Fail(fmt::format("the monkey's way back did not lead to {}: {}", Shown(*in), *why));
+            ++returns;
+        };
         std::mt19937 random(step.value("seed", 1u));
         auto chance = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
         auto anywhere = [&] { return Vec2(chance(0.02f, 0.98f), chance(0.02f, 0.98f)) * Vec2(ScreenSize()); };
@@ -693,6 +707,7 @@ struct JourneyPlayer::State {
                                                       "Left", "Right",  "Space",  "A",  "Backspace"};
         static const std::array<std::array<int, 2>, 3> sizes{{{1280, 720}, {1125, 2436}, {2048, 1536}}};
         for (int i = 0; i < count; ++i) {
+            comeBack();
             const int kind = std::uniform_int_distribution<int>(0, 99)(random);
             const Vec2 at = anywhere();
             const Json point = {at.x / static_cast<float>(ScreenSize().x), at.y / static_cast<float>(ScreenSize().y)};
@@ -722,6 +737,8 @@ struct JourneyPlayer::State {
         }
         for (int f = 0; f < 3; ++f) Up("touch", f, anywhere());
         Frames(1);
+        comeBack();
+        if (in) Log::Info("The monkey played {} inputs in {} and was led back {} times.", count, Shown(*in), returns);
     }
 
     // Conditions
@@ -882,39 +899,37 @@ struct JourneyPlayer::State {
         return {std::max(0, x), std::max(0, y), std::min(picture.Width(), x + w), std::min(picture.Height(), y + h)};
     }
 
-    /// Empty when the condition holds; otherwise why not.
-    /// The objects that exist and the memory that the process holds, in MiB.
-    static Json MemoryNow() {
-        long pages = 0, resident = 0;
-        if (std::ifstream statm("/proc/self/statm"); !(statm >> pages >> resident)) resident = 0;
-        const double mib = static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
-        return {{"objects", Object::LiveCount()}, {"mib", mib}};
+    /// What comes and goes with a presentation: the live objects, components, assets, subscriptions, routines and
+    /// graphics resources, and every referable object besides.
+    static Json LiveNow() {
+        const LiveCounts counts = Runtime::Current().Counts();
+        return {{"objects", counts.objects},
+                {"components", counts.components},
+                {"assets", counts.assets},
+                {"subscriptions", counts.subscriptions},
+                {"routines", counts.routines},
+                {"graphics resources", LiveGpuResources()},
+                {"referable objects", Object::LiveCount()}};
     }
 
-#ifdef MORVANE_ADDRESS_CHECKED
-    /// The address checker keeps freed blocks back for a while, so the resident size says nothing of leaks there.
-    static constexpr bool kQuarantinesFreedMemory = true;
-#else
-    static constexpr bool kQuarantinesFreedMemory = false;
-#endif
-
-    /// Holds when no more objects exist than when the memory was remembered, and the process holds at most
-    /// `within` MiB more (objects only under the address checker, which finds leaks itself).
-    std::optional<std::string> CheckMemory(const Json& condition) {
+    /// Holds when none of the live counts is above what it was when they were remembered.
+    std::optional<std::string> CheckLive(const Json& condition) {
         const std::string name = condition["memory"].get<std::string>();
         const auto was = remembered.find(name);
-        if (was == remembered.end() || !was->second.contains("mib")) Fail("no memory was remembered as " + Shown(name));
-        const Json now = MemoryNow();
-        const int objects = now["objects"].get<int>() - was->second["objects"].get<int>();
-        const double grown = now["mib"].get<double>() - was->second["mib"].get<double>();
-        const double within = condition.value("within", 8.0);
-        if (objects > 0)
-            return fmt::format("{} more objects exist than at \"{}\", and {:.1f} MiB more", objects, name, grown);
-        if (grown > within && !kQuarantinesFreedMemory)
-            return fmt::format("it holds {:.1f} MiB more than at \"{}\"", grown, name);
-        return std::nullopt;
+        if (was == remembered.end() || !was->second.contains("referable objects")) {
+            Fail("no live counts were remembered as " + Shown(name));
+        }
+        const Json now = LiveNow();
+        std::vector<std::string> grown;
+        for (const auto& [what, count] : now.items()) {
+            const int more = count.get<int>() - was->second[what].get<int>();
+            if (more > 0) grown.push_back(fmt::format("{} more {}", more, what));
+        }
+        if (grown.empty()) return std::nullopt;
+        return fmt::format("{} than at \"{}\"", fmt::join(grown, ", "), name);
     }
 
+    /// Empty when the condition holds; otherwise why not.
     std::optional<std::string> Check(const Json& condition) {
         if (condition.is_array() && !(condition.size() == 2 && condition[0].is_number())) {
             for (const Json& part : condition) {
@@ -926,7 +941,7 @@ struct JourneyPlayer::State {
             if (Check(condition["not"])) return std::nullopt;
             return "it holds: " + Shown(condition["not"]);
         }
-        if (condition.is_object() && condition.contains("memory")) return CheckMemory(condition);
+        if (condition.is_object() && condition.contains("memory")) return CheckLive(condition);
         if (condition.is_object() && condition.contains("scene")) {
             if (Service<Scenes>().FindLoaded(condition["scene"].get<std::string>())) return std::nullopt;
             return "the scene is not loaded";
@@ -1160,7 +1175,7 @@ struct JourneyPlayer::State {
         if (step.contains("remember")) {
             const std::string name = step["remember"].get<std::string>();
             if (step.value("memory", false)) {
-                remembered[name] = MemoryNow();
+                remembered[name] = LiveNow();
             } else {
                 remembered[name] = step.contains("asset") ? ReadAssetField(step) : ReadObjectField(step);
             }

@@ -50,6 +50,9 @@ Engine::Routine PlanningJobRun::Run(std::shared_ptr<VornTools::Thread> started, 
     cancelled = gone;
     const double start = Engine::Time::Unscaled();
     job->Start();
+    // The end is heard from the next frame on however fast the thread is, so that a caller who stops the routine
+    // at once never hears it.
+    co_await Engine::NextFrame();
     while (!*gone && !job->Update()) {
         const double elapsed = Engine::Time::Unscaled() - start;
         if (waitNotice) waitNotice->SetText("Running ... " + std::to_string(std::lround(elapsed)));

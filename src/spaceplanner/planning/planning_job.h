@@ -34,7 +34,8 @@ public:
     /// Whether dropping the run aborts the job it follows; without, the job runs on to its end, unheard.
     bool abortWhenDropped = true;
 
-    /// Starts the job and follows it until it ends; `end` receives how. Time is unscaled run time.
+    /// Starts the job and follows it until it ends, heard no sooner than the next frame; `end` receives how. Time is
+    /// unscaled run time.
     Engine::Routine Run(std::shared_ptr<VornTools::Thread> job, double timeoutSeconds, bool showNotification, JobEnd& end);
     /// Aborts the running job, if any, without a dialog, and hides its notices.
     void Cancel();
