@@ -537,16 +537,23 @@ void Renderer::DrawList(std::span<const Visible> list, const Environment& enviro
             const Mat3 normal = glm::transpose(glm::inverse(Mat3(item.objectToWorld)));
             glUniformMatrix3fv(variant.normalToWorld, 1, GL_FALSE, &normal[0][0]);
         }
-        const bool lightmapped = item.lightmapIndex >= 0 &&
-                                 item.lightmapIndex < static_cast<int>(environment.lightmaps.size()) &&
-                                 environment.lightmaps[static_cast<std::size_t>(item.lightmapIndex)];
+        const LightmapTextures* maps =
+            item.lightmapIndex >= 0 && item.lightmapIndex < static_cast<int>(environment.lightmaps.size())
+                ? &environment.lightmaps[static_cast<std::size_t>(item.lightmapIndex)]
+                : nullptr;
+        const bool lightmapped = maps && maps->color;
         const int lightmap = lightmapped ? item.lightmapIndex : -1;
         if (variant.lightmapOn >= 0) {
             if (lightmap != currentLightmap) {
                 glUniform1i(variant.lightmapOn, lightmapped ? 1 : 0);
-                if (lightmapped)
-                    BindTexture(Units::Lightmap, GL_TEXTURE_2D,
-                                environment.lightmaps[static_cast<std::size_t>(lightmap)]->Id());
+                const GpuTexture* direction =
+                    lightmapped && environment.directionalLightmaps ? maps->direction.get() : nullptr;
+                const GpuTexture* mask = lightmapped ? maps->shadowMask.get() : nullptr;
+                if (variant.lightmapDirectionOn >= 0) glUniform1i(variant.lightmapDirectionOn, direction ? 1 : 0);
+                if (variant.shadowMaskOn >= 0) glUniform1i(variant.shadowMaskOn, mask ? 1 : 0);
+                if (lightmapped) BindTexture(Units::Lightmap, GL_TEXTURE_2D, maps->color->Id());
+                if (direction) BindTexture(Units::LightmapDirection, GL_TEXTURE_2D, direction->Id());
+                if (mask) BindTexture(Units::ShadowMask, GL_TEXTURE_2D, mask->Id());
                 currentLightmap = lightmap;
             }
             if (lightmapped) {

@@ -186,6 +186,8 @@ const ShaderVariant& Shader::Variant(std::uint64_t keywordMask) const {
     bindUnit("uSpotShadowMap", Units::SpotShadowMap);
     bindUnit("uPointShadowMap", Units::PointShadowMap);
     bindUnit("uLightmap", Units::Lightmap);
+    bindUnit("uLightmapDirection", Units::LightmapDirection);
+    bindUnit("uShadowMask", Units::ShadowMask);
     bindUnit("uReflection", Units::Reflection);
     bindUnit("uSource", Units::Source);
     const GLuint frameBlock = glGetUniformBlockIndex(program, "Frame");
@@ -195,6 +197,8 @@ const ShaderVariant& Shader::Variant(std::uint64_t keywordMask) const {
     variant->normalToWorld = glGetUniformLocation(program, "uNormalToWorld");
     variant->lightmapScaleOffset = glGetUniformLocation(program, "uLightmapST");
     variant->lightmapOn = glGetUniformLocation(program, "uLightmapOn");
+    variant->lightmapDirectionOn = glGetUniformLocation(program, "uLightmapDirectionOn");
+    variant->shadowMaskOn = glGetUniformLocation(program, "uShadowMaskOn");
     variant->probe = glGetUniformLocation(program, "uProbe");
     variant->highlight = glGetUniformLocation(program, "uHighlight");
     variant->receiveShadows = glGetUniformLocation(program, "uReceiveShadows");

@@ -6,8 +6,12 @@ uniform highp sampler2DShadow uSpotShadowMap;
 uniform highp sampler2DShadow uPointShadowMap;
 uniform highp samplerCube uReflection;
 uniform sampler2D uLightmap;
+uniform sampler2D uLightmapDirection;
+uniform sampler2D uShadowMask;
 uniform vec3 uProbe[9];
 uniform bool uLightmapOn;
+uniform bool uLightmapDirectionOn;
+uniform bool uShadowMaskOn;
 uniform bool uReceiveShadows;
 uniform bool uReflectionOn;
 
@@ -91,6 +95,19 @@ float PointShadow(vec3 position, vec3 normal) {
     return mix(1.0, lit, uPointShadowParams.x);
 }
 
+// The baked light that falls on a surface of normal n. A direction map gives it a side: a surface that turns towards
+// where the light comes from takes more of it than the normal it was baked for, one that turns away less; light from
+// all round falls alike whatever the side.
+vec3 BakedLight(vec2 uv, vec3 n) {
+    vec3 light = DecodeColor(texture(uLightmap, uv).rgb);
+    if (uLightmapDirectionOn) {
+        vec4 towards = texture(uLightmapDirection, uv);
+        float facing = dot(n, towards.xyz * 2.0 - 1.0) * 0.5 + 0.5;
+        light *= facing / max(towards.a, 1e-4);
+    }
+    return light;
+}
+
 float DistributionGgx(float nh, float a) {
     float a2 = a * a;
     float d = nh * nh * (a2 - 1.0) + 1.0;
@@ -150,6 +167,8 @@ vec3 Shade(Surface s) {
         } else if (uLightSpot[i].y > 0.5) {
             attenuation *= MapShadow(uShadowMap, uShadowMatrix, uShadowParams, s.position, n);
         }
+        // The sun's baked shadows, of what stands still, also where its map does not reach.
+        if (uShadowMaskOn && position.w < 0.5) attenuation *= texture(uShadowMask, s.lightmapUv).r;
         float nl = dot(n, l);
         if (nl <= 0.0 || attenuation <= 0.0) continue;
         vec3 h = normalize(l + v);
@@ -161,7 +180,7 @@ vec3 Shade(Surface s) {
     }
 
     // Baked light replaces the ambient light; the lights still add their direct part.
-    vec3 ambient = uLightmapOn ? DecodeColor(texture(uLightmap, s.lightmapUv).rgb) : ProbeLight(n);
+    vec3 ambient = uLightmapOn ? BakedLight(s.lightmapUv, n) : ProbeLight(n);
     color += diffuseColor * ambient * s.occlusion;
     vec3 r = reflect(-v, n);
     vec3 envFresnel = f0 + (max(vec3(1.0 - roughness), f0) - f0) * pow(1.0 - nv, 5.0);
