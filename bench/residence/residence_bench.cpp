@@ -8,7 +8,6 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
-#include <malloc.h>
 
 #include <chrono>
 #include <thread>
