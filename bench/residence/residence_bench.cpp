@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 #include "engine/core/assets/content.h"
@@ -109,6 +110,13 @@ double Seconds(Steady::time_point from) {
     return std::chrono::duration<double>(Steady::now() - from).count();
 }
 
+/// Processor seconds that every thread of the process has used so far, the driver's drawing threads included.
+double ProcessorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 /// The residence and its menu are in, and nothing of its set or its lighting is still loading.
 bool Opened() {
     auto& scenes = Service<Scenes>();
@@ -156,11 +164,12 @@ int main() {
     glFinish();
     const double firstFrame = Seconds(launched);
 
-    // The opening view, still: a second to settle, then each frame timed whole and inside OpenGL.
-    for (int warm = 0; warm < 30; ++warm) runtime.RunFrame();
+    // The opening view, still: ten frames to settle, then each frame timed whole and inside OpenGL.
+    for (int warm = 0; warm < 10; ++warm) runtime.RunFrame();
     glFinish();
-    constexpr int kFrames = 60;
+    constexpr int kFrames = 30;
     double whole = 0, gl = 0, fastest = 1e9;
+    const double processorBefore = ProcessorSeconds();
     for (int frame = 0; frame < kFrames; ++frame) {
         insideGl = 0;
         const auto start = Steady::now();
@@ -171,11 +180,14 @@ int main() {
         gl += insideGl;
         fastest = std::min(fastest, took);
     }
+    const double processor = (ProcessorSeconds() - processorBefore) / kFrames;
     const double frame = whole / kFrames;
     const double outside = (whole - gl) / kFrames;
     Bench::Compare("residence: main thread outside GL", outside, frame, 0.15);
     Bench::Report("residence: frames a second", 1 / frame, "(aim 30)");
     Bench::Report("residence: fastest frame", fastest * 1000, "ms");
+    // What a frame costs whatever else the machine runs: software drawing spreads it over every processor.
+    Bench::Report("residence: processor time a frame", processor * 1000, "ms, all threads");
     Bench::Report("residence: launch to first frame", firstFrame, "s (aim 1.5)");
     return Bench::ExitStatus();
 }

@@ -118,13 +118,21 @@ std::uint64_t Shader::KeywordBit(std::string_view keyword) const {
     return 0;
 }
 
-const ShaderVariant& Shader::Variant(std::uint64_t keywordMask) const {
-    auto& slot = variants[keywordMask];
+const ShaderVariant& Shader::Variant(std::uint64_t keywordMask, std::uint32_t lightingFeatures) const {
+    lightingFeatures = lit ? lightingFeatures & LightingFeatures::All : 0;
+    const std::pair key{keywordMask, lightingFeatures};
+    auto& slot = variants[key];
     if (slot) return *slot;
 
     std::string defines = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
     for (std::size_t index = 0; index < keywords.size(); ++index) {
         if (keywordMask & (std::uint64_t{1} << index)) defines += "#define " + keywords[index] + " 1\n";
+    }
+    static constexpr const char* kFeatureNames[] = {"SUN_SHADOW_MAP", "SPOT_SHADOW_MAP",  "POINT_SHADOW_MAP",
+                                                    "SOFT_SHADOWS",   "REFLECTION_CUBES", "LIGHTMAPPED",
+                                                    "LIGHTMAP_DIRECTION", "SHADOW_MASK"};
+    for (std::size_t index = 0; index < std::size(kFeatureNames); ++index) {
+        if (lightingFeatures & (1u << index)) defines += std::string("#define ") + kFeatureNames[index] + " 1\n";
     }
     GLuint vertex = 0, fragment = 0;
     try {
@@ -132,7 +140,7 @@ const ShaderVariant& Shader::Variant(std::uint64_t keywordMask) const {
         fragment = Compile(GL_FRAGMENT_SHADER, defines + "#define FRAGMENT 1\n" + source, name);
     } catch (...) {
         if (vertex) glDeleteShader(vertex);
-        variants.erase(keywordMask);
+        variants.erase(key);
         throw;
     }
     const GLuint program = glCreateProgram();
@@ -156,7 +164,7 @@ const ShaderVariant& Shader::Variant(std::uint64_t keywordMask) const {
         std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
         glGetProgramInfoLog(program, length, nullptr, log.data());
         glDeleteProgram(program);
-        variants.erase(keywordMask);
+        variants.erase(key);
         throw Error("Shader \"{}\" does not link: {}", name, log.c_str());
     }
     Detail::CountGpuResource(1);
@@ -284,6 +292,7 @@ const Shader& ShaderLibrary::Add(std::string_view fileName, std::string_view tex
         throw Error("{}: there is a shader \"{}\" already; give this one another name.", fileName, shader->name);
     std::vector<std::string> included;
     shader->source = ResolveIncludes(text, files, included, fileName);
+    shader->lit = std::ranges::find(included, "lighting.glsl") != included.end();
     auto& slot = shaders[shader->name];
     slot = std::move(shader);
     return *slot;
