@@ -128,9 +128,11 @@ const ShaderVariant& Shader::Variant(std::uint64_t keywordMask, std::uint32_t li
     for (std::size_t index = 0; index < keywords.size(); ++index) {
         if (keywordMask & (std::uint64_t{1} << index)) defines += "#define " + keywords[index] + " 1\n";
     }
-    static constexpr const char* kFeatureNames[] = {"SUN_SHADOW_MAP", "SPOT_SHADOW_MAP",  "POINT_SHADOW_MAP",
-                                                    "SOFT_SHADOWS",   "REFLECTION_CUBES", "LIGHTMAPPED",
-                                                    "LIGHTMAP_DIRECTION", "SHADOW_MASK"};
+    // In the order of the bits of LightingFeatures.
+    static constexpr const char* kFeatureNames[] = {
+        "SUN_SHADOW_MAP",   "SPOT_SHADOW_MAP", "POINT_SHADOW_MAP",   "SOFT_SHADOWS",
+        "REFLECTION_CUBES", "LIGHTMAPPED",     "LIGHTMAP_DIRECTION", "SHADOW_MASK",
+    };
     for (std::size_t index = 0; index < std::size(kFeatureNames); ++index) {
         if (lightingFeatures & (1u << index)) defines += std::string("#define ") + kFeatureNames[index] + " 1\n";
     }
