@@ -881,8 +881,15 @@ struct JourneyPlayer::State {
         return {{"objects", Object::LiveCount()}, {"mib", mib}};
     }
 
+#ifdef MORVANE_ADDRESS_CHECKED
+    /// The address checker keeps freed blocks back for a while, so the resident size says nothing of leaks there.
+    static constexpr bool kQuarantinesFreedMemory = true;
+#else
+    static constexpr bool kQuarantinesFreedMemory = false;
+#endif
+
     /// Holds when no more objects exist than when the memory was remembered, and the process holds at most
-    /// `within` MiB more.
+    /// `within` MiB more (objects only under the address checker, which finds leaks itself).
     std::optional<std::string> CheckMemory(const Json& condition) {
         const std::string name = condition["memory"].get<std::string>();
         const auto was = remembered.find(name);
@@ -893,7 +900,8 @@ struct JourneyPlayer::State {
         const double within = condition.value("within", 8.0);
         if (objects > 0)
             return fmt::format("{} more objects exist than at \"{}\", and {:.1f} MiB more", objects, name, grown);
-        if (grown > within) return fmt::format("it holds {:.1f} MiB more than at \"{}\"", grown, name);
+        if (grown > within && !kQuarantinesFreedMemory)
+            return fmt::format("it holds {:.1f} MiB more than at \"{}\"", grown, name);
         return std::nullopt;
     }
 
@@ -1110,6 +1118,18 @@ struct JourneyPlayer::State {
             return;
         }
         if (step.contains("wait")) return Frames(step["wait"].get<double>());
+        if (step.contains("advance")) {
+            // The clock runs on while work is pending, so a worker that is still busy is seen past its time-out.
+            // Frames of a quarter second keep scaled time in step with it, so that fades and notices end as well.
+            const double seconds = step["advance"].get<double>();
+            if (!(seconds > 0)) Fail("\"advance\" takes a number of seconds above 0");
+            constexpr double kStride = 0.25;
+            for (double passed = 0; passed < seconds - 1e-9; passed += kStride) {
+                settings.frame(std::min(kStride, seconds - passed));
+                CheckLog();
+            }
+            return;
+        }
         if (step.contains("until")) {
             const double within = step.value("within", 30.0);
             const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(within);
