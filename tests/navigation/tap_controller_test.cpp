@@ -11,8 +11,6 @@ namespace {
 using namespace Engine;
 using namespace Morvane;
 
-TEST(TapControllerSuite, Placeholder) {}
-
 class TapControllerTest : public EngineTest {
 protected:
     TapControllerTest() {

@@ -170,6 +170,19 @@ TEST_F(LightingScenarios, DirectionMapsAreReadOnlyInDirectionalModeAndWhereThere
 
     EXPECT_TRUE(BuildLightmaps(LightingScenarioData{}, "Empty -> Key").empty());
     EXPECT_THAT(TakeWarnings(), testing::ElementsAre("No lightmaps stored in scenario Empty -> Key"));
+
+    // On the screen: the day's light, come from below the floor, leaves it dark in directional mode only.
+    ASSERT_TRUE(RunUntil([&] { return !Switch().IsChanging() && !Switch().IsSwitching(); }));
+    WritePicture("pictures/below.png", {128, 0, 128, 255});
+    records = GlobalLightmaps::Records();
+    ASSERT_EQ(records.size(), 1u);
+    records[0].direction = LoadAsset<Texture>("pictures/below.png");
+    GlobalLightmaps::Set(records);
+    EXPECT_GT(Centre().x, 180);
+    GlobalLightmaps::SetMode(1);
+    EXPECT_LT(Centre().x, 20);
+    GlobalLightmaps::SetMode(0);
+    EXPECT_GT(Centre().x, 180);
 }
 
 }  // namespace

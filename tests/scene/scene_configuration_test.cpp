@@ -1,10 +1,10 @@
 // The menu takes what a product scene declares: its commands, camera poses, minimap and sun.
 
+#include "scene/lighting/scene_configuration.h"
 #include "engine/io/picture_codecs.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
-#include "scene/lighting/scene_configuration.h"
 #include "support/engine_test.h"
 
 namespace Testing {
@@ -48,7 +48,7 @@ TEST_F(SceneConfigurationImport, TheMenuTakesTheScenesCommandsPosesMinimapAndSun
     EXPECT_TRUE(NearlyEqual(ObjectAt("/Menu/Camera").Position(), Vec3(1, 2, 3), 1e-5f)) << "the first pose of the name";
     EXPECT_FALSE(At<Image>("/Menu/Map").sprite) << "no minimap clears the picture";
 
-    EXPECT_EQ(At<Label>("/Menu/Time").Text(), "—") << "the label waits for the slider";
+    EXPECT_EQ(At<Label>("/Menu/Time").Text(), "14:00") << "the sun's hour from the start";
     At<Slider>("/Menu/Slider").SetValue(1);
     EXPECT_EQ(At<Label>("/Menu/Time").Text(), "21:00");
 }

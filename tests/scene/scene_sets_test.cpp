@@ -63,6 +63,28 @@ TEST_F(SceneSets, LoadTheCommonScenesAndTheChosenVariantWithPhysicsPaused) {
     EXPECT_THAT(Loaded(), testing::ElementsAre("Product", "Shell", "Trees")) << "no variant matches";
 }
 
+TEST_F(SceneSets, FiftyVariantSwitchesLeaveMemoryFlat) {
+    // Each variant brings objects that listen and wait, as furniture with its own behaviours does.
+    for (const char* name : {"FurnitureA", "FurnitureB"}) {
+        WriteContent(fmt::format("scenes/{}.json", name), fmt::format(R"({{"objects": [{{"name": "{}Root",
+            "components": [{{"type": "Toggle"}}, {{"type": "Slider"}}], "children": [{{"name": "Seat"}}]}}]}})", name));
+    }
+    auto& set = MakeSet(R"(, "variantRef": {"UseConstant": false, "Variable": "data/Variant"})");
+    auto variant = LoadAsset<Morvane::DataType::StringVariable>("data/Variant");
+    const auto switchTo = [&](const char* name) {
+        variant->Set(name);
+        ASSERT_TRUE(RunUntil([&] { return !set.IsLoading(); }));
+        RunFrames(2);
+    };
+    ASSERT_TRUE(RunUntil([&] { return !set.IsLoading(); }));
+    switchTo("B");
+    switchTo("A");
+    const LiveCounts before = runtime->Counts();
+    for (int i = 0; i < 50; ++i) switchTo(i % 2 == 0 ? "B" : "A");
+    EXPECT_EQ(runtime->Counts(), before);
+    EXPECT_THAT(Loaded(), testing::ElementsAre("Product", "Shell", "Trees", "FurnitureA"));
+}
+
 TEST_F(SceneSets, ACommonItemSwitchedOffIsUnloadedAndALoadedOneIsNotMadeMainAgain) {
     auto& set = MakeSet(R"(, "variantRef": "A")");
     ASSERT_TRUE(RunUntil([&] { return !set.IsLoading(); }));

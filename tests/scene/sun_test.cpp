@@ -166,16 +166,20 @@ TEST_F(Sun, AnUnreadableBoundIsReportedAndTheOtherStillHolds) {
     EXPECT_EQ(At<Label>("/Day/Time").Text(), "19:00") << "the end, in the zero date's offset of +00:00";
 }
 
-TEST_F(Sun, TheMenuSliderDrivesTheControllerOnlyFromItsNextChange) {
+TEST_F(Sun, TheMenuSliderShowsTheSunAtOnceAndThenDrivesIt) {
     Make(R"({"name": "Menu", "children": [
         {"name": "Slider", "components": [{"type": "Slider"}]}, {"name": "Time", "components": [{"type": "Label"}]}]})");
-    SceneObject& day = Make(R"({"name": "Day", "components": [{"type": "SunTimeController"}]})");
+    SceneObject& day = Make(R"({"name": "Day", "components": [{"type": "SunTimeController", "startPercent": 0.25}]})");
     auto& controller = day.Require<SunTimeController>();
     auto& slider = At<Slider>("/Menu/Slider");
     auto& label = At<Label>("/Menu/Time");
     label.SetText("before");
+    int changes = 0;
+    const auto counted = slider.onValueChanged.Subscribe([&](float) { ++changes; });
     controller.SetController(&slider, &label);
-    EXPECT_EQ(label.Text(), "before");
+    EXPECT_EQ(label.Text(), "10:30") << "the hour from the start";
+    EXPECT_EQ(slider.Value(), 0.25f);
+    EXPECT_EQ(changes, 0) << "put there silently";
     slider.SetValue(0.5f);
     EXPECT_EQ(label.Text(), "14:00");
     DestroyNow(day);

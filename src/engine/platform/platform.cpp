@@ -1,10 +1,16 @@
 #include "engine/platform/platform.h"
 
+#include <malloc.h>
+
 #include "engine/core/runtime.h"
 
 namespace Engine {
 
 Platform StartPlatform(const PlatformOptions& options) {
+    // glibc would hand the graphics driver's per-frame memory back to the kernel at the end of each frame and ask
+    // for it again in the next, which costs a software driver most of its frame.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
     Platform platform;
     platform.window = OpenWindow({.title = options.title,
                                   .size = options.simulatedSize.value_or(options.windowSize),

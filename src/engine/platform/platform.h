@@ -29,7 +29,8 @@ struct Platform {
     std::unique_ptr<Screen> screen;
 };
 
-/// Opens the window and makes the screen, which becomes `Service<Screen>()` of the current run if there is one.
+/// Opens the window and makes the screen, which becomes `Service<Screen>()` of the current run if there is one. It
+/// also has the process keep freed memory up to a few hundred megabytes, as drawing wants.
 /// Throws Error, saying why, when there is no window or no usable OpenGL ES 3.0: the program prints it and exits
 /// with a status other than 0.
 Platform StartPlatform(const PlatformOptions& options);

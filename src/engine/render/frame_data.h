@@ -78,6 +78,19 @@ struct QualityLevel {
 /// Very low, low, medium, high, very high, ultra.
 const std::array<QualityLevel, 6>& QualityLevels();
 
+/// One entry of the global lightmap set: the pictures that draw the baked light of the renderers that name it.
+struct LightmapTextures {
+    std::shared_ptr<GpuTexture> color;  ///< The baked light as seen.
+    /// Where the baked light comes from, for surfaces whose normal turns away from the one it was baked for: in rgb
+    /// the main direction, as long as the share of the light that comes from it (each 0 at 0.5); in alpha the facing
+    /// term, dot(normal, direction) / 2 + 1/2, of the normal it was baked for. A surface that faces as baked takes the
+    /// light unchanged. Read in directional mode only; may be null.
+    std::shared_ptr<GpuTexture> direction;
+    /// In red, how much of the sun reaches each texel past what stands still in the scene, 1 lit and 0 in shadow.
+    /// The sun then still lights these surfaces as it moves, with the baked shadows of the building. May be null.
+    std::shared_ptr<GpuTexture> shadowMask;
+};
+
 /// What lights a frame besides its lights. Shared by every view of the frame.
 struct Environment {
     Color ambient{0.35f, 0.38f, 0.42f};
@@ -87,8 +100,10 @@ struct Environment {
     float shadowDistance = 60;  ///< Metres from the camera up to which shadows are drawn.
     float exposure = 1;
     bool toneMapping = true;
-    /// The global lightmap set, which draws name by index. Null entries count as missing.
-    std::vector<std::shared_ptr<GpuTexture>> lightmaps;
+    /// The global lightmap set, which draws name by index. Entries without a colour map count as missing.
+    std::vector<LightmapTextures> lightmaps;
+    /// The direction maps of the set are read: baked light then falls on a surface by how it faces.
+    bool directionalLightmaps = false;
     /// The reflection that draws without a probe of their own; the sky when null.
     std::shared_ptr<GpuTexture> reflection;
     float reflectionIntensity = 1;

@@ -316,22 +316,16 @@ void Renderer::Cull(const ViewInfo& view, std::span<const DrawItem> items, const
             continue;
         }
         const MaterialData& material = *item.material;
-        const ShaderVariant* variant;
-        try {
-            variant = &material.GetShader()->Variant(material.KeywordMask());
-        } catch (const Error&) {
-            // A faulty shader was reported when it was first compiled; its surfaces are not drawn.
-            continue;
-        }
-        const Visible visible{&item, variant, DistanceSquared(item.worldBounds.center, view.position),
-                              material.RenderQueue()};
+        const Visible visible{&item, material.GetShader(), material.KeywordMask(),
+                              DistanceSquared(item.worldBounds.center, view.position), material.RenderQueue()};
         (material.IsTransparent() ? transparent : opaque).push_back(visible);
         if (item.drawThrough && item.highlight.a > 0) highlighted.push_back(visible);
     }
     std::sort(opaque.begin(), opaque.end(), [](const Visible& a, const Visible& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.item->order != b.item->order) return a.item->order < b.item->order;
-        if (a.variant != b.variant) return a.variant < b.variant;
+        if (a.shader != b.shader) return a.shader < b.shader;
+        if (a.keywords != b.keywords) return a.keywords < b.keywords;
         if (a.item->material != b.item->material) return a.item->material < b.item->material;
         if (a.item->mesh != b.item->mesh) return a.item->mesh < b.item->mesh;
         return a.distance < b.distance;
@@ -522,7 +516,25 @@ void Renderer::DrawCasters(ShadowTarget& target, const ViewInfo& view, std::span
 void Renderer::DrawList(std::span<const Visible> list, const Environment& environment) {
     for (const Visible& visible : list) {
         const DrawItem& item = *visible.item;
-        const ShaderVariant& variant = *visible.variant;
+        const LightmapTextures* maps =
+            item.lightmapIndex >= 0 && item.lightmapIndex < static_cast<int>(environment.lightmaps.size())
+                ? &environment.lightmaps[static_cast<std::size_t>(item.lightmapIndex)]
+                : nullptr;
+        const bool lightmapped = maps && maps->color;
+        const GpuTexture* direction = lightmapped && environment.directionalLightmaps ? maps->direction.get() : nullptr;
+        const GpuTexture* mask = lightmapped ? maps->shadowMask.get() : nullptr;
+        std::uint32_t features = viewFeatures;
+        if (lightmapped) features |= LightingFeatures::Lightmapped;
+        if (direction) features |= LightingFeatures::LightmapDirection;
+        if (mask) features |= LightingFeatures::ShadowMask;
+        const ShaderVariant* found;
+        try {
+            found = &visible.shader->Variant(visible.keywords, features);
+        } catch (const Error&) {
+            // A faulty shader was reported when it was first compiled; its surfaces are not drawn.
+            continue;
+        }
+        const ShaderVariant& variant = *found;
         UseProgram(variant);
         ApplyMaterial(*item.material, variant);
         ApplyBlend(item.material->Blend(), true);
@@ -537,16 +549,15 @@ void Renderer::DrawList(std::span<const Visible> list, const Environment& enviro
             const Mat3 normal = glm::transpose(glm::inverse(Mat3(item.objectToWorld)));
             glUniformMatrix3fv(variant.normalToWorld, 1, GL_FALSE, &normal[0][0]);
         }
-        const bool lightmapped = item.lightmapIndex >= 0 &&
-                                 item.lightmapIndex < static_cast<int>(environment.lightmaps.size()) &&
-                                 environment.lightmaps[static_cast<std::size_t>(item.lightmapIndex)];
         const int lightmap = lightmapped ? item.lightmapIndex : -1;
         if (variant.lightmapOn >= 0) {
             if (lightmap != currentLightmap) {
                 glUniform1i(variant.lightmapOn, lightmapped ? 1 : 0);
-                if (lightmapped)
-                    BindTexture(Units::Lightmap, GL_TEXTURE_2D,
-                                environment.lightmaps[static_cast<std::size_t>(lightmap)]->Id());
+                if (variant.lightmapDirectionOn >= 0) glUniform1i(variant.lightmapDirectionOn, direction ? 1 : 0);
+                if (variant.shadowMaskOn >= 0) glUniform1i(variant.shadowMaskOn, mask ? 1 : 0);
+                if (lightmapped) BindTexture(Units::Lightmap, GL_TEXTURE_2D, maps->color->Id());
+                if (direction) BindTexture(Units::LightmapDirection, GL_TEXTURE_2D, direction->Id());
+                if (mask) BindTexture(Units::ShadowMask, GL_TEXTURE_2D, mask->Id());
                 currentLightmap = lightmap;
             }
             if (lightmapped) {
@@ -601,8 +612,14 @@ void Renderer::DrawSky(const ViewInfo& view, const Environment& environment) {
 void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std::span<const LightInfo> lights,
                       const Environment& environment, RenderTarget* target, IVec2 windowSize, int face) {
     stats = {};
-    // A render inside another (a camera drawn for a material of this frame) leaves nothing to trust.
+    // A render inside another (a camera drawn for a material of this frame) leaves nothing to trust, and the outer
+    // one goes on with its own features.
     ResetState();
+    struct KeepFeatures {
+        std::uint32_t& features;
+        std::uint32_t kept;
+        ~KeepFeatures() { features = kept; }
+    } keepFeatures{viewFeatures, viewFeatures};
     const QualityLevel& quality = Quality();
     const Mat4 worldToClip = view.projection * view.worldToView;
     Cull(view, items, worldToClip);
@@ -657,6 +674,13 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
     if (shadowed) RenderShadows(view, items, *shadowed, environment, frame);
     if (spotShadowed) RenderSpotShadows(view, items, *spotShadowed, frame);
     if (pointShadowed) RenderPointShadows(view, items, *pointShadowed, frame);
+    viewFeatures = 0;
+    if (frame.shadowParams.w > 0) viewFeatures |= LightingFeatures::SunShadowMap;
+    if (frame.spotShadowParams.w > 0) viewFeatures |= LightingFeatures::SpotShadowMap;
+    if (frame.pointShadowParams.w > 0) viewFeatures |= LightingFeatures::PointShadowMap;
+    if (frame.shadowParams.w > 1.5f || frame.spotShadowParams.w > 1.5f || frame.pointShadowParams.w > 1.5f)
+        viewFeatures |= LightingFeatures::SoftShadows;
+    if (quality.reflections) viewFeatures |= LightingFeatures::ReflectionCubes;
 
     glBindBuffer(GL_UNIFORM_BUFFER, frameBuffer);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &frame);

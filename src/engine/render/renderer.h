@@ -61,7 +61,8 @@ public:
 private:
     struct Visible {
         const DrawItem* item;
-        const ShaderVariant* variant;
+        const Shader* shader;
+        std::uint64_t keywords;
         float distance;
         int queue;
     };
@@ -102,6 +103,8 @@ private:
     std::uint32_t emptyVertexArray = 0;
     int qualityIndex = 3;
     RenderStats stats;
+    /// What the lit shaders of the view being drawn need, of the frame's shadow maps and the quality level.
+    std::uint32_t viewFeatures = LightingFeatures::All;
 
     std::vector<Visible> opaque;
     std::vector<Visible> transparent;

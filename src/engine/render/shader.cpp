@@ -118,13 +118,23 @@ std::uint64_t Shader::KeywordBit(std::string_view keyword) const {
     return 0;
 }
 
-const ShaderVariant& Shader::Variant(std::uint64_t keywordMask) const {
-    auto& slot = variants[keywordMask];
+const ShaderVariant& Shader::Variant(std::uint64_t keywordMask, std::uint32_t lightingFeatures) const {
+    lightingFeatures = lit ? lightingFeatures & LightingFeatures::All : 0;
+    const std::pair key{keywordMask, lightingFeatures};
+    auto& slot = variants[key];
     if (slot) return *slot;
 
     std::string defines = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
     for (std::size_t index = 0; index < keywords.size(); ++index) {
         if (keywordMask & (std::uint64_t{1} << index)) defines += "#define " + keywords[index] + " 1\n";
+    }
+    // In the order of the bits of LightingFeatures.
+    static constexpr const char* kFeatureNames[] = {
+        "SUN_SHADOW_MAP",   "SPOT_SHADOW_MAP", "POINT_SHADOW_MAP",   "SOFT_SHADOWS",
+        "REFLECTION_CUBES", "LIGHTMAPPED",     "LIGHTMAP_DIRECTION", "SHADOW_MASK",
+    };
+    for (std::size_t index = 0; index < std::size(kFeatureNames); ++index) {
+        if (lightingFeatures & (1u << index)) defines += std::string("#define ") + kFeatureNames[index] + " 1\n";
     }
     GLuint vertex = 0, fragment = 0;
     try {
@@ -132,7 +142,7 @@ const ShaderVariant& Shader::Variant(std::uint64_t keywordMask) const {
         fragment = Compile(GL_FRAGMENT_SHADER, defines + "#define FRAGMENT 1\n" + source, name);
     } catch (...) {
         if (vertex) glDeleteShader(vertex);
-        variants.erase(keywordMask);
+        variants.erase(key);
         throw;
     }
     const GLuint program = glCreateProgram();
@@ -156,7 +166,7 @@ const ShaderVariant& Shader::Variant(std::uint64_t keywordMask) const {
         std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
         glGetProgramInfoLog(program, length, nullptr, log.data());
         glDeleteProgram(program);
-        variants.erase(keywordMask);
+        variants.erase(key);
         throw Error("Shader \"{}\" does not link: {}", name, log.c_str());
     }
     Detail::CountGpuResource(1);
@@ -186,6 +196,8 @@ const ShaderVariant& Shader::Variant(std::uint64_t keywordMask) const {
     bindUnit("uSpotShadowMap", Units::SpotShadowMap);
     bindUnit("uPointShadowMap", Units::PointShadowMap);
     bindUnit("uLightmap", Units::Lightmap);
+    bindUnit("uLightmapDirection", Units::LightmapDirection);
+    bindUnit("uShadowMask", Units::ShadowMask);
     bindUnit("uReflection", Units::Reflection);
     bindUnit("uSource", Units::Source);
     const GLuint frameBlock = glGetUniformBlockIndex(program, "Frame");
@@ -195,6 +207,8 @@ const ShaderVariant& Shader::Variant(std::uint64_t keywordMask) const {
     variant->normalToWorld = glGetUniformLocation(program, "uNormalToWorld");
     variant->lightmapScaleOffset = glGetUniformLocation(program, "uLightmapST");
     variant->lightmapOn = glGetUniformLocation(program, "uLightmapOn");
+    variant->lightmapDirectionOn = glGetUniformLocation(program, "uLightmapDirectionOn");
+    variant->shadowMaskOn = glGetUniformLocation(program, "uShadowMaskOn");
     variant->probe = glGetUniformLocation(program, "uProbe");
     variant->highlight = glGetUniformLocation(program, "uHighlight");
     variant->receiveShadows = glGetUniformLocation(program, "uReceiveShadows");
@@ -280,6 +294,7 @@ const Shader& ShaderLibrary::Add(std::string_view fileName, std::string_view tex
         throw Error("{}: there is a shader \"{}\" already; give this one another name.", fileName, shader->name);
     std::vector<std::string> included;
     shader->source = ResolveIncludes(text, files, included, fileName);
+    shader->lit = std::ranges::find(included, "lighting.glsl") != included.end();
     auto& slot = shaders[shader->name];
     slot = std::move(shader);
     return *slot;

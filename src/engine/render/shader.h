@@ -55,6 +55,21 @@ inline constexpr int Overlay = 4000;
 class ShaderLibrary;
 struct ShaderVariant;
 
+/// What a lit shader's code needs for one draw, as the renderer knows it from the frame's lights and shadow maps,
+/// its quality level and the draw's lightmap. Each is a define of the same name; code that only runs under one
+/// that is off is left out, which a software driver would otherwise run for every pixel whatever the branch.
+namespace LightingFeatures {
+inline constexpr std::uint32_t SunShadowMap = 1u << 0;
+inline constexpr std::uint32_t SpotShadowMap = 1u << 1;
+inline constexpr std::uint32_t PointShadowMap = 1u << 2;
+inline constexpr std::uint32_t SoftShadows = 1u << 3;
+inline constexpr std::uint32_t ReflectionCubes = 1u << 4;
+inline constexpr std::uint32_t Lightmapped = 1u << 5;
+inline constexpr std::uint32_t LightmapDirection = 1u << 6;
+inline constexpr std::uint32_t ShadowMask = 1u << 7;
+inline constexpr std::uint32_t All = (1u << 8) - 1;
+}  // namespace LightingFeatures
+
 /// A named GLSL program in any of its keyword variants: "Standard", "Unlit", "StandardSection", "Outline",
 /// "HdPipeline/Lit", "HdPipeline/Unlit". Its file starts with lines that declare it:
 ///
@@ -81,9 +96,13 @@ public:
     /// The bit of a keyword in a variant mask, or 0 for one that the shader does not know.
     std::uint64_t KeywordBit(std::string_view keyword) const;
 
-    /// The program for a set of keyword bits, compiled and linked on first use and then kept. Throws Error, with the
-    /// compiler's message, if the code is faulty. Needs the OpenGL context.
-    const ShaderVariant& Variant(std::uint64_t keywordMask) const;
+    /// The program for a set of keyword bits, compiled and linked on first use and then kept. A shader that is lit
+    /// also takes the renderer's LightingFeatures, which leave out of its code what no draw with them can reach;
+    /// others ignore them. Throws Error, with the compiler's message, if the code is faulty. Needs the OpenGL
+    /// context.
+    const ShaderVariant& Variant(std::uint64_t keywordMask, std::uint32_t lightingFeatures = ~0u) const;
+    /// It shades surfaces with the frame's lights, through lighting.glsl.
+    bool IsLit() const { return lit; }
     /// How many variants have been compiled so far.
     int CompiledVariants() const { return static_cast<int>(variants.size()); }
 
@@ -96,7 +115,9 @@ private:
     int queue = Queues::Geometry;
     std::vector<ShaderProperty> properties;
     std::vector<std::string> keywords;
-    mutable std::unordered_map<std::uint64_t, std::unique_ptr<ShaderVariant>> variants;
+    bool lit = false;
+    /// By keyword bits and lighting features.
+    mutable std::map<std::pair<std::uint64_t, std::uint32_t>, std::unique_ptr<ShaderVariant>> variants;
 };
 
 /// Every shader, by name: `Shaders()`. Reading them needs no OpenGL context; their programs are made in the

@@ -1,5 +1,7 @@
 #include "engine/ui/canvas.h"
 
+#include <cmath>
+
 #include "engine/render/components/render_system.h"
 #include "engine/render/gpu_mesh.h"
 #include "engine/ui/graphic.h"
@@ -96,17 +98,24 @@ Canvas& Canvas::DrawingRoot() {
 Camera* Canvas::EventCamera() const {
     if (mode == CanvasMode::Overlay) return nullptr;
     if (camera) return camera.Get();
-    return mode == CanvasMode::World ? Camera::Main() : nullptr;
+    return mode == CanvasMode::World ? Camera::OnScreen() : nullptr;
 }
 
 float Canvas::PixelsPerUnit() const {
     if (mode != CanvasMode::World || !Runtime::Exists()) return scaleFactor;
-    // A canvas in the world has as many pixels as the main camera gives it where it stands.
+    // A canvas in the world has as many pixels as its camera gives it where it stands; one behind the camera, or
+    // nearer than what it draws, as many as at its near plane.
     const Camera* seen = EventCamera();
     if (!seen) return 1;
-    const float distance = std::max(Dot(Owner().Position() - seen->Owner().Position(), seen->Owner().Forward()), 0.01f);
-    const float visible = 2 * distance * std::tan(glm::radians(seen->fieldOfView) / 2);
-    return static_cast<float>(seen->TargetSize().y) / visible * Owner().WorldScale().y;
+    const float ahead = Dot(Owner().Position() - seen->Owner().Position(), seen->Owner().Forward());
+    const float distance = std::max(ahead, std::max(seen->nearPlane, 0.01f));
+    const float visible =
+        seen->orthographic ? 2 * seen->orthographicSize : 2 * distance * std::tan(glm::radians(seen->fieldOfView) / 2);
+    const float exact = static_cast<float>(seen->TargetSize().y) / visible * Owner().WorldScale().y;
+    if (!(exact > 0) || !std::isfinite(exact)) return 1;
+    // In steps of a quarter octave, so that a moving camera neither lays text out again every frame nor draws its
+    // glyphs at ever new sizes.
+    return std::exp2(std::round(std::log2(exact) * 4) / 4);
 }
 
 void Canvas::SetDirty() {

@@ -15,7 +15,7 @@ class GpuMesh;
 enum class CanvasMode {
     Overlay,  ///< Over everything, one world unit a pixel; its rectangle is the screen.
     Camera,   ///< In front of a camera at `planeDistance`, filling its view; drawn over the scene.
-    World,    ///< A rectangle standing in the scene like any object, seen by the main camera.
+    World,    ///< A rectangle standing in the scene like any object, seen by the camera on the screen.
 };
 
 /// The root of a tree of UI elements, which it draws in the order of the tree (later siblings over earlier ones)
@@ -35,7 +35,8 @@ public:
     /// The canvas that draws it: itself, or the canvas above it that it belongs to.
     Canvas& DrawingRoot();
     bool IsRoot() const { return !parentCanvas || overrideSorting; }
-    /// The camera through which its pointers are seen: none for an overlay.
+    /// The camera through which its pointers are seen: none for an overlay; for a world canvas without a camera of
+    /// its own, the main camera, else the one that draws the screen.
     Camera* EventCamera() const;
     /// How many pixels of the screen one unit of the canvas covers.
     float PixelsPerUnit() const;

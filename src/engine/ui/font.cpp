@@ -5,6 +5,7 @@
 #include <hb-ft.h>
 #include <hb.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,9 @@ namespace {
 
 constexpr int kAtlasSize = 1024;
 constexpr int kGlyphGap = 1;  ///< Empty pixels around each glyph, so that filtering never reads a neighbour.
+/// The largest size in pixels that glyphs are drawn at; text larger on the screen is magnified. Even the widest
+/// glyphs of a font stay well inside an atlas at this size.
+constexpr float kLargestPixelSize = 256;
 
 struct FreeType {
     FT_Library library = nullptr;
@@ -91,7 +95,9 @@ struct Font::Face {
             FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_LIGHT) == 0) {
             const FT_Bitmap& bitmap = ft->glyph->bitmap;
             const IVec2 size(static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows));
-            if (size.x > 0 && size.y > 0) {
+            // A picture that no atlas can hold is left out rather than written past the atlas's pixels.
+            const int room = kAtlasSize - 2 * kGlyphGap;
+            if (size.x > 0 && size.y > 0 && size.x <= room && size.y <= room) {
                 const IVec2 at = Place(size);
                 Picture& picture = atlases.back()->EditPixels();
                 for (int row = 0; row < size.y; ++row) {
@@ -211,7 +217,10 @@ float LinePitch(float size) {
 
 TextLayout SetText(std::span<const TextRun> runs, const TextSettings& settings) {
     TextLayout layout;
-    const float ppu = settings.pixelsPerUnit > 0 ? settings.pixelsPerUnit : 1;
+    float largest = 0;
+    for (const TextRun& run : runs) largest = std::max(largest, run.style.size);
+    float ppu = settings.pixelsPerUnit > 0 && std::isfinite(settings.pixelsPerUnit) ? settings.pixelsPerUnit : 1;
+    if (largest * ppu > kLargestPixelSize) ppu = kLargestPixelSize / largest;
     const Asset<Font> fallback = Font::Default();
     std::vector<const Font*> fonts;
     std::vector<ShapedGlyph> shaped;

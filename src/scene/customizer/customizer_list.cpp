@@ -213,6 +213,13 @@ Engine::Task<> GenericCustomizerCommandItemUI::OnItemsChanged() {
     selectionState->SetIsOn(co_await list->GetItemStateAsync(mItemIdx));
 }
 
+void BuildCustomizerList::Describe(Engine::TypeBuilder<BuildCustomizerList>& type) {
+    type.Field("model", &BuildCustomizerList::model)
+        .Field("parent", &BuildCustomizerList::parent)
+        .Field("spritePath", &BuildCustomizerList::spritePath);
+}
+
 }  // namespace Morvane::Customizer
 
-ENGINE_REGISTER(Morvane::Customizer::GenericCustomizerCommandUI, Morvane::Customizer::GenericCustomizerCommandItemUI);
+ENGINE_REGISTER(Morvane::Customizer::GenericCustomizerCommandUI, Morvane::Customizer::GenericCustomizerCommandItemUI,
+                Morvane::Customizer::BuildCustomizerList);

@@ -104,4 +104,15 @@ public:
     Engine::Task<> OnItemsChanged() override;
 };
 
+/// Holds what a list of finishes is built from in a scene: the view to repeat, where the views go and where their
+/// icons lie. It does nothing itself; scenes keep it beside a list for whoever builds one.
+class BuildCustomizerList : public Engine::Behaviour {
+public:
+    static void Describe(Engine::TypeBuilder<BuildCustomizerList>& type);
+
+    Engine::Asset<Engine::Template> model;
+    Engine::Handle<Engine::SceneObject> parent;
+    std::string spritePath = "Textures/SpacePlanner/UI/CustomMaterialIcon/";
+};
+
 }  // namespace Morvane::Customizer

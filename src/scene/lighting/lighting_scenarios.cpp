@@ -71,6 +71,8 @@ int GlobalLightmaps::Mode() {
 
 void GlobalLightmaps::SetMode(int mode) {
     Global().mode = mode;
+    if (Engine::RenderSystem* system = Engine::RenderSystem::Find())
+        system->environment.directionalLightmaps = mode != 0;
 }
 
 const std::vector<LightmapRecord>& GlobalLightmaps::Records() {
@@ -81,9 +83,14 @@ void GlobalLightmaps::Set(std::vector<LightmapRecord> records) {
     Global().records = std::move(records);
     Engine::RenderSystem* system = Engine::RenderSystem::Find();
     if (!system) return;
+    const auto gpu = [](const Engine::Asset<Engine::Texture>& texture) {
+        return texture ? texture->Gpu() : std::shared_ptr<Engine::GpuTexture>();
+    };
     auto& drawn = system->environment.lightmaps;
     drawn.clear();
-    for (const LightmapRecord& record : Global().records) drawn.push_back(record.color ? record.color->Gpu() : nullptr);
+    for (const LightmapRecord& record : Global().records)
+        drawn.push_back({gpu(record.color), gpu(record.direction), gpu(record.shadowMask)});
+    system->environment.directionalLightmaps = Global().mode != 0;
 }
 
 std::vector<LightmapRecord> BuildLightmaps(const LightingScenarioData& data, const std::string& what) {

@@ -58,10 +58,11 @@ struct LightmapRecord {
 class GlobalLightmaps {
 public:
     static int Mode();
+    /// 0 non-directional, anything else directional: the renderer then reads the direction maps.
     static void SetMode(int mode);
     /// The set as a scenario last put it in; empty after a scenario without lightmaps.
     static const std::vector<LightmapRecord>& Records();
-    /// Puts in the set, and its colour maps into the renderer when one draws.
+    /// Puts in the set, and its colour maps, direction maps and shadow masks into the renderer when one draws.
     static void Set(std::vector<LightmapRecord> records);
 };
 

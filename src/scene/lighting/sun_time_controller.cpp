@@ -105,6 +105,11 @@ void SunTimeController::SetController(Engine::Slider* slider, Engine::Label* lab
     controlSlider = slider;
     sliderChanged.Reset();
     if (slider) sliderChanged = slider->onValueChanged.Subscribe([this](float value) { SetPercent(value); });
+    // A menu bound to a sun that already stands shows its hour at once, and its slider where the sun is, rather
+    // than an empty label until the slider moves.
+    if (!isInit) return;
+    if (slider) slider->SetValueSilently(mPercent);
+    if (label) label->SetText(CurrentDateTime().Format(displayDateTimeFormat));
 }
 
 // SunTimeBehaviour

@@ -43,7 +43,8 @@ public:
     float Percent() const { return mPercent; }
     void SetPercentProperty(float value);
     void SetPercent(float p);
-    /// Binds the menu's slider and label; both follow from the slider's next change.
+    /// Binds the menu's slider and label. Once initialised, the slider is put at the current fraction, silently,
+    /// and the label shows the current time; both then follow the slider.
     void SetController(Engine::Slider* slider, Engine::Label* label);
     VornTools::LocalDateTime CurrentDateTime() const;
     bool IsInitialised() const { return isInit; }

@@ -151,8 +151,9 @@ TEST_F(Lighting, LightmapsLightWhatNamesThemAndABadIndexMeansNone) {
     halves.At(0, 0) = {255, 0, 0, 255};
     halves.At(1, 0) = {0, 255, 0, 255};
     Environment environment = Plain();
-    environment.lightmaps = {GpuTexture::FromPicture(halves, false, GpuTexture::Format::Rgba8,
-                                                     {.wrap = TextureWrap::Clamp, .filter = TextureFilter::Point})};
+    environment.lightmaps = {
+        {.color = GpuTexture::FromPicture(halves, false, GpuTexture::Format::Rgba8,
+                                          {.wrap = TextureWrap::Clamp, .filter = TextureFilter::Point})}};
     const ViewInfo view = LookAt({0, 0, -2}, {0, 0, 0}, kSize);
     struct Case {
         int index;
@@ -173,6 +174,62 @@ TEST_F(Lighting, LightmapsLightWhatNamesThemAndABadIndexMeansNone) {
         const Picture picture = Draw(view, {&item, 1}, {}, environment, kSize);
         EXPECT_THAT(Mean(picture, 40, 40, 16, 16), NearColor(test.expected, 3));
     }
+}
+
+TEST_F(Lighting, DirectionMapsTurnBakedLightBySideAndShadowMasksKeepTheSunOffWhatTheyShade) {
+    const GpuMesh quad(Shapes::Quad());
+    const MaterialData white = Standard(Colors::White);
+    const auto texture = [](Pixel pixel) {
+        return GpuTexture::FromPicture(Picture(1, 1, Channels::Rgba, pixel), false, GpuTexture::Format::Rgba8,
+                                       {.wrap = TextureWrap::Clamp, .filter = TextureFilter::Point});
+    };
+    // The quad faces the camera, along -z.
+    const ViewInfo view = LookAt({0, 0, -2}, {0, 0, 0}, kSize);
+    DrawItem item = Item(quad, white, glm::scale(Mat4(1), Vec3(3)));
+    item.lightmapIndex = 0;
+    const auto brightness = [&](const Environment& environment, std::span<const LightInfo> lights) {
+        return Brightness(Mean(Draw(view, {&item, 1}, lights, environment, kSize), 40, 40, 16, 16));
+    };
+
+    Environment environment = Plain();
+    environment.lightmaps = {{.color = texture({255, 255, 255, 255})}};
+    const float plain = brightness(environment, {});
+    ASSERT_GT(plain, 240);
+    struct Case {
+        const char* what;
+        bool directional;
+        Pixel direction;
+        float low, high;  ///< Of the plain lightmap's brightness.
+    };
+    const Case cases[] = {
+        {"from the side the surface faces", true, {128, 128, 0, 255}, 0.97f, 1.03f},
+        {"from behind it", true, {128, 128, 255, 255}, 0, 0.05f},
+        {"from across it", true, {255, 128, 128, 255}, 0.5f, 0.9f},
+        {"from all round, whatever the side", true, {128, 128, 128, 128}, 0.97f, 1.03f},
+        {"not read outside directional mode", false, {128, 128, 255, 255}, 0.97f, 1.03f},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        environment.directionalLightmaps = test.directional;
+        environment.lightmaps[0].direction = texture(test.direction);
+        const float seen = brightness(environment, {});
+        EXPECT_GE(seen, test.low * plain);
+        EXPECT_LE(seen, test.high * plain);
+    }
+
+    // Only the sun, which shines on the quad; its mask in red.
+    environment = Plain();
+    environment.lightmaps = {{.color = texture({0, 0, 0, 255})}};
+    const LightInfo sun{.direction = {0, 0, 1}};
+    const float open = brightness(environment, {&sun, 1});
+    ASSERT_GT(open, 100);
+    environment.lightmaps[0].shadowMask = texture({0, 255, 255, 255});
+    EXPECT_LT(brightness(environment, {&sun, 1}), 3) << "in the mask's shadow";
+    environment.lightmaps[0].shadowMask = texture({255, 0, 0, 255});
+    EXPECT_NEAR(brightness(environment, {&sun, 1}), open, 2) << "where the mask is lit";
+    const LightInfo lamp{.kind = LightKind::Point, .position = {0, 0, -1}, .range = 5};
+    environment.lightmaps[0].shadowMask = texture({0, 0, 0, 255});
+    EXPECT_GT(brightness(environment, {&lamp, 1}), 20) << "a lamp has no mask";
 }
 
 TEST_F(Lighting, ASectionPlaneCutsAwayWhatLiesAheadOfIt) {

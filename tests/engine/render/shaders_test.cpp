@@ -17,10 +17,22 @@ TEST_F(ShaderPrograms, EveryShaderCompilesWithEachKeywordAndKeepsItsVariants) {
             SCOPED_TRACE(keyword);
             EXPECT_NO_THROW(shader.Variant(shader.KeywordBit(keyword)));
         }
+        // A lit shader compiles with any of the lighting features left out, and an unlit one ignores them.
+        if (shader.IsLit()) {
+            EXPECT_NO_THROW(shader.Variant(0, 0));
+            for (std::uint32_t feature = 1; feature & LightingFeatures::All; feature <<= 1) {
+                SCOPED_TRACE(feature);
+                EXPECT_NO_THROW(shader.Variant(0, feature));
+                EXPECT_NO_THROW(shader.Variant(0, LightingFeatures::All & ~feature));
+            }
+        }
         const int compiled = shader.CompiledVariants();
         shader.Variant(0);
-        EXPECT_EQ(shader.CompiledVariants(), compiled);
+        shader.Variant(0, LightingFeatures::SoftShadows);
+        EXPECT_EQ(shader.CompiledVariants(), compiled) << "each variant is compiled once";
     }
+    EXPECT_TRUE(Shaders().Get("Standard").IsLit());
+    EXPECT_FALSE(Shaders().Get("Unlit").IsLit());
 }
 
 TEST_F(ShaderPrograms, ACompilerFaultIsReportedWithItsMessage) {

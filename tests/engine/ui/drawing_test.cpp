@@ -231,6 +231,43 @@ TEST_F(UiDrawing, RightToLeftTextReadsFromTheRightAmongLeftToRightText) {
     Keep(Draw(), "right_to_left");
 }
 
+TEST_F(UiDrawing, AWorldLabelShowsThroughTheScreensCameraAndKeepsItsGlyphsInsideTheirAtlas) {
+    // A tag in the scene, as a measure's length: no camera is the main one, so the one on the screen shows it.
+    LoadScene(R"([
+        {"name": "Eye", "position": [0, 0, -2],
+         "components": [{"type": "Camera", "clear": "SolidColor", "background": [0, 0, 0, 1]}]},
+        {"name": "Walker", "active": false, "tag": "MainCamera", "position": [0, 0, 0.05],
+         "components": [{"type": "Camera", "clear": "SolidColor", "background": [0, 0, 0, 1]}]},
+        {"name": "Tag", "rect": {"size": [120, 40]}, "scale": 0.01, "components": [{"type": "Canvas", "mode": "World"}],
+         "children": [{"name": "Text", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+                       "components": [{"type": "Label", "text": "2.5 m", "fontSize": 20, "alignment": "MiddleCenter",
+                                       "wrap": false}]}]}])");
+    const Picture picture = Draw();
+    Keep(picture, "world_label");
+    EXPECT_GT(Inked(picture, {100, 80, 120, 40}), 40) << "the length reads in the middle of the view";
+
+    auto insideAtlas = [](const TextLayout& laid) {
+        for (const PlacedGlyph& glyph : laid.glyphs) {
+            if (glyph.uvMin.x < 0 || glyph.uvMin.y < 0 || glyph.uvMax.x > 1 || glyph.uvMax.y > 1) return false;
+        }
+        return !laid.glyphs.empty();
+    };
+    auto& label = At<Label>("/Tag/Text");
+    EXPECT_TRUE(insideAtlas(label.Layout()));
+
+    // The walker's camera, tagged main while it was off, comes on with the tag just behind it: the label is drawn
+    // for it at the density of its near plane, not at thousands of pixels a glyph.
+    ObjectAt("/Walker").SetActive(true);
+    Draw();
+    EXPECT_LT(At<Canvas>("/Tag").PixelsPerUnit(), 8);
+    EXPECT_TRUE(insideAtlas(label.Layout()));
+
+    // However large text stands on the screen, its glyphs are drawn at a size that fits.
+    const TextLayout huge = Engine::SetText(std::vector<TextRun>{{"Wm", {.size = 20}, 0}}, {.pixelsPerUnit = 600});
+    EXPECT_TRUE(insideAtlas(huge));
+    EXPECT_NEAR(huge.size.y, LinePitch(20), 1) << "in the same units as at any density";
+}
+
 TEST_F(UiDrawing, LabelsAreSharpAtEveryScaleAndWrapInTheirWidth) {
     LoadScene(R"([
         {"name": "Camera", "components": [{"type": "Camera", "clear": "SolidColor", "background": [0, 0, 0, 1]}]},

@@ -100,6 +100,9 @@ public:
     static std::vector<Camera*> AllCameras();
     /// The first enabled camera tagged "MainCamera", or null.
     static Camera* Main();
+    /// The main camera, else the camera whose picture the screen shows: the deepest enabled one without a target.
+    /// Null when no camera draws the screen.
+    static Camera* OnScreen();
 
     ViewInfo View(IVec2 targetSize) const;
 

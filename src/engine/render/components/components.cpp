@@ -305,11 +305,26 @@ std::vector<Camera*> Camera::AllCameras() {
     return all;
 }
 
+// Both walk the enabled cameras as AllCameras orders them, without making the list: canvases ask every frame.
 Camera* Camera::Main() {
-    for (Camera* camera : AllCameras()) {
-        if (camera->Owner().Tag() == "MainCamera") return camera;
+    RenderSystem* system = RenderSystem::Find();
+    if (!system) return nullptr;
+    Camera* first = nullptr;
+    for (Camera* camera : system->cameras) {
+        if (camera->Owner().Tag() == "MainCamera" && (!first || camera->depth < first->depth)) first = camera;
     }
-    return nullptr;
+    return first;
+}
+
+Camera* Camera::OnScreen() {
+    if (Camera* main = Main()) return main;
+    RenderSystem* system = RenderSystem::Find();
+    if (!system) return nullptr;
+    Camera* shown = nullptr;
+    for (Camera* camera : system->cameras) {
+        if (!camera->target && (!shown || camera->depth >= shown->depth)) shown = camera;
+    }
+    return shown;
 }
 
 void Blit(RenderTexture& source, RenderTexture* destination, Material* material) {

@@ -48,9 +48,9 @@ void SceneLighting::InstallLightmaps() const {
     RenderSystem* system = RenderSystem::Find();
     if (!system || lightmaps.empty()) return;
     Environment& environment = system->environment;
-    environment.lightmaps.resize(lightmaps.size());
+    environment.lightmaps.assign(lightmaps.size(), {});
     for (std::size_t index = 0; index < lightmaps.size(); ++index)
-        environment.lightmaps[index] = lightmaps[index] ? lightmaps[index]->Gpu() : nullptr;
+        if (lightmaps[index]) environment.lightmaps[index].color = lightmaps[index]->Gpu();
 }
 
 void SceneLighting::OnEnable() {
@@ -64,8 +64,8 @@ void SceneLighting::OnDisable() {
     // Only its own set goes with it: a lighting scenario may have put in another since.
     auto& drawn = system->environment.lightmaps;
     const bool own = drawn.size() == lightmaps.size() &&
-                     std::ranges::equal(drawn, lightmaps, [](const std::shared_ptr<GpuTexture>& gpu, const Asset<Texture>& map) {
-                         return map ? gpu == map->Gpu() : gpu == nullptr;
+                     std::ranges::equal(drawn, lightmaps, [](const LightmapTextures& gpu, const Asset<Texture>& map) {
+                         return map ? gpu.color == map->Gpu() : gpu.color == nullptr;
                      });
     if (own) drawn.clear();
 }

@@ -6,8 +6,12 @@ uniform highp sampler2DShadow uSpotShadowMap;
 uniform highp sampler2DShadow uPointShadowMap;
 uniform highp samplerCube uReflection;
 uniform sampler2D uLightmap;
+uniform sampler2D uLightmapDirection;
+uniform sampler2D uShadowMask;
 uniform vec3 uProbe[9];
 uniform bool uLightmapOn;
+uniform bool uLightmapDirectionOn;
+uniform bool uShadowMaskOn;
 uniform bool uReceiveShadows;
 uniform bool uReflectionOn;
 
@@ -49,15 +53,16 @@ float MapShadow(highp sampler2DShadow map, mat4 matrix, vec4 params, vec3 positi
     vec3 at = shadow.xyz / shadow.w;
     if (at.x <= 0.0 || at.x >= 1.0 || at.y <= 0.0 || at.y >= 1.0 || at.z >= 1.0) return 1.0;
     float lit;
-    if (kind < 1.5) {
-        lit = texture(map, at);
-    } else {
+#ifdef SOFT_SHADOWS
+    if (kind > 1.5) {
         // Twelve filtered taps over a few texels give a soft edge without banding.
         float radius = params.z;
         lit = 0.0;
         for (int i = 0; i < 12; ++i) lit += texture(map, vec3(at.xy + kPoisson[i] * radius, at.z));
         lit /= 12.0;
-    }
+    } else
+#endif
+    lit = texture(map, at);
     // Fade out towards the edge of the map rather than end at a line.
     vec2 edge = min(at.xy, 1.0 - at.xy);
     float fade = clamp(min(edge.x, edge.y) * 20.0, 0.0, 1.0);
@@ -77,9 +82,8 @@ float PointShadow(vec3 position, vec3 normal) {
     vec3 at = shadow.xyz / shadow.w;
     if (at.z >= 1.0) return 1.0;
     float lit;
-    if (kind < 1.5) {
-        lit = texture(uPointShadowMap, at);
-    } else {
+#ifdef SOFT_SHADOWS
+    if (kind > 1.5) {
         // The taps stay within the face's tile.
         vec2 low = vec2(float(face % 3) / 3.0, float(face / 3) / 2.0) + uPointShadowParams.z;
         vec2 high = low + vec2(1.0 / 3.0, 0.5) - 2.0 * uPointShadowParams.z;
@@ -87,8 +91,25 @@ float PointShadow(vec3 position, vec3 normal) {
         for (int i = 0; i < 12; ++i)
             lit += texture(uPointShadowMap, vec3(clamp(at.xy + kPoisson[i] * uPointShadowParams.z, low, high), at.z));
         lit /= 12.0;
-    }
+    } else
+#endif
+    lit = texture(uPointShadowMap, at);
     return mix(1.0, lit, uPointShadowParams.x);
+}
+
+// The baked light that falls on a surface of normal n. A direction map gives it a side: a surface that turns towards
+// where the light comes from takes more of it than the normal it was baked for, one that turns away less; light from
+// all round falls alike whatever the side.
+vec3 BakedLight(vec2 uv, vec3 n) {
+    vec3 light = DecodeColor(texture(uLightmap, uv).rgb);
+#ifdef LIGHTMAP_DIRECTION
+    if (uLightmapDirectionOn) {
+        vec4 towards = texture(uLightmapDirection, uv);
+        float facing = dot(n, towards.xyz * 2.0 - 1.0) * 0.5 + 0.5;
+        light *= facing / max(towards.a, 1e-4);
+    }
+#endif
+    return light;
 }
 
 float DistributionGgx(float nh, float a) {
@@ -103,10 +124,12 @@ float VisibilitySmith(float nv, float nl, float a) {
 }
 
 vec3 Reflection(vec3 direction, float roughness) {
+#ifdef REFLECTION_CUBES
     if (uReflectionOn) {
         float levels = log2(float(textureSize(uReflection, 0).x));
         return DecodeColor(textureLod(uReflection, direction, roughness * levels).rgb);
     }
+#endif
     return SkyColor(direction, roughness * roughness);
 }
 
@@ -143,13 +166,22 @@ vec3 Shade(Surface s) {
                 attenuation *= smoothstep(uLightDirection[i].w, uLightSpot[i].x, cosine);
             }
         }
-        if (uLightSpot[i].y > 2.5) {
-            attenuation *= PointShadow(s.position, n);
-        } else if (uLightSpot[i].y > 1.5) {
+        // Which map the light casts into, if any: 1 the sun's, 2 the spot light's, 3 the point light's.
+        float map = uLightSpot[i].y;
+#ifdef POINT_SHADOW_MAP
+        if (map > 2.5) attenuation *= PointShadow(s.position, n);
+#endif
+#ifdef SPOT_SHADOW_MAP
+        if (map > 1.5 && map < 2.5)
             attenuation *= MapShadow(uSpotShadowMap, uSpotShadowMatrix, uSpotShadowParams, s.position, n);
-        } else if (uLightSpot[i].y > 0.5) {
-            attenuation *= MapShadow(uShadowMap, uShadowMatrix, uShadowParams, s.position, n);
-        }
+#endif
+#ifdef SUN_SHADOW_MAP
+        if (map > 0.5 && map < 1.5) attenuation *= MapShadow(uShadowMap, uShadowMatrix, uShadowParams, s.position, n);
+#endif
+#ifdef SHADOW_MASK
+        // The sun's baked shadows, of what stands still, also where its map does not reach.
+        if (uShadowMaskOn && position.w < 0.5) attenuation *= texture(uShadowMask, s.lightmapUv).r;
+#endif
         float nl = dot(n, l);
         if (nl <= 0.0 || attenuation <= 0.0) continue;
         vec3 h = normalize(l + v);
@@ -161,7 +193,11 @@ vec3 Shade(Surface s) {
     }
 
     // Baked light replaces the ambient light; the lights still add their direct part.
-    vec3 ambient = uLightmapOn ? DecodeColor(texture(uLightmap, s.lightmapUv).rgb) : ProbeLight(n);
+#ifdef LIGHTMAPPED
+    vec3 ambient = uLightmapOn ? BakedLight(s.lightmapUv, n) : ProbeLight(n);
+#else
+    vec3 ambient = ProbeLight(n);
+#endif
     color += diffuseColor * ambient * s.occlusion;
     vec3 r = reflect(-v, n);
     vec3 envFresnel = f0 + (max(vec3(1.0 - roughness), f0) - f0) * pow(1.0 - nv, 5.0);
