@@ -489,7 +489,7 @@ void SpacePlanner2dPathRenderBehaviour::FitLabel(Vec2 at) {
     if (designedLabelScale <= 0) return;
     float width = 0;
     for (const Engine::Label* label : {infoText.Get(), infoTags.Get()}) {
-        if (label) width = std::max(width, label->PreferredSize(0));
+        if (label && label->Owner().IsActive()) width = std::max(width, label->PreferredSize(0));
     }
     const auto* rect = infoNode->Get<Engine::UiRect>();
     const float height = rect ? rect->Size().y : 0;
