@@ -25,9 +25,27 @@ add_dependencies(content written_content)
 #
 # A step that writes below MORVANE_SHARE_DIR. It runs again when one of its INPUTS changes or a step that
 # it comes AFTER has run, but not merely because its program was linked again. "written_content" names the
-# copy of content/.
+# copy of content/. Under the address checker the steps do not look for leaks: the ones that draw leave the GL
+# driver's allocations behind, as the drawing tests do.
 function(morvane_content_step name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "INPUTS;AFTER")
+    if(MORVANE_SANITIZE MATCHES "address")
+        set(commands "")
+        set(after_command OFF)
+        foreach(word IN LISTS arg_UNPARSED_ARGUMENTS)
+            if(word STREQUAL "COMMAND")
+                list(APPEND commands COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0)
+                set(after_command ON)
+                continue()
+            endif()
+            if(after_command AND TARGET ${word})
+                set(word $<TARGET_FILE:${word}>)
+            endif()
+            list(APPEND commands ${word})
+            set(after_command OFF)
+        endforeach()
+        set(arg_UNPARSED_ARGUMENTS ${commands})
+    endif()
     set(stamp ${PROJECT_BINARY_DIR}/stamps/${name})
     list(TRANSFORM arg_AFTER PREPEND ${PROJECT_BINARY_DIR}/stamps/ OUTPUT_VARIABLE earlier_stamps)
     set_source_files_properties(${earlier_stamps} ${stamp} PROPERTIES GENERATED ON)

@@ -144,6 +144,33 @@ TEST_F(Jobs, ThatAreAbortedNeverComplete) {
     EXPECT_TRUE(neverStarted->Update());
 }
 
+/// Works until its stop token says stop.
+class StoppableJob : public Thread {
+public:
+    std::atomic<bool> heard = false;
+
+protected:
+    void ThreadFunction() override {
+        const std::stop_token stop = StopToken();
+        while (!stop.stop_requested()) std::this_thread::yield();
+        heard = true;
+    }
+    void OnFinished() override {}
+};
+
+TEST_F(Jobs, HearAnAbortAndTheEndOfTheRunThroughTheirStopToken) {
+    const auto aborted = std::make_shared<StoppableJob>();
+    aborted->Start();
+    aborted->Abort();
+    ASSERT_TRUE(RunUntil([] { return !Engine::PendingWork::Any(); }));
+    EXPECT_TRUE(aborted->heard);
+
+    const auto running = std::make_shared<StoppableJob>();
+    running->Start();
+    runtime.reset();  // the end of the run stops its workers and joins them
+    EXPECT_TRUE(running->heard);
+}
+
 TEST_F(Jobs, OutliveAnOwnerThatDropsThem) {
     std::atomic<bool> release = false;
     std::weak_ptr<CountingJob> watched;

@@ -1110,6 +1110,18 @@ struct JourneyPlayer::State {
             return;
         }
         if (step.contains("wait")) return Frames(step["wait"].get<double>());
+        if (step.contains("advance")) {
+            // The clock runs on while work is pending, so a worker that is still busy is seen past its time-out.
+            // Frames of a quarter second keep scaled time in step with it, so that fades and notices end as well.
+            const double seconds = step["advance"].get<double>();
+            if (!(seconds > 0)) Fail("\"advance\" takes a number of seconds above 0");
+            constexpr double kStride = 0.25;
+            for (double passed = 0; passed < seconds - 1e-9; passed += kStride) {
+                settings.frame(std::min(kStride, seconds - passed));
+                CheckLog();
+            }
+            return;
+        }
         if (step.contains("until")) {
             const double within = step.value("within", 30.0);
             const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(within);

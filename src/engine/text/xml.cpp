@@ -26,6 +26,11 @@ bool IsMarked(const Field& field, std::string_view how) {
     return MarkerOf(field.markers, "xml") == how;
 }
 
+/// A class that has no form in documents.
+bool HasNoForm(const TypeInfo& type) {
+    return MarkerOf(type.markers, "xml") == "ignore";
+}
+
 std::string XmlName(const Field& field) {
     const std::string_view name = MarkerOf(field.markers, "xmlName");
     return name.empty() ? field.name : std::string(name);
@@ -122,7 +127,7 @@ private:
         }
         if (const auto* pointer = dynamic_cast<const PointerType*>(&type)) {
             const Instance pointee = pointer->Pointee(value);
-            if (!pointee) return;
+            if (!pointee || HasNoForm(*pointee.type)) return;
             pugi::xml_node node = parent.append_child(name.c_str());
             if (pointee.type != &pointer->Declared()) {
                 node.append_attribute("xsi:type").set_value(pointee.type->name.c_str());
@@ -236,6 +241,7 @@ private:
                 if (!kind || !kind->IsA(pointer->Declared())) {
                     Fail(node, fmt::format("\"{}\" is no kind of {}.", named.value(), pointer->Declared().name));
                 }
+                if (HasNoForm(*kind)) Fail(node, fmt::format("{} has no form in documents.", kind->name));
             }
             if (!kind->create) Fail(node, fmt::format("{} is abstract: name its kind with xsi:type.", kind->name));
             const Instance made = pointer->Emplace(value, kind);

@@ -20,7 +20,9 @@
 /// Values: texts as they are; integers in decimal; booleans "true" or "false"; floats as invariant text that
 /// reads back to the same value ("0.001", "10", "1E-05"); enumerations by name; vectors, rotations, colours and
 /// rectangles as child elements x, y, z, w, or r, g, b, a, or x, y, width, height. An item held by a pointer
-/// whose class is not the declared one carries that class's name in `xsi:type`, its first attribute.
+/// whose class is not the declared one carries that class's name in `xsi:type`, its first attribute. A class
+/// marked `.TypeMarked("xml", "ignore")` has no form in documents: an item that points to one is left out, and a
+/// document that names it is faulty.
 ///
 /// Reading leaves a member that the document does not name as it was, so a missing element differs from an empty
 /// one. Unknown elements and attributes are skipped; a value that does not fit its field is an Error that names

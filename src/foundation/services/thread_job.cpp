@@ -35,7 +35,10 @@ void Thread::Start() {
 
 void Thread::Run(const std::stop_token& stop) {
     // The end of the run asks every worker to stop; the work hears of it as of an Abort.
-    const std::stop_callback stopped(stop, [this] { SetHasBeenAborted(true); });
+    const std::stop_callback stopped(stop, [this] {
+        SetHasBeenAborted(true);
+        stopping.request_stop();
+    });
     try {
         ThreadFunction();
         SetIsDone(true);
@@ -49,6 +52,7 @@ void Thread::Run(const std::stop_token& stop) {
 void Thread::Abort() {
     SetHasBeenAborted(true);
     SetIsDone(true);
+    stopping.request_stop();
 }
 
 bool Thread::Update() {

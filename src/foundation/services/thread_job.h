@@ -17,9 +17,9 @@ namespace VornTools {
 /// finished one by HasBeenAborted. OnFinished runs on the main thread at each Update after the work is done,
 /// unless the job was stopped; owners stop polling at the first true.
 ///
-/// ThreadFunction runs on the worker. It checks HasBeenAborted in its long loops and returns once that is true,
-/// writing nothing further: that is also how the end of the run stops it. An exception that escapes it is logged
-/// and stops the job as Abort does. A job is started once.
+/// ThreadFunction runs on the worker. It checks HasBeenAborted in its long loops, or hands StopToken to work that
+/// takes one, and returns once a stop is asked for, writing nothing further: that is also how the end of the run
+/// stops it. An exception that escapes it is logged and stops the job as Abort does. A job is started once.
 class Thread : public std::enable_shared_from_this<Thread> {
 public:
     Thread() = default;
@@ -47,6 +47,8 @@ public:
     Engine::Routine WaitFor();
 
 protected:
+    /// Stopped by Abort and by the end of the run, as HasBeenAborted is.
+    std::stop_token StopToken() const { return stopping.get_token(); }
     /// The work, on the worker thread.
     virtual void ThreadFunction() = 0;
     /// Takes the results over, on the main thread.
@@ -60,6 +62,7 @@ private:
     bool m_IsDone = false;
     bool m_HasBeenAborted = false;
     bool started = false;
+    std::stop_source stopping;
     Engine::Task<> m_Thread;
 };
 

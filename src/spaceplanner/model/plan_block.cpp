@@ -44,15 +44,29 @@ void SpacePlannerBlock::Describe(Engine::TypeBuilder<SpacePlannerBlock>& type) {
 std::shared_ptr<SpacePlannerBlock> SpacePlannerBlock::Create(
     const std::shared_ptr<SpacePlannerScene>& scene, std::vector<std::shared_ptr<SpacePlannerVertice>> vertices) {
     auto block = std::make_shared<SpacePlannerBlock>();
-    for (auto& vertex : CheckVerticeList(std::move(vertices))) {
-        vertex->AddBlock(block);
-        block->verticeList.emplace_back(std::move(vertex));
-    }
-    block->UpdateLooping();
-    block->pathColor = Engine::FromHsv({RoomHues().Fraction(), 1, 1}, 0.5f);
-    block->myScene = scene;
-    scene->AddToScene(block);
+    block->Enter(scene, CheckVerticeList(std::move(vertices)));
     return block;
+}
+
+void SpacePlannerBlock::Enter(const std::shared_ptr<SpacePlannerScene>& scene,
+                              std::vector<std::shared_ptr<SpacePlannerVertice>> corners) {
+    const auto self = Self<SpacePlannerBlock>();
+    for (auto& vertex : corners) {
+        vertex->AddBlock(self);
+        verticeList.emplace_back(std::move(vertex));
+    }
+    UpdateLooping();
+    pathColor = Engine::FromHsv({RoomHues().Fraction(), 1, 1}, 0.5f);
+    myScene = scene;
+    scene->AddToScene(self);
+}
+
+void SpacePlannerBlock::AddMergedBlock(const std::shared_ptr<SpacePlannerMergedBlock>& merged) {
+    if (!ParentBlock()) parentBlock = WeakRef<SpacePlannerMergedBlock>(merged);
+}
+
+void SpacePlannerBlock::RemoveMergedBlock(const SpacePlannerMergedBlock* merged) {
+    if (ParentBlock().get() == merged) parentBlock = {};
 }
 
 void SpacePlannerBlock::UpdateLooping() {
@@ -363,65 +377,29 @@ int SpacePlannerBlock::IsCounterClockWiseOld() const {
 }
 
 int SpacePlannerBlock::IsCounterClockWise(int fromIndex, int toIndex) const {
-    const int n = Count();
-    if (std::min(n, toIndex - fromIndex) < 3 || fromIndex >= toIndex) return 0;
-    const auto v = Positions();
-    int count = 0;
-    for (int i = fromIndex; i < toIndex; ++i) {
-        const Vec2 a = v[i];
-        const Vec2 b = v[Mod(i + 1, n)];
-        const Vec2 c = v[Mod(i + 2, n)];
-        const float turn = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
-        count += turn > 0 ? 1 : turn < 0 ? -1 : 0;
-    }
-    return count > 0 ? 1 : count < 0 ? -1 : 0;
+    return OutlineAngles::TurnSign(Positions(), fromIndex, toIndex);
 }
 
 float SpacePlannerBlock::Vector3Angle360(Vec2 fromVector, Vec2 toVector) {
-    const float angle = std::abs(SignedAngle(fromVector, toVector));
-    return Cross(fromVector, toVector) > 0 ? angle : 360 - angle;
+    return OutlineAngles::Vector3Angle360(fromVector, toVector);
 }
-
-namespace {
-template <class Visit>
-void WalkCornersClockwise(const std::vector<Vec2>& v, bool counterClockwise, Visit&& visit) {
-    const int n = static_cast<int>(v.size());
-    for (int k = 0; k < n; ++k) {
-        if (counterClockwise) {
-            visit(v[Mod(n - 1 - k, n)], Mod(n - 2 - k, n), v[Mod(n - 3 - k, n)]);
-        } else {
-            visit(v[k], (k + 1) % n, v[(k + 2) % n]);
-        }
-    }
-}
-}  // namespace
 
 float SpacePlannerBlock::InteriorAngleSum() const {
-    const auto v = Positions();
-    float sum = 0;
-    WalkCornersClockwise(v, IsCounterClockWise() == 1, [&](Vec2 previous, int corner, Vec2 next) {
-        sum += Vector3Angle360(previous - v[corner], next - v[corner]);
-    });
-    return sum;
+    return OutlineAngles::CornerAngleSum(Positions(), IsCounterClockWise() == 1, true);
 }
 
 float SpacePlannerBlock::ExteriorAngleSum() const {
-    const auto v = Positions();
-    float sum = 0;
-    WalkCornersClockwise(v, IsCounterClockWise() == 1, [&](Vec2 previous, int corner, Vec2 next) {
-        sum += 180 - Vector3Angle360(previous - v[corner], next - v[corner]);
-    });
-    return sum;
+    return OutlineAngles::CornerAngleSum(Positions(), IsCounterClockWise() == 1, false);
 }
 
 int SpacePlannerBlock::NbRevolution() const {
-    return static_cast<int>(std::nearbyint((Count() * 180.0f - std::abs(InteriorAngleSum())) / 360.0f));
+    return OutlineAngles::Revolutions(Count(), InteriorAngleSum());
 }
 
 std::vector<Vec2> SpacePlannerBlock::GetInteriorNormals() const {
     const auto v = Positions();
     std::vector<Vec2> normals(v.size(), Vec2(0, 0));
-    WalkCornersClockwise(v, IsCounterClockWise() == 1, [&](Vec2 previous, int corner, Vec2 next) {
+    OutlineAngles::WalkClockwise(v, IsCounterClockWise() == 1, [&](Vec2 previous, int corner, Vec2 next) {
         const float a1 = VornTools::RangeFloat::ClampAngle180(Vector3Angle360({1, 0}, previous - v[corner]));
         const float a2 = VornTools::RangeFloat::ClampAngle180(Vector3Angle360({1, 0}, next - v[corner]));
         float b = (a1 + a2) / 2;
@@ -726,7 +704,7 @@ std::vector<std::shared_ptr<SpacePlannerBlock>> SpacePlannerBlock::SplitRecursiv
 }
 
 void SpacePlannerBlock::OnElementSerializingStart(const SpacePlannerScene& scene) {
-    for (auto& ref : verticeList) ref.id = scene.GetElementId(ref.objectRef.get());
+    for (auto& ref : verticeList) ref.id = scene.GetDocumentId(ref.objectRef.get());
 }
 
 bool SpacePlannerBlock::OnElementDeserializedDone(SpacePlannerScene& scene) {

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/maths/random.h"
 #include "foundation/ranges/range.h"
+#include "spaceplanner/model/merged_block.h"
 #include "spaceplanner/model/plan_scene.h"
 
 namespace Morvane::SpacePlanner {
@@ -213,7 +214,11 @@ std::vector<std::shared_ptr<SpacePlannerVertice>> SpacePlannerVertice::FixConnec
 }
 
 std::vector<std::shared_ptr<SpacePlannerBlock>> SpacePlannerVertice::GetBlockList() const {
-    return Locked(pathList);
+    auto blocks = Locked(pathList);
+    for (const auto& merged : mergedPathList) {
+        if (auto block = merged.lock()) blocks.push_back(std::move(block));
+    }
+    return blocks;
 }
 
 bool SpacePlannerVertice::CanMergeEdges() const {
@@ -225,11 +230,18 @@ void SpacePlannerVertice::AddEdge(const std::shared_ptr<SpacePlannerEdge>& edge)
 }
 
 void SpacePlannerVertice::AddBlock(const std::shared_ptr<SpacePlannerBlock>& block) {
-    if (!Holds(pathList, block.get())) pathList.emplace_back(block);
+    if (std::dynamic_pointer_cast<SpacePlannerMergedBlock>(block)) {
+        const bool held = std::any_of(mergedPathList.begin(), mergedPathList.end(),
+                                      [&](const auto& merged) { return merged.lock() == block; });
+        if (!held) mergedPathList.emplace_back(block);
+    } else if (!Holds(pathList, block.get())) {
+        pathList.emplace_back(block);
+    }
 }
 
 void SpacePlannerVertice::RemoveBlock(const SpacePlannerBlock* block) {
     std::erase_if(pathList, [&](const auto& ref) { return ref.objectRef.lock().get() == block; });
+    std::erase_if(mergedPathList, [&](const auto& merged) { return merged.lock().get() == block; });
 }
 
 void SpacePlannerVertice::RemoveEdge(const SpacePlannerEdge* edge) {
@@ -382,8 +394,8 @@ void SpacePlannerVertice::SetDisplayInfo(bool s) {
 }
 
 void SpacePlannerVertice::OnElementSerializingStart(const SpacePlannerScene& scene) {
-    for (auto& ref : edgeList) ref.id = scene.GetElementId(ref.objectRef.lock().get());
-    for (auto& ref : pathList) ref.id = scene.GetElementId(ref.objectRef.lock().get());
+    for (auto& ref : edgeList) ref.id = scene.GetDocumentId(ref.objectRef.lock().get());
+    for (auto& ref : pathList) ref.id = scene.GetDocumentId(ref.objectRef.lock().get());
 }
 
 bool SpacePlannerVertice::OnElementDeserializedDone(SpacePlannerScene& scene) {
@@ -610,8 +622,8 @@ void SpacePlannerEdge::SetRenderer(AbstractSpacePlannerBaseRenderer* renderer) {
 }
 
 void SpacePlannerEdge::OnElementSerializingStart(const SpacePlannerScene& scene) {
-    verticeStart.id = scene.GetElementId(verticeStart.objectRef.get());
-    verticeEnd.id = scene.GetElementId(verticeEnd.objectRef.get());
+    verticeStart.id = scene.GetDocumentId(verticeStart.objectRef.get());
+    verticeEnd.id = scene.GetDocumentId(verticeEnd.objectRef.get());
 }
 
 bool SpacePlannerEdge::OnElementDeserializedDone(SpacePlannerScene& scene) {

@@ -115,6 +115,8 @@ public:
     Vec2 position{0, 0};
     std::vector<WeakRef<SpacePlannerEdge>> edgeList;   ///< Attach order, each wall once.
     std::vector<WeakRef<SpacePlannerBlock>> pathList;  ///< Rooms with this corner, attach order, each once.
+    /// Merged rooms with this corner, attach order. Not stored: merged rooms have no form in the file.
+    std::vector<std::weak_ptr<SpacePlannerBlock>> mergedPathList;
     bool isDeleting = false;
 
     Vec2 Position() const override { return position; }
@@ -136,6 +138,7 @@ public:
     std::vector<std::shared_ptr<SpacePlannerEdge>> FixEdgeList() const;
     std::vector<std::shared_ptr<SpacePlannerVertice>> ConnectedVertices() const;
     std::vector<std::shared_ptr<SpacePlannerVertice>> FixConnectedVertices() const;
+    /// The rooms, then the merged rooms, with this corner.
     std::vector<std::shared_ptr<SpacePlannerBlock>> GetBlockList() const;
     bool CanMergeEdges() const;
 
@@ -242,6 +245,14 @@ public:
     WeakRef<SpacePlannerMergedBlock> parentBlock;  ///< Never stored: merged rooms have no form in the file.
     bool isLooping = false;
 
+    /// The merged room that holds this room, or none.
+    std::shared_ptr<SpacePlannerMergedBlock> ParentBlock() const { return parentBlock.objectRef.lock(); }
+    /// Sets the parent only when there is none yet.
+    void AddMergedBlock(const std::shared_ptr<SpacePlannerMergedBlock>& merged);
+    /// Clears the parent when it is `merged`.
+    void RemoveMergedBlock(const SpacePlannerMergedBlock* merged);
+    bool IsSubBlock() const { return ParentBlock() != nullptr; }
+
     Vec2 Position() const override { return {0, 0}; }
     void SetPosition(Vec2) override {}
     void Move(Vec2) override {}
@@ -338,6 +349,10 @@ public:
         return !verticeList.empty() &&
                std::all_of(verticeList.begin(), verticeList.end(), [](const auto& ref) { return ref.objectRef; });
     }
+
+protected:
+    /// Takes the corners in order, registers the room with each, draws its colour and enters it into the plan.
+    void Enter(const std::shared_ptr<SpacePlannerScene>& scene, std::vector<std::shared_ptr<SpacePlannerVertice>> corners);
 
 private:
     std::vector<Vec2> Positions() const;

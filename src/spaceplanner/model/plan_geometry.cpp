@@ -8,6 +8,40 @@
 #include "spaceplanner/model/plan_graph.h"
 
 namespace Morvane::SpacePlanner {
+
+float OutlineAngles::Vector3Angle360(Vec2 fromVector, Vec2 toVector) {
+    const float angle = std::abs(SignedAngle(fromVector, toVector));
+    return fromVector.x * toVector.y - fromVector.y * toVector.x > 0 ? angle : 360 - angle;
+}
+
+int OutlineAngles::TurnSign(std::span<const Vec2> v, int fromIndex, int toIndex) {
+    const int n = static_cast<int>(v.size());
+    if (fromIndex >= toIndex || std::min(n, toIndex - fromIndex) < 3) return 0;
+    auto at = [n](int i) { return ((i % n) + n) % n; };
+    int count = 0;
+    for (int i = fromIndex; i < toIndex; ++i) {
+        const Vec2 a = v[at(i)];
+        const Vec2 b = v[at(i + 1)];
+        const Vec2 c = v[at(i + 2)];
+        const float turn = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+        count += turn > 0 ? 1 : turn < 0 ? -1 : 0;
+    }
+    return count > 0 ? 1 : count < 0 ? -1 : 0;
+}
+
+float OutlineAngles::CornerAngleSum(std::span<const Vec2> v, bool counterClockwise, bool interior) {
+    float sum = 0;
+    WalkClockwise(v, counterClockwise, [&](Vec2 previous, int corner, Vec2 next) {
+        const float angle = Vector3Angle360(previous - v[corner], next - v[corner]);
+        sum += interior ? angle : 180 - angle;
+    });
+    return sum;
+}
+
+int OutlineAngles::Revolutions(int count, float interiorAngleSum) {
+    return static_cast<int>(std::nearbyint((count * 180.0f - std::abs(interiorAngleSum)) / 360.0f));
+}
+
 namespace {
 
 using Side = BlockSplitter::LineSide;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "engine/core/maths/shapes.h"
@@ -64,6 +65,35 @@ struct BoundingBoxHelper {
     static OBoundingBox GetOrientedBoundingBox(std::vector<Vec2> points, bool computeHull);
     /// Turned counter-clockwise by `radians` about the origin.
     static Vec2 RotatePoint(Vec2 v, float radians);
+};
+
+/// Orientation and corner angles of a closed outline over plain points, whose indexes are taken cyclically. Rooms
+/// and the loops of the alternative finders share them.
+struct OutlineAngles {
+    /// The unsigned angle between the two vectors in degrees when from x to is strictly positive, else 360 minus it.
+    static float Vector3Angle360(Vec2 fromVector, Vec2 toVector);
+    /// The turns at the corners after i = from .. to - 1, counted by their sign: +1 when more turn left, -1 when more
+    /// turn right, 0 when as many do; 0 when from >= to or when the smaller of the count and to - from is below 3.
+    static int TurnSign(std::span<const Vec2> points, int fromIndex, int toIndex);
+    /// Visits every corner once as the middle of three, going clockwise whatever the stored order: `visit(previous,
+    /// corner index, next)`.
+    template <class Visit>
+    static void WalkClockwise(std::span<const Vec2> v, bool counterClockwise, Visit&& visit) {
+        const int n = static_cast<int>(v.size());
+        auto at = [n](int i) { return ((i % n) + n) % n; };
+        for (int k = 0; k < n; ++k) {
+            if (counterClockwise) {
+                visit(v[at(n - 1 - k)], at(n - 2 - k), v[at(n - 3 - k)]);
+            } else {
+                visit(v[k], at(k + 1), v[at(k + 2)]);
+            }
+        }
+    }
+    /// The sum of the angles inside the outline at its corners (180 minus each of them, when not `interior`), walked
+    /// clockwise from the orientation given.
+    static float CornerAngleSum(std::span<const Vec2> points, bool counterClockwise, bool interior);
+    /// (count x 180 - |interior angle sum|) / 360 to the nearest integer, halves to even: 1 for a simple outline.
+    static int Revolutions(int count, float interiorAngleSum);
 };
 
 struct ConvexHull {

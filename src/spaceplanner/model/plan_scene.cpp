@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "spaceplanner/model/merged_block.h"
 
 namespace Morvane::SpacePlanner {
 
@@ -27,12 +28,14 @@ void SpacePlannerScene::RebuildIndex() const {
     indexOf.clear();
     indexOf.reserve(elementList.size());
     for (std::size_t i = 0; i < elementList.size(); ++i) indexOf.emplace(elementList[i].get(), static_cast<int>(i));
+    documentIdAt.clear();
     indexValid = true;
 }
 
 bool SpacePlannerScene::AddToScene(const std::shared_ptr<Element>& element) {
     if (Holds(element.get())) return false;
     elementList.push_back(element);
+    documentIdAt.clear();
     if (indexValid) indexOf.emplace(element.get(), static_cast<int>(elementList.size()) - 1);
     return true;
 }
@@ -42,6 +45,7 @@ bool SpacePlannerScene::RemoveToScene(const Element* element) {
     if (id < 0) return false;
     const auto keep = elementList[id];
     elementList.erase(elementList.begin() + id);
+    documentIdAt.clear();
     if (id == static_cast<int>(elementList.size())) {
         indexOf.erase(element);
     } else {
@@ -54,6 +58,19 @@ int SpacePlannerScene::GetElementId(const Element* element) const {
     RebuildIndex();
     const auto found = indexOf.find(element);
     return found == indexOf.end() ? -1 : found->second;
+}
+
+int SpacePlannerScene::GetDocumentId(const Element* element) const {
+    const int id = GetElementId(element);
+    if (id < 0) return -1;
+    if (documentIdAt.size() != elementList.size()) {
+        documentIdAt.clear();
+        int next = 0;
+        for (const auto& each : elementList) {
+            documentIdAt.push_back(dynamic_cast<const SpacePlannerMergedBlock*>(each.get()) ? -1 : next++);
+        }
+    }
+    return documentIdAt[id];
 }
 
 std::shared_ptr<SpacePlannerScene::Element> SpacePlannerScene::GetElement(int id) const {
@@ -174,6 +191,7 @@ void SpacePlannerScene::DeleteAllElements() {
         const auto leaving = std::move(elementList);
         elementList.clear();
         indexOf.clear();
+        documentIdAt.clear();
         indexValid = true;
         for (const auto& element : leaving) element->DeleteElement();
     }
@@ -206,7 +224,9 @@ void SpacePlannerScene::SetPrintMode(bool on) {
 }
 
 void SpacePlannerScene::OnSceneSerializingStart() {
-    for (const auto& element : elementList) element->OnElementSerializingStart(*this);
+    for (const auto& element : elementList) {
+        if (GetDocumentId(element.get()) >= 0) element->OnElementSerializingStart(*this);
+    }
 }
 
 bool SpacePlannerScene::OnSceneDeserializedDone() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "spaceplanner/model/plan_elements.h"
@@ -41,7 +42,31 @@ struct SpacePlannerLoopData {
     Vec2 Centroid() const;
     Vec2 MeanPosition() const;
     std::string ToString() const;
+
+    // The angle operations of the alternative finders (alternative_loops.h).
+
+    static float Vector3Angle360(Vec2 from, Vec2 to);
+    /// The turns of the whole closed loop counted by sign: +1, -1, or 0 (also below three vertices).
+    int IsCounterClockWise() const;
+    /// The same over the turns after the vertices fromIndex .. toIndex - 1.
+    int IsCounterClockWise(int fromIndex, int toIndex) const;
+    float InteriorAngleSum() const;
+    float ExteriorAngleSum() const;
+    /// 1 for a simple outline, either way round.
+    int NbRevolution() const;
+    /// False for a loop without orientation, or one that passes a vertex twice with a part between that turns the
+    /// way the whole loop does.
+    bool IsInteriorLoopValid() const;
+    /// One line "LOOP : a - b -  # CCW c #" for each repeated vertex; the orientation only for a vertex met twice.
+    std::string FindInteriorLoop() const;
+
+private:
+    std::vector<Vec2> Positions() const;
 };
+
+class SpacePlannerLoopDataEdge;
+class SpacePlannerLoopDataPath;
+class HalfAdjacencyMatrixV2;
 
 /// One floor plan: the ordered list of its vertices, walls and rooms, its name, kind tag and merge angle.
 ///
@@ -75,6 +100,9 @@ public:
     bool RemoveToScene(const Element* element);
     /// Index in the list, or -1. Constant time while the list is not changed.
     int GetElementId(const Element* element) const;
+    /// The id that the plan file gives the element: its index among the elements that the file holds, which merged
+    /// rooms are not; -1 for a merged room or an element outside the plan.
+    int GetDocumentId(const Element* element) const;
     std::shared_ptr<Element> GetElement(int id) const;
     template <class T>
     std::vector<std::shared_ptr<T>> GetElementList() const {
@@ -124,6 +152,40 @@ public:
     static std::vector<SpacePlannerLoopData> ComputeFindEdgeLoop2023v1(const SpacePlannerScene& plan);
     void ProcessNewLoops(const std::vector<SpacePlannerLoopData>& newLoops);
 
+    // The alternative loop finders (alternative_loops.h), beside room detection; each is its own algorithm.
+
+    /// The search state of a vertex in `dfsCycle`.
+    enum class dfsEnumState { IGNORED = 0, UNCHECKED = 1, CHECKED = 2, COMPLETE = 3 };
+    using DfsStates = std::unordered_map<const SpacePlannerVertice*, dfsEnumState>;
+    /// A node of the spanning tree of `ComputeFundamentalCycles2023`; a node that is its own parent is a root or not
+    /// yet in the tree.
+    struct TreeNode {
+        TreeNode* parent = nullptr;
+        int index = 0;
+    };
+
+    /// The loops of the paths of directed walls that keep to the outermost turns, the smallest first, without those
+    /// that enclose a smaller one that they touch. Only the Fix walls with `useFixConnections`.
+    static std::vector<SpacePlannerLoopData> CalculateLoops2(const SpacePlannerScene& plan, bool useFixConnections);
+    /// The fundamental cycles of a depth-first spanning tree of the vertices connected to the first one.
+    static std::vector<SpacePlannerLoopData> ComputeFundamentalCycles2023(const SpacePlannerScene& plan,
+                                                                         bool useFixConnections = false);
+    /// The vertices (those with walls only, with the flag) in list order, the pair (i, j) set when they are joined.
+    HalfAdjacencyMatrixV2 ToHalfAdjacencyMatrixV2(bool onlyUseConnectedVertice) const;
+    /// The matrix with each node of the tree path from `node` to its root joined to its parent.
+    static HalfAdjacencyMatrixV2 unique_tree_path(const TreeNode* node, HalfAdjacencyMatrixV2 matrix);
+    /// The cycles that a recursive depth-first search from `current` closes; `parents` is the path to it.
+    static std::vector<SpacePlannerLoopData> dfsCycle(const std::shared_ptr<SpacePlannerVertice>& current,
+                                                      std::vector<std::shared_ptr<SpacePlannerVertice>> parents,
+                                                      DfsStates& states);
+
+protected:
+    /// Every path from `e` along the outermost continuations, until a wall (or its reverse) is met again.
+    static std::vector<SpacePlannerLoopDataPath> FindAllCycles2(SpacePlannerLoopDataEdge* e);
+    static void FindAllCycles2(SpacePlannerLoopDataEdge* startEdge,
+                               std::vector<const SpacePlannerLoopDataEdge*>& alreadyVisited, SpacePlannerLoopDataEdge* e,
+                               const std::function<void(SpacePlannerLoopDataPath)>& produce);
+
 private:
     friend class AbstractSpacePlannerBaseSceneElement;
     std::shared_ptr<Element> GetClosestElement(Vec2 point, float minSquareDistance,
@@ -133,6 +195,7 @@ private:
 
     mutable std::unordered_map<const Element*, int> indexOf;
     mutable bool indexValid = false;
+    mutable std::vector<int> documentIdAt;  ///< By list index; rebuilt with the index.
 };
 
 /// Turns index loops of a graph back into loops of live vertices; a loop with a vertex that is gone is skipped.

@@ -41,11 +41,6 @@ std::string SpacePlannerDataBaseBuilderThread::GetStatus() const {
            "\n - PositivePath : " + PositivePath().ToString() + "\n - NegativePath : " + NegativePath().ToString() + "\n";
 }
 
-void SpacePlannerDataBaseBuilderThread::Abort() {
-    stopping.request_stop();
-    Thread::Abort();
-}
-
 void SpacePlannerDataBaseBuilderThread::Flush(std::uint64_t& positive, Engine::BigInteger& negative) {
     const std::scoped_lock guard(counting);
     positivePaths += Engine::BigInteger(static_cast<std::int64_t>(positive));
@@ -76,7 +71,7 @@ void SpacePlannerDataBaseBuilderThread::ThreadFunction() {
     Engine::BigInteger negative = 0;
     std::uint64_t steps = 0;
     int room = 0;
-    const std::stop_token stop = stopping.get_token();
+    const std::stop_token stop = StopToken();
     while (room >= 0) {
         if (stop.stop_requested()) break;
         if (choice[room] >= 0) --taken[slot(mCompatibilityDict[room][choice[room]])];

@@ -3,7 +3,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,8 +34,6 @@ public:
     const Engine::BigInteger& TotalPath() const { return total; }
     std::string GetStatus() const;
 
-    void Abort() override;
-
 protected:
     void ThreadFunction() override;
     void OnFinished() override;
@@ -51,7 +48,6 @@ private:
     mutable std::mutex counting;
     Engine::BigInteger positivePaths = 0;
     Engine::BigInteger negativePaths = 0;
-    std::stop_source stopping;
 };
 
 /// A duration in whole seconds as "1d 1H 1min 1s".

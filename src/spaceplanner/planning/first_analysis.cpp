@@ -25,18 +25,13 @@ class FirstAnalysisJob : public VornTools::Thread {
 public:
     explicit FirstAnalysisJob(FirstAnalysisInput in) : input(std::move(in)) {}
     FirstAnalysisResult result;
-    void Abort() override {
-        stopping.request_stop();
-        Thread::Abort();
-    }
 
 protected:
-    void ThreadFunction() override { result = RunFirstAnalysis(input, stopping.get_token()); }
+    void ThreadFunction() override { result = RunFirstAnalysis(input, StopToken()); }
     void OnFinished() override { Engine::Log::Info("Thread done"); }
 
 private:
     FirstAnalysisInput input;
-    std::stop_source stopping;
 };
 
 }  // namespace

@@ -35,21 +35,28 @@ Compatibility Match(const Rooms& plan, const SPObjectSettingSet& set) {
     return found;
 }
 
+/// Counts a routine as following its job for as long as the routine lives.
+class Following {
+public:
+    explicit Following(std::shared_ptr<int> counter) : count(std::move(counter)) { ++*count; }
+    ~Following() { --*count; }
+    Following(const Following&) = delete;
+    Following& operator=(const Following&) = delete;
+
+private:
+    std::shared_ptr<int> count;
+};
+
 class PlacementJob : public VornTools::Thread {
 public:
     explicit PlacementJob(ObjectPlacementInput in) : input(std::move(in)) {}
-    void Abort() override {
-        stopping.request_stop();
-        Thread::Abort();
-    }
 
 protected:
-    void ThreadFunction() override { LogObjectPlacement(input, stopping.get_token()); }
+    void ThreadFunction() override { LogObjectPlacement(input, StopToken()); }
     void OnFinished() override { Engine::Log::Info("Thread done"); }
 
 private:
     ObjectPlacementInput input;
-    std::stop_source stopping;
 };
 
 }  // namespace
@@ -208,6 +215,9 @@ void SpacePlannerManagerV2::ProcessPlanningPart2() {
 Engine::Routine SpacePlannerManagerV2::ProcessPlanningPart2Routine() {
     if (!objectCollection || !myScene || !myScene->Scene()) co_return;
     auto job = std::make_shared<PlacementJob>(Capture());
+    PlanningJobRun run;
+    run.abortWhenDropped = false;
+    const Following counted(following);
     JobEnd end = JobEnd::Finished;
     co_await run.Run(job, 300, true, end);
 }

@@ -42,6 +42,9 @@ void LogObjectPlacement(const ObjectPlacementInput& input, std::stop_token stop)
 /// An experimental planner over object types: it tags the rooms by daylight, finds which object types fit which
 /// rooms, bounds the headcount from the areas and person densities, and solves a placement model on a worker
 /// whose answer goes to the log.
+///
+/// Every ProcessPlanningPart2 follows a job of its own, whatever the manager's enabled state; when its routine is
+/// stopped, with the object's deactivation or the manager's end, the notices go and the job runs on unheard.
 class SpacePlannerManagerV2 : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<SpacePlannerManagerV2>& type);
@@ -59,13 +62,13 @@ public:
     void ProcessPlanning();
     void ProcessPlanningPart2();
     Engine::Routine ProcessPlanningPart2Routine();
-    bool IsSolving() const { return run.IsRunning(); }
+    /// A routine of ProcessPlanningPart2 is following its job.
+    bool IsSolving() const { return *following > 0; }
 
 private:
-    void OnDisable() override { run.Cancel(); }
     ObjectPlacementInput Capture();
 
-    PlanningJobRun run;
+    std::shared_ptr<int> following = std::make_shared<int>(0);  ///< Shared with the routines, which may outlive it.
 };
 
 }  // namespace Morvane::SpacePlanning

@@ -33,6 +33,10 @@ void PlanningJobRun::HideNotices() {
 
 void PlanningJobRun::Cancel() {
     if (job) job->Abort();
+    Leave();
+}
+
+void PlanningJobRun::Leave() {
     job.reset();
     if (cancelled) *cancelled = true;
     cancelled.reset();

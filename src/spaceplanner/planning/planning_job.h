@@ -27,19 +27,25 @@ enum class JobEnd { Finished, TimedOut, Cancelled };
 /// notices go when the job ends, so none stays over its result.
 ///
 /// The owner keeps one per kind of job. Cancel stops the running job silently and takes its notices down, for a
-/// disable or a newer request of the same kind. Main thread only; the job itself holds no component.
+/// disable or a newer request of the same kind; Leave takes the notices down and lets the job finish unheard, for an
+/// owner whose jobs run to their end whatever becomes of it. Main thread only; the job itself holds no component.
 class PlanningJobRun {
 public:
     PlanningJobRun() = default;
     PlanningJobRun(const PlanningJobRun&) = delete;
     PlanningJobRun& operator=(const PlanningJobRun&) = delete;
-    ~PlanningJobRun() { Cancel(); }
+    ~PlanningJobRun() { abortWhenDropped ? Cancel() : Leave(); }
+
+    /// Whether dropping the run aborts the job it follows; without, the job runs on to its end, unheard.
+    bool abortWhenDropped = true;
 
     /// Starts the job and follows it until it ends; `end` receives how. Time is unscaled run time.
     Engine::Routine Run(std::shared_ptr<VornTools::Thread> job, double timeoutSeconds, bool showNotification,
                         JobEnd& end);
     /// Aborts the running job, if any, without a dialog, and hides its notices.
     void Cancel();
+    /// Stops following the running job, if any, and hides its notices; the job itself runs on to its end, unheard.
+    void Leave();
     bool IsRunning() const { return job != nullptr; }
 
 private:

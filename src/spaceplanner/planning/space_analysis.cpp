@@ -37,15 +37,10 @@ public:
     SizingInput input;
     SizingResult result;
 
-    void Abort() override {
-        stopping.request_stop();
-        Thread::Abort();
-    }
-
 protected:
     void ThreadFunction() override {
         Engine::Log::Info("Start Optimizing OpenSpace V2");
-        result = SizeOffices(input, 120s, stopping.get_token());
+        result = SizeOffices(input, 120s, StopToken());
         Engine::Log::Info("OpenSpace V2 Search Done !!! : " + std::string(Engine::ToString(result.status)));
         if (!result.IsSolved()) return;
         std::string report = "OpenSpace V2 Runtime:\t" + FormatDuration(result.runTime) +
@@ -54,9 +49,6 @@ protected:
         for (const auto& [name, value] : result.values) Engine::Log::Info("--[{}] -> {}", name, value);
     }
     void OnFinished() override { Engine::Log::Info("Thread done"); }
-
-private:
-    std::stop_source stopping;
 };
 
 /// Searches the first assignment on a worker, over room indexes and needs taken on the main thread.
@@ -67,17 +59,12 @@ public:
     std::vector<std::string> itemNames;  ///< By need, for the log.
     std::optional<IndexAssignment> result;
 
-    void Abort() override {
-        stopping.request_stop();
-        Thread::Abort();
-    }
-
 protected:
     void ThreadFunction() override {
         result.reset();
         SearchPaths::Reset();
         const auto start = std::chrono::steady_clock::now();
-        AssignmentWalk walk(rooms, needs, stopping.get_token());
+        AssignmentWalk walk(rooms, needs, StopToken());
         auto found = walk.Next();
         Engine::Log::Info("#### [Done] " + FormatDuration(std::chrono::steady_clock::now() - start));
         if (HasBeenAborted()) return;
@@ -94,9 +81,6 @@ protected:
         Engine::Log::Info(SearchPaths::Print());
     }
     void OnFinished() override { Engine::Log::Info("Thread done"); }
-
-private:
-    std::stop_source stopping;
 };
 
 }  // namespace

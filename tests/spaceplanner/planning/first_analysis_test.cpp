@@ -41,6 +41,36 @@ TEST_F(FirstAnalysis, SharesTheRoomsBumpsEmptyKindsAndSizesTheOpenSpaces) {
     EXPECT_TRUE(seated.openSpacesSized);
 }
 
+TEST_F(FirstAnalysis, OpenSpaceSizingAgreesWithBruteForceOnSmallCases) {
+    // All rooms open, or the even preset, whose bumps leave no open space, or one less than none, on few rooms.
+    SpacePlannerPreset open;
+    open.bureau = open.reunion = open.detente = 0, open.openSpace = 1;
+    for (const SpacePlannerPreset& preset : {open, SpacePlannerPreset{}}) {
+        for (int rooms = 0; rooms <= 6; ++rooms) {
+            for (int headcount = 0; headcount <= 32; ++headcount) {
+                FirstAnalysisInput in = Input(rooms, headcount);
+                in.preset = preset;
+                const FirstAnalysisResult r = RunFirstAnalysis(in, {});
+                // The most open spaces of three to six that seat Q exactly, at most O of them.
+                int most = -1;
+                for (int a = 0; a <= r.O; ++a)
+                    for (int b = 0; a + b <= r.O; ++b)
+                        for (int c = 0; a + b + c <= r.O; ++c)
+                            for (int d = 0; a + b + c + d <= r.O; ++d)
+                                if (3 * a + 4 * b + 5 * c + 6 * d == r.Q) most = std::max(most, a + b + c + d);
+                const std::string at = "rooms " + std::to_string(rooms) + ", headcount " + std::to_string(headcount) + ", O " +
+                                       std::to_string(r.O) + ", Q " + std::to_string(r.Q);
+                ASSERT_EQ(r.openSpacesSized, most >= 0) << at;
+                if (!r.openSpacesSized) continue;
+                const auto& [three, four, five, six] = r.openSpaces;
+                EXPECT_EQ(3 * three + 4 * four + 5 * five + 6 * six, r.Q) << at;
+                EXPECT_EQ(three + four + five + six, most) << at;
+            }
+        }
+    }
+    log.Take(Engine::Log::Level::Info);
+}
+
 TEST_F(FirstAnalysis, EstimatesAndTheSummaryComeFromThePresetAndTheResult) {
     WriteContent("data/f.json", R"({"assets": {
         "Min": {"type": "FloatVariable"}, "Max": {"type": "FloatVariable"}, "Value": {"type": "FloatVariable", "defaultValue": 100},

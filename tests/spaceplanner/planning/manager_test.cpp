@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/loop/workers.h"
 #include "engine/core/maths/random.h"
 #include "engine/solver/constraint_model.h"
 #include "spaceplanner/planning/planner_manager.h"
@@ -82,6 +83,25 @@ TEST_F(Manager, BoundsComeFromTheSmallestAndLargestSeatsAndTheDensities) {
     EXPECT_THAT(log.Take(Engine::Log::Level::Info), testing::AllOf(testing::Contains(testing::HasSubstr("Search Done !!! : Solved")),
                                                                   testing::Contains("Result : PartialSum one-->2"),
                                                                   testing::Contains("Process succeed")));
+
+    // Two requests follow two jobs, and a disable changes nothing of them.
+    manager.ProcessPlanningPart2();
+    manager.ProcessPlanningPart2();
+    manager.SetEnabled(false);
+    EXPECT_TRUE(RunUntil([&] { return !manager.IsSolving(); }));
+    auto lines = log.Take(Engine::Log::Level::Info);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Process succeed"), 2);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("Search Done !!! : Solved") != std::string::npos; }), 2);
+
+    // A routine stopped with its object stops following, but its job runs on to its end.
+    manager.SetEnabled(true);
+    manager.ProcessPlanningPart2();
+    ObjectAt("/Plan").SetActive(false);
+    EXPECT_FALSE(manager.IsSolving());
+    EXPECT_TRUE(RunUntil([] { return !Engine::PendingWork::Any(); }));
+    lines = log.Take(Engine::Log::Level::Info);
+    EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("Search Done !!! : Solved")));
+    EXPECT_THAT(lines, testing::Not(testing::Contains("Process succeed")));
 }
 
 }  // namespace
