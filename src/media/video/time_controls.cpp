@@ -60,10 +60,10 @@ std::string FormatSpan(double seconds, std::string_view pattern) {
 }  // namespace MediaTime
 
 void ProgressControls::Attach() {
-    if (!slider) return;
-    auto& trigger = slider->Owner().GetOrAdd<Engine::PointerTrigger>();
-    pressed = trigger.onDown.Subscribe([this](Engine::Vec2) { OnSliderPointerDown(); });
-    released = trigger.onUp.Subscribe([this](Engine::Vec2) { OnSliderPointerUp(); });
+    if (!trigger && slider) trigger = slider->Owner().GetOrAdd<Engine::PointerTrigger>();
+    if (!trigger) return;
+    pressed = trigger->onDown.Subscribe([this](Engine::Vec2) { OnSliderPointerDown(); });
+    released = trigger->onUp.Subscribe([this](Engine::Vec2) { OnSliderPointerUp(); });
 }
 
 void ProgressControls::Detach() {
@@ -93,12 +93,13 @@ void ProgressControls::OnSliderPointerUp() {
 
 void ProgressControls::Refresh(bool holdSlider) {
     const double total = player.totalSeconds();
-    if (slider && !isSliderPressed && !holdSlider && player.isPlaying() && total > 0) {
-        slider->SetValueSilently(static_cast<float>(player.currentSeconds() / total));
+    if (slider && !isSliderPressed && !holdSlider && (followWhilePaused || player.isPlaying())) {
+        slider->SetValueSilently(total > 0 ? static_cast<float>(player.currentSeconds() / total) : 0.0f);
     }
     const double current = isSliderPressed && slider ? total * static_cast<double>(slider->Value()) : player.currentSeconds();
-    const std::string currentText = MediaTime::FormatSpan(current, timeFormat);
-    const std::string totalText = MediaTime::FormatSpan(total, timeFormat);
+    const auto shown = [this](double seconds) { return shownTime ? shownTime(seconds) : seconds; };
+    const std::string currentText = MediaTime::FormatSpan(shown(current), timeFormat);
+    const std::string totalText = MediaTime::FormatSpan(shown(total), timeFormat);
     for (const auto& label : {currentTimeText, richCurrentTimeText}) {
         if (label && label->Text() != currentText) label->SetText(currentText);
     }

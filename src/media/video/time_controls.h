@@ -34,8 +34,14 @@ public:
     Engine::Handle<Engine::Slider> slider;
     Engine::Handle<Engine::Label> currentTimeText, totalTimeText, richCurrentTimeText, richTotalTimeText;
     std::string timeFormat = "mm\\:ss";
+    /// Hears the slider's presses; when empty, the trigger on the slider's object, added when there is none.
+    Engine::Handle<Engine::PointerTrigger> trigger;
+    /// The thumb follows a paused player too, not only a playing one.
+    bool followWhilePaused = false;
+    /// Turns a time in seconds into the time that the labels show; they show it as it is when empty.
+    std::function<double(double)> shownTime;
 
-    /// Hears the slider's presses through the pointer trigger on its object, added when there is none.
+    /// Hears the slider's presses.
     void Attach();
     /// Lets go of the slider and forgets that it was held.
     void Detach();

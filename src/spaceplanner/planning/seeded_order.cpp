@@ -14,6 +14,11 @@ std::uint32_t Times33Xor(std::uint32_t h, std::uint16_t unit) {
     return (h * 33u) ^ unit;
 }
 
+// The generator's subtractions wrap around on 32 bits; seeds above the magic constant rely on it.
+std::int32_t WrappingDifference(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
 }  // namespace
 
 std::int32_t TextHash(std::string_view utf8) {
@@ -37,13 +42,13 @@ LaggedRandom::LaggedRandom(std::int32_t seed) {
     for (int i = 1; i < 55; ++i) {
         const int ii = (21 * i) % 55;
         state[ii] = mk;
-        mk = mj - mk;
+        mk = WrappingDifference(mj, mk);
         if (mk < 0) mk += big;
         mj = state[ii];
     }
     for (int k = 0; k < 4; ++k) {
         for (int i = 1; i < 56; ++i) {
-            state[i] -= state[1 + (i + 30) % 55];
+            state[i] = WrappingDifference(state[i], state[1 + (i + 30) % 55]);
             if (state[i] < 0) state[i] += big;
         }
     }
@@ -52,7 +57,7 @@ LaggedRandom::LaggedRandom(std::int32_t seed) {
 std::int32_t LaggedRandom::Next() {
     if (++inext >= 56) inext = 1;
     if (++inextp >= 56) inextp = 1;
-    std::int32_t v = state[inext] - state[inextp];
+    std::int32_t v = WrappingDifference(state[inext], state[inextp]);
     if (v == 2147483647) v = 2147483646;
     if (v < 0) v += 2147483647;
     state[inext] = v;

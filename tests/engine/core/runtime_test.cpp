@@ -55,10 +55,11 @@ TEST_F(Run, TimeIsScaledCappedAndSteppedFromTheClock) {
         float delta;
         float unscaledDelta;
         int steps;
+        float smoothDelta;  ///< Each frame weighs a fifth.
     };
-    for (const Case& c :
-         {Case{0.05, 1, 0, 0.05f, 0.05f, 5}, Case{0.05, 0.5f, 0, 0.025f, 0.05f, 2}, Case{10, 1, 0, 1 / 3.0f, 10, 33},
-          Case{0.3, 1, 50, 0.02f, 0.02f, 2}, Case{0.05, -1, 0, 0, 0.05f, 0}}) {
+    for (const Case& c : {Case{0.05, 1, 0, 0.05f, 0.05f, 5, 0.05f}, Case{0.05, 0.5f, 0, 0.025f, 0.05f, 2, 0.045f},
+                          Case{10, 1, 0, 1 / 3.0f, 10, 33, 0.102667f}, Case{0.3, 1, 50, 0.02f, 0.02f, 2, 0.086133f},
+                          Case{0.05, -1, 0, 0, 0.05f, 0, 0.068907f}}) {
         Time::SetScale(c.scale);
         Time::SetCaptureRate(c.captureRate);
         fixedSteps = 0;
@@ -69,6 +70,7 @@ TEST_F(Run, TimeIsScaledCappedAndSteppedFromTheClock) {
         EXPECT_FLOAT_EQ(Time::UnscaledDelta(), c.unscaledDelta) << c.clockSeconds;
         EXPECT_NEAR(Time::Now() - before, c.delta, 1e-6) << c.clockSeconds;
         EXPECT_NEAR(fixedSteps, c.steps, 1) << c.clockSeconds;
+        EXPECT_NEAR(Time::SmoothDelta(), c.smoothDelta, 1e-5f) << c.clockSeconds;
     }
     EXPECT_EQ(fixedDelta, 0.01f);
     EXPECT_EQ(Time::Frame(), 5);

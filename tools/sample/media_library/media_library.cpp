@@ -1,5 +1,6 @@
 // Makes the residence's media library from the sample building: photographs with their captions, a film with
-// sound, a brochure and three 360° views (the living room by day and by night), below the packaged data folder:
+// sound, a brochure and three 360° views (the living room by day and by night), below the packaged data folder;
+// and, into the pack itself, the photographs as slides and the street view's faces for its studio tools:
 //   sample-media-library <residence pack folder> <packaged data folder>
 // The pack folder must hold the building that the residence generator wrote.
 
@@ -136,10 +137,11 @@ std::string Caption(const char* fr, const char* en) {
     return Engine::Json{{"title", {{"fr", fr}, {"en", en}}}}.dump(2);
 }
 
-void Photos(Studio& studio, const fs::path& out) {
+void Photos(Studio& studio, const fs::path& out, const fs::path& pack) {
     for (const Shot& shot : kPhotos) {
         const Engine::Picture picture = studio.Take(shot.from, Looking(shot.from, shot.towards), 55, {1600, 1000});
         WriteJpeg(out / "Photos/HD" / (std::string(shot.name) + ".jpg"), picture);
+        WriteJpeg(pack / "slides" / (std::string(shot.name) + ".jpg"), Thumbnail(picture, 1280));
         Engine::WriteFileAtomically(out / "Photos/HD" / (std::string(shot.name) + ".json"), Caption(shot.fr, shot.en));
         WriteJpeg(out / "Photos/LD" / (std::string(shot.name) + ".jpg"), Thumbnail(picture, 400));
     }
@@ -183,7 +185,7 @@ Engine::Json Marker(float pitch, float yaw, const std::string& link, int kind, c
             {"linkType", kind}};
 }
 
-void Views(Studio& studio, const fs::path& out) {
+void Views(Studio& studio, const fs::path& out, const fs::path& pack) {
     for (const View& view : kViews) {
         studio.SetScenario(false);  // the plan reads best by day
         const Engine::Picture minimap = Minimap(studio, view.at);
@@ -194,8 +196,11 @@ void Views(Studio& studio, const fs::path& out) {
         static constexpr std::array<const char*, 6> kFiles = {"Cube360_back", "Cube360_bottom", "Cube360_front",
                                                               "Cube360_left", "Cube360_right", "Cube360_top"};
         for (std::size_t face = 0; face < 6; ++face) {
-            WriteJpeg(folder / (std::string(kFiles[face]) + ".jpg"),
-                      studio.Take(view.at, Engine::FromEuler(kTurns[face]), 90, {1024, 1024}));
+            const Engine::Picture picture = studio.Take(view.at, Engine::FromEuler(kTurns[face]), 90, {1024, 1024});
+            WriteJpeg(folder / (std::string(kFiles[face]) + ".jpg"), picture);
+            if (std::string_view(view.folder) == "Street") {
+                WriteJpeg(pack / "views/Street" / (std::string(kFiles[face]) + ".jpg"), Thumbnail(picture, 512));
+            }
         }
         Engine::WriteFileAtomically(folder / "Minimap.png", Engine::EncodePng(minimap));
         const std::string base = std::string(view.folder).substr(0, std::string(view.folder).find('.'));
@@ -296,8 +301,8 @@ int main(int argc, char** argv) {
         Engine::Runtime runtime;
         Studio studio(argv[1]);
         const fs::path out = fs::path(argv[2]) / "Residence";
-        Photos(studio, out);
-        Views(studio, out);
+        Photos(studio, out, argv[1]);
+        Views(studio, out, argv[1]);
         Film(studio, out);
         Brochure(studio, out);
     } catch (const std::exception& failure) {

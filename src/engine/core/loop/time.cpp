@@ -33,6 +33,7 @@ void TimeState::BeginFrame() {
     unscaledDelta = static_cast<float>(elapsed);
     unscaled += elapsed;
     delta = static_cast<float>(scaledElapsed * scale);
+    smoothDelta = frame == 1 ? delta : smoothDelta + (delta - smoothDelta) * 0.2f;
     now += scaledElapsed * scale;
 }
 
@@ -64,6 +65,10 @@ float Delta() {
 double Now() {
     if (!current) return 0;
     return current->inFixedStep ? current->fixedNow : current->now;
+}
+
+float SmoothDelta() {
+    return current ? current->smoothDelta : 0;
 }
 
 float UnscaledDelta() {

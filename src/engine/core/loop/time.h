@@ -45,6 +45,9 @@ namespace Time {
 float Delta();
 double Now();
 
+/// Scaled frame time smoothed over the last frames, each new frame weighing a fifth; the first frame's own.
+float SmoothDelta();
+
 float UnscaledDelta();
 double Unscaled();
 

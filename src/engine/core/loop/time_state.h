@@ -25,6 +25,7 @@ struct TimeState {
     double now = 0;
     double unscaled = 0;
     float delta = 0;
+    float smoothDelta = 0;
     float unscaledDelta = 0;
     std::int64_t frame = 0;
 

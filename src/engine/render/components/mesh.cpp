@@ -1,5 +1,9 @@
 #include "engine/render/components/mesh.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/maths/rotation.h"
+
 namespace Engine {
 
 void Mesh::Describe(TypeBuilder<Mesh>&) {}
@@ -28,10 +32,21 @@ bool AddShape(const char* path, MeshData (*make)()) {
     });
 }
 
-const bool added = AddShape("shapes/Cube", &Shapes::Cube) && AddShape("shapes/Quad", &Shapes::Quad) &&
-                   AddShape("shapes/Plane", &Shapes::Plane) &&
-                   AddShape("shapes/Sphere", [] { return Shapes::Sphere(); }) &&
-                   AddShape("shapes/Cylinder", [] { return Shapes::Cylinder(); });
+/// A cube of 1 seen from inside, for panoramas: a sub-mesh for each face, in the order back, bottom, front, left,
+/// right, top, each showing its picture as a camera at the centre turned towards it took it.
+MeshData PanoramaCube() {
+    static constexpr Vec3 kTurns[] = {{0, 180, 0}, {90, 0, 0}, {0, 0, 0}, {0, -90, 0}, {0, 90, 0}, {-90, 0, 0}};
+    MeshData cube;
+    for (const Vec3& turn : kTurns) {
+        cube.Append(Shapes::Quad(), glm::mat4_cast(FromEuler(turn)) * glm::translate(Mat4(1), Vec3(0, 0, 0.5f)));
+    }
+    return cube;
+}
+
+const bool added =
+    AddShape("shapes/Cube", &Shapes::Cube) && AddShape("shapes/Quad", &Shapes::Quad) &&
+    AddShape("shapes/Plane", &Shapes::Plane) && AddShape("shapes/Sphere", [] { return Shapes::Sphere(); }) &&
+    AddShape("shapes/Cylinder", [] { return Shapes::Cylinder(); }) && AddShape("shapes/PanoramaCube", &PanoramaCube);
 
 }  // namespace
 

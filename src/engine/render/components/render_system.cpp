@@ -128,7 +128,7 @@ void RenderSystem::CollectLights(LayerMask mask) {
 }
 
 void RenderSystem::RenderCube(Vec3 position, float nearPlane, float farPlane, LayerMask mask, RenderTexture& cube,
-                              int faceMask) {
+                              int faceMask, ClearFlags clear, Color background) {
     if (!cube.cube) throw Error("Only a cube target takes the faces of a cube.");
     std::vector<DrawItem>& items = ItemsOfThisLevel();
     ++depth;
@@ -145,7 +145,8 @@ void RenderSystem::RenderCube(Vec3 position, float nearPlane, float farPlane, La
     ViewInfo view;
     view.mirrored = true;
     view.position = position;
-    view.clear = ClearFlags::Sky;
+    view.clear = clear;
+    view.background = background;
     view.nearPlane = nearPlane;
     view.farPlane = farPlane;
     view.cullingMask = mask.bits;
@@ -162,7 +163,10 @@ void RenderSystem::RenderCamera(Camera& camera, RenderTexture* into, int face) {
     std::vector<DrawItem>& items = ItemsOfThisLevel();
     camera.onAboutToRender.Raise(camera);
     if (into && into->cube) {
-        RenderCube(camera.Owner().Position(), camera.nearPlane, camera.farPlane, camera.cullingMask, *into, 1 << face);
+        // A camera's faces are cleared as its own pictures are.
+        const ViewInfo own = camera.View(into->size);
+        RenderCube(camera.Owner().Position(), camera.nearPlane, camera.farPlane, camera.cullingMask, *into, 1 << face,
+                   own.clear, own.background);
         return;
     }
     ++depth;

@@ -49,9 +49,10 @@ public:
 
     /// Draws one camera now into its target (or `into`), even a disabled one. Re-entrant.
     void RenderCamera(Camera& camera, RenderTexture* into = nullptr, int face = 0);
-    /// Draws the faces of `cube` whose bits are in `faceMask` (+x, -x, +y, -y, +z, -z) as seen from `position`.
+    /// Draws the faces of `cube` whose bits are in `faceMask` (+x, -x, +y, -y, +z, -z) as seen from `position`, each
+    /// face cleared as `clear` says.
     void RenderCube(Vec3 position, float nearPlane, float farPlane, LayerMask mask, RenderTexture& cube,
-                    int faceMask = 63);
+                    int faceMask = 63, ClearFlags clear = ClearFlags::Sky, Color background = Colors::Black);
     /// Values that every material reads where it sets none of its own: "published to all shaders".
     void SetGlobalFloat(std::string_view name, float value);
     void SetGlobalVector(std::string_view name, Vec4 value);
