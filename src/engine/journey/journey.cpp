@@ -830,7 +830,14 @@ struct JourneyPlayer::State {
                 Fail(fmt::format("the screenshot {} is {}x{}, the screen {}x{}", Shown(condition[kind]), before.Width(),
                                  before.Height(), now.Width(), now.Height()));
             }
-            const float difference = MeanDifference(now, before, region);
+            // With "at", the region is compared with one of its size at that place of the screenshot.
+            Json there = region;
+            if (condition.contains("at")) {
+                const Json& at = condition["at"];
+                if (!at.is_array() || at.size() != 2) Fail("\"at\" takes [x, y] as fractions");
+                there = Json::array({at[0], at[1], region[2], region[3]});
+            }
+            const float difference = MeanDifference(now, before, region, there);
             const bool differs = difference > within;
             if (differs != (std::string_view(kind) == "differsFrom"))
                 return fmt::format("it differs from it by {:.1f} on average", difference);
@@ -847,14 +854,17 @@ struct JourneyPlayer::State {
 
     static float Brightness(Vec4 color) { return 0.2126f * color.r + 0.7152f * color.g + 0.0722f * color.b; }
 
-    /// The mean difference of the colour channels of two pictures of one size, over a region.
-    static float MeanDifference(const Picture& a, const Picture& b, const Json& region) {
+    /// The mean difference of the colour channels of two pictures of one size, over a region of the first and a
+    /// region of the same size in the second.
+    static float MeanDifference(const Picture& a, const Picture& b, const Json& region, const Json& there) {
         const auto [x0, y0, x1, y1] = RegionPixels(a, region);
+        const auto [u0, v0, u1, v1] = RegionPixels(b, there);
+        if (u1 - u0 != x1 - x0 || v1 - v0 != y1 - y0) Fail("the two regions compared must lie whole on the screen");
         double sum = 0;
         long count = 0;
         for (int row = y0; row < y1; ++row) {
             for (int column = x0; column < x1; ++column) {
-                const Pixel p = a.At(column, row), q = b.At(column, row);
+                const Pixel p = a.At(column, row), q = b.At(column - x0 + u0, row - y0 + v0);
                 sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
                 count += 3;
             }
@@ -881,8 +891,15 @@ struct JourneyPlayer::State {
         return {{"objects", Object::LiveCount()}, {"mib", mib}};
     }
 
+#ifdef MORVANE_ADDRESS_CHECKED
+    /// The address checker keeps freed blocks back for a while, so the resident size says nothing of leaks there.
+    static constexpr bool kQuarantinesFreedMemory = true;
+#else
+    static constexpr bool kQuarantinesFreedMemory = false;
+#endif
+
     /// Holds when no more objects exist than when the memory was remembered, and the process holds at most
-    /// `within` MiB more.
+    /// `within` MiB more (objects only under the address checker, which finds leaks itself).
     std::optional<std::string> CheckMemory(const Json& condition) {
         const std::string name = condition["memory"].get<std::string>();
         const auto was = remembered.find(name);
@@ -893,7 +910,8 @@ struct JourneyPlayer::State {
         const double within = condition.value("within", 8.0);
         if (objects > 0)
             return fmt::format("{} more objects exist than at \"{}\", and {:.1f} MiB more", objects, name, grown);
-        if (grown > within) return fmt::format("it holds {:.1f} MiB more than at \"{}\"", grown, name);
+        if (grown > within && !kQuarantinesFreedMemory)
+            return fmt::format("it holds {:.1f} MiB more than at \"{}\"", grown, name);
         return std::nullopt;
     }
 

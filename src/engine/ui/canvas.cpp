@@ -13,7 +13,8 @@ struct Canvas::Batch {
     Texture* texture = nullptr;
     const Material* custom = nullptr;
     const SceneObject* group = nullptr;              ///< The nearest canvas group, whose alpha the material carries.
-    const SceneObject* first = nullptr;              ///< The object of its first graphic.
+    int layer = 0;                                   ///< The layer of its first graphic's object, kept at the build:
+                                                     ///< the object may be gone before the batch is drawn.
     int stencil = 0;                                 ///< Draws where the stencil holds this: the shape masks around it.
     StencilWrite stencilWrite = StencilWrite::Keep;  ///< Marks or unmarks a shape mask's outline instead of drawing.
 };
@@ -203,7 +204,7 @@ void Canvas::Build() {
             batch->texture = wanted.texture;
             batch->group = wanted.group;
             batch->custom = wanted.custom;
-            batch->first = wanted.first;
+            batch->layer = wanted.layer;
             batch->stencil = wanted.stencil;
             batch->stencilWrite = wanted.stencilWrite;
             built.push_back(std::move(batch));
@@ -249,7 +250,7 @@ void Canvas::Build() {
             Batch wanted;
             wanted.group = NearestGroup(object, top);
             wanted.custom = graphic->material.Get();
-            wanted.first = &object;
+            wanted.layer = object.Layer();
             wanted.stencil = stencil;
             std::size_t segment = 0;
             Texture* texture = mesh.textures.empty() ? graphic->MainTexture() : nullptr;
@@ -281,7 +282,7 @@ void Canvas::Build() {
         auto mark = [&](StencilWrite write) {
             Batch wanted;
             wanted.texture = outlineTexture;
-            wanted.first = &object;
+            wanted.layer = object.Layer();
             wanted.stencil = write == StencilWrite::Increment ? stencil : stencil + 1;
             wanted.stencilWrite = write;
             MeshData& data = batchFor(wanted);
@@ -495,7 +496,7 @@ void UiPass::DrawCanvas(Canvas& canvasRef, RenderTexture& target, int& order) {
             item.worldBounds.size = glm::max(item.worldBounds.size, Vec3(0.001f));
             item.castShadows = false;
             item.receiveShadows = false;
-            item.layer = batch->first ? batch->first->Layer() : 0;
+            item.layer = batch->layer;
             item.order = order++;
         }
         if (!items.empty()) system->GetRenderer().Render(view, items, {}, plain, &target.Target());
