@@ -213,6 +213,43 @@ TEST_F(ProductManagerTest, DownloadsLaunchesIntoThePackedSceneAndUpdatesOnlyWhat
     EXPECT_EQ(SceneLoader::History().Peek(), "Catalogue");
 }
 
+TEST_F(ProductManagerTest, TheSettingsDialogOpensByItselfOnceForEachNewProductOrVersion) {
+    const auto reopen = [&] {
+        manager->Logout();
+        Engine::DestroyNow(ObjectAt("/Products"));
+        OpenCatalogueScene();
+        WaitForCatalogue();
+    };
+    const std::string second = R"(
+  <Products id="2" parentId="2" name="office" visible="true" version="1">
+    <Titles><entries><MorvaneTextEntry><language>en</language><text>The office</text></MorvaneTextEntry></entries></Titles>
+    <SceneName>Office</SceneName><Assets path="office.json" type="Data" />
+  </Products>)";
+    fs::create_directories(nginx->Root() / "ID_0002");
+    std::ofstream(nginx->Root() / "ID_0002/office.json") << "{}";
+    Publish(1, {{"data.json", "Data", "{}"}});
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    EXPECT_EQ(screens->settingsShown, 1);
+    reopen();
+    EXPECT_EQ(screens->settingsShown, 1) << "the same undownloaded product is not offered at every start";
+    EXPECT_TRUE(Listed()->downloadRequired);
+
+    Publish(1, {{"data.json", "Data", "{}"}}, second);
+    reopen();
+    EXPECT_EQ(screens->settingsShown, 2) << "a new product";
+    Download();
+    reopen();
+    EXPECT_EQ(screens->settingsShown, 2);
+
+    Publish(2, {{"data.json", "Data", "{\"v\": 2}"}}, second);
+    reopen();
+    EXPECT_TRUE(Listed()->updateAvailable);
+    EXPECT_EQ(screens->settingsShown, 3) << "an update";
+    reopen();
+    EXPECT_EQ(screens->settingsShown, 3);
+}
+
 TEST_F(ProductManagerTest, AFailedFileFailsTheDownloadAndARetryOnceItIsFixedSucceeds) {
     Publish(1, {{"data.json", "Data", "{}"}, {"broken.bin", "Data", "x"}});
     OpenCatalogueScene();

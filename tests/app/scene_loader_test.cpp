@@ -73,6 +73,22 @@ TEST_F(SceneLoaderTest, KeepsAWayBackAndRefusesToReloadWhatIsLoaded) {
     LoadAndWait([&] { Loader().LoadPreviousScene(); }, "Start");  // an empty history goes to the first scene
 }
 
+TEST_F(SceneLoaderTest, TheWayBackLeadsToTheLoadedSceneNotToTheOneItMadeActiveBesideIt) {
+    WriteContent("scenes/Lighting.json", R"({"objects": [{"name": "LightingMarker"}]})");
+    LoadAndWait([&] { Loader().LoadSceneFromName("Catalogue"); }, "Catalogue");
+    auto& scenes = Engine::Service<Engine::Scenes>();
+    ASSERT_TRUE(scenes.Load("Lighting", Engine::LoadMode::Additive));
+    scenes.SetActive(*scenes.FindLoaded("Lighting"));
+    EXPECT_EQ(scenes.Main().Name(), "Catalogue");
+
+    Loader().LoadSceneFromName("Product");
+    ASSERT_TRUE(RunUntil([&] { return !Engine::PendingWork::Any() && Engine::FindObject("ProductMarker"); }));
+    RunFor(0.5);
+    EXPECT_THAT(History(), ElementsAre("Catalogue", "Start"));
+    LoadAndWait([&] { Loader().LoadPreviousScene(); }, "Catalogue");
+    EXPECT_EQ(Engine::FindObject("LightingMarker"), nullptr);
+}
+
 TEST_F(SceneLoaderTest, AnUnknownSceneHidesThePanelThatItsLoadShowed) {
     Loader().LoadSceneFromName("Nowhere");
     EXPECT_TRUE(Panel().IsShown());

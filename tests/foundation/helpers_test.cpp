@@ -4,10 +4,12 @@
 
 #include "engine/core/log.h"
 #include "engine/text/culture.h"
+#include "engine/text/localisation.h"
 #include "foundation/helpers/helpers.h"
 #include "foundation/helpers/int_vectors.h"
 #include "foundation/helpers/json_value.h"
 #include "foundation/helpers/platform_filter.h"
+#include "support/engine_test.h"
 
 namespace VornTools {
 namespace {
@@ -39,6 +41,22 @@ TEST(FormattedDataSize, WritesFrenchUnitsInTheCurrentCulture) {
 
     const Engine::CultureOverride french("fr-FR");
     EXPECT_EQ(Helpers::FormattedDataSize(1536), "1,5 Ko");
+}
+
+class SizeUnitsTest : public Testing::EngineTest {};
+
+TEST_F(SizeUnitsTest, FollowTheLanguageWhenTheTermsHaveThem) {
+    const Engine::CultureOverride english("en-US");
+    auto& terms = Engine::Service<Engine::Localisation>();
+    terms.LoadTable("Units", R"({"languages": [{"code": "en", "name": "English"}, {"code": "fr", "name": "Français"}],
+        "terms": {"BYTES": {"en": "B", "fr": "o"}, "KILOBYTES": {"en": "KB", "fr": "Ko"}}})",
+                    "the test");
+    ASSERT_TRUE(terms.SetLanguage("en"));
+    EXPECT_EQ(Helpers::FormattedDataSize(0), "0 B");
+    EXPECT_EQ(Helpers::FormattedDataSize(1536), "1.5 KB");
+    EXPECT_EQ(Helpers::FormattedDataSize(1048576), "1 Mo");  // a unit that the table lacks stays French
+    ASSERT_TRUE(terms.SetLanguage("fr"));
+    EXPECT_EQ(Helpers::FormattedDataSize(1536), "1.5 Ko");
 }
 
 TEST(SignedAngle, IsCounterClockwisePositive) {

@@ -157,6 +157,35 @@ TEST_F(MapView, MarkersTooCloseForTheZoomAreHiddenAndATapPutsOneFirst) {
     EXPECT_FLOAT_EQ(layer.m_Items[0]->Owner().LocalScale().x, 0.25f) << "markers keep their size on screen";
 }
 
+TEST_F(MapView, LayersSideBySideShareTheRoomAndOneSwitchedOffGivesItsBack) {
+    auto& shops = At<UiGpsMapOsmLayer>("/Hud/Map/Shops");
+    auto& other = At<UiGpsMapOsmLayer>("/Hud/Map/Other");
+    SceneObject& cafe = Instantiate(*LoadAsset<Template>("templates/marker"), &ObjectAt("/Hud/Map/Other"));
+    other.AddItem(cafe.Require<UiGpsMapOsmLayerItem>());
+    for (auto& item : shops.m_Items) item->Owner().SetLocalPosition(Vec3(-400, 0, 0));
+    const auto place = [&](float first, float second, float theCafe) {
+        shops.m_Items[0]->Owner().SetLocalPosition(Vec3(first, 0, 0));
+        shops.m_Items[1]->Owner().SetLocalPosition(Vec3(second, 0, 0));
+        cafe.SetLocalPosition(Vec3(theCafe, 0, 0));
+        At<Morvane::UiZoomRect>("/Hud/Map").SetZoomProperty(1);  // 60 units apart at least
+    };
+    place(0, 300, 20);
+    EXPECT_TRUE(shops.m_Items[0]->Owner().IsActive()) << "the first of the first layer";
+    EXPECT_FALSE(cafe.IsActive()) << "20 units from a shop kept before it";
+
+    place(0, 100, 130);
+    EXPECT_TRUE(cafe.IsActive()) << "the other layer's first comes before this layer's second";
+    EXPECT_FALSE(shops.m_Items[1]->Owner().IsActive());
+
+    place(0, 300, 20);
+    ObjectAt("/Hud/Map/Shops").SetActive(false);
+    EXPECT_TRUE(cafe.IsActive()) << "the room that the shops left";
+    ObjectAt("/Hud/Map/Shops").SetActive(true);
+    EXPECT_FALSE(cafe.IsActive());
+    At<Morvane::UiZoomRect>("/Hud/Map").SetZoomProperty(4);
+    EXPECT_TRUE(cafe.IsActive()) << "close in, everything shows";
+}
+
 TEST_F(MapView, TheScaleBarPicksATidyDistance) {
     // Exactly 1000 m for 200 units, 1400 m, and the two ends of the range.
     const std::vector<float> multipliers{1, 1.5f, 2.5f, 3, 5, 7.5f, 8, 9};

@@ -75,6 +75,27 @@ TEST(PlanGeometry, BoxesHullsAndLabelPoints) {
     EXPECT_EQ(flat.distance, 0);
 }
 
+TEST(PlanGeometry, ALabelHasTheChordsThroughItsPointAsRoom) {
+    const Outline narrow{{0, 0}, {2, 0}, {2, 8}, {0, 8}};
+    const Outline u{{0, 0}, {10, 0}, {10, 10}, {7, 10}, {7, 3}, {3, 3}, {3, 10}, {0, 10}};
+    const Outline slanted{{0, 0}, {4, 0}, {4, 4}, {0, 2}};
+    struct Case {
+        const char* name;
+        const Outline& polygon;
+        Vec2 point;
+        Vec2 chords;
+    };
+    for (const Case& c :
+         {Case{"a narrow room", narrow, {1, 4}, {2, 8}},
+          Case{"a leg of a U: only the leg's width", u, {1.5f, 6}, {3, 10}},
+          Case{"the foot of a U: the whole width", u, {5, 1.5f}, {10, 3}},
+          Case{"under a slanted wall", slanted, {2, 1}, {4, 3}}, Case{"outside", narrow, {5, 4}, {0, 0}}}) {
+        const Vec2 chords = Geometry::ChordsThrough(c.polygon, c.point);
+        EXPECT_NEAR(chords.x, c.chords.x, 1e-5f) << c.name;
+        EXPECT_NEAR(chords.y, c.chords.y, 1e-5f) << c.name;
+    }
+}
+
 TEST(PlanGeometry, RoomsSplitAlongTheirBoxUntilSmallEnough) {
     Engine::Log::Capture quiet(Engine::Log::Capture::Printing::Stops);
     struct Case {

@@ -1,6 +1,7 @@
 // The dialog and notification services as callers and users meet them, on the application's own UI root.
 
 #include "engine/core/runtime.h"
+#include "engine/input/input.h"
 #include "engine/platform/screen.h"
 #include "engine/platform/window.h"
 #include "engine/render/components/render_system.h"
@@ -40,10 +41,13 @@ protected:
 
 TEST_F(Messages, QueueFirstInFirstOutAndPassThePressedLabelBeforeFading) {
     std::vector<std::string> pressed;
-    InfoDialogWindow first = InfoDialogSingleton::ShowDialog("Delete", "Delete the plan?", [&](const std::string& b) {
-        pressed.push_back(b);
-        EXPECT_TRUE(DialogService().IsCurrentWindow(first)) << "still current while the callback runs";
-    }, {"Cancel", "Delete"});
+    InfoDialogWindow first = InfoDialogSingleton::ShowDialog("Delete", "Delete the plan?",
+                                                             [&](const std::string& b) {
+                                                                 pressed.push_back(b);
+                                                                 EXPECT_TRUE(DialogService().IsCurrentWindow(first))
+                                                                     << "still current while the callback runs";
+                                                             },
+                                                             {"Cancel", "Delete"});
     InfoDialogWindow second = InfoDialogSingleton::ShowDialog("Saved", "The plan is saved.", {}, {"OK"});
     EXPECT_TRUE(first.IsVisible());
     EXPECT_FALSE(second.IsVisible());
@@ -154,6 +158,31 @@ TEST_F(Messages, NotificationsStackFadeAndHideThemselvesOnlyWhenTheyAreTexts) {
 
     EXPECT_TRUE(InfoNotificationSingleton::ShowNotication("Again"));
     EXPECT_TRUE(ObjectAt("/UiRoot/Notifications").IsActive());
+}
+
+TEST_F(Messages, APressTakesDownTheTextsThatWereFullyShownAndLeavesTheRest) {
+    const auto press = [this] {
+        Service<Input>().Touch(1, {40, 40}, true);
+        RunFrames(1);
+        Service<Input>().Touch(1, {40, 40}, false);
+        RunFrames(1);
+    };
+    InfoNotifHandle read = InfoNotificationSingleton::ShowNotication("Signed in.");
+    InfoNotifHandle wait = InfoNotificationSingleton::ShowNotication("Downloading", Kind::WaitNotification);
+    InfoNotifHandle kept = InfoNotificationSingleton::ShowNotication("Saved", Kind::TextNotification, false);
+    RunFor(0.5);
+    InfoNotifHandle fresh = InfoNotificationSingleton::ShowNotication("Welcome!");
+    press();
+    RunFor(0.4);
+    EXPECT_FALSE(read) << "shown whole, then a press";
+    EXPECT_TRUE(fresh) << "still fading in: the press may be the one that brought it";
+    EXPECT_TRUE(wait) << "its owner takes it down";
+    EXPECT_TRUE(kept) << "it was asked to stay";
+    press();
+    RunFor(0.4);
+    EXPECT_FALSE(fresh);
+    EXPECT_TRUE(wait);
+    EXPECT_TRUE(kept);
 }
 
 TEST_F(Messages, HidingDuringTheFadeInReversesItAndAStoppedClockKeepsATextUp) {

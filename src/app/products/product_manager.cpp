@@ -10,6 +10,7 @@
 #include "engine/core/assets/content.h"
 #include "engine/io/device.h"
 #include "engine/io/folders.h"
+#include "engine/io/settings_store.h"
 #include "foundation/localisation/languages.h"
 #include "foundation/xml/xml_tools.h"
 
@@ -408,6 +409,21 @@ void MorvanProductApplicationBehaviour::ParseApplicationXml() {
     ListCatalogue(true);
 }
 
+namespace {
+
+/// Whether the settings dialog should open by itself for this published version of a product: once only, so
+/// that a visitor who leaves a product undownloaded is not asked again at every start. The dialog still lists it,
+/// and a newer version is offered again.
+bool FirstOffer(const MorvanProductDataProduct& published) {
+    auto& store = Engine::Service<Engine::SettingsStore>();
+    const std::string key = fmt::format("Catalogue.Offered.{}", published.id);
+    if (store.Has(key) && store.Int(key) == published.version) return false;
+    store.SetInt(key, published.version);
+    return true;
+}
+
+}  // namespace
+
 void MorvanProductApplicationBehaviour::ListCatalogue(bool clean) {
     if (!mApplicationXml) return;
     auto& visible = Session().visible;
@@ -430,7 +446,7 @@ void MorvanProductApplicationBehaviour::ListCatalogue(bool clean) {
                 record->runtimeInfoReady = false;
                 record->downloadSize = -1;
                 StartSizeRoutine(published, record);
-                settingsWanted = true;
+                settingsWanted |= FirstOffer(*published);
             } else {
                 record->updateProductVersion.reset();
             }
@@ -439,7 +455,7 @@ void MorvanProductApplicationBehaviour::ListCatalogue(bool clean) {
             published->downloadRequired = true;
             StartSizeRoutine(published, published);
             visible.push_back(published);
-            settingsWanted = true;
+            settingsWanted |= FirstOffer(*published);
         }
     }
     Screens().DisplayProduct(nullptr);

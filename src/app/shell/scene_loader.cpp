@@ -106,14 +106,15 @@ SceneQualityHandler* SceneLoader::FindHandler() {
 }
 
 void SceneLoader::PushSceneHistory(SceneQualityHandler* handler) {
-    const Engine::Scene& active = AllScenes().Active();
-    if (handler && active.Name() == handler->ChangeQualitySceneName()) return;
-    std::string line = fmt::format("PushSceneHistory : {} : {}\n", active.Name(), ScenePath(active));
+    // The way back leads to the scene that was loaded, not to one that it loaded beside itself and made active.
+    const Engine::Scene& current = AllScenes().Main();
+    if (handler && current.Name() == handler->ChangeQualitySceneName()) return;
+    std::string line = fmt::format("PushSceneHistory : {} : {}\n", current.Name(), ScenePath(current));
     for (const Engine::Scene* scene : AllScenes().Loaded()) {
         line += fmt::format("{} : {} \n", scene->Name(), ScenePath(*scene));
     }
     Engine::Log::Info(line);
-    State().sceneHistoryQueue.Push(active.Name());
+    State().sceneHistoryQueue.Push(current.Name());
 }
 
 void SceneLoader::LoadSceneFromNameAndPushHistory(const std::string& sname, bool pushHistory, bool allowReload) {
@@ -168,7 +169,7 @@ void SceneLoader::LoadPreviousScene() {
 }
 
 void SceneLoader::ReloadCurrentScene() {
-    LoadSceneFromNameAndPushHistory(AllScenes().Active().Name(), false, true);
+    LoadSceneFromNameAndPushHistory(AllScenes().Main().Name(), false, true);
 }
 
 void SceneLoader::MorvaneSceneManagementLoad(const std::string& name) {

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/core/log.h"
 #include "engine/text/bidi.h"
 
 namespace Engine {
@@ -95,9 +96,11 @@ struct Font::Face {
             FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_LIGHT) == 0) {
             const FT_Bitmap& bitmap = ft->glyph->bitmap;
             const IVec2 size(static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows));
-            // A picture that no atlas can hold is left out rather than written past the atlas's pixels.
-            const int room = kAtlasSize - 2 * kGlyphGap;
-            if (size.x > 0 && size.y > 0 && size.x <= room && size.y <= room) {
+            // A glyph larger than an atlas has no room anywhere: it stays blank rather than being written past it.
+            const bool fits = size.x + 2 * kGlyphGap <= kAtlasSize && size.y + 2 * kGlyphGap <= kAtlasSize;
+            if (!fits)
+                Log::Warning("A glyph of {}x{} pixels is larger than a glyph atlas; it is left blank.", size.x, size.y);
+            if (fits && size.x > 0 && size.y > 0) {
                 const IVec2 at = Place(size);
                 Picture& picture = atlases.back()->EditPixels();
                 for (int row = 0; row < size.y; ++row) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/io/folders.h"
+#include "engine/text/localisation.h"
 #include "engine/ui/label.h"
 #include "export/pdf/document.h"
 #include "ui/widgets/round_image.h"
@@ -131,7 +132,8 @@ Routine EngineUiPdfConverter::Convert(std::string pdfName, std::function<void(co
 
     std::string path;
     try {
-        document = std::make_shared<Vellumix::pdfDocument>(documentName, documentAuthor, false);
+        const std::string title = Service<Localisation>().Find(documentName).value_or(documentName);
+        document = std::make_shared<Vellumix::pdfDocument>(title, documentAuthor, false);
         RegisterFonts();
         currentFont = document->getFontReference("Roboto-Medium");
 

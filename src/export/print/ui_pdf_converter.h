@@ -56,8 +56,8 @@ public:
     bool printActiveRootChild = false;                    ///< Every active child of the root is a page.
     std::vector<Engine::Handle<Engine::UiRect>> targets;  ///< Further pages, after the root's children.
     bool useTargetPageAsRoot = false;
-    float engineToDot = 0;  ///< Points per UI unit; a scene must set it.
-    std::string documentName;
+    float engineToDot = 0;     ///< Points per UI unit; a scene must set it.
+    std::string documentName;  ///< A term, "Notes/NOTE_TITLE", shown in the current language; or the title itself.
     std::string documentAuthor;
     /// TrueType files below the packaged folder, registered under their file names without extension. The list
     /// must hold "Roboto-Medium".

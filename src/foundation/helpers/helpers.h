@@ -25,8 +25,9 @@ public:
     /// Calls `action` after `seconds` of scaled time.
     static Engine::Routine InvokeWaitForSecond(std::function<void()> action, float seconds);
 
-    /// A size with a French unit: "1,5 Ko" under a French culture, "4.77 Mo" under an English one. `specifier` is a
-    /// number format of the current culture; with "G3", 1000 bytes give "1E+03 o".
+    /// A size with its unit in the current language, from the term table "Units" ("4.77 MB" in English, "1,5 Ko" in
+    /// French), or in French when no table has it. `specifier` is a number format of the current culture; with
+    /// "G3", 1000 bytes give "1E+03 o".
     static std::string FormattedDataSize(std::int64_t byteCount, std::string_view specifier = "G3");
 
     /// Degrees from `a` to `b` in (-180, 180], positive counter-clockwise; 0 when either has no length.

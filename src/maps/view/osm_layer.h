@@ -42,7 +42,10 @@ std::vector<bool> DeclutterMarkers(std::span<const Engine::Vec2> positions, floa
 float DeclutterDistance(float itemDistance, float zoom, float zoomPercent, float powerFactor);
 
 /// The container of one map layer's markers, a child of the map's zoomable rectangle. It hides markers that would
-/// crowd each other at the current zoom and shows them all close in. It lists the markers; the layer owns them.
+/// crowd each other at the current zoom and shows them all close in. The enabled layers beside it under the same
+/// zoom share the room: their markers are tried in turn, every layer's first before any layer's second, so that
+/// markers of different layers do not pile up either and a crowded layer cannot crowd out a sparse one. It lists
+/// the markers; the layer owns them.
 class UiGpsMapOsmLayer : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<UiGpsMapOsmLayer>& type);
@@ -64,6 +67,11 @@ public:
 
 private:
     void OnEnable() override;
+    void OnDisable() override;
+    /// The enabled layers that share this one's room, this one included while it is enabled, in sibling order.
+    std::vector<UiGpsMapOsmLayer*> SharingLayers();
+    /// Lets the other layers take the room that this one leaves or claims.
+    void ReprocessOthers();
     bool isInit = false;
 };
 

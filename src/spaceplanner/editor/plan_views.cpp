@@ -15,6 +15,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect.h"
 #include "scene/rendering/billboards.h"
+#include "spaceplanner/model/plan_geometry.h"
 
 namespace Morvane::SpacePlanner {
 
@@ -477,6 +478,26 @@ void SpacePlanner2dPathRenderBehaviour::SetInfo() {
     infoNode->SetLocalPosition(Vec3(at, 0));
     if (infoText) infoText->SetText(Engine::FormatNumber(room->Area(), "G4") + "m²");
     if (infoTags) infoTags->SetText(Joined(room->tags, "\n"));
+    FitLabel(at);
+}
+
+void SpacePlanner2dPathRenderBehaviour::FitLabel(Vec2 at) {
+    const auto room = SceneElement();
+    if (!room) return;
+    if (auto* scaler = infoNode->Get<ConstantObjectSizeScale>(); scaler && scaler->IsEnabled()) return;
+    if (designedLabelScale <= 0) designedLabelScale = infoNode->LocalScale().x;
+    if (designedLabelScale <= 0) return;
+    float width = 0;
+    for (const Engine::Label* label : {infoText.Get(), infoTags.Get()}) {
+        if (label && label->Owner().IsActive()) width = std::max(width, label->PreferredSize(0));
+    }
+    const auto* rect = infoNode->Get<Engine::UiRect>();
+    const float height = rect ? rect->Size().y : 0;
+    const Vec2 space = Geometry::ChordsThrough(FillOutline(), at) * 0.9f;  // clear of the walls
+    float fit = 1;
+    if (width > 0 && space.x > 0) fit = std::min(fit, space.x / (width * designedLabelScale));
+    if (height > 0 && space.y > 0) fit = std::min(fit, space.y / (height * designedLabelScale));
+    infoNode->SetLocalScale(Vec3(designedLabelScale * std::max(fit, 0.4f)));
 }
 
 void SpacePlanner2dPathRenderBehaviour::SplitBlock(int mode) {

@@ -223,6 +223,11 @@ public:
     std::vector<Engine::Vec2> FillOutline() const;
 
 private:
+    /// Shrinks a label that is wider or taller than its room at `at`, down to a little under half its size, so
+    /// that it does not spill over its neighbours'. A label that keeps its size on screen is left alone.
+    void FitLabel(Engine::Vec2 at);
+
+    float designedLabelScale = 0;  ///< The label's scale as the template gave it; 0 until the first fit.
     Engine::Asset<Engine::Mesh> mesh;
     std::shared_ptr<DataType::EnumFlag> shownFlag;
 };

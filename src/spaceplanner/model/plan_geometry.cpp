@@ -432,4 +432,31 @@ LabelPole::LabelPoleResult LabelPole::Find(const Polygon& polygon, float precisi
     return {{best.x, best.y}, best.d};
 }
 
+namespace {
+
+/// The length of the chord along `axis` through `point`: where the outline crosses the line through the point,
+/// the stretch between two crossings that holds it.
+float Chord(const std::vector<Vec2>& polygon, Vec2 point, int axis) {
+    const int across = 1 - axis;
+    std::vector<float> crossings;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Vec2 a = polygon[i];
+        const Vec2 b = polygon[(i + 1) % polygon.size()];
+        if ((a[across] <= point[across]) == (b[across] <= point[across])) continue;
+        const float t = (point[across] - a[across]) / (b[across] - a[across]);
+        crossings.push_back(a[axis] + t * (b[axis] - a[axis]));
+    }
+    std::ranges::sort(crossings);
+    for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
+        if (crossings[i] <= point[axis] && point[axis] <= crossings[i + 1]) return crossings[i + 1] - crossings[i];
+    }
+    return 0;
+}
+
+}  // namespace
+
+Vec2 ChordsThrough(const std::vector<Vec2>& polygon, Vec2 point) {
+    return {Chord(polygon, point, 0), Chord(polygon, point, 1)};
+}
+
 }  // namespace Morvane::Geometry

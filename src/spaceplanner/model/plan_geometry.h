@@ -121,4 +121,9 @@ struct LabelPole {
     static float getSegDistSq(Engine::Vec2 p, Engine::Vec2 a, Engine::Vec2 b);
 };
 
+/// The room that a label has around a point of a polygon: the lengths of the horizontal and the vertical chord
+/// through it, each from outline to outline. A chord that the point does not lie on, as outside the polygon,
+/// has no length.
+Engine::Vec2 ChordsThrough(const std::vector<Engine::Vec2>& polygon, Engine::Vec2 point);
+
 }  // namespace Morvane::Geometry

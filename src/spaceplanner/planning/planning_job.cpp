@@ -5,9 +5,14 @@
 #include "engine/core/log.h"
 #include "engine/core/loop/time.h"
 #include "engine/core/scene/world.h"
+#include "engine/text/localisation.h"
 #include "ui/dialogs/info_dialog.h"
 
 namespace Morvane::SpacePlanning {
+
+std::string PlannerText(std::string_view term, std::string_view fallback) {
+    return Engine::Service<Engine::Localisation>().Find(term).value_or(std::string(fallback));
+}
 
 std::optional<InfoNotifHandle> PlannerNotice(const std::string& text, InfoNotificationSingleton::NotificationType kind,
                                              bool autoHide, float hideAfter) {
@@ -20,8 +25,10 @@ std::optional<InfoNotifHandle> PlannerNotice(const std::string& text, InfoNotifi
 }
 
 void PlanningJobRun::HideNotices() {
-    if (waitNotice) waitNotice->Hide();
-    waitNotice.reset();
+    for (std::optional<InfoNotifHandle>* notice : {&startNotice, &waitNotice}) {
+        if (*notice) (*notice)->Hide();
+        notice->reset();
+    }
 }
 
 void PlanningJobRun::Cancel() {
@@ -42,8 +49,9 @@ Engine::Routine PlanningJobRun::Run(std::shared_ptr<VornTools::Thread> started, 
     using Kind = InfoNotificationSingleton::NotificationType;
     Engine::Log::Info("Starting thread...");
     if (showNotification) {
-        PlannerNotice("Starting Thread ...", Kind::TextNotification, true, 5);
-        waitNotice = PlannerNotice("Running ... ", Kind::WaitNotification, false);
+        startNotice =
+            PlannerNotice(PlannerText("Planning/JOB_STARTING", "Starting Thread ..."), Kind::TextNotification, true, 5);
+        waitNotice = PlannerNotice(PlannerText("Planning/JOB_RUNNING", "Running ... "), Kind::WaitNotification, false);
     }
     job = started;
     auto gone = std::make_shared<bool>(false);
@@ -55,7 +63,10 @@ Engine::Routine PlanningJobRun::Run(std::shared_ptr<VornTools::Thread> started, 
     co_await Engine::NextFrame();
     while (!*gone && !job->Update()) {
         const double elapsed = Engine::Time::Unscaled() - start;
-        if (waitNotice) waitNotice->SetText("Running ... " + std::to_string(std::lround(elapsed)));
+        if (waitNotice) {
+            waitNotice->SetText(PlannerText("Planning/JOB_RUNNING", "Running ... ") +
+                                std::to_string(std::lround(elapsed)));
+        }
         if (elapsed > timeoutSeconds) {
             Engine::Log::Info("Aborting thread");
             job->Abort();
@@ -69,7 +80,10 @@ Engine::Routine PlanningJobRun::Run(std::shared_ptr<VornTools::Thread> started, 
     if (job->HasBeenAborted()) {
         end = JobEnd::TimedOut;
         Engine::Log::Info("Process has been aborting thread");
-        InfoDialogSingleton::ShowDialog("Timeout", "Impossible de terminer la requete, temps écoulé.", {}, {"OK"});
+        InfoDialogSingleton::ShowDialog(
+            PlannerText("Planning/JOB_TIMEOUT_TITLE", "Timeout"),
+            PlannerText("Planning/JOB_TIMEOUT_TEXT", "Impossible de terminer la requete, temps écoulé."), {},
+            {PlannerText("Planning/JOB_OK", "OK")});
     } else {
         end = JobEnd::Finished;
         Engine::Log::Info("Process succeed");

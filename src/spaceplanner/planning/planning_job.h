@@ -10,6 +10,9 @@
 
 namespace Morvane::SpacePlanning {
 
+/// The term's text in the current language, or `fallback` where no table has it.
+std::string PlannerText(std::string_view term, std::string_view fallback);
+
 /// A notification through the application's service when the UI root holds one, else a line in the log.
 std::optional<InfoNotifHandle> PlannerNotice(const std::string& text, InfoNotificationSingleton::NotificationType kind,
                                              bool autoHide = true, float hideAfter = 5);
@@ -19,7 +22,9 @@ enum class JobEnd { Finished, TimedOut, Cancelled };
 
 /// One planning job under the planner's messages: "Starting thread...", a passing "Starting Thread ..." notice and
 /// a wait notice "Running ... " with the whole seconds elapsed; past its time-out "Aborting thread", the log line
-/// "Process has been aborting thread" and the "Timeout" dialog; otherwise "Process succeed".
+/// "Process has been aborting thread" and the "Timeout" dialog; otherwise "Process succeed". The notices and the
+/// dialog are shown in the visitor's language from the terms "Planning/JOB_*" when a table has them, and both
+/// notices go when the job ends, so none stays over its result.
 ///
 /// The owner keeps one per kind of job. Cancel stops the running job silently and takes its notices down, for a
 /// disable or a newer request of the same kind; Leave takes the notices down and lets the job finish unheard, for an
@@ -47,6 +52,7 @@ private:
     void HideNotices();
 
     std::shared_ptr<VornTools::Thread> job;
+    std::optional<InfoNotifHandle> startNotice;
     std::optional<InfoNotifHandle> waitNotice;
     std::shared_ptr<bool> cancelled;
 };

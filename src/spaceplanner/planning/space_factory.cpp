@@ -341,7 +341,8 @@ Engine::Routine SpacePlannerFactory::PopulateRoutine(SpaceOptimizerSettingOutput
     if (notif) notif->Hide();
     notif.reset();
     if (showNotification) {
-        notif = PlannerNotice("Création...", InfoNotificationSingleton::NotificationType::ProgressbarNotification, true, 5);
+        notif = PlannerNotice(PlannerText("Planning/FURNISHING", "Création..."),
+                              InfoNotificationSingleton::NotificationType::ProgressbarNotification, true, 5);
         if (notif) notif->SetProgress(0);
     }
     Engine::Random& random = Engine::Service<Engine::Random>();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/input/input.h"
 #include "engine/text/numbers.h"
 #include "ui/dialogs/text_slot.h"
 #include "ui/widgets/tweens.h"
@@ -51,8 +52,10 @@ void InfoNotifItem::Init(const std::string& text, bool autoTextNoticationHide, f
     SetText(text);
     SetProgress(0);
     if (m_Canvas) m_Canvas->SetAlpha(0);
-    if (autoTextNoticationHide) CallAfter(autoTextNoticationHideDelay, [this] { Hide(); });
+    autoHide = autoTextNoticationHide;
+    if (autoHide) CallAfter(autoTextNoticationHideDelay, [this] { Hide(); });
     SetVisible(true);
+    if (!m_Canvas) shownWhole = true;
 }
 
 std::string InfoNotifItem::Text() const {
@@ -85,7 +88,15 @@ void InfoNotifItem::SetVisible(bool value) {
 }
 
 void InfoNotifItem::OnFadeFinish() {
-    if (!m_Visible) Destroy(Owner());
+    if (!m_Visible) {
+        Destroy(Owner());
+        return;
+    }
+    shownWhole = true;
+}
+
+void InfoNotifItem::OnPress() {
+    if (autoHide && shownWhole) Hide();
 }
 
 void InfoNotifItem::HideNow() {
@@ -100,9 +111,8 @@ void InfoNotificationSingleton::Describe(TypeBuilder<InfoNotificationSingleton>&
         .Field("TextNotification", &InfoNotificationSingleton::TextNotification)
         .Field("ProgressbarNotification", &InfoNotificationSingleton::ProgressbarNotification)
         .Field("WaitNotification", &InfoNotificationSingleton::WaitNotification)
-        .Operation("ShowNotication", [](InfoNotificationSingleton& self, std::string text) {
-            self.ShowNoticationFunction(text);
-        });
+        .Operation("ShowNotication",
+                   [](InfoNotificationSingleton& self, std::string text) { self.ShowNoticationFunction(text); });
 }
 
 InfoNotifHandle InfoNotificationSingleton::ShowNotication(const std::string& text, NotificationType nType,
@@ -121,9 +131,15 @@ InfoNotifHandle InfoNotificationSingleton::ShowNoticationFunction(const std::str
                                                                   float autoTextNoticationHideDelay) {
     const SceneObject* chosen = nullptr;
     switch (nType) {
-        case NotificationType::WaitNotification: chosen = WaitNotification.Get(); break;
-        case NotificationType::ProgressbarNotification: chosen = ProgressbarNotification.Get(); break;
-        case NotificationType::TextNotification: chosen = TextNotification.Get(); break;
+        case NotificationType::WaitNotification:
+            chosen = WaitNotification.Get();
+            break;
+        case NotificationType::ProgressbarNotification:
+            chosen = ProgressbarNotification.Get();
+            break;
+        case NotificationType::TextNotification:
+            chosen = TextNotification.Get();
+            break;
         default:
             Log::Error("Notification kind {} is unknown; \"{}\" is not shown", static_cast<int>(nType), text);
             return {};
@@ -157,6 +173,12 @@ InfoNotifHandle InfoNotificationSingleton::ShowNoticationFunction(const std::str
 }
 
 void InfoNotificationSingleton::OnUpdate() {
+    const Input* input = FindService<Input>();
+    if (input &&
+        std::ranges::any_of(input->Pointers(), [](const Pointer& pointer) { return pointer.buttons[0].pressed; })) {
+        const std::vector<InfoNotifItem*> shown = InfoNotifItem::ItemList();
+        for (InfoNotifItem* item : shown) item->OnPress();
+    }
     if (canvasSceneObject && canvasSceneObject->IsActiveInHierarchy() && InfoNotifItem::ItemList().empty()) {
         canvasSceneObject->SetActive(false);
     }

@@ -11,12 +11,14 @@
 namespace Morvane {
 
 /// One notification on screen: the root of a notification template. It fades in when made and destroys itself
-/// at the end of its fade-out. Every enabled one is in ItemList().
+/// at the end of its fade-out. Every enabled one is in ItemList(). One that hides itself also goes at the first
+/// press of the visitor once it has been fully shown: they have read it and moved on, and it must not stay over
+/// what they do next.
 class InfoNotifItem : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<InfoNotifItem>& type);
 
-    float fadeTime = 0.25f;  ///< Seconds, in and out.
+    float fadeTime = 0.25f;                ///< Seconds, in and out.
     Engine::Handle<Engine::Label> m_Text;  ///< Any of the labels and the slider may be missing.
     Engine::Handle<Engine::RichLabel> m_RichText;
     Engine::Handle<Engine::Slider> m_Progressbar;
@@ -24,7 +26,7 @@ public:
     Engine::Handle<Engine::RichLabel> m_RichProgressbarText;
     Engine::Handle<Engine::CanvasGroup> m_Canvas;  ///< Required: the alpha of the whole notification.
 
-    /// Called once by the service. With autoHide it hides itself after `delay` seconds of scaled time.
+    /// Called once by the service. With autoHide it hides itself after `delay` seconds of scaled time, or at a press.
     void Init(const std::string& text, bool autoTextNoticationHide = true, float autoTextNoticationHideDelay = 5);
 
     std::string Text() const;
@@ -40,6 +42,8 @@ public:
     /// Destroys itself at once.
     void HideNow();
     void OnFadeFinish();
+    /// Hides itself when it hides by itself at all and has been fully shown; the service calls it at a press.
+    void OnPress();
 
     /// The notifications alive now, oldest first.
     static const std::vector<InfoNotifItem*>& ItemList();
@@ -50,6 +54,8 @@ private:
 
     bool m_Visible = false;
     bool isInit = false;
+    bool autoHide = false;
+    bool shownWhole = false;  ///< Its fade-in ended, so a press can no longer be the one that made it.
 };
 
 /// What callers keep of a notification: it tests false once the notification is gone, or when none was made,
@@ -87,7 +93,11 @@ private:
 /// the UI root and takes its canvas and three templates from there.
 class InfoNotificationSingleton : public VornTools::SingletonTemplate<InfoNotificationSingleton> {
 public:
-    enum class NotificationType : std::int32_t { TextNotification = 0, ProgressbarNotification = 1, WaitNotification = 2 };
+    enum class NotificationType : std::int32_t {
+        TextNotification = 0,
+        ProgressbarNotification = 1,
+        WaitNotification = 2
+    };
 
     static void Describe(Engine::TypeBuilder<InfoNotificationSingleton>& type);
 

@@ -306,5 +306,19 @@ TEST_F(UiDrawing, LabelsAreSharpAtEveryScaleAndWrapInTheirWidth) {
     EXPECT_GT(Mean(picture, 4, 4, 312, 30).x, Mean(picture, 4, 4, 312, 30).y) << "the red word";
 }
 
+TEST_F(UiDrawing, AGlyphLargerThanAnAtlasStaysBlankAndTheTextBesideItDraws) {
+    LoadScene(R"([
+        {"name": "Camera", "components": [{"type": "Camera", "clear": "SolidColor", "background": [0, 0, 0, 1]}]},
+        {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Huge", "rect": {"size": [3000, 2000]},
+             "components": [{"type": "Label", "text": "MW", "fontSize": 1600, "wrap": false}]},
+            {"name": "Small", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "position": [4, -4],
+                                       "size": [300, 20]},
+             "components": [{"type": "Label", "text": "Hamburgefonstiv 0123", "fontSize": 12}]}]}])");
+    EXPECT_GT(At<Label>("/Hud/Huge").PreferredSize(0), 1000) << "it still takes its room";
+    const Picture picture = Draw();
+    EXPECT_GT(Inked(picture, {4, 180, 150, 16}), 100);
+}
+
 }  // namespace
 }  // namespace Testing

@@ -273,6 +273,14 @@ void Scenes::SetActive(Scene& scene) {
     World::Get().SetActive(scene);
 }
 
+Scene& Scenes::Main() const {
+    // The unnamed scene that stands before any load is nobody's main scene.
+    for (Scene* scene : World::Get().Loaded()) {
+        if (!scene->Name().empty()) return *scene;
+    }
+    return Active();
+}
+
 // Finding
 
 void KeepAcrossScenes(SceneObject& object) {

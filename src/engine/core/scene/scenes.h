@@ -61,6 +61,10 @@ public:
     /// Where new objects without a parent go. Before any load it is an empty scene without a name.
     Scene& Active() const;
     void SetActive(Scene& scene);
+    /// The scene that the latest single load brought, which the additive ones join: the first one loaded. A way
+    /// back returns to it, whichever scene an additive one (a lighting scenario, a menu) made active since. Before
+    /// any load, or once every scene is gone, it is the active one.
+    Scene& Main() const;
 
     /// While set, an asynchronous load rests before it comes to life until this answers true for its scene: how
     /// tests make a load slow. Loads that are already resting answer again every frame.
