@@ -53,7 +53,7 @@ public:
     /// Paths, newest first.
     std::vector<std::string> CachedPaths() const;
     /// For tests: the shuffles follow from the seed.
-    void SetSeed(std::uint64_t seed) { random.Seed(seed); }
+    void SetSeed(std::uint64_t value) { random.Seed(value); }
 
 private:
     void OnCreate() override;
@@ -132,7 +132,7 @@ public:
     const std::vector<Engine::Vec2>& AvailableMovePoints() const { return availableMovePoints; }
     int StartPoint() const { return startPoint; }
     int EndPoint() const { return endPoint; }
-    void SetSeed(std::uint64_t seed) { random.Seed(seed); }
+    void SetSeed(std::uint64_t value) { random.Seed(value); }
 
 private:
     void OnCreate() override;
