@@ -13,6 +13,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::UnorderedElementsAre;
 
 /// The index as the build makes it, from a folder of the test's own.
 class PackagedDataMapTest : public Testing::EngineTest {
@@ -86,7 +87,8 @@ protected:
 };
 
 TEST_F(LoadCatalogTest, MakesTheTemplatesOfItsKeysAsChildrenByMergeMode) {
-    EXPECT_THAT(Spawned(R"(["catalogue"])", "Union"), ElementsAre("Banner", "Footer"));
+    // Each template is made when its own load ends, so their order is not fixed.
+    EXPECT_THAT(Spawned(R"(["catalogue"])", "Union"), UnorderedElementsAre("Banner", "Footer"));
     EXPECT_THAT(Spawned(R"(["wide", "catalogue"])", "Intersection"), ElementsAre("Banner"));
     EXPECT_THAT(Spawned(R"(["extras/footer", "wide"])", "First"), ElementsAre("Footer"));
     EXPECT_THAT(TakeErrors(), IsEmpty());
@@ -100,7 +102,8 @@ TEST_F(LoadCatalogTest, LogsWhatFailsAndKeepsWhatWasMade) {
     EXPECT_THAT(TakeErrors(), ElementsAre(testing::HasSubstr("templates/Lost")));
 
     folder.Write("packaged/catalog.json", R"({"entries": [{"labels": ["catalogue"]}]})");
-    EXPECT_THAT(Spawned(R"(["catalogue"])", "Union"), ElementsAre("Banner", "Footer"));
+    // Each template is made when its own load ends, so their order is not fixed.
+    EXPECT_THAT(Spawned(R"(["catalogue"])", "Union"), UnorderedElementsAre("Banner", "Footer"));
     EXPECT_THAT(TakeErrors(), ElementsAre(testing::HasSubstr("address")));
 }
 

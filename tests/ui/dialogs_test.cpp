@@ -1,5 +1,10 @@
 // The dialog and notification services as callers and users meet them, on the application's own UI root.
 
+#include "engine/core/runtime.h"
+#include "engine/platform/screen.h"
+#include "engine/platform/window.h"
+#include "engine/render/components/render_system.h"
+#include "engine/render/gpu_counts.h"
 #include "engine/text/culture.h"
 #include "ui/widgets/tweens.h"
 #include "ui_root_fixture.h"
@@ -206,6 +211,74 @@ TEST_F(Messages, ShowingAndClosingManyLeavesNothingBehind) {
     RunFor(1);
     EXPECT_EQ(countObjects(), objectsBefore);
     EXPECT_TRUE(InfoNotifItem::ItemList().empty());
+}
+
+/// The application's UI root drawn into a headless screen, so that the counts of OpenGL objects are real ones.
+class DrawnMessages : public UiRootTest {
+protected:
+    DrawnMessages() {
+        if (!window) window = OpenWindow({.title = "tests", .size = {640, 360}, .headless = true});
+        ProvideService<Screen>(std::shared_ptr<Screen>(MakeSimulatedScreen(*window, {.size = {640, 360}}).release()));
+        system = &RenderSystem::Start(*window);
+        // Canvases build their meshes every frame that they change; the screen is drawn only when asked.
+        system->drawsEveryFrame = false;
+        MakeRoot();
+    }
+    static inline std::unique_ptr<Window> window;
+    RenderSystem* system = nullptr;
+};
+
+TEST_F(DrawnMessages, TenThousandDialogsAndNotificationsShownAndClosedLeaveMemoryFlat) {
+    // The fades are not what is measured: without them a dialog is shown and gone in a few frames.
+    DialogService().dialogFadeTime = 0;
+    DialogService().backgroundFadeTime = 0;
+    auto press = [&](const std::string& label) {
+        for (SceneObject* button : ObjectAt("/UiRoot/Dialog/Panel/Buttons").Children()) {
+            if (button->Require<InfoDialogButton>().Text() == label) return button->Require<Button>().Press();
+        }
+        FAIL() << "no button " << label;
+    };
+    auto cycle = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            InfoDialogWindow dialog =
+                InfoDialogSingleton::ShowDialog("Dialog " + std::to_string(i), "Shown and closed.", {}, {"OK", "Later"});
+            ASSERT_TRUE(RunUntil([&] { return DialogService().IsCurrentWindow(dialog); }));
+            RunFrames(1);
+            if (i % 500 == 0) system->CaptureNow();
+            if (i % 2 == 0) {
+                press(i % 4 == 0 ? "OK" : "Later");
+            } else {
+                dialog.Close();
+            }
+            ASSERT_TRUE(RunUntil([&] { return !dialog.IsVisible(); }));
+        }
+        for (int shown = 0; shown < count; shown += 100) {
+            std::vector<InfoNotifHandle> notes;
+            for (int i = 0; i < 100; ++i) {
+                const Kind kind = i % 3 == 0 ? Kind::ProgressbarNotification
+                                  : i % 3 == 1 ? Kind::WaitNotification
+                                               : Kind::TextNotification;
+                notes.push_back(InfoNotificationSingleton::ShowNotication("Note " + std::to_string(shown + i), kind));
+            }
+            RunFrames(2);
+            for (InfoNotifHandle& note : notes) note.Hide();
+            ASSERT_TRUE(RunUntil([&] { return std::ranges::none_of(notes, [](const InfoNotifHandle& n) { return !!n; }); }));
+        }
+        RunFrames(3);
+    };
+    cycle(100);
+    const LiveCounts before = runtime->Counts();
+    const int gpuBefore = LiveGpuResources();
+    cycle(10000);
+    const LiveCounts after = runtime->Counts();
+    EXPECT_EQ(after.objects, before.objects);
+    EXPECT_EQ(after.components, before.components);
+    EXPECT_EQ(after.assets, before.assets);
+    EXPECT_EQ(after.subscriptions, before.subscriptions);
+    EXPECT_EQ(after.routines, before.routines);
+    EXPECT_EQ(LiveGpuResources(), gpuBefore);
+    EXPECT_TRUE(InfoNotifItem::ItemList().empty());
+    EXPECT_FALSE(DialogService().CurrentWindow());
 }
 
 }  // namespace

@@ -1,52 +1,22 @@
 // Orientation, safe areas and UI scales on screens of phones and tablets.
 
 #include "engine/core/runtime.h"
+#include "engine/platform/window.h"
+#include "engine/render/components/render_system.h"
 #include "foundation/data/variables.h"
+#include "hand_screen.h"
 #include "support/engine_test.h"
 #include "ui/layout/canvas_scaler.h"
 #include "ui/layout/layout_scales.h"
 #include "ui/layout/orientation.h"
 #include "ui/layout/safe_area.h"
+#include "ui/layout/screen_fitters.h"
 
 namespace Testing {
 namespace {
 
 using namespace Engine;
 using Morvane::ScreenOrientation;
-
-/// A screen that the test turns by hand.
-class HandScreen : public Screen {
-public:
-    IVec2 size{1125, 2436};
-    float dpi = 458;
-    Rect safe{0, 0, 1125, 2436};
-    Engine::ScreenOrientation shown = Engine::ScreenOrientation::Portrait;
-    DeviceOrientation device = DeviceOrientation::Portrait;
-    std::vector<Engine::ScreenOrientation> requests;
-
-    IVec2 Size() const override { return size; }
-    float Dpi() const override { return dpi; }
-    Rect SafeArea() const override { return safe; }
-    Engine::ScreenOrientation Orientation() const override { return shown; }
-    void RequestOrientation(Engine::ScreenOrientation orientation) override {
-        requests.push_back(orientation);
-        requested = orientation;
-    }
-    DeviceOrientation Device() const override { return device; }
-    std::vector<DisplayInfo> Displays() const override { return {}; }
-    int CurrentDisplay() const override { return 0; }
-    void MoveToDisplay(int) override {}
-    bool IsFullScreen() const override { return true; }
-    void SetFullScreen(bool) override {}
-    void SetResolution(IVec2, bool) override {}
-
-    void Turn(Engine::ScreenOrientation to) {
-        const bool landscape = to == Engine::ScreenOrientation::LandscapeLeft ||
-                               to == Engine::ScreenOrientation::LandscapeRight;
-        if (landscape != (size.x > size.y)) std::swap(size.x, size.y);
-        shown = to;
-    }
-};
 
 class Screens : public EngineTest {
 protected:
@@ -151,6 +121,7 @@ TEST_F(Screens, CanvasScalersFollowTheirPolicyAndWriteOnlyChanges) {
         {R"("m_UiScaleMode": "ScaleOutsideScreenSize")", {2560, 1440}, 96, 2560.0f / 1920},
         {R"("m_UiScaleMode": "ScaleOutsideScreenSize", "m_MatchWidthOrHeight": 0.5)", {1024, 768}, 96, 0.87636f},
         {R"("m_UiScaleMode": "ScaleWithScreenSize")", {1600, 1200}, 96, 2},
+        {R"("m_UiScaleMode": "ScaleWithScreenSize")", {0, 0}, 96, 1},  // no screen yet: the factor stays a number
         {R"("m_UiScaleMode": "ConstantPhysicalSize")", {1280, 720}, 0, 96.0f / 72},
         {R"("m_UiScaleMode": "ConstantPixelSize", "m_ScaleFactor": 1.5)", {1280, 720}, 96, 1.5f},
     };
@@ -185,6 +156,70 @@ TEST_F(Screens, TheDeviceMeasureSetsTheUiScaleAndLayoutScalesFollowIt) {
     At<Morvane::ScaleFactor>("/Hud").SetUiFactor(0);
     EXPECT_NEAR(variable.Value(), 0.99f, 1e-5f);
     EXPECT_FLOAT_EQ(column.padding.left, 14);
+}
+
+TEST_F(Screens, TheAspectFitterTakesTheScreensShapeWhenEnabledAndKeepsItUntilEnabledAgain) {
+    screen->size = {1920, 1080};
+    Make(R"({"name": "Preview", "rect": {"size": [100, 100]}, "components": [{"type": "AspectFitter",
+             "aspectMode": "WidthControlsHeight"}, {"type": "AspectRatioFitterBasedOnScreenSize"}]})");
+    auto ratio = [&] { return At<AspectFitter>("/Preview").aspectRatio; };
+    EXPECT_NEAR(ratio(), 1920.0f / 1080, 1e-5f);
+    screen->Turn(Engine::ScreenOrientation::Portrait);
+    RunFrames(1);
+    EXPECT_NEAR(ratio(), 1920.0f / 1080, 1e-5f);
+    ObjectAt("/Preview").SetActive(false);
+    ObjectAt("/Preview").SetActive(true);
+    EXPECT_NEAR(ratio(), 1080.0f / 1920, 1e-5f);
+}
+
+/// Cameras exist only where something draws: a headless screen of 800 x 600.
+class DrawnScreens : public EngineTest {
+protected:
+    DrawnScreens() {
+        if (!window) window = OpenWindow({.title = "tests", .size = {800, 600}, .headless = true});
+        RenderSystem::Start(*window);
+    }
+    static inline std::unique_ptr<Window> window;
+};
+
+TEST_F(DrawnScreens, ACanvasInTheSceneFollowsTheFirstCameraThatDrawsItsLayer) {
+    Make(R"({"name": "First", "components": [{"type": "Camera", "depth": 0}]})");
+    Make(R"({"name": "Second", "components": [{"type": "Camera", "depth": 1}]})");
+    Make(R"({"name": "Elsewhere", "components": [{"type": "Camera", "depth": -1, "cullingMask": []}]})");
+    Make(R"({"name": "Board", "components": [{"type": "Canvas", "mode": "World"}, {"type": "SetCanvasWorldCam"}]})");
+    RunFrames(1);
+    EXPECT_EQ(At<Canvas>("/Board").camera.Get(), &At<Camera>("/First"));
+    ObjectAt("/First").SetActive(false);
+    RunFrames(1);
+    EXPECT_EQ(At<Canvas>("/Board").camera.Get(), &At<Camera>("/Second"));
+    ObjectAt("/Second").SetActive(false);
+    RunFrames(1);
+    EXPECT_EQ(At<Canvas>("/Board").camera.Get(), &At<Camera>("/Second")) << "with none left, the last one stays";
+}
+
+TEST_F(DrawnScreens, ACameraDrawsInsideItsPanelUnderAnOverlayAndFollowsItsSize) {
+    Make(R"({"name": "Inset", "components": [{"type": "Camera", "depth": 1}]})");
+    Make(R"({"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+        {"name": "View", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "position": [100, 200],
+         "size": [400, 200]}, "components": [{"type": "UiRectCamSize", "targetCamera": "/Inset"}]}]})");
+    RunFrames(1);
+    auto pixels = [&] { return At<Camera>("/Inset").PixelRect(); };
+    EXPECT_NEAR(pixels().x, 100, 0.01f);
+    EXPECT_NEAR(pixels().y, 200, 0.01f);
+    EXPECT_NEAR(pixels().width, 400, 0.01f);
+    EXPECT_NEAR(pixels().height, 200, 0.01f);
+    At<UiRect>("/Hud/View").SetSizeDelta({500, 300});
+    RunFrames(1);
+    EXPECT_NEAR(pixels().width, 500, 0.01f) << "follows at the end of the frame";
+    EXPECT_NEAR(pixels().height, 300, 0.01f);
+
+    // Under a canvas that a camera draws, the camera takes the whole screen again.
+    Make(R"({"name": "Stage", "components": [{"type": "Canvas", "mode": "Camera", "camera": "/Inset"}], "children": [
+        {"name": "View", "rect": {"size": [100, 100]}, "components": [{"type": "UiRectCamSize",
+         "targetCamera": "/Inset"}]}]})");
+    RunFrames(1);
+    EXPECT_NEAR(pixels().width, 800, 0.01f);
+    EXPECT_NEAR(pixels().height, 600, 0.01f);
 }
 
 }  // namespace

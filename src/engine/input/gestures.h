@@ -37,10 +37,11 @@ protected:
     void OnDisable() override;
 };
 
-/// Claims every pointer for its own object.
+/// Claims every pointer for its own object. It sees through the camera on its object, if there is one.
 class FullscreenLayer : public TouchLayer {
 public:
     LayerHit HitTest(const Pointer& pointer, Handle<SceneObject>& target) override;
+    Camera* LayerCamera() const override { return Get<Camera>(); }
 };
 
 /// Sees through the camera on its object and claims a pointer when it falls on a drawn object of the camera's

@@ -830,7 +830,14 @@ struct JourneyPlayer::State {
                 Fail(fmt::format("the screenshot {} is {}x{}, the screen {}x{}", Shown(condition[kind]), before.Width(),
                                  before.Height(), now.Width(), now.Height()));
             }
-            const float difference = MeanDifference(now, before, region);
+            // With "at", the region is compared with one of its size at that place of the screenshot.
+            Json there = region;
+            if (condition.contains("at")) {
+                const Json& at = condition["at"];
+                if (!at.is_array() || at.size() != 2) Fail("\"at\" takes [x, y] as fractions");
+                there = Json::array({at[0], at[1], region[2], region[3]});
+            }
+            const float difference = MeanDifference(now, before, region, there);
             const bool differs = difference > within;
             if (differs != (std::string_view(kind) == "differsFrom"))
                 return fmt::format("it differs from it by {:.1f} on average", difference);
@@ -847,14 +854,17 @@ struct JourneyPlayer::State {
 
     static float Brightness(Vec4 color) { return 0.2126f * color.r + 0.7152f * color.g + 0.0722f * color.b; }
 
-    /// The mean difference of the colour channels of two pictures of one size, over a region.
-    static float MeanDifference(const Picture& a, const Picture& b, const Json& region) {
+    /// The mean difference of the colour channels of two pictures of one size, over a region of the first and a
+    /// region of the same size in the second.
+    static float MeanDifference(const Picture& a, const Picture& b, const Json& region, const Json& there) {
         const auto [x0, y0, x1, y1] = RegionPixels(a, region);
+        const auto [u0, v0, u1, v1] = RegionPixels(b, there);
+        if (u1 - u0 != x1 - x0 || v1 - v0 != y1 - y0) Fail("the two regions compared must lie whole on the screen");
         double sum = 0;
         long count = 0;
         for (int row = y0; row < y1; ++row) {
             for (int column = x0; column < x1; ++column) {
-                const Pixel p = a.At(column, row), q = b.At(column, row);
+                const Pixel p = a.At(column, row), q = b.At(column - x0 + u0, row - y0 + v0);
                 sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
                 count += 3;
             }

@@ -54,7 +54,8 @@ void GpuMesh::Upload(const MeshData& data) {
     glGenVertexArrays(1, &vertexArray);
     glGenBuffers(1, &vertexBuffer);
     glGenBuffers(1, &indexBuffer);
-    Detail::CountGpuResource(3);
+    // Without a current context nothing is made, and Release() will have nothing to give back.
+    if (vertexArray) Detail::CountGpuResource(3);
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),

@@ -77,7 +77,7 @@ std::shared_ptr<GpuTexture> GpuTexture::FromPicture(const Picture& picture, bool
     texture->mipmapped = mipmaps;
     texture->sampling = sampling;
     glGenTextures(1, &texture->id);
-    Detail::CountGpuResource(1);
+    if (texture->id) Detail::CountGpuResource(1);
     glBindTexture(GL_TEXTURE_2D, texture->id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.Width(), picture.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -102,7 +102,7 @@ std::shared_ptr<GpuTexture> GpuTexture::Storage(IVec2 size, Format format, Kind 
                          .filter = texture->mipmapped ? TextureFilter::Trilinear : TextureFilter::Bilinear,
                          .anisotropy = 1};
     glGenTextures(1, &texture->id);
-    Detail::CountGpuResource(1);
+    if (texture->id) Detail::CountGpuResource(1);
     const GLenum target = Target(kind);
     glBindTexture(target, texture->id);
     const int levels = texture->mipmapped ? 1 + static_cast<int>(std::log2(std::max(size.x, size.y))) : 1;
@@ -128,7 +128,7 @@ std::shared_ptr<GpuTexture> GpuTexture::CubeFromPictures(const std::array<Pictur
     texture->mipmapped = true;
     texture->sampling = {.wrap = TextureWrap::Clamp, .filter = TextureFilter::Trilinear, .anisotropy = 1};
     glGenTextures(1, &texture->id);
-    Detail::CountGpuResource(1);
+    if (texture->id) Detail::CountGpuResource(1);
     glBindTexture(GL_TEXTURE_CUBE_MAP, texture->id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int face = 0; face < 6; ++face) {

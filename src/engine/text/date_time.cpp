@@ -32,11 +32,14 @@ DateTime DateTime::NowUtc() {
 }
 
 DateTime DateTime::Now() {
-    const system_clock::time_point now = system_clock::now();
-    const std::time_t time = system_clock::to_time_t(now);
+    return Local(system_clock::now());
+}
+
+DateTime DateTime::Local(system_clock::time_point moment) {
+    const std::time_t time = system_clock::to_time_t(moment);
     std::tm local{};
     localtime_r(&time, &local);
-    return DateTime(now).AtOffset(minutes(local.tm_gmtoff / 60));
+    return DateTime(moment).AtOffset(minutes(local.tm_gmtoff / 60));
 }
 
 sys_days DateTime::Date() const {

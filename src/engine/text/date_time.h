@@ -27,6 +27,8 @@ public:
     static DateTime NowUtc();
     /// In the machine's time zone.
     static DateTime Now();
+    /// That moment in the machine's time zone, as a clock on the wall shows it.
+    static DateTime Local(std::chrono::system_clock::time_point moment);
 
     /// Reads text that follows a pattern of Format exactly, with invariant names. Without an offset it is UTC.
     static std::optional<DateTime> Parse(std::string_view text, std::string_view pattern);

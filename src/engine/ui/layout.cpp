@@ -88,13 +88,22 @@ void Rebuild(UiRect& root) {
 
 }  // namespace
 
+bool IgnoredByLayout(const SceneObject& object) {
+    for (Component* component : object.Components()) {
+        if (auto* source = dynamic_cast<LayoutSource*>(component); source && Enabled(*component) && source->IgnoresLayout()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 LayoutSizes LayoutSizesOf(const UiRect& rect, int axis) {
     LayoutSizes sizes;
     int minPriority = std::numeric_limits<int>::min();
     int preferredPriority = minPriority;
     int flexiblePriority = minPriority;
     ForEachActive<LayoutSource>(rect.Owner(), [&](const LayoutSource& source) {
-        if (auto* element = dynamic_cast<const LayoutElement*>(&source); element && element->ignoreLayout) return;
+        if (source.IgnoresLayout()) return;
         const int priority = source.LayoutPriority();
         auto take = [priority](float value, float& into, int& held) {
             if (value < 0) return;
@@ -192,8 +201,7 @@ void LayoutGroup::CalculateLayoutInput(int axis) {
         if (!child->IsActive()) continue;
         auto* rect = child->Get<UiRect>();
         if (!rect) continue;
-        const auto* element = child->Get<LayoutElement>();
-        if (element && element->IsActiveAndEnabled() && element->ignoreLayout) continue;
+        if (IgnoredByLayout(*child)) continue;
         children.push_back(rect);
     }
 }

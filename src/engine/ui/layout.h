@@ -26,6 +26,8 @@ public:
     virtual float PreferredSize(int axis) const = 0;
     virtual float FlexibleSize(int axis) const = 0;
     virtual int LayoutPriority() const { return 0; }
+    /// True keeps the element out of its group's layout, and its sizes out of the answer.
+    virtual bool IgnoresLayout() const { return false; }
 };
 
 /// A component that places its children or sizes its own rectangle: groups and fitters. Called across first, then
@@ -36,6 +38,9 @@ public:
     virtual void SetLayout(int axis) = 0;
     virtual bool ControlsOwnSize() const { return false; }
 };
+
+/// Whether an enabled source on the object keeps it out of its group's layout.
+bool IgnoredByLayout(const SceneObject& object);
 
 /// The sizes of an element along an axis, from every enabled source on its object.
 LayoutSizes LayoutSizesOf(const UiRect& rect, int axis);
@@ -94,6 +99,7 @@ public:
     float PreferredSize(int axis) const override { return axis == 0 ? preferredWidth : preferredHeight; }
     float FlexibleSize(int axis) const override { return axis == 0 ? flexibleWidth : flexibleHeight; }
     int LayoutPriority() const override { return layoutPriority; }
+    bool IgnoresLayout() const override { return ignoreLayout; }
 
 private:
     void OnEnable() override;

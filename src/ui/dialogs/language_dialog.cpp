@@ -43,9 +43,18 @@ void DialogLanguageParameters::Describe(TypeBuilder<DialogLanguageParameters>& t
 }
 
 void DialogLanguageParameters::OnEnable() {
+    // A row is ticked for the language current when it was filled; a switch from a row ticks it in its place.
+    WhileEnabled(Languages().onLanguageChanged.Subscribe([this] { RefreshRows(); }));
     if (!dialogCanvas) return;
     dialogCanvas->SetAlpha(0);
     dialogCanvas->Owner().SetActive(false);
+}
+
+void DialogLanguageParameters::RefreshRows() {
+    if (!parameterList) return;
+    for (const Handle<SceneObject>& item : parameterList->Items()) {
+        if (auto* row = item ? item->Get<LanguageParameterItemBehaviour>() : nullptr) row->Init(row->languageName);
+    }
 }
 
 void DialogLanguageParameters::ShowDialog() {

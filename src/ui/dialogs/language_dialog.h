@@ -25,6 +25,8 @@ public:
     void OnDialogWindowClosed();
     void Populate();
     void OnPopulateItemReady(const std::string& s, Engine::SceneObject& go);
+    /// Ticks the row of the current language, and only that one.
+    void RefreshRows();
 
 private:
     void OnEnable() override;

@@ -95,6 +95,8 @@ void VornCanvasScaler::HandleConstantPixelSize() {
 
 void VornCanvasScaler::HandleScaleWithScreenSize() {
     const Vec2 screen = ScreenSize();
+    // Before the screen is known, or without a reference, the ratios are not numbers: keep the last factor.
+    if (screen.x <= 0 || screen.y <= 0 || m_ReferenceResolution.x <= 0 || m_ReferenceResolution.y <= 0) return;
     float factor = 0;
     switch (m_ScreenMatchMode) {
         case ScreenMatchMode::MatchWidthOrHeight:

@@ -81,22 +81,19 @@ void ToggleSkinUiGraphics::CrossFadeColor(GraphicColorItem& row, Color targetCol
     row.m_ColorTweenRoutine.Stop();
     const Color start = row.graphic->GetColor();
     if (start == targetColor) return;
-    const int index = static_cast<int>(&row - graphicList.data());
-    row.m_ColorTweenRoutine = StartRoutine(CrossFadeColorRoutine(index, start, targetColor, duration, ignoreTimeScale));
+    row.m_ColorTweenRoutine = StartRoutine(CrossFadeGraphicColor(row.graphic, start, targetColor, duration, ignoreTimeScale));
 }
 
-Routine ToggleSkinUiGraphics::CrossFadeColorRoutine(int row, Color start, Color target, float duration,
-                                                    bool ignoreTimeScale) {
+Routine CrossFadeGraphicColor(Handle<Graphic> graphic, Color start, Color target, float duration,
+                              bool ignoreTimeScale) {
     float t = 0;
     while (t < duration) {
-        if (row >= static_cast<int>(graphicList.size()) || !graphicList[row].graphic) co_return;
-        graphicList[row].graphic->SetColor(Blend(start, target, t / duration));
+        if (!graphic) co_return;
+        graphic->SetColor(Blend(start, target, t / duration));
         co_await NextFrame();
         t += ignoreTimeScale ? Time::UnscaledDelta() : Time::Delta();
     }
-    if (row < static_cast<int>(graphicList.size()) && graphicList[row].graphic) {
-        graphicList[row].graphic->SetColor(target);
-    }
+    if (graphic) graphic->SetColor(target);
 }
 
 // Layout sizes

@@ -8,6 +8,11 @@
 
 namespace Morvane::Skin {
 
+/// Crossfades a graphic from `start` to `target` over `duration` seconds of real time (or of scaled time) and ends
+/// on the target; it stops once the graphic is gone. The colour rows of toggles and of side panel items run it.
+Engine::Routine CrossFadeGraphicColor(Engine::Handle<Engine::Graphic> graphic, Engine::Color start,
+                                      Engine::Color target, float duration, bool ignoreTimeScale);
+
 /// The toggle on the same object picks an On or an Off colour for each row of graphics, with a short crossfade
 /// in real time. Colour variables of the rows are heard from the start; a change of them applies at once.
 class ToggleSkinUiGraphics : public Engine::Behaviour {
@@ -35,8 +40,6 @@ private:
     void OnEnable() override;
     void OnStart() override;
     void OnDisable() override { variableSubscriptions.clear(); }
-    Engine::Routine CrossFadeColorRoutine(int row, Engine::Color start, Engine::Color target, float duration,
-                                          bool ignoreTimeScale);
     void FindToggle();
 
     Engine::Handle<Engine::Toggle> myToggle;

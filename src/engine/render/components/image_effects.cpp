@@ -4,6 +4,68 @@
 
 namespace Engine {
 
+float GetScaleForMatch(Vec2 current, Vec2 target) {
+    return std::pow(2.0f, -(std::log2(current.x / target.x) + std::log2(current.y / target.y)) / 2);
+}
+
+float ConstantDownscale(Vec2 current, float scale, std::optional<Vec2> least, std::optional<Vec2> largest) {
+    if (least) scale = std::max(scale, GetScaleForMatch(current, *least));
+    if (largest) scale = std::min(scale, GetScaleForMatch(current, *largest));
+    return scale;
+}
+
+void DownscaleModel::Settings::Describe(TypeBuilder<Settings>& type) {
+    type.Field("mode", &Settings::mode)
+        .Field("scale", &Settings::scale)
+        .Field("checkMinResolution", &Settings::checkMinResolution)
+        .Field("minReferenceResolutionWidth", &Settings::minReferenceResolutionWidth)
+        .Field("minReferenceResolutionHeight", &Settings::minReferenceResolutionHeight)
+        .Field("checkMaxResolution", &Settings::checkMaxResolution)
+        .Field("maxReferenceResolutionWidth", &Settings::maxReferenceResolutionWidth)
+        .Field("maxReferenceResolutionHeight", &Settings::maxReferenceResolutionHeight)
+        .Field("referenceResolutionWidth", &Settings::referenceResolutionWidth)
+        .Field("referenceResolutionHeight", &Settings::referenceResolutionHeight)
+        .Field("onlyDoScaleDown", &Settings::onlyDoScaleDown);
+}
+
+void DownscaleModel::Describe(TypeBuilder<DownscaleModel>& type) {
+    type.Field("enabled", &DownscaleModel::enabled).Field("settings", &DownscaleModel::m_Settings);
+}
+
+void DownscaleComponent::Bind(const DownscaleModel& bound, IVec2 cameraPixels, bool stackInterrupted) {
+    model = &bound;
+    current = Vec2(cameraPixels);
+    interrupted = stackInterrupted;
+}
+
+float DownscaleComponent::CalculateConstanteScale() const {
+    const DownscaleModel::Settings& s = model->settings();
+    const auto least = s.checkMinResolution ? std::optional<Vec2>(Vec2(s.minReferenceResolutionWidth, s.minReferenceResolutionHeight))
+                                            : std::nullopt;
+    const auto largest = s.checkMaxResolution ? std::optional<Vec2>(Vec2(s.maxReferenceResolutionWidth, s.maxReferenceResolutionHeight))
+                                              : std::nullopt;
+    return ConstantDownscale(current, s.scale, least, largest);
+}
+
+float DownscaleComponent::CalculateReferenceResolution() const {
+    const DownscaleModel::Settings& s = model->settings();
+    return GetScaleForMatch(current, Vec2(s.referenceResolutionWidth, s.referenceResolutionHeight));
+}
+
+float DownscaleComponent::GetScaleFactor() const {
+    if (!model || current.x <= 0 || current.y <= 0) return 1;
+    float scale = 1;
+    switch (model->settings().mode) {
+        case DownscaleModel::DownscaleMode::ConstantScale: scale = CalculateConstanteScale(); break;
+        case DownscaleModel::DownscaleMode::ReferenceResolution: scale = CalculateReferenceResolution(); break;
+    }
+    return model->settings().onlyDoScaleDown ? std::min(1.0f, scale) : scale;
+}
+
+bool DownscaleComponent::active() const {
+    return model && model->enabled && !interrupted && GetScaleFactor() != 1;
+}
+
 void EffectProfile::Describe(TypeBuilder<EffectProfile>& type) {
     type.Field("grading", &EffectProfile::grading)
         .Field("exposure", &EffectProfile::exposure)
@@ -14,7 +76,8 @@ void EffectProfile::Describe(TypeBuilder<EffectProfile>& type) {
         .Field("bloom", &EffectProfile::bloom)
         .Field("bloomThreshold", &EffectProfile::bloomThreshold)
         .Field("bloomIntensity", &EffectProfile::bloomIntensity)
-        .Field("bloomLevels", &EffectProfile::bloomLevels);
+        .Field("bloomLevels", &EffectProfile::bloomLevels)
+        .Field("downscaler", &EffectProfile::downscaler);
 }
 
 void ImageEffects::Describe(TypeBuilder<ImageEffects>& type) {
@@ -42,9 +105,27 @@ void ImageEffects::Apply(RenderTexture& source, RenderTexture* destination) {
     Renderer& renderer = system.GetRenderer();
     RenderTarget& into = destination ? destination->Target() : system.ScreenTarget().Target();
     const EffectProfile& settings = Settings();
-    const std::shared_ptr<GpuTexture>& picture = source.Target().Color();
-    if (!renderer.Quality().effects || (!settings.grading && !settings.bloom)) {
+    downscale.Bind(settings.downscaler, source.size, !renderer.Quality().effects);
+    std::shared_ptr<GpuTexture> picture = source.Target().Color();
+    if (!renderer.Quality().effects) {
         renderer.Blit(picture, &into);
+        return;
+    }
+    // The reduced picture stands in for the camera's from here on; the last pass stretches it over the destination.
+    Asset<RenderTexture> reduced;
+    if (downscale.active()) {
+        const float factor = downscale.GetScaleFactor();
+        const IVec2 size = glm::max(IVec2(RoundToInt(factor * static_cast<float>(source.size.x)),
+                                          RoundToInt(factor * static_cast<float>(source.size.y))),
+                                    IVec2(1));
+        reduced = RenderTexture::GetTemporary(size);
+        renderer.Blit(picture, &reduced->Target());
+        picture = reduced->Target().Color();
+    }
+    const IVec2 sourceSize = reduced ? reduced->size : source.size;
+    if (!settings.grading && !settings.bloom) {
+        renderer.Blit(picture, &into);
+        if (reduced) RenderTexture::ReleaseTemporary(reduced);
         return;
     }
     const auto texel = [](IVec2 size) { return Vec4(1.0f / size.x, 1.0f / size.y, 0, 0); };
@@ -53,9 +134,9 @@ void ImageEffects::Apply(RenderTexture& source, RenderTexture* destination) {
     std::vector<Asset<RenderTexture>> levels;
     if (settings.bloom && settings.bloomIntensity > 0) {
         // Down a chain of halves, then back up, each level added onto the one above.
-        IVec2 size = glm::max(source.size / 2, IVec2(1));
+        IVec2 size = glm::max(sourceSize / 2, IVec2(1));
         MaterialData prefilter(&Shaders().Get("Hidden/BloomPrefilter"));
-        prefilter.SetVector(texelSize, texel(source.size));
+        prefilter.SetVector(texelSize, texel(sourceSize));
         prefilter.SetFloat(PropertyToId("_Threshold"), settings.bloomThreshold);
         levels.push_back(RenderTexture::GetTemporary(size));
         renderer.Blit(picture, &levels.back()->Target(), &prefilter);
@@ -76,7 +157,7 @@ void ImageEffects::Apply(RenderTexture& source, RenderTexture* destination) {
         bloom = levels.front()->Target().Color();
     }
     MaterialData grade(&Shaders().Get("Hidden/Grade"));
-    grade.SetVector(texelSize, texel(source.size));
+    grade.SetVector(texelSize, texel(sourceSize));
     grade.SetTexture(PropertyToId("_BloomTex"), bloom);
     grade.SetFloat(PropertyToId("_BloomIntensity"), bloom ? settings.bloomIntensity : 0);
     if (settings.grading) {
@@ -88,6 +169,7 @@ void ImageEffects::Apply(RenderTexture& source, RenderTexture* destination) {
     }
     renderer.Blit(picture, &into, &grade);
     for (const auto& level : levels) RenderTexture::ReleaseTemporary(level);
+    if (reduced) RenderTexture::ReleaseTemporary(reduced);
 }
 
 ENGINE_REGISTER(EffectProfile, ImageEffects);

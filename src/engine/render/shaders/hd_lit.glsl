@@ -31,4 +31,5 @@
 #define P_EMISSION_COLOR _EmissiveColor
 #define P_EMISSION_MAP _EmissiveColorMap
 #define P_GLOSSINESS _Smoothness
+#define P_PAINT Color_CF7B3627
 #include "standard_body.glsl"

@@ -1,6 +1,7 @@
 // The standard surface: colour, metallic and glossiness, normal map, occlusion, emission and a detail texture, in
 // opaque, cutout, fade and premultiplied forms. Wrappers name the properties through these macros:
-// P_COLOR, P_MAIN_TEX, P_BUMP_MAP, P_EMISSION_COLOR, P_EMISSION_MAP, P_GLOSSINESS.
+// P_COLOR, P_MAIN_TEX, P_BUMP_MAP, P_EMISSION_COLOR, P_EMISSION_MAP, P_GLOSSINESS, and P_PAINT for a paint colour
+// that tints the surface.
 #include "lighting.glsl"
 #include "surface_vertex.glsl"
 
@@ -25,6 +26,9 @@ uniform sampler2D _DetailMask;
 uniform vec4 _CrossSection;
 uniform vec4 _SectionColor;
 uniform float _UVSec;
+#ifdef P_PAINT
+uniform vec4 P_PAINT;
+#endif
 
 void main() {
 #ifdef SECTION
@@ -45,6 +49,9 @@ void main() {
     vec4 base = vec4(DecodeColor(texel.rgb), texel.a) * P_COLOR * vec4(DecodeColor(vColor.rgb), vColor.a);
 #ifdef _ALPHATEST_ON
     if (base.a < _Cutoff) discard;
+#endif
+#ifdef P_PAINT
+    base.rgb *= DecodeColor(P_PAINT.rgb);
 #endif
 #ifdef _DETAIL_MULX2
     vec3 detail = texture(_DetailAlbedoMap, vUv0 * _DetailAlbedoMap_ST.xy + _DetailAlbedoMap_ST.zw).rgb * 2.0;

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/ui/layout.h"
+
+namespace Morvane {
+
+/// A vertical group whose children glide to their new slots, each axis on its own, instead of jumping when the
+/// layout changes: a child added, removed, shown, hidden or resized, or the group resized. The stacking is the
+/// toolkit's vertical group's; only the placement of a child is animated. A new target during a glide starts again
+/// from where the child stands, with the full `animationTime` ahead; the same target again changes nothing.
+class AnimatedVerticalLayoutGroup : public Engine::VerticalLayout {
+public:
+    /// The glide of one child along one axis.
+    struct RoutineItem {
+        Engine::Handle<Engine::UiRect> rTarget;
+        int axis = 0;
+        float pos = 0;   ///< The inset it glides to.
+        float size = 0;  ///< The size it glides to.
+        Engine::RoutineHandle cr;
+
+        bool IsSameTarget(const Engine::UiRect& rect, int otherAxis) const {
+            return rTarget.Get() == &rect && axis == otherAxis;
+        }
+        bool IsSameValue(float otherPos, float otherSize) const { return pos == otherPos && size == otherSize; }
+    };
+
+    static void Describe(Engine::TypeBuilder<AnimatedVerticalLayoutGroup>& type);
+
+    float animationTime = 1;  ///< Seconds of scaled time for every glide.
+    bool disableAnimation = false;
+
+    float AnimationTime() const { return animationTime; }
+    void SetAnimationTime(float value);
+    bool DisableAnimation() const { return disableAnimation; }
+    void SetDisableAnimation(bool value);
+
+    /// The glides running.
+    const std::vector<RoutineItem>& Glides() const { return crList; }
+    /// Drops records of children that are gone or left the group, and of glides that ended.
+    void CleanDict();
+
+protected:
+    void SetChildAlongAxis(Engine::UiRect& child, int axis, float position, float size) override;
+    void OnDisable() override;
+
+private:
+    Engine::Routine RectLayoutRoutine(Engine::Handle<Engine::UiRect> child, int axis, float pos, float size);
+    RoutineItem* Find(const Engine::UiRect& child, int axis);
+    void Remove(const Engine::UiRect* child, int axis);
+
+    std::vector<RoutineItem> crList;
+};
+
+}  // namespace Morvane
