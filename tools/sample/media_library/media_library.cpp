@@ -143,7 +143,7 @@ void Photos(Studio& studio, const fs::path& out, const fs::path& pack, const fs:
         const Engine::Picture picture = studio.Take(shot.from, Looking(shot.from, shot.towards), 55, {1600, 1000});
         WriteJpeg(out / "Photos/HD" / (std::string(shot.name) + ".jpg"), picture);
         WriteJpeg(pack / "slides" / (std::string(shot.name) + ".jpg"), Thumbnail(picture, 1280));
-        WriteJpeg(app / "backgrounds" / (std::string(shot.name) + ".jpg"), picture);
+        WriteJpeg(app / "backgrounds" / (std::string(shot.name) + ".jpg"), Thumbnail(picture, 1280));
         Engine::WriteFileAtomically(out / "Photos/HD" / (std::string(shot.name) + ".json"), Caption(shot.fr, shot.en));
         WriteJpeg(out / "Photos/LD" / (std::string(shot.name) + ".jpg"), Thumbnail(picture, 400));
     }
