@@ -23,7 +23,7 @@ protected:
 
     /// Presses the shown dialog's button of that label, as a tap would.
     void Press(const std::string& label) {
-        for (SceneObject* button : ObjectAt("/UiRoot/Dialog/Panel/Buttons").Children()) {
+        for (SceneObject* button : ObjectAt("/UiRoot/Dialog/Room/Panel/Buttons").Children()) {
             auto& item = button->Require<InfoDialogButton>();
             if (item.Text() == label) return button->Require<Button>().Press();
         }
@@ -31,12 +31,12 @@ protected:
     }
     std::vector<std::string> ButtonLabels() {
         std::vector<std::string> labels;
-        for (SceneObject* button : ObjectAt("/UiRoot/Dialog/Panel/Buttons").Children()) {
+        for (SceneObject* button : ObjectAt("/UiRoot/Dialog/Room/Panel/Buttons").Children()) {
             labels.push_back(button->Require<InfoDialogButton>().Text());
         }
         return labels;
     }
-    float PanelAlpha() { return At<CanvasGroup>("/UiRoot/Dialog/Panel").Alpha(); }
+    float PanelAlpha() { return At<CanvasGroup>("/UiRoot/Dialog/Room/Panel").Alpha(); }
 };
 
 TEST_F(Messages, QueueFirstInFirstOutAndPassThePressedLabelBeforeFading) {
@@ -72,7 +72,7 @@ TEST_F(Messages, QueueFirstInFirstOutAndPassThePressedLabelBeforeFading) {
     Press("OK");
     RunFor(0.6);
     EXPECT_FALSE(ObjectAt("/UiRoot/Dialog/Scrim").IsActive());
-    EXPECT_FALSE(ObjectAt("/UiRoot/Dialog/Panel").IsActive());
+    EXPECT_FALSE(ObjectAt("/UiRoot/Dialog/Room/Panel").IsActive());
 }
 
 TEST_F(Messages, HandlesChangeQueuedDialogsAndCloseOnlyTheirOwn) {
@@ -81,7 +81,7 @@ TEST_F(Messages, HandlesChangeQueuedDialogsAndCloseOnlyTheirOwn) {
     InfoDialogWindow b = InfoDialogSingleton::ShowDialog("B", "b", {}, {"OK"});
     InfoDialogWindow c = InfoDialogSingleton::ShowDialog("C", "c", {}, {"OK"});
     RunFor(0.3);
-    EXPECT_FALSE(ObjectAt("/UiRoot/Dialog/Panel/Buttons").IsActive()) << "a wait dialog has no buttons";
+    EXPECT_FALSE(ObjectAt("/UiRoot/Dialog/Room/Panel/Buttons").IsActive()) << "a wait dialog has no buttons";
     wait.SetText("Almost done");
     EXPECT_EQ(DialogService().Text(), "Almost done");
     c.SetTitle("C, renamed");
@@ -154,10 +154,10 @@ TEST_F(Messages, NotificationsStackFadeAndHideThemselvesOnlyWhenTheyAreTexts) {
     EXPECT_FALSE(progress);
     text.SetText("nothing happens to a handle of a gone notification");
     RunFrames(1);
-    EXPECT_FALSE(ObjectAt("/UiRoot/Notifications").IsActive()) << "the canvas goes when the last one has";
+    EXPECT_FALSE(ObjectAt("/UiRoot/Notifications/Safe/Stack").IsActive()) << "the stack goes when the last one has";
 
     EXPECT_TRUE(InfoNotificationSingleton::ShowNotication("Again"));
-    EXPECT_TRUE(ObjectAt("/UiRoot/Notifications").IsActive());
+    EXPECT_TRUE(ObjectAt("/UiRoot/Notifications/Safe/Stack").IsActive());
 }
 
 TEST_F(Messages, APressTakesDownTheTextsThatWereFullyShownAndLeavesTheRest) {
@@ -257,12 +257,39 @@ protected:
     RenderSystem* system = nullptr;
 };
 
+TEST_F(DrawnMessages, ADialogStandsInTheRoomAboveTheNotificationsHoweverManyAreUp) {
+    // Screen heights of a rectangle's bottom and top edges.
+    const auto span = [this](const char* path) {
+        const auto corners = At<UiRect>(path).WorldCorners();
+        return std::pair{corners[0].y, corners[1].y};
+    };
+    InfoDialogWindow dialog = InfoDialogSingleton::ShowDialog("Computing", "Please wait.", {}, {"Cancel"});
+    RunFor(0.5);
+    const auto [alone, aloneTop] = span("/UiRoot/Dialog/Room/Panel");
+    EXPECT_NEAR(alone + aloneTop, 360, 2) << "centred while no notification is up";
+
+    std::vector<InfoNotifHandle> notes;
+    for (const Kind kind : {Kind::TextNotification, Kind::ProgressbarNotification, Kind::WaitNotification, Kind::WaitNotification}) {
+        notes.push_back(InfoNotificationSingleton::ShowNotication("Working", kind, false));
+        RunFor(0.3);
+        const auto [panelBottom, panelTop] = span("/UiRoot/Dialog/Room/Panel");
+        const auto [stackBottom, stackTop] = span("/UiRoot/Notifications/Safe/Stack");
+        EXPECT_GE(panelBottom, stackTop - 0.5f) << notes.size() << " notifications up";
+        EXPECT_LE(panelTop, 360.5f) << "still on the screen";
+    }
+    for (InfoNotifHandle& note : notes) note.HideNow();
+    RunFor(0.3);
+    const auto [back, backTop] = span("/UiRoot/Dialog/Room/Panel");
+    EXPECT_NEAR(back, alone, 1) << "centred again once they have gone";
+    dialog.Close();
+}
+
 TEST_F(DrawnMessages, TenThousandDialogsAndNotificationsShownAndClosedLeaveMemoryFlat) {
     // The fades are not what is measured: without them a dialog is shown and gone in a few frames.
     DialogService().dialogFadeTime = 0;
     DialogService().backgroundFadeTime = 0;
     auto press = [&](const std::string& label) {
-        for (SceneObject* button : ObjectAt("/UiRoot/Dialog/Panel/Buttons").Children()) {
+        for (SceneObject* button : ObjectAt("/UiRoot/Dialog/Room/Panel/Buttons").Children()) {
             if (button->Require<InfoDialogButton>().Text() == label) return button->Require<Button>().Press();
         }
         FAIL() << "no button " << label;

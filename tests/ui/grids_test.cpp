@@ -1,5 +1,6 @@
 // Interlocking grids and circles of children.
 
+#include "engine/ui/controls.h"
 #include "support/desktop_screen.h"
 #include "support/engine_test.h"
 #include "ui/layout/grids.h"
@@ -82,6 +83,33 @@ TEST_F(Grids, ColumnsFlowFromTheTopAndStartAgainWhenFull) {
 }
 
 }  // namespace
+TEST_F(Grids, CellsFollowAReferenceAndChosenOverridesLayTheGridOutAfresh) {
+    Make(R"({"name": "Reference", "rect": {"size": [80, 60]}})");
+    Make(R"({"name": "Tiles", "rect": {"size": [300, 300]},
+             "components": [{"type": "GridLayout"}, {"type": "GridItemSize", "rectTarget": "/Reference"}]})");
+    RunFrames(1);
+    EXPECT_EQ(At<GridLayout>("/Tiles").cellSize, Vec2(80, 60));
+    At<UiRect>("/Reference").SetSizeDelta({90, 45});
+    RunFrames(1);
+    EXPECT_EQ(At<GridLayout>("/Tiles").cellSize, Vec2(90, 45));
+
+    Make(R"({"name": "Scroll", "rect": {"size": [300, 300]}, "components": [{"type": "ScrollView"}], "children": [
+        {"name": "Grid", "rect": {"size": [300, 300]}, "components": [{"type": "GridLayout", "cellSize": [50, 50]},
+            {"type": "CustomGridLayoutSetting", "overrideSpacing": true, "spacing": [6, 4], "cellSize": [10, 10],
+             "overrideConstraint": true, "constraint": "FixedColumnCount", "overrideConstraintCount": true,
+             "constraintCount": 3}]}]})");
+    auto& grid = At<GridLayout>("/Scroll/Grid");
+    EXPECT_EQ(grid.spacing, Vec2(6, 4));
+    EXPECT_EQ(grid.constraint, GridLayout::Constraint::FixedColumnCount);
+    EXPECT_EQ(grid.constraintCount, 3);
+    EXPECT_EQ(grid.cellSize, Vec2(50, 50)) << "a value without its flag stays the grid's own";
+    EXPECT_FALSE(grid.IsEnabled()) << "off for a frame, so that it lays out from scratch";
+    EXPECT_FALSE(At<ScrollView>("/Scroll").IsEnabled());
+    RunFrames(1);
+    EXPECT_TRUE(grid.IsEnabled());
+    EXPECT_TRUE(At<ScrollView>("/Scroll").IsEnabled());
+}
+
 TEST_F(Grids, ARelativeGridTakesTheRecordOfTheScreensShapeAndSizesCellsFromItsModel) {
     auto screen = std::make_shared<Testing::DesktopScreen>();
     ProvideService<Screen>(screen);

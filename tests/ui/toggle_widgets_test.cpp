@@ -29,6 +29,29 @@ TEST_F(ToggleWidgets, InverseColoursKeepTextReadable) {
     }
 }
 
+TEST_F(ToggleWidgets, ColoursAndTheSpriteFollowTheToggleAndTheOffSpriteIsTheOneShownAtStart) {
+    auto shown = MakeAsset<Sprite>("pictures/shown", [](Sprite&) {});
+    auto lit = MakeAsset<Sprite>("pictures/lit", [](Sprite&) {});
+    auto designed = MakeAsset<Sprite>("pictures/designed", [](Sprite&) {});
+    Make(R"({"name": "Dot", "components": [{"type": "Circle"}]})");
+    SceneObject& made = Make(R"({"name": "Switch", "components": [{"type": "Image"},
+        {"type": "Toggle", "targetGraphic": "./:Image"},
+        {"type": "UiToggleColor", "graphicList": [{"graphic": "/Dot:Circle", "On": "#FF0000", "Off": "#0000FF"}]},
+        {"type": "UiToggleSprite"}]})");
+    made.Require<Image>().sprite = shown;
+    made.Require<UiToggleSprite>().spriteOn = lit;
+    made.Require<UiToggleSprite>().spriteOff = designed;
+    RunFrames(1);
+    auto& image = made.Require<Image>();
+    EXPECT_EQ(image.sprite, shown) << "the off sprite is the one the image showed at start";
+    EXPECT_EQ(At<Circle>("/Dot").GetColor(), Color(0, 0, 1, 1));
+    made.Require<Toggle>().SetIsOn(true);
+    EXPECT_EQ(image.sprite, lit);
+    EXPECT_EQ(At<Circle>("/Dot").GetColor(), Color(1, 0, 0, 1));
+    made.Require<Toggle>().SetIsOn(false);
+    EXPECT_EQ(image.sprite, shown);
+}
+
 TEST_F(ToggleWidgets, AFadeTurnedBackHalfWayEndsHiddenAndTakesNoClicksMeanwhile) {
     Make(R"({"name": "Panel", "components": [{"type": "CanvasGroup", "alpha": 0}]})");
     Make(R"({"name": "Switch", "components": [{"type": "Toggle"}, {"type": "UiToggleCanvasAlpha",

@@ -232,6 +232,23 @@ TEST_F(SceneTweens, MaterialTweensDriveOwnCopiesOrTheSharedMaterial) {
     value.PlayForward(1);
     RunFor(1.1);
     EXPECT_NEAR(a.InstanceMaterial()->GetFloat("_Glossiness"), 0.8f, 1e-5f);
+
+    auto& colour = Make(R"({"name": "D", "components": [{"type": "MeshRenderer", "materials": ["materials/Wall"]},
+        {"type": "TweenMaterialColor", "color1": "#000000", "color2": "#0000FF"}]})")
+                       .Require<TweenMaterialColor>();
+    colour.PlayForward(1);
+    RunFor(0.5);
+    auto& d = At<MeshRenderer>("/D");
+    EXPECT_NEAR(d.InstanceMaterial()->GetColor("_Color").b, 0.5f, 0.05f) << "its own copy, half way";
+    colour.PlayReverse(1);
+    RunFor(1.1);
+    EXPECT_EQ(d.InstanceMaterial()->GetColor("_Color"), Colors::Black);
+    EXPECT_FLOAT_EQ(wall->GetColor("_Color").r, 1) << "the shared material is left alone";
+
+    Make(R"({"name": "E", "components": [{"type": "TweenMaterialColor"}]})");
+    RunFrames(1);
+    EXPECT_FALSE(At<TweenMaterialColor>("/E").IsEnabled()) << "nothing to colour";
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{"Target not set"});
 }
 
 }  // namespace Testing
