@@ -6,6 +6,7 @@
 
 #include "engine/ui/controls.h"
 #include "engine/ui/layout.h"
+#include "foundation/localisation/localized_string.h"
 #include "ui/dialogs/info_notification.h"
 
 namespace Morvane {
@@ -34,7 +35,8 @@ public:
     bool useRoutine = true;
     float delayInstanciate = 0.1f;  ///< Seconds of scaled time between two items.
     bool showNotification = true;
-    std::string notificationMessage = "Chargement...";
+    /// A literal, or a term that is looked up in the current language each time a fill starts.
+    Loc::LocalizedString notificationMessage = "Chargement...";
     Engine::DesignerEvent<> onPopulatefinished;  ///< After each completed fill, after its own completion action.
 
     /// Clears the list, then fills it.
@@ -91,7 +93,7 @@ private:
         NotificationGuard guard;
         if (showNotification) {
             guard.note = InfoNotificationSingleton::ShowNotication(
-                notificationMessage, InfoNotificationSingleton::NotificationType::ProgressbarNotification);
+                notificationMessage.ToString(), InfoNotificationSingleton::NotificationType::ProgressbarNotification);
             guard.note.SetProgress(0);
         }
         co_await Engine::NextFrame();
