@@ -269,7 +269,8 @@ TEST_F(DrawnMessages, ADialogStandsInTheRoomAboveTheNotificationsHoweverManyAreU
     EXPECT_NEAR(alone + aloneTop, 360, 2) << "centred while no notification is up";
 
     std::vector<InfoNotifHandle> notes;
-    for (const Kind kind : {Kind::TextNotification, Kind::ProgressbarNotification, Kind::WaitNotification, Kind::WaitNotification}) {
+    for (const Kind kind :
+         {Kind::TextNotification, Kind::ProgressbarNotification, Kind::WaitNotification, Kind::WaitNotification}) {
         notes.push_back(InfoNotificationSingleton::ShowNotication("Working", kind, false));
         RunFor(0.3);
         const auto [panelBottom, panelTop] = span("/UiRoot/Dialog/Room/Panel");
@@ -296,8 +297,8 @@ TEST_F(DrawnMessages, TenThousandDialogsAndNotificationsShownAndClosedLeaveMemor
     };
     auto cycle = [&](int count) {
         for (int i = 0; i < count; ++i) {
-            InfoDialogWindow dialog =
-                InfoDialogSingleton::ShowDialog("Dialog " + std::to_string(i), "Shown and closed.", {}, {"OK", "Later"});
+            InfoDialogWindow dialog = InfoDialogSingleton::ShowDialog("Dialog " + std::to_string(i),
+                                                                      "Shown and closed.", {}, {"OK", "Later"});
             ASSERT_TRUE(RunUntil([&] { return DialogService().IsCurrentWindow(dialog); }));
             RunFrames(1);
             if (i % 500 == 0) system->CaptureNow();
@@ -311,14 +312,15 @@ TEST_F(DrawnMessages, TenThousandDialogsAndNotificationsShownAndClosedLeaveMemor
         for (int shown = 0; shown < count; shown += 100) {
             std::vector<InfoNotifHandle> notes;
             for (int i = 0; i < 100; ++i) {
-                const Kind kind = i % 3 == 0 ? Kind::ProgressbarNotification
+                const Kind kind = i % 3 == 0   ? Kind::ProgressbarNotification
                                   : i % 3 == 1 ? Kind::WaitNotification
                                                : Kind::TextNotification;
                 notes.push_back(InfoNotificationSingleton::ShowNotication("Note " + std::to_string(shown + i), kind));
             }
             RunFrames(2);
             for (InfoNotifHandle& note : notes) note.Hide();
-            ASSERT_TRUE(RunUntil([&] { return std::ranges::none_of(notes, [](const InfoNotifHandle& n) { return !!n; }); }));
+            ASSERT_TRUE(
+                RunUntil([&] { return std::ranges::none_of(notes, [](const InfoNotifHandle& n) { return !!n; }); }));
         }
         RunFrames(3);
     };

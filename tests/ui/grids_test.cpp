@@ -1,9 +1,9 @@
 // Interlocking grids and circles of children.
 
+#include "ui/layout/grids.h"
 #include "engine/ui/controls.h"
 #include "support/desktop_screen.h"
 #include "support/engine_test.h"
-#include "ui/layout/grids.h"
 
 namespace Testing {
 namespace {
@@ -15,7 +15,8 @@ class Grids : public EngineTest {
 protected:
     SceneObject& Group(const std::string& component, int children) {
         SceneObject& made = Make(R"({"name": "G", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
-                                    "size": [300, 300]}, "components": [)" + component + "]}");
+                                    "size": [300, 300]}, "components": [)" +
+                                 component + "]}");
         for (int index = 0; index < children; ++index) Make(R"({"name": "C", "rect": {}})", &made);
         RebuildLayoutNow(made.Require<UiRect>());
         return made;
@@ -72,11 +73,14 @@ TEST_F(Grids, ColumnsFlowFromTheTopAndStartAgainWhenFull) {
     };
     for (const Case& c : cases) {
         SceneObject& group = Make(R"({"name": "F", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
-            "size": [400, )" + std::to_string(c.height) + R"(]}, "components": [{"type": "VFlowLayoutGroup",
-            "SpacingX": 20, "SpacingY": 10, "childAlignment": ")" + c.alignment + R"("}]})");
+            "size": [400, )" + std::to_string(c.height) +
+                                  R"(]}, "components": [{"type": "VFlowLayoutGroup",
+            "SpacingX": 20, "SpacingY": 10, "childAlignment": ")" +
+                                  c.alignment + R"("}]})");
         for (int index = 0; index < 5; ++index) Make(child, &group);
         RebuildLayoutNow(group.Require<UiRect>());
-        for (int index = 0; index < 5; ++index) EXPECT_EQ(Place(group, index), c.places[index]) << c.height << c.alignment << index;
+        for (int index = 0; index < 5; ++index)
+            EXPECT_EQ(Place(group, index), c.places[index]) << c.height << c.alignment << index;
         EXPECT_FLOAT_EQ(group.Require<VFlowLayoutGroup>().MinSize(0), c.width);
         DestroyNow(group);
     }

@@ -80,7 +80,8 @@ TEST_F(Screens, AForcedTurnHappensBehindTheFadeImageAndHandsRotationBack) {
     EXPECT_TRUE(ObjectAt("/Fade").IsActive());
     EXPECT_FLOAT_EQ(At<Image>("/Fade").GetColor().a, 1);
     RunFrames(6);
-    EXPECT_EQ(screen->requests, (std::vector{Engine::ScreenOrientation::Portrait, Engine::ScreenOrientation::Portrait}));
+    EXPECT_EQ(screen->requests,
+              (std::vector{Engine::ScreenOrientation::Portrait, Engine::ScreenOrientation::Portrait}));
     screen->Turn(Engine::ScreenOrientation::Portrait);
     RunFrames(6);
     EXPECT_EQ(screen->requests.back(), Engine::ScreenOrientation::AutoRotation);
@@ -129,7 +130,8 @@ TEST_F(Screens, CanvasScalersFollowTheirPolicyAndWriteOnlyChanges) {
         screen->size = c.size;
         screen->dpi = c.dpi;
         SceneObject& made = Make(R"({"name": "Hud", "components": [{"type": "Canvas"},
-                                    {"type": "VornCanvasScaler", )" + c.settings + "}]}");
+                                    {"type": "VornCanvasScaler", )" +
+                                 c.settings + "}]}");
         RunFrames(1);
         EXPECT_NEAR(made.Require<Canvas>().scaleFactor, c.expected, 1e-4f) << c.settings;
         DestroyNow(made);
@@ -166,7 +168,8 @@ TEST_F(Screens, EachLayoutScaleRewritesItsAuthoredSizesAndOnlyWithAUiScale) {
              {"type": "MorvaneGridLayoutScale", "scale": "data/UiScale"}]})");
     Make(R"({"name": "Chips", "components": [{"type": "FlowLayout", "padding": {"top": 9}, "spacing": [8, 12]},
              {"type": "MorvaneFlowLayoutScale", "scale": "data/UiScale"}]})");
-    Make(R"({"name": "Card", "components": [{"type": "LayoutElement", "minHeight": 40, "preferredWidth": 200, "flexibleWidth": 1},
+    Make(
+        R"({"name": "Card", "components": [{"type": "LayoutElement", "minHeight": 40, "preferredWidth": 200, "flexibleWidth": 1},
              {"type": "MorvaneLayoutElementScale", "scale": "data/UiScale"}]})");
     Make(R"({"name": "Title", "components": [{"type": "Label", "fontSize": 20},
              {"type": "MorvaneLabelScale", "scale": "data/UiScale"}]})");

@@ -1,8 +1,8 @@
 // Scroll bars that hide, end indicators, swipes over pages and drag surfaces.
 
+#include "ui/widgets/scroll_behaviours.h"
 #include "engine/core/runtime.h"
 #include "support/engine_test.h"
-#include "ui/widgets/scroll_behaviours.h"
 
 namespace Testing {
 namespace {
@@ -16,7 +16,8 @@ protected:
     SceneObject& List(std::string_view extra) {
         return Make(std::string(R"({"name": "List", "rect": {"size": [200, 200]},
             "components": [{"type": "ScrollView", "content": "./Content:UiRect", "verticalScrollbar": "./Bar:ScrollBar",
-                            "horizontal": false}, )") + std::string(extra) + R"(],
+                            "horizontal": false}, )") +
+                    std::string(extra) + R"(],
             "children": [{"name": "Content", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0, 1],
                                                       "size": [0, 300]}},
                          {"name": "Bar", "rect": {"size": [8, 200]}, "components": [{"type": "CanvasGroup"},
@@ -79,7 +80,8 @@ TEST_F(ScrollBehaviours, SwipesStepOnePageOnlyWhenShortAndQuick) {
 }
 
 TEST_F(ScrollBehaviours, ADragSurfaceReportsSharesOfItsSizeOrPixels) {
-    Make(R"({"name": "Pad", "rect": {"size": [200, 100]}, "components": [{"type": "Image"}, {"type": "UiDragControl"}]})");
+    Make(
+        R"({"name": "Pad", "rect": {"size": [200, 100]}, "components": [{"type": "Image"}, {"type": "UiDragControl"}]})");
     auto& pad = At<UiDragControl>("/Pad");
     std::vector<Vec2> seen;
     const Subscription heard = pad.onDragChanged.Subscribe([&](Vec2 v) { seen.push_back(v); });

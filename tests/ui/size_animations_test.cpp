@@ -1,8 +1,8 @@
 // Rectangles and layout sizes that grow and shrink between two states.
 
+#include "ui/layout/size_animations.h"
 #include "foundation/data/variables.h"
 #include "support/engine_test.h"
-#include "ui/layout/size_animations.h"
 
 namespace Testing {
 namespace {

@@ -20,7 +20,8 @@ protected:
 };
 
 TEST_F(Skins, OneChangedColourRestylesEveryBoundGraphicWhileItIsEnabled) {
-    Make(R"({"name": "A", "components": [{"type": "Image"}, {"type": "SkinUiGraphics", "mBindingData": "theme/Accent"}]})");
+    Make(
+        R"({"name": "A", "components": [{"type": "Image"}, {"type": "SkinUiGraphics", "mBindingData": "theme/Accent"}]})");
     Make(R"({"name": "B", "components": [{"type": "Image"},
              {"type": "SkinUiGraphics", "mBindingData": "theme/Accent", "overrideAlpha": true, "alpha": 0.5}]})");
     EXPECT_EQ(At<Image>("/A").GetColor(), Accent().Value());
@@ -139,7 +140,8 @@ TEST_F(Skins, RoundedRectanglesClampTheirRadiiToTheirSize) {
     };
     for (const Case& c : cases) {
         SceneObject& made = Make(R"({"name": "Shape", "rect": {"size": [100, 40]},
-                                    "components": [{"type": "UIRoundImage", )" + c.settings + "}]}");
+                                    "components": [{"type": "UIRoundImage", )" +
+                                 c.settings + "}]}");
         const auto& shape = made.Require<UIRoundImage>();
         EXPECT_FLOAT_EQ(shape.EffectiveUL(), c.ul) << c.settings;
         EXPECT_FLOAT_EQ(shape.EffectiveUR(), c.ur) << c.settings;
@@ -150,7 +152,8 @@ TEST_F(Skins, RoundedRectanglesClampTheirRadiiToTheirSize) {
 
     auto& ring = Make(R"({"name": "Ring", "rect": {"size": [100, 40]},
         "components": [{"type": "UIRoundImage", "m_fill": false, "m_thickness": 15, "m_Radius": 10,
-                        "m_segmentsPerCorner": 4}]})").Require<UIRoundImage>();
+                        "m_segmentsPerCorner": 4}]})")
+                     .Require<UIRoundImage>();
     EXPECT_EQ(ring.Mesh().vertices.size(), 32u) << "an outline has an inner and an outer ring";
     EXPECT_EQ(ring.Mesh().indices.size(), 16u * 2 * 3) << "its band closes";
     ring.SetFill(true);

@@ -1,8 +1,8 @@
 // Leader lines, text setters, the transparent-pixel mask and typing filters.
 
+#include "ui/widgets/small_widgets.h"
 #include "engine/text/culture.h"
 #include "support/engine_test.h"
-#include "ui/widgets/small_widgets.h"
 
 namespace Testing {
 namespace {

@@ -1,7 +1,7 @@
 // Looks that follow a toggle, and colours that stay readable over another.
 
-#include "support/engine_test.h"
 #include "ui/widgets/toggle_widgets.h"
+#include "support/engine_test.h"
 
 namespace Testing {
 namespace {

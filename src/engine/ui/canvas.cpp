@@ -109,8 +109,8 @@ float Canvas::PixelsPerUnit() const {
     if (!seen) return 1;
     const float ahead = Dot(Owner().Position() - seen->Owner().Position(), seen->Owner().Forward());
     const float distance = std::max(ahead, std::max(seen->nearPlane, 0.01f));
-    const float visible =
-        seen->orthographic ? 2 * seen->orthographicSize : 2 * distance * std::tan(glm::radians(seen->VerticalFieldOfView()) / 2);
+    const float visible = seen->orthographic ? 2 * seen->orthographicSize
+                                             : 2 * distance * std::tan(glm::radians(seen->VerticalFieldOfView()) / 2);
     const float exact = static_cast<float>(seen->TargetSize().y) / visible * Owner().WorldScale().y;
     if (!(exact > 0) || !std::isfinite(exact)) return 1;
     // In steps of a quarter octave, so that a moving camera neither lays text out again every frame nor draws its

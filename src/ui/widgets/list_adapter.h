@@ -41,7 +41,8 @@ public:
 
     /// Clears the list, then fills it.
     template <class T>
-    void PopulateItems(std::vector<T> objectList, OnNewItemDelegate<T> onNewItem, std::function<void()> onFinished = {}) {
+    void PopulateItems(std::vector<T> objectList, OnNewItemDelegate<T> onNewItem,
+                       std::function<void()> onFinished = {}) {
         PopulateItems(std::move(objectList), templates.Get(), std::move(onNewItem), std::move(onFinished));
     }
     template <class T>
@@ -56,16 +57,17 @@ public:
                   std::function<void()> onFinished = {}) {
         if (!useRoutine) {
             SetDefaultAlignment();
-            for (const T& element : objectList) CreateItem(goTemplate, [&](Engine::SceneObject& go) {
-                if (onNewItem) onNewItem(element, go);
-            });
+            for (const T& element : objectList)
+                CreateItem(goTemplate, [&](Engine::SceneObject& go) {
+                    if (onNewItem) onNewItem(element, go);
+                });
             SetDefaultAlignment();
             Finish(onFinished);
             return;
         }
         std::erase_if(fills, [](const Engine::RoutineHandle& fill) { return !fill.IsRunning(); });
-        fills.push_back(StartRoutine(AddItemsRoutine<T>(std::move(objectList), goTemplate, std::move(onNewItem),
-                                                        std::move(onFinished))));
+        fills.push_back(StartRoutine(
+            AddItemsRoutine<T>(std::move(objectList), goTemplate, std::move(onNewItem), std::move(onFinished))));
     }
 
     /// Destroys the items that the adapter made, and stops the fills that are running.

@@ -213,7 +213,8 @@ Mat4 Camera::ProjectionMatrix() const {
         const float h = orthographicSize, w = h * Aspect();
         return glm::ortho(-w, w, -h, h, nearest, farthest);
     }
-    return glm::perspective(glm::radians(std::clamp(VerticalFieldOfView(), 0.01f, 179.0f)), Aspect(), nearest, farthest);
+    return glm::perspective(glm::radians(std::clamp(VerticalFieldOfView(), 0.01f, 179.0f)), Aspect(), nearest,
+                            farthest);
 }
 
 Mat4 Camera::WorldToViewMatrix() const {

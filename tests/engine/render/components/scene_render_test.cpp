@@ -151,7 +151,8 @@ TEST_F(SceneRendering, ACameraFittedToAnAspectSeesAsFarSidewaysOnNarrowerViews) 
             EXPECT_NEAR(camera.WorldToViewportPoint({halfWidth * 10, 0, 10}).x, 1, 1e-3f) << "the sides stay in sight";
             EXPECT_GT(camera.VerticalFieldOfView(), 60);
         } else {
-            EXPECT_NEAR(camera.WorldToViewportPoint({0, halfHeight * 10, 10}).y, 1, 1e-3f) << "a wider view keeps its angle";
+            EXPECT_NEAR(camera.WorldToViewportPoint({0, halfHeight * 10, 10}).y, 1, 1e-3f)
+                << "a wider view keeps its angle";
             EXPECT_EQ(camera.VerticalFieldOfView(), 60);
         }
     }
