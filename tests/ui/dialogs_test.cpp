@@ -277,6 +277,8 @@ TEST_F(DrawnMessages, ADialogStandsInTheRoomAboveTheNotificationsHoweverManyAreU
         const auto [stackBottom, stackTop] = span("/UiRoot/Notifications/Safe/Stack");
         EXPECT_GE(panelBottom, stackTop - 0.5f) << notes.size() << " notifications up";
         EXPECT_LE(panelTop, 360.5f) << "still on the screen";
+        const auto corners = At<UiRect>("/UiRoot/Notifications/Safe/Stack").WorldCorners();
+        EXPECT_NEAR(corners[2].x - corners[0].x, 220, 1) << "the notifications keep their width";
     }
     for (InfoNotifHandle& note : notes) note.HideNow();
     RunFor(0.3);
