@@ -7,6 +7,7 @@
 #include "engine/render/components/render_system.h"
 #include "engine/render/gpu_counts.h"
 #include "engine/text/culture.h"
+#include "engine/ui/layout.h"
 #include "ui/widgets/tweens.h"
 #include "ui_root_fixture.h"
 
@@ -267,6 +268,9 @@ TEST_F(DrawnMessages, ADialogStandsInTheRoomAboveTheNotificationsHoweverManyAreU
     RunFor(0.5);
     const auto [alone, aloneTop] = span("/UiRoot/Dialog/Room/Panel");
     EXPECT_NEAR(alone + aloneTop, 360, 2) << "centred while no notification is up";
+    const int rebuilds = LayoutRebuildCount();
+    RunFrames(10);
+    EXPECT_EQ(LayoutRebuildCount(), rebuilds) << "a dialog that stays where it is lays nothing out again";
 
     std::vector<InfoNotifHandle> notes;
     for (const Kind kind :
