@@ -310,5 +310,34 @@ TEST_F(DrawnMessages, TenThousandDialogsAndNotificationsShownAndClosedLeaveMemor
     EXPECT_FALSE(DialogService().CurrentWindow());
 }
 
+TEST_F(DrawnMessages, ADialogStandsBesideTheShownNotificationsAndBothGoBackWhenItCloses) {
+    const auto across = [this](const std::string& path) {
+        const auto corners = At<UiRect>(path).WorldCorners();
+        const auto [left, right] = std::ranges::minmax(corners, {}, [](const Vec3& corner) { return corner.x; });
+        return std::pair{left.x, right.x};
+    };
+    InfoDialogWindow saved = InfoDialogSingleton::ShowDialog("Saved", "The plan is saved.", {}, {"OK"});
+    RunFor(0.3);
+    const auto alone = across("/UiRoot/Dialog/Panel");
+    saved.Close();
+    RunFor(0.6);
+
+    InfoNotifHandle counted = InfoNotificationSingleton::ShowNotication("Counted: 12", Kind::WaitNotification, false);
+    InfoDialogWindow counting = InfoDialogSingleton::ShowDialog("Counting", "Every layout is counted.", {}, {"Cancel"});
+    RunFor(0.3);
+    const auto [panelLeft, panelRight] = across("/UiRoot/Dialog/Panel");
+    const auto [stackLeft, stackRight] = across("/UiRoot/Notifications/Safe/Stack");
+    EXPECT_LT(panelRight, stackLeft) << "side by side, apart";
+    EXPECT_NEAR((panelLeft + stackRight) / 2, (alone.first + alone.second) / 2, 1) << "the pair is centred as the panel was";
+
+    counting.Close();
+    RunFor(0.6);
+    EXPECT_EQ(At<UiRect>("/UiRoot/Notifications/Safe/Stack").AnchoredPosition(), Vec2(0, 128));
+    counted.HideNow();
+    InfoDialogSingleton::ShowDialog("Saved", "The plan is saved again.", {}, {"OK"});
+    RunFor(0.3);
+    EXPECT_EQ(across("/UiRoot/Dialog/Panel"), alone) << "without notifications it stands in the middle";
+}
+
 }  // namespace
 }  // namespace Testing

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/scene/scenes.h"
+#include "ui/dialogs/info_notification.h"
 #include "ui/dialogs/text_slot.h"
 #include "ui/widgets/tweens.h"
 
@@ -12,6 +14,8 @@ using namespace Engine;
 namespace {
 const std::string kNothing;
 const std::vector<std::string> kNoButtons;
+constexpr float kBesideGap = 24;     ///< Between the panel and the notifications, in canvas units.
+constexpr float kBesideMargin = 24;  ///< Kept free at both sides of the pair.
 }  // namespace
 
 // The handle
@@ -159,6 +163,37 @@ void InfoDialogSingleton::ShowNext() {
     if (dialogCanvas) UiAlphaFade::FadeAlpha(dialogCanvas->Owner(), dialogCanvas->Alpha(), 1, dialogFadeTime);
 }
 
+void InfoDialogSingleton::OnUpdate() {
+    // Notifications come and go under a shown dialog, and the canvases are laid out a frame after they appear.
+    if (currentDisplayedWindow && !closing) {
+        StandBesideNotices(std::ranges::any_of(InfoNotifItem::ItemList(), [](const InfoNotifItem* item) { return item->Visible(); }));
+    }
+}
+
+void InfoDialogSingleton::StandBesideNotices(bool beside) {
+    if (!beside && !besideNotices) return;
+    if (!noticeStack) {
+        const auto services = FindAllInScenes<InfoNotificationSingleton>();
+        if (!services.empty() && services.front()->parentLayoutGroup) noticeStack = services.front()->parentLayoutGroup->Get<UiRect>();
+    }
+    UiRect* panel = dialogCanvas ? dialogCanvas->Owner().Get<UiRect>() : nullptr;
+    UiRect* stack = noticeStack.Get();
+    if (!panel || !stack || !panel->ParentRect()) return;
+    const float panelWidth = panel->Size().x, stackWidth = stack->Size().x;
+    beside = beside && panelWidth + kBesideGap + stackWidth + 2 * kBesideMargin <= panel->ParentRect()->Size().x;
+    if (beside == besideNotices) return;
+    if (beside) {
+        panelHome = panel->AnchoredPosition();
+        stackHome = stack->AnchoredPosition();
+        panel->SetAnchoredPosition(panelHome - Vec2((kBesideGap + stackWidth) / 2, 0));
+        stack->SetAnchoredPosition(stackHome + Vec2((kBesideGap + panelWidth) / 2, 0));
+    } else {
+        panel->SetAnchoredPosition(panelHome);
+        stack->SetAnchoredPosition(stackHome);
+    }
+    besideNotices = beside;
+}
+
 void InfoDialogSingleton::OnCurrentDialogBtnClicked(const std::string& btnName) {
     // A second tap during the fade-out would run the callback twice.
     if (!currentDisplayedWindow || closing) return;
@@ -184,6 +219,7 @@ void InfoDialogSingleton::OnDialogWindowClosed() {
     }
     currentDisplayedWindow = {};
     closing = false;
+    StandBesideNotices(false);
     if (dialogCanvas) dialogCanvas->Owner().SetActive(false);
     if (!dialogWindowQueue.empty()) {
         ShowNext();
