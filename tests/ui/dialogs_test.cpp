@@ -339,5 +339,25 @@ TEST_F(DrawnMessages, ADialogStandsBesideTheShownNotificationsAndBothGoBackWhenI
     EXPECT_EQ(across("/UiRoot/Dialog/Panel"), alone) << "without notifications it stands in the middle";
 }
 
+TEST_F(DrawnMessages, OnAnUprightScreenADialogStandsAboveTheShownNotifications) {
+    window->SetSize({360, 780});
+    ProvideService<Screen>(std::shared_ptr<Screen>(MakeSimulatedScreen(*window, {.size = {360, 780}}).release()));
+    const auto upDown = [this](const std::string& path) {
+        const auto corners = At<UiRect>(path).WorldCorners();
+        const auto [low, high] = std::ranges::minmax(corners, {}, [](const Vec3& corner) { return corner.y; });
+        return std::pair{low.y, high.y};
+    };
+    std::vector<InfoNotifHandle> figures;
+    // Eight of them reach past the middle of the screen, where the panel would stand.
+    for (int i = 0; i < 8; ++i)
+        figures.push_back(InfoNotificationSingleton::ShowNotication("Figure " + std::to_string(i), Kind::WaitNotification, false));
+    InfoDialogSingleton::ShowDialog("Counting", "Every layout is counted.", {}, {"Cancel"});
+    RunFor(0.5);
+    const auto [panelBottom, panelTop] = upDown("/UiRoot/Dialog/Panel");
+    EXPECT_GT(panelBottom, upDown("/UiRoot/Notifications/Safe/Stack").second) << "clear of the stack";
+    EXPECT_LE(panelTop, 780);
+    window->SetSize({640, 360});
+}
+
 }  // namespace
 }  // namespace Testing

@@ -170,28 +170,47 @@ void InfoDialogSingleton::OnUpdate() {
     }
 }
 
-void InfoDialogSingleton::StandBesideNotices(bool beside) {
-    if (!beside && !besideNotices) return;
+void InfoDialogSingleton::StandBesideNotices(bool notices) {
+    if (!notices && !besideNotices) return;
     if (!noticeStack) {
         const auto services = FindAllInScenes<InfoNotificationSingleton>();
         if (!services.empty() && services.front()->parentLayoutGroup) noticeStack = services.front()->parentLayoutGroup->Get<UiRect>();
     }
     UiRect* panel = dialogCanvas ? dialogCanvas->Owner().Get<UiRect>() : nullptr;
     UiRect* stack = noticeStack.Get();
-    if (!panel || !stack || !panel->ParentRect()) return;
-    const float panelWidth = panel->Size().x, stackWidth = stack->Size().x;
-    beside = beside && panelWidth + kBesideGap + stackWidth + 2 * kBesideMargin <= panel->ParentRect()->Size().x;
-    if (beside == besideNotices) return;
-    if (beside) {
-        panelHome = panel->AnchoredPosition();
-        stackHome = stack->AnchoredPosition();
-        panel->SetAnchoredPosition(panelHome - Vec2((kBesideGap + stackWidth) / 2, 0));
-        stack->SetAnchoredPosition(stackHome + Vec2((kBesideGap + panelWidth) / 2, 0));
-    } else {
+    UiRect* screen = panel ? panel->ParentRect() : nullptr;
+    if (!panel || !stack || !screen) return;
+    if (!notices) {
         panel->SetAnchoredPosition(panelHome);
         stack->SetAnchoredPosition(stackHome);
+        besideNotices = false;
+        return;
     }
-    besideNotices = beside;
+    if (!besideNotices) {
+        panelHome = panel->AnchoredPosition();
+        stackHome = stack->AnchoredPosition();
+        besideNotices = true;
+    }
+    const float panelWidth = panel->Size().x, stackWidth = stack->Size().x;
+    if (panelWidth + kBesideGap + stackWidth + 2 * kBesideMargin <= screen->Size().x) {
+        panel->SetAnchoredPosition(panelHome - Vec2((kBesideGap + stackWidth) / 2, 0));
+        stack->SetAnchoredPosition(stackHome + Vec2((kBesideGap + panelWidth) / 2, 0));
+        return;
+    }
+    // Too narrow for both side by side: the panel rises above the stack, as far as the screen lets it.
+    stack->SetAnchoredPosition(stackHome);
+    const auto top = [](const UiRect& rect) {
+        return std::ranges::max(rect.WorldCorners(), {}, [](const Vec3& corner) { return corner.y; }).y;
+    };
+    const auto bottom = [](const UiRect& rect) {
+        return std::ranges::min(rect.WorldCorners(), {}, [](const Vec3& corner) { return corner.y; }).y;
+    };
+    const float unit = (top(*panel) - bottom(*panel)) / std::max(panel->Size().y, 1.0f);  // screen pixels per canvas unit
+    if (!(unit > 0)) return;
+    const float raised = panel->AnchoredPosition().y - panelHome.y;
+    const float need = (top(*stack) + kBesideGap * unit - bottom(*panel)) / unit + raised;
+    const float room = (top(*screen) - top(*panel)) / unit + raised - kBesideMargin;
+    panel->SetAnchoredPosition(panelHome + Vec2(0, std::clamp(need, 0.0f, std::max(room, 0.0f))));
 }
 
 void InfoDialogSingleton::OnCurrentDialogBtnClicked(const std::string& btnName) {

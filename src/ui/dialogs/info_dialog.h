@@ -58,9 +58,9 @@ private:
 
 /// The one modal dialog service of the application: a title, a scrolling text and a row of buttons on a panel
 /// over a dimmed background. One dialog is on screen at a time; further ones wait their turn, first in, first out.
-/// Every request returns its handle at once, and the visuals follow in later frames through fades. A dialog that
-/// comes up while notifications are shown stands beside their stack where the screen is wide enough for both, so
-/// that figures reported in notices stay readable next to it.
+/// Every request returns its handle at once, and the visuals follow in later frames through fades. While
+/// notifications are shown, the dialog stands beside their stack where the screen is wide enough for both, else
+/// above it, so that figures reported in notices stay readable next to it.
 ///
 /// It sits on an object of the UI root, which is kept across scenes, and finds its panel, labels and button
 /// template there. It does not own the dialogs' callbacks beyond the dialog's life.
@@ -118,13 +118,14 @@ protected:
 private:
     friend class InfoDialogWindow;
 
-    /// Moves the panel and the notifications' stack apart, side by side, or back to where they were.
-    void StandBesideNotices(bool beside);
+    /// With notifications shown, moves the panel and their stack apart, side by side or one above the other;
+    /// without, puts both back where they were.
+    void StandBesideNotices(bool notices);
 
     std::deque<InfoDialogWindow> dialogWindowQueue;
     InfoDialogWindow currentDisplayedWindow;
     Engine::Handle<Engine::UiRect> noticeStack;  ///< Found when a dialog first meets notifications.
-    bool besideNotices = false;
+    bool besideNotices = false;  ///< The panel and the stack stand apart.
     Engine::Vec2 panelHome{0}, stackHome{0};  ///< Where the two stood before they were moved apart.
     bool closing = false;  ///< The shown dialog is fading out: its buttons no longer answer.
     bool isInit = false;
