@@ -329,10 +329,13 @@ TEST_F(DrawnMessages, ADialogStandsBesideTheShownNotificationsAndBothGoBackWhenI
     const auto [stackLeft, stackRight] = across("/UiRoot/Notifications/Safe/Stack");
     EXPECT_LT(panelRight, stackLeft) << "side by side, apart";
     EXPECT_NEAR((panelLeft + stackRight) / 2, (alone.first + alone.second) / 2, 1) << "the pair is centred as the panel was";
+    const auto order = [this](const std::string& path) { return At<Canvas>(path).sortingOrder; };
+    EXPECT_GT(order("/UiRoot/Notifications"), order("/UiRoot/Dialog")) << "over the dimmed background";
 
     counting.Close();
     RunFor(0.6);
     EXPECT_EQ(At<UiRect>("/UiRoot/Notifications/Safe/Stack").AnchoredPosition(), Vec2(0, 128));
+    EXPECT_EQ(order("/UiRoot/Notifications"), 90) << "under the popups of the screens again";
     counted.HideNow();
     InfoDialogSingleton::ShowDialog("Saved", "The plan is saved again.", {}, {"OK"});
     RunFor(0.3);

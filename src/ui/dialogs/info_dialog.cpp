@@ -174,21 +174,29 @@ void InfoDialogSingleton::StandBesideNotices(bool notices) {
     if (!notices && !besideNotices) return;
     if (!noticeStack) {
         const auto services = FindAllInScenes<InfoNotificationSingleton>();
-        if (!services.empty() && services.front()->parentLayoutGroup) noticeStack = services.front()->parentLayoutGroup->Get<UiRect>();
+        if (!services.empty() && services.front()->parentLayoutGroup) {
+            noticeStack = services.front()->parentLayoutGroup->Get<UiRect>();
+            if (services.front()->canvasSceneObject) noticeCanvas = services.front()->canvasSceneObject->Get<Canvas>();
+        }
     }
     UiRect* panel = dialogCanvas ? dialogCanvas->Owner().Get<UiRect>() : nullptr;
     UiRect* stack = noticeStack.Get();
     UiRect* screen = panel ? panel->ParentRect() : nullptr;
-    if (!panel || !stack || !screen) return;
+    const Canvas* own = canvasSceneObject ? canvasSceneObject->Get<Canvas>() : nullptr;
+    if (!panel || !stack || !screen || !noticeCanvas || !own) return;
     if (!notices) {
         panel->SetAnchoredPosition(panelHome);
         stack->SetAnchoredPosition(stackHome);
+        noticeCanvas->sortingOrder = noticeOrder;
         besideNotices = false;
         return;
     }
     if (!besideNotices) {
         panelHome = panel->AnchoredPosition();
         stackHome = stack->AnchoredPosition();
+        noticeOrder = noticeCanvas->sortingOrder;
+        // Over the dimmed background, now that the panel keeps clear of them.
+        noticeCanvas->sortingOrder = std::max(noticeOrder, own->sortingOrder + 1);
         besideNotices = true;
     }
     const float panelWidth = panel->Size().x, stackWidth = stack->Size().x;

@@ -125,6 +125,8 @@ private:
     std::deque<InfoDialogWindow> dialogWindowQueue;
     InfoDialogWindow currentDisplayedWindow;
     Engine::Handle<Engine::UiRect> noticeStack;  ///< Found when a dialog first meets notifications.
+    Engine::Handle<Engine::Canvas> noticeCanvas;
+    int noticeOrder = 0;  ///< The notifications' own place among the canvases, under the dialog's.
     bool besideNotices = false;  ///< The panel and the stack stand apart.
     Engine::Vec2 panelHome{0}, stackHome{0};  ///< Where the two stood before they were moved apart.
     bool closing = false;  ///< The shown dialog is fading out: its buttons no longer answer.
