@@ -330,7 +330,10 @@ TEST_F(Customizers, AThousandChangesLeaveMemoryFlat) {
         RunFrames(1);
     };
     const auto settle = [&] {
-        ASSERT_TRUE(RunUntil([&] { return !finish.IsRefreshRunning() && !furniture.IsRefreshRunning(); }));
+        // The refreshes' own routines may still be finishing when the flags drop: both counts wait for them.
+        ASSERT_TRUE(RunUntil([&] {
+            return !finish.IsRefreshRunning() && !furniture.IsRefreshRunning() && runtime->Counts().routines == 0;
+        }));
         RunFrames(2);
     };
     for (int i = 0; i < 10; ++i) change(i);
