@@ -72,7 +72,7 @@ void RenderSystem::Collect(const Camera* camera, LayerMask mask, std::vector<Dra
             item.subMesh = sub;
             item.material = &material->Prepared();
             item.objectToWorld = matrix;
-            item.worldBounds = bounds;
+            item.worldBounds = gpu.SubMeshCount() > 1 ? gpu.SubMeshBounds(sub).Transformed(matrix) : bounds;
             item.layer = owner.Layer();
             item.castShadows = meshRenderer->castShadows;
             item.receiveShadows = meshRenderer->receiveShadows;
