@@ -339,10 +339,6 @@ std::shared_ptr<const Engine::Picture> DownloadCacheItem::DataAsTexture() {
     return getStored || HasCache() ? mCacheInfo->DataAsTexture() : nullptr;
 }
 
-std::filesystem::path DownloadCacheItem::StoredFilePath() const {
-    return mCacheInfo->IsCacheExits() ? mCacheInfo->DataFilePath() : std::filesystem::path();
-}
-
 // ----------------------------------------------------------------------------------------------------------------
 // Factory
 

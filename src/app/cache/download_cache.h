@@ -116,8 +116,6 @@ public:
 
     /// A GET ran and did not bring new data, stored copy or not: what an update must count as a failure.
     bool GetFailed() const { return getRan && !getStored; }
-    /// The data file path of the stored copy; empty when none.
-    std::filesystem::path StoredFilePath() const;
 
     const std::shared_ptr<DownloadItemCacheInfoXml>& Record() const { return mCacheInfo; }
 
