@@ -1,4 +1,4 @@
-#include "media/gallery/picture_files.h"
+#include "media/files/media_files.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -41,10 +41,6 @@ std::string Join(std::string_view folder, std::string_view name) {
     std::ranges::replace(rest, '\\', '/');
     while (rest.starts_with('/') && !joined.empty()) rest.erase(0, 1);
     return joined + rest;
-}
-
-std::string AsUrl(std::string_view path) {
-    return path.find("://") == std::string_view::npos ? "file://" + std::string(path) : std::string(path);
 }
 
 bool FrameBudget::Spend() {
