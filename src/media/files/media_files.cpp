@@ -5,6 +5,7 @@
 
 #include "engine/core/loop/time.h"
 #include "engine/text/culture.h"
+#include "engine/text/strings.h"
 
 namespace MediaFiles {
 
@@ -14,9 +15,8 @@ const std::vector<std::string>& PictureSuffixes() {
 }
 
 bool IsPicture(std::string_view fileName) {
-    std::string lower(fileName);
-    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return std::ranges::any_of(PictureSuffixes(), [&](const std::string& suffix) { return lower.ends_with(suffix); });
+    return std::ranges::any_of(
+        PictureSuffixes(), [&](const std::string& suffix) { return Engine::EndsWithIgnoringCase(fileName, suffix); });
 }
 
 void SortByName(std::vector<std::string>& names) {
