@@ -84,6 +84,11 @@ void Localisation::LoadTables(const ContentSource& content, std::string_view fol
     if (!failures.empty()) throw Error(failures);
 }
 
+void Localisation::RemoveTable(std::string_view name) {
+    std::erase_if(tables, [&](const Table& table) { return table.name == name; });
+    GatherLanguages();
+}
+
 std::vector<std::string> Localisation::Tables() const {
     std::vector<std::string> names;
     for (const Table& table : tables) names.push_back(table.name);

@@ -64,6 +64,7 @@ public:
     enum class Existing { Replace, Keep };
     void LoadTables(const ContentSource& content, std::string_view folder = "terms",
                     Existing existing = Existing::Replace);
+    void RemoveTable(std::string_view name);
     std::vector<std::string> Tables() const;
 
     /// Of all tables, in the order they first name them.
