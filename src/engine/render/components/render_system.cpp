@@ -198,14 +198,6 @@ void RenderSystem::SetGlobalFloat(std::string_view name, float value) {
     renderer->Globals().SetFloat(PropertyToId(name), value);
 }
 
-void RenderSystem::SetGlobalVector(std::string_view name, Vec4 value) {
-    renderer->Globals().SetVector(PropertyToId(name), value);
-}
-
-void RenderSystem::SetGlobalColor(std::string_view name, Color value) {
-    renderer->Globals().SetColor(PropertyToId(name), value);
-}
-
 void RenderSystem::SetGlobalTexture(std::string_view name, Asset<DataAsset> texture) {
     const PropertyId id = PropertyToId(name);
     std::erase_if(globalTextures, [id](const auto& entry) { return entry.first == id; });
