@@ -248,6 +248,14 @@ void UiGpsMapOsmLayerItem::OnEnable() {
                 }
                 zoomHandler = FindInParents<Morvane::UiZoomRect>();
             }
+            // A screen that changes its shape (a phone turned) can leave an open panel off its edge.
+            if (auto* canvas = FindInParents<Canvas>()) {
+                if (auto* screen = canvas->DrawingRoot().Owner().Get<UiRect>()) {
+                    WhileEnabled(screen->onResized.Subscribe([this] {
+                        if (toggle && toggle->IsOn()) PlaceInfoPanel();
+                    }));
+                }
+            }
             if (!zoomHandler) return;
             WhileEnabled(zoomHandler->onZoomChanged.Subscribe([this](float zoom) { OnZoomChanged(zoom); }));
             OnZoomChanged(zoomHandler->Zoom());
