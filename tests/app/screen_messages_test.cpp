@@ -28,7 +28,7 @@ TEST_F(ScreenMessagesTest, TheShellsDialogsAndNotesAppearOnTheUiRootAndCloseByTh
     EXPECT_NE(shown, waiting);
     RunFor(0.3);
     EXPECT_EQ(InfoDialogSingleton::Instance()->Title(), "Update");
-    for (SceneObject* button : root.Find("Dialog/Panel/Buttons")->Children()) {
+    for (SceneObject* button : root.Find("Dialog/Room/Panel/Buttons")->Children()) {
         if (button->Require<InfoDialogButton>().Text() == "Update") button->Require<Button>().Press();
     }
     EXPECT_EQ(pressed, "Update");

@@ -169,6 +169,34 @@ TEST_F(SlideshowTest, APictureDriftsBetweenTwoOfItsPointsAndThenRests) {
     EXPECT_FALSE(move.IsEnabled());
 }
 
+TEST_F(SlideshowTest, ASeedInTheSceneGivesTheSameOrderAndDriftsOnEveryLoad) {
+    // What one load shows: the order of three cycles of six slides, then the points of five drifts.
+    const auto play = [&](int slideSeed, int driftSeed) {
+        std::string scene(kBackground);
+        scene.replace(scene.find(R"("changeRate": 2)"), 0, fmt::format(R"("seed": {}, )", slideSeed));
+        const std::string move = R"({"type": "RandowUiSideMove", )";
+        scene.replace(scene.find(move) + move.size(), 0, fmt::format(R"("seed": {}, )", driftSeed));
+        LoadScene(scene);
+        UseSlides(6);
+        std::vector<int> seen;
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            Slides().InitQueue();
+            for (std::size_t slide : Slides().QueueList()) seen.push_back(static_cast<int>(slide));
+        }
+        ObjectAt("/Canvas/Frame/One").SetActive(true);
+        auto& side = At<RandowUiSideMove>("/Canvas/Frame/One");
+        for (int drift = 0; drift < 5; ++drift) {
+            side.StartRandomMove();
+            seen.insert(seen.end(), {side.StartPoint(), side.EndPoint()});
+        }
+        return seen;
+    };
+    const std::vector<int> first = play(3, 4);
+    EXPECT_EQ(play(3, 4), first);
+    EXPECT_NE(play(3, 5), first) << "The side move follows its own seed.";
+    EXPECT_NE(play(9, 4), first) << "The order follows the slideshow's seed.";
+}
+
 TEST_F(SlideshowTest, ASideMoveWithFewerThanTwoPointsSaysSoAndStops) {
     auto& move = At<RandowUiSideMove>("/Canvas/Frame/One");
     move.movePoints = LowerRightAnd(false);

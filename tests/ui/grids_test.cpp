@@ -1,8 +1,9 @@
 // Interlocking grids and circles of children.
 
+#include "ui/layout/grids.h"
+#include "engine/ui/controls.h"
 #include "support/desktop_screen.h"
 #include "support/engine_test.h"
-#include "ui/layout/grids.h"
 
 namespace Testing {
 namespace {
@@ -14,7 +15,8 @@ class Grids : public EngineTest {
 protected:
     SceneObject& Group(const std::string& component, int children) {
         SceneObject& made = Make(R"({"name": "G", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
-                                    "size": [300, 300]}, "components": [)" + component + "]}");
+                                    "size": [300, 300]}, "components": [)" +
+                                 component + "]}");
         for (int index = 0; index < children; ++index) Make(R"({"name": "C", "rect": {}})", &made);
         RebuildLayoutNow(made.Require<UiRect>());
         return made;
@@ -71,17 +73,47 @@ TEST_F(Grids, ColumnsFlowFromTheTopAndStartAgainWhenFull) {
     };
     for (const Case& c : cases) {
         SceneObject& group = Make(R"({"name": "F", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
-            "size": [400, )" + std::to_string(c.height) + R"(]}, "components": [{"type": "VFlowLayoutGroup",
-            "SpacingX": 20, "SpacingY": 10, "childAlignment": ")" + c.alignment + R"("}]})");
+            "size": [400, )" + std::to_string(c.height) +
+                                  R"(]}, "components": [{"type": "VFlowLayoutGroup",
+            "SpacingX": 20, "SpacingY": 10, "childAlignment": ")" +
+                                  c.alignment + R"("}]})");
         for (int index = 0; index < 5; ++index) Make(child, &group);
         RebuildLayoutNow(group.Require<UiRect>());
-        for (int index = 0; index < 5; ++index) EXPECT_EQ(Place(group, index), c.places[index]) << c.height << c.alignment << index;
+        for (int index = 0; index < 5; ++index)
+            EXPECT_EQ(Place(group, index), c.places[index]) << c.height << c.alignment << index;
         EXPECT_FLOAT_EQ(group.Require<VFlowLayoutGroup>().MinSize(0), c.width);
         DestroyNow(group);
     }
 }
 
 }  // namespace
+TEST_F(Grids, CellsFollowAReferenceAndChosenOverridesLayTheGridOutAfresh) {
+    Make(R"({"name": "Reference", "rect": {"size": [80, 60]}})");
+    Make(R"({"name": "Tiles", "rect": {"size": [300, 300]},
+             "components": [{"type": "GridLayout"}, {"type": "GridItemSize", "rectTarget": "/Reference"}]})");
+    RunFrames(1);
+    EXPECT_EQ(At<GridLayout>("/Tiles").cellSize, Vec2(80, 60));
+    At<UiRect>("/Reference").SetSizeDelta({90, 45});
+    RunFrames(1);
+    EXPECT_EQ(At<GridLayout>("/Tiles").cellSize, Vec2(90, 45));
+
+    Make(R"({"name": "Scroll", "rect": {"size": [300, 300]}, "components": [{"type": "ScrollView"}], "children": [
+        {"name": "Grid", "rect": {"size": [300, 300]}, "components": [{"type": "GridLayout", "cellSize": [50, 50]},
+            {"type": "CustomGridLayoutSetting", "overrideSpacing": true, "spacing": [6, 4], "cellSize": [10, 10],
+             "overrideConstraint": true, "constraint": "FixedColumnCount", "overrideConstraintCount": true,
+             "constraintCount": 3}]}]})");
+    auto& grid = At<GridLayout>("/Scroll/Grid");
+    EXPECT_EQ(grid.spacing, Vec2(6, 4));
+    EXPECT_EQ(grid.constraint, GridLayout::Constraint::FixedColumnCount);
+    EXPECT_EQ(grid.constraintCount, 3);
+    EXPECT_EQ(grid.cellSize, Vec2(50, 50)) << "a value without its flag stays the grid's own";
+    EXPECT_FALSE(grid.IsEnabled()) << "off for a frame, so that it lays out from scratch";
+    EXPECT_FALSE(At<ScrollView>("/Scroll").IsEnabled());
+    RunFrames(1);
+    EXPECT_TRUE(grid.IsEnabled());
+    EXPECT_TRUE(At<ScrollView>("/Scroll").IsEnabled());
+}
+
 TEST_F(Grids, ARelativeGridTakesTheRecordOfTheScreensShapeAndSizesCellsFromItsModel) {
     auto screen = std::make_shared<Testing::DesktopScreen>();
     ProvideService<Screen>(screen);

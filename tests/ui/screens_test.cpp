@@ -80,7 +80,8 @@ TEST_F(Screens, AForcedTurnHappensBehindTheFadeImageAndHandsRotationBack) {
     EXPECT_TRUE(ObjectAt("/Fade").IsActive());
     EXPECT_FLOAT_EQ(At<Image>("/Fade").GetColor().a, 1);
     RunFrames(6);
-    EXPECT_EQ(screen->requests, (std::vector{Engine::ScreenOrientation::Portrait, Engine::ScreenOrientation::Portrait}));
+    EXPECT_EQ(screen->requests,
+              (std::vector{Engine::ScreenOrientation::Portrait, Engine::ScreenOrientation::Portrait}));
     screen->Turn(Engine::ScreenOrientation::Portrait);
     RunFrames(6);
     EXPECT_EQ(screen->requests.back(), Engine::ScreenOrientation::AutoRotation);
@@ -129,7 +130,8 @@ TEST_F(Screens, CanvasScalersFollowTheirPolicyAndWriteOnlyChanges) {
         screen->size = c.size;
         screen->dpi = c.dpi;
         SceneObject& made = Make(R"({"name": "Hud", "components": [{"type": "Canvas"},
-                                    {"type": "VornCanvasScaler", )" + c.settings + "}]}");
+                                    {"type": "VornCanvasScaler", )" +
+                                 c.settings + "}]}");
         RunFrames(1);
         EXPECT_NEAR(made.Require<Canvas>().scaleFactor, c.expected, 1e-4f) << c.settings;
         DestroyNow(made);
@@ -156,6 +158,35 @@ TEST_F(Screens, TheDeviceMeasureSetsTheUiScaleAndLayoutScalesFollowIt) {
     At<Morvane::ScaleFactor>("/Hud").SetUiFactor(0);
     EXPECT_NEAR(variable.Value(), 0.99f, 1e-5f);
     EXPECT_FLOAT_EQ(column.padding.left, 14);
+}
+
+TEST_F(Screens, EachLayoutScaleRewritesItsAuthoredSizesAndOnlyWithAUiScale) {
+    WriteContent("data/UiScale.json", R"({"type": "FloatVariable", "defaultValue": 1})");
+    Make(R"({"name": "Row", "components": [{"type": "HorizontalLayout", "padding": {"left": 15}, "spacing": 10},
+             {"type": "MorvaneHorizontalLayoutScale", "scale": "data/UiScale"}]})");
+    Make(R"({"name": "Tiles", "components": [{"type": "GridLayout", "cellSize": [100, 80], "spacing": [4, 6]},
+             {"type": "MorvaneGridLayoutScale", "scale": "data/UiScale"}]})");
+    Make(R"({"name": "Chips", "components": [{"type": "FlowLayout", "padding": {"top": 9}, "spacing": [8, 12]},
+             {"type": "MorvaneFlowLayoutScale", "scale": "data/UiScale"}]})");
+    Make(
+        R"({"name": "Card", "components": [{"type": "LayoutElement", "minHeight": 40, "preferredWidth": 200, "flexibleWidth": 1},
+             {"type": "MorvaneLayoutElementScale", "scale": "data/UiScale"}]})");
+    Make(R"({"name": "Title", "components": [{"type": "Label", "fontSize": 20},
+             {"type": "MorvaneLabelScale", "scale": "data/UiScale"}]})");
+    Make(R"({"name": "Fixed", "components": [{"type": "Label", "fontSize": 20}, {"type": "MorvaneLabelScale"}]})");
+    LoadAsset<Morvane::DataType::FloatVariable>("data/UiScale")->Set(1.5f);
+
+    EXPECT_FLOAT_EQ(At<HorizontalLayout>("/Row").padding.left, 22) << "15 x 1.5, whole units";
+    EXPECT_FLOAT_EQ(At<HorizontalLayout>("/Row").spacing, 15);
+    EXPECT_EQ(At<GridLayout>("/Tiles").cellSize, Vec2(150, 120));
+    EXPECT_EQ(At<GridLayout>("/Tiles").spacing, Vec2(6, 9));
+    EXPECT_FLOAT_EQ(At<FlowLayout>("/Chips").padding.top, 13);
+    EXPECT_EQ(At<FlowLayout>("/Chips").spacing, Vec2(12, 18));
+    EXPECT_FLOAT_EQ(At<LayoutElement>("/Card").minHeight, 60);
+    EXPECT_FLOAT_EQ(At<LayoutElement>("/Card").preferredWidth, 300);
+    EXPECT_FLOAT_EQ(At<LayoutElement>("/Card").flexibleWidth, 1) << "flexible sizes are shares, not sizes";
+    EXPECT_EQ(At<Label>("/Title").fontSize, 30);
+    EXPECT_EQ(At<Label>("/Fixed").fontSize, 20) << "without a UI scale it follows nothing";
 }
 
 TEST_F(Screens, TheAspectFitterTakesTheScreensShapeWhenEnabledAndKeepsItUntilEnabledAgain) {

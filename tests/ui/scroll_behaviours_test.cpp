@@ -1,8 +1,8 @@
 // Scroll bars that hide, end indicators, swipes over pages and drag surfaces.
 
+#include "ui/widgets/scroll_behaviours.h"
 #include "engine/core/runtime.h"
 #include "support/engine_test.h"
-#include "ui/widgets/scroll_behaviours.h"
 
 namespace Testing {
 namespace {
@@ -16,7 +16,8 @@ protected:
     SceneObject& List(std::string_view extra) {
         return Make(std::string(R"({"name": "List", "rect": {"size": [200, 200]},
             "components": [{"type": "ScrollView", "content": "./Content:UiRect", "verticalScrollbar": "./Bar:ScrollBar",
-                            "horizontal": false}, )") + std::string(extra) + R"(],
+                            "horizontal": false}, )") +
+                    std::string(extra) + R"(],
             "children": [{"name": "Content", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0, 1],
                                                       "size": [0, 300]}},
                          {"name": "Bar", "rect": {"size": [8, 200]}, "components": [{"type": "CanvasGroup"},
@@ -79,7 +80,8 @@ TEST_F(ScrollBehaviours, SwipesStepOnePageOnlyWhenShortAndQuick) {
 }
 
 TEST_F(ScrollBehaviours, ADragSurfaceReportsSharesOfItsSizeOrPixels) {
-    Make(R"({"name": "Pad", "rect": {"size": [200, 100]}, "components": [{"type": "Image"}, {"type": "UiDragControl"}]})");
+    Make(
+        R"({"name": "Pad", "rect": {"size": [200, 100]}, "components": [{"type": "Image"}, {"type": "UiDragControl"}]})");
     auto& pad = At<UiDragControl>("/Pad");
     std::vector<Vec2> seen;
     const Subscription heard = pad.onDragChanged.Subscribe([&](Vec2 v) { seen.push_back(v); });
@@ -92,6 +94,51 @@ TEST_F(ScrollBehaviours, ADragSurfaceReportsSharesOfItsSizeOrPixels) {
     EXPECT_NEAR(seen[0].x, 0.1f, 1e-6f);
     EXPECT_NEAR(seen[0].y, 0.1f, 1e-6f);
     EXPECT_EQ(seen[1], Vec2(20, 10));
+}
+
+TEST_F(ScrollBehaviours, ContentThatFitsIsCentredAndContentThatOverflowsStartsAtItsTop) {
+    List(R"({"type": "AutoAlignScrollContentPivot", "autoAlignHorizontal": false})");
+    RunFrames(2);
+    auto& content = At<UiRect>("/List/Content");
+    const Vec2 designed = content.Pivot();
+    EXPECT_EQ(designed, Vec2(0, 1)) << "nothing changes while the content stays larger than the view";
+    content.SetSizeDelta({0, 120});
+    RunFrames(2);
+    EXPECT_EQ(content.Pivot(), Vec2(0, 0.5f)) << "fits: the fit pivot";
+    content.SetSizeDelta({0, 500});
+    RunFrames(2);
+    EXPECT_EQ(content.Pivot(), Vec2(0, 0)) << "overflows again: the fill pivot";
+    EXPECT_NEAR(At<ScrollView>("/List").NormalizedPosition().y, 1, 1e-3f) << "and the view at its top";
+
+    Make(R"({"name": "Bare", "components": [{"type": "ScrollView"}, {"type": "AutoAlignScrollContentPivot"}]})");
+    EXPECT_FALSE(At<AutoAlignScrollContentPivot>("/Bare").IsEnabled()) << "nothing to follow without a bar";
+    EXPECT_EQ(TakeWarnings().size(), 1u);
+}
+
+TEST_F(ScrollBehaviours, AForcedPositionCountsRowsAddedInTheSameFrame) {
+    SceneObject& list = Make(R"({"name": "Rows", "rect": {"size": [200, 200]},
+        "components": [{"type": "ScrollView", "content": "./Content:UiRect", "horizontal": false},
+                       {"type": "ForceScrollrectPosition"}],
+        "children": [{"name": "Content", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0, 1], "size": [0, 0]},
+                      "components": [{"type": "VerticalLayout", "childControlHeight": false, "childForceExpandHeight": false},
+                                     {"type": "SizeFitter", "verticalFit": "PreferredSize"}]}]})");
+    SceneObject& content = ObjectAt("/Rows/Content");
+    for (int row = 0; row < 3; ++row) Make(R"({"name": "Row", "rect": {"size": [200, 100]}})", &content);
+    RunFrames(1);
+    Make(R"({"name": "Row", "rect": {"size": [200, 100]}})", &content);
+    list.Require<ForceScrollrectPosition>().SetVerticalNormalizedPosition(0);
+    EXPECT_NEAR(content.Require<UiRect>().AnchoredPosition().y, 200, 0.5f) << "four rows of 100, two of them seen";
+
+    Make(R"({"name": "Pages", "rect": {"size": [100, 100]},
+             "components": [{"type": "ScrollView", "content": "./Content:UiRect", "vertical": false}, {"type": "SnapPages"}],
+             "children": [{"name": "Content", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5], "size": [300, 0]},
+                           "children": [{"name": "A", "rect": {"size": [100, 100]}, "components": [{"type": "ScrollSnapItemCenter"}]},
+                                        {"name": "B", "rect": {"size": [100, 100]}, "components": [{"type": "ScrollSnapItemCenter"}]},
+                                        {"name": "C", "rect": {"size": [100, 100]}, "components": [{"type": "ScrollSnapItemCenter"}]}]}]})");
+    RunFrames(1);
+    PointerEventData click;
+    At<ScrollSnapItemCenter>("/Pages/Content/C").OnPointerClick(click);
+    EXPECT_EQ(At<SnapPages>("/Pages").CurrentPage(), 2) << "a tap on an item goes to it";
 }
 
 TEST_F(ScrollBehaviours, EndIndicatorsShowWhereThereIsMoreToSee) {

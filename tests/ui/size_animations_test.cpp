@@ -1,7 +1,8 @@
 // Rectangles and layout sizes that grow and shrink between two states.
 
-#include "support/engine_test.h"
 #include "ui/layout/size_animations.h"
+#include "foundation/data/variables.h"
+#include "support/engine_test.h"
 
 namespace Testing {
 namespace {
@@ -43,6 +44,32 @@ TEST_F(SizeAnimations, CutOffByDeactivationItEndsAtItsTargetAndHearsTheNextReque
     drawer.Toggle(false);
     RunFor(0.6);
     EXPECT_EQ(At<UiRect>("/Drawer").SizeDelta(), Vec2(40, 100));
+}
+
+TEST_F(SizeAnimations, LayoutSizesRunLinearlyAndFollowTheScaleToTheirEnd) {
+    WriteContent("data/Scale.json", R"({"type": "FloatVariable", "defaultValue": 1})");
+    Make(R"({"name": "Panel", "components": [{"type": "LayoutElement"}, {"type": "LayoutElementSizeAnimation",
+             "scale": "data/Scale", "factor": 0.5, "layoutAnimations": [{"type": "MIN_H", "min": 0, "max": 40},
+                                                                      {"type": "PREFERRED_W", "min": 100, "max": 200}]}]})");
+    auto& animation = At<LayoutElementSizeAnimation>("/Panel");
+    auto& element = At<LayoutElement>("/Panel");
+    animation.Toggle(true);
+    RunFor(1);
+    EXPECT_NEAR(element.minHeight, 20, 1.5) << "half way after one second of two";
+    EXPECT_NEAR(element.preferredWidth, 150, 4);
+    LoadAsset<DataType::FloatVariable>("data/Scale")->Set(2);
+    RunFrames(1);
+    EXPECT_GT(element.preferredWidth, 250) << "the rest of the run uses the new scale at once";
+    RunFor(1.1);
+    EXPECT_EQ(element.minHeight, 80);
+    EXPECT_EQ(element.preferredWidth, 400);
+    animation.Toggle(true);
+    RunFor(0.1);
+    EXPECT_EQ(element.preferredWidth, 400) << "the state it is in asks for nothing";
+    animation.Toggle(false);
+    RunFor(2.1);
+    EXPECT_EQ(element.minHeight, 0);
+    EXPECT_EQ(element.preferredWidth, 200);
 }
 
 TEST_F(SizeAnimations, GroupPaddingsGrowInWholeUnits) {

@@ -1,5 +1,6 @@
 // Skins following shared colours, toggles choosing looks, and the rounded rectangle's radii.
 
+#include "engine/ui/controls.h"
 #include "foundation/data/variables.h"
 #include "support/engine_test.h"
 #include "ui/skins/skin_bindings.h"
@@ -19,7 +20,8 @@ protected:
 };
 
 TEST_F(Skins, OneChangedColourRestylesEveryBoundGraphicWhileItIsEnabled) {
-    Make(R"({"name": "A", "components": [{"type": "Image"}, {"type": "SkinUiGraphics", "mBindingData": "theme/Accent"}]})");
+    Make(
+        R"({"name": "A", "components": [{"type": "Image"}, {"type": "SkinUiGraphics", "mBindingData": "theme/Accent"}]})");
     Make(R"({"name": "B", "components": [{"type": "Image"},
              {"type": "SkinUiGraphics", "mBindingData": "theme/Accent", "overrideAlpha": true, "alpha": 0.5}]})");
     EXPECT_EQ(At<Image>("/A").GetColor(), Accent().Value());
@@ -59,6 +61,70 @@ TEST_F(Skins, AToggleCrossfadesInRealTimeWhenShownAndSwitchesAtOnceWhenHidden) {
     EXPECT_EQ(image.GetColor(), Colors::White);
 }
 
+TEST_F(Skins, SharedSizesReachLayoutElementsAndLinesKeepTheirThickness) {
+    WriteContent("theme/Card.json", R"({"type": "uiLayoutElementData", "defaultValue": {"m_PreferredWidth": 120}})");
+    WriteContent("theme/Line.json", R"({"type": "FloatVariable", "defaultValue": 2})");
+    auto& card = Make(R"({"name": "Card", "components": [{"type": "LayoutElement"},
+                          {"type": "SkinUiLayout", "mBindingData": "theme/Card"}]})")
+                     .Require<LayoutElement>();
+    EXPECT_EQ(card.preferredWidth, 120);
+    EXPECT_EQ(card.minWidth, -1);
+
+    auto& upright = Make(R"({"name": "Upright", "rect": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 1], "size": [9, 0]},
+                             "components": [{"type": "SkinUiLineThickness", "mBindingData": "theme/Line"}]})")
+                        .Require<UiRect>();
+    auto& level = Make(R"({"name": "Level", "rect": {"anchorMin": [0, 0.5], "anchorMax": [1, 0.5], "size": [0, 9]},
+                           "components": [{"type": "SkinUiLineThickness", "mBindingData": "theme/Line"}]})")
+                      .Require<UiRect>();
+    EXPECT_EQ(upright.Size().x, 2);
+    EXPECT_EQ(level.Size().y, 2);
+    LoadAsset<DataType::FloatVariable>("theme/Line")->Set(3);
+    EXPECT_EQ(upright.Size().x, 3);
+    EXPECT_EQ(level.Size().y, 3);
+    EXPECT_TRUE(TakeWarnings().empty());
+
+    Make(R"({"name": "Panel", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+             "components": [{"type": "SkinUiLineThickness", "mBindingData": "theme/Line"}]})");
+    const auto warnings = TakeWarnings();
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_THAT(warnings.front(), testing::HasSubstr("(bad anchor)Panel"));
+}
+
+TEST_F(Skins, ToggledLayoutsTweenInRealTimeAndSpritesSwapAtOnce) {
+    WriteContent("theme/Narrow.json", R"({"type": "uiLayoutElementData", "defaultValue": {"m_PreferredWidth": 100}})");
+    WriteContent("theme/Wide.json", R"({"type": "uiLayoutElementData", "defaultValue": {"m_PreferredWidth": 300}})");
+    Make(R"({"name": "Only", "components": [{"type": "LayoutElement"}]})");
+    Make(R"({"name": "Switch", "components": [{"type": "Image"}, {"type": "Toggle"}, {"type": "LayoutElement"},
+             {"type": "ToggleSkinUiLayout", "layoutList": [
+                 {"layout": "./:LayoutElement", "On": "theme/Wide", "Off": "theme/Narrow"},
+                 {"layout": "/Only:LayoutElement", "Off": "theme/Narrow"}]}]})");
+    RunFrames(1);
+    auto& element = At<LayoutElement>("/Switch");
+    auto& toggle = At<Toggle>("/Switch");
+    EXPECT_EQ(element.preferredWidth, 100);
+    Time::SetScale(0);
+    toggle.SetIsOn(true);
+    RunFor(0.1);
+    EXPECT_GT(element.preferredWidth, 100);
+    EXPECT_LT(element.preferredWidth, 300);
+    RunFor(0.2);
+    EXPECT_EQ(element.preferredWidth, 300) << "real time, though the game is paused";
+    Time::SetScale(1);
+    EXPECT_EQ(At<LayoutElement>("/Only").preferredWidth, 100) << "a row with one record keeps it in both states";
+
+    auto on = MakeAsset<Sprite>("pictures/on", [](Sprite&) {});
+    auto off = MakeAsset<Sprite>("pictures/off", [](Sprite&) {});
+    Make(R"({"name": "Lamp", "components": [{"type": "Image"}, {"type": "Toggle"},
+             {"type": "ToggleSkinUiSprite", "fadeTime": 5, "graphicList": [{"img": "./:Image"}]}]})");
+    auto& row = At<Skin::ToggleSkinUiSprite>("/Lamp").graphicList.front();
+    row.On = on;
+    row.Off = off;
+    RunFrames(1);
+    EXPECT_EQ(At<Image>("/Lamp").sprite, off);
+    At<Toggle>("/Lamp").SetIsOn(true);
+    EXPECT_EQ(At<Image>("/Lamp").sprite, on) << "no fade, whatever its time";
+}
+
 TEST_F(Skins, RoundedRectanglesClampTheirRadiiToTheirSize) {
     struct Case {
         std::string settings;
@@ -74,7 +140,8 @@ TEST_F(Skins, RoundedRectanglesClampTheirRadiiToTheirSize) {
     };
     for (const Case& c : cases) {
         SceneObject& made = Make(R"({"name": "Shape", "rect": {"size": [100, 40]},
-                                    "components": [{"type": "UIRoundImage", )" + c.settings + "}]}");
+                                    "components": [{"type": "UIRoundImage", )" +
+                                 c.settings + "}]}");
         const auto& shape = made.Require<UIRoundImage>();
         EXPECT_FLOAT_EQ(shape.EffectiveUL(), c.ul) << c.settings;
         EXPECT_FLOAT_EQ(shape.EffectiveUR(), c.ur) << c.settings;
@@ -85,7 +152,8 @@ TEST_F(Skins, RoundedRectanglesClampTheirRadiiToTheirSize) {
 
     auto& ring = Make(R"({"name": "Ring", "rect": {"size": [100, 40]},
         "components": [{"type": "UIRoundImage", "m_fill": false, "m_thickness": 15, "m_Radius": 10,
-                        "m_segmentsPerCorner": 4}]})").Require<UIRoundImage>();
+                        "m_segmentsPerCorner": 4}]})")
+                     .Require<UIRoundImage>();
     EXPECT_EQ(ring.Mesh().vertices.size(), 32u) << "an outline has an inner and an outer ring";
     EXPECT_EQ(ring.Mesh().indices.size(), 16u * 2 * 3) << "its band closes";
     ring.SetFill(true);

@@ -1,8 +1,8 @@
 // Leader lines, text setters, the transparent-pixel mask and typing filters.
 
+#include "ui/widgets/small_widgets.h"
 #include "engine/text/culture.h"
 #include "support/engine_test.h"
-#include "ui/widgets/small_widgets.h"
 
 namespace Testing {
 namespace {
@@ -65,6 +65,21 @@ TEST_F(SmallWidgets, ALeaderLineRunsBetweenItsPointsAndShowsItsContentWhenLongEn
     EXPECT_FALSE(ObjectAt("/Hud/Line/Label").IsActive()) << "not longer than 50";
     line.SetLine({100, 100}, {200, 100});
     EXPECT_TRUE(ObjectAt("/Hud/Line/Label").IsActive());
+}
+
+TEST_F(SmallWidgets, AGraphicTakesTheColourOfItsHeightOnAGradient) {
+    SceneObject& bar = Make(R"({"name": "Bar", "scale": [1, 0, 1], "components": [{"type": "Image"},
+        {"type": "UIScaleColor", "colorGradient": [[0, "#FF0000"], [1, "#0000FF"]]}]})");
+    RunFrames(1);
+    EXPECT_EQ(bar.Require<Image>().GetColor(), Color(1, 0, 0, 1));
+    bar.SetLocalScale({1, 0.5f, 1});
+    RunFrames(1);
+    const Color half = bar.Require<Image>().GetColor();
+    EXPECT_NEAR(half.r, 0.5f, 0.01f);
+    EXPECT_NEAR(half.b, 0.5f, 0.01f);
+    bar.SetLocalScale({1, 3, 1});
+    RunFrames(1);
+    EXPECT_EQ(bar.Require<Image>().GetColor(), Color(0, 0, 1, 1)) << "past the end, the last colour";
 }
 
 TEST_F(SmallWidgets, TheMaskReadsTheSpriteInsideItsOwnRectangleEvenWhenSlicedThin) {

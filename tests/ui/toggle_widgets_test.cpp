@@ -1,7 +1,7 @@
 // Looks that follow a toggle, and colours that stay readable over another.
 
-#include "support/engine_test.h"
 #include "ui/widgets/toggle_widgets.h"
+#include "support/engine_test.h"
 
 namespace Testing {
 namespace {
@@ -27,6 +27,29 @@ TEST_F(ToggleWidgets, InverseColoursKeepTextReadable) {
         EXPECT_NEAR(got.b, expected.b, 1e-6f);
         EXPECT_NEAR(got.a, expected.a, 1e-6f);
     }
+}
+
+TEST_F(ToggleWidgets, ColoursAndTheSpriteFollowTheToggleAndTheOffSpriteIsTheOneShownAtStart) {
+    auto shown = MakeAsset<Sprite>("pictures/shown", [](Sprite&) {});
+    auto lit = MakeAsset<Sprite>("pictures/lit", [](Sprite&) {});
+    auto designed = MakeAsset<Sprite>("pictures/designed", [](Sprite&) {});
+    Make(R"({"name": "Dot", "components": [{"type": "Circle"}]})");
+    SceneObject& made = Make(R"({"name": "Switch", "components": [{"type": "Image"},
+        {"type": "Toggle", "targetGraphic": "./:Image"},
+        {"type": "UiToggleColor", "graphicList": [{"graphic": "/Dot:Circle", "On": "#FF0000", "Off": "#0000FF"}]},
+        {"type": "UiToggleSprite"}]})");
+    made.Require<Image>().sprite = shown;
+    made.Require<UiToggleSprite>().spriteOn = lit;
+    made.Require<UiToggleSprite>().spriteOff = designed;
+    RunFrames(1);
+    auto& image = made.Require<Image>();
+    EXPECT_EQ(image.sprite, shown) << "the off sprite is the one the image showed at start";
+    EXPECT_EQ(At<Circle>("/Dot").GetColor(), Color(0, 0, 1, 1));
+    made.Require<Toggle>().SetIsOn(true);
+    EXPECT_EQ(image.sprite, lit);
+    EXPECT_EQ(At<Circle>("/Dot").GetColor(), Color(1, 0, 0, 1));
+    made.Require<Toggle>().SetIsOn(false);
+    EXPECT_EQ(image.sprite, shown);
 }
 
 TEST_F(ToggleWidgets, AFadeTurnedBackHalfWayEndsHiddenAndTakesNoClicksMeanwhile) {

@@ -93,9 +93,9 @@ protected:
 TEST_F(Lists, FillOneItemAtATimeUnderAProgressNoteThenFinishInOrder) {
     std::vector<std::string> events;
     const Subscription populated = Adapter().onPopulatefinished.Subscribe([&] { events.push_back("populated"); });
-    Adapter().PopulateItems<std::string>({"a", "b", "c"}, [&](const std::string& item, SceneObject& go) {
-        go.SetName(item);
-    }, [&] { events.push_back("finished"); });
+    Adapter().PopulateItems<std::string>(
+        {"a", "b", "c"}, [&](const std::string& item, SceneObject& go) { go.SetName(item); },
+        [&] { events.push_back("finished"); });
     ASSERT_EQ(InfoNotifItem::ItemList().size(), 1u);
     InfoNotifItem* note = InfoNotifItem::ItemList().front();
     EXPECT_EQ(note->Text(), "Chargement...");
@@ -146,7 +146,8 @@ TEST_F(Lists, ImmediateFillsCompleteInsideTheCall) {
 
 }  // namespace
 TEST_F(Fades, ATweenCanvasFadesInAndOutAndATurnBackKeepsItShown) {
-    Make(R"({"name": "Hud", "components": [{"type": "Canvas"}, {"type": "UiTweenCanvas", "targetCanvas": "./Panel:CanvasGroup"}],
+    Make(
+        R"({"name": "Hud", "components": [{"type": "Canvas"}, {"type": "UiTweenCanvas", "targetCanvas": "./Panel:CanvasGroup"}],
         "children": [{"name": "Panel", "active": false, "rect": {}, "components": [{"type": "CanvasGroup", "alpha": 0}]}]})");
     auto& tween = At<UiTweenCanvas>("/Hud");
     auto& panel = At<CanvasGroup>("/Hud/Panel");
@@ -176,7 +177,8 @@ TEST_F(Fades, ATweenCanvasFadesInAndOutAndATurnBackKeepsItShown) {
 class SceneTweens : public EngineTest {
 protected:
     SceneTweens() {
-        WriteContent("materials/Wall.json", R"({"type": "Material", "properties": {"_Color": "#000000", "_Glossiness": 0.2}})");
+        WriteContent("materials/Wall.json",
+                     R"({"type": "Material", "properties": {"_Color": "#000000", "_Glossiness": 0.2}})");
     }
 };
 
@@ -202,10 +204,11 @@ TEST_F(SceneTweens, MaterialTweensDriveOwnCopiesOrTheSharedMaterial) {
         {"type": "TweenMaterialValue", "propertyName": "_Glossiness", "propertyRange": [0.2, 0.8]}]})");
     Make(R"({"name": "B", "components": [{"type": "MeshRenderer", "materials": ["materials/Wall"]}]})");
     Make(R"({"name": "C", "components": [{"type": "MeshRenderer", "materials": ["materials/Wall"]}]})");
-    auto& multi = Make(R"({"name": "Tween", "components": [{"type": "TweenMaterialColorMulti", "enabled": false, "targets": [
+    auto& multi =
+        Make(R"({"name": "Tween", "components": [{"type": "TweenMaterialColorMulti", "enabled": false, "targets": [
         {"mRenderer": "/B", "color1": "#000000", "color2": "#FFFFFF"},
         {"mRenderer": "/C", "useSharedMaterial": true, "color1": "#000000", "color2": "#FF0000"}]}]})")
-                      .Require<TweenMaterialColorMulti>();
+            .Require<TweenMaterialColorMulti>();
     const auto wall = LoadAsset<Material>("materials/Wall");
     auto& b = At<MeshRenderer>("/B");
     // Never set: it starts one whole run before the start, at the first colour.
@@ -232,6 +235,23 @@ TEST_F(SceneTweens, MaterialTweensDriveOwnCopiesOrTheSharedMaterial) {
     value.PlayForward(1);
     RunFor(1.1);
     EXPECT_NEAR(a.InstanceMaterial()->GetFloat("_Glossiness"), 0.8f, 1e-5f);
+
+    auto& colour = Make(R"({"name": "D", "components": [{"type": "MeshRenderer", "materials": ["materials/Wall"]},
+        {"type": "TweenMaterialColor", "color1": "#000000", "color2": "#0000FF"}]})")
+                       .Require<TweenMaterialColor>();
+    colour.PlayForward(1);
+    RunFor(0.5);
+    auto& d = At<MeshRenderer>("/D");
+    EXPECT_NEAR(d.InstanceMaterial()->GetColor("_Color").b, 0.5f, 0.05f) << "its own copy, half way";
+    colour.PlayReverse(1);
+    RunFor(1.1);
+    EXPECT_EQ(d.InstanceMaterial()->GetColor("_Color"), Colors::Black);
+    EXPECT_FLOAT_EQ(wall->GetColor("_Color").r, 1) << "the shared material is left alone";
+
+    Make(R"({"name": "E", "components": [{"type": "TweenMaterialColor"}]})");
+    RunFrames(1);
+    EXPECT_FALSE(At<TweenMaterialColor>("/E").IsEnabled()) << "nothing to colour";
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{"Target not set"});
 }
 
 }  // namespace Testing

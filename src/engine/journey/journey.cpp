@@ -902,8 +902,16 @@ struct JourneyPlayer::State {
     }
 
     /// What comes and goes with a presentation: the live objects, components, assets, subscriptions, routines and
-    /// graphics resources, and every referable object besides.
-    static Json LiveNow() {
+    /// graphics resources, and every referable object besides. They are counted once no transfer, load or worker is
+    /// pending, which leaves the clock where it was: a picture still loading at one count and shown at the next is
+    /// not a leak. Work that is still pending after a minute fails the journey.
+    Json LiveNow() {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (PendingWork::Any()) {
+            if (std::chrono::steady_clock::now() > giveUp)
+                Fail("work was still pending after a minute: nothing was counted");
+            Frame();
+        }
         const LiveCounts counts = Runtime::Current().Counts();
         return {{"objects", counts.objects},
                 {"components", counts.components},

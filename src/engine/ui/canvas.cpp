@@ -109,8 +109,8 @@ float Canvas::PixelsPerUnit() const {
     if (!seen) return 1;
     const float ahead = Dot(Owner().Position() - seen->Owner().Position(), seen->Owner().Forward());
     const float distance = std::max(ahead, std::max(seen->nearPlane, 0.01f));
-    const float visible =
-        seen->orthographic ? 2 * seen->orthographicSize : 2 * distance * std::tan(glm::radians(seen->fieldOfView) / 2);
+    const float visible = seen->orthographic ? 2 * seen->orthographicSize
+                                             : 2 * distance * std::tan(glm::radians(seen->VerticalFieldOfView()) / 2);
     const float exact = static_cast<float>(seen->TargetSize().y) / visible * Owner().WorldScale().y;
     if (!(exact > 0) || !std::isfinite(exact)) return 1;
     // In steps of a quarter octave, so that a moving camera neither lays text out again every frame nor draws its
@@ -168,7 +168,7 @@ void Canvas::Prepare(IVec2 screen) {
         SceneObject& object = Owner();
         Camera* seen = mode == CanvasMode::Camera ? camera.Get() : nullptr;
         if (seen) {
-            const float height = 2 * planeDistance * std::tan(glm::radians(seen->fieldOfView) / 2);
+            const float height = 2 * planeDistance * std::tan(glm::radians(seen->VerticalFieldOfView()) / 2);
             const float units = height / size.y;
             const Vec3 position = seen->Owner().Position() + seen->Owner().Forward() * planeDistance;
             if (object.Position() != position) object.SetPosition(position);

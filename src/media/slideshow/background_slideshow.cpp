@@ -21,7 +21,12 @@ void BackgroundDiaporama::Describe(Engine::TypeBuilder<BackgroundDiaporama>& typ
         .Field("fadeTime", &BackgroundDiaporama::fadeTime)
         .Field("changeRate", &BackgroundDiaporama::changeRate)
         .Field("cacheSize", &BackgroundDiaporama::cacheSize)
+        .Field("seed", &BackgroundDiaporama::seed)
         .Operation("SwapBackground", &BackgroundDiaporama::SwapBackground);
+}
+
+void BackgroundDiaporama::OnCreate() {
+    if (seed != 0) random.Seed(seed);
 }
 
 void BackgroundDiaporama::OnEnable() {
@@ -199,6 +204,7 @@ void RandowUiSideMove::Describe(Engine::TypeBuilder<RandowUiSideMove>& type) {
     type.Field("movePoints", &RandowUiSideMove::movePoints)
         .Field("moveExtantSize", &RandowUiSideMove::moveExtantSize)
         .Field("moveTime", &RandowUiSideMove::moveTime)
+        .Field("seed", &RandowUiSideMove::seed)
         .Field("m_AspectMode", &RandowUiSideMove::m_AspectMode)
         .Field("m_AspectRatio", &RandowUiSideMove::m_AspectRatio)
         .Property("aspectMode", &RandowUiSideMove::aspectMode, &RandowUiSideMove::SetAspectMode)
@@ -221,6 +227,10 @@ void RandowUiSideMove::SetAspectRatio(float ratio) {
     if (ratio == m_AspectRatio) return;
     m_AspectRatio = ratio;
     if (WasCreated()) UpdateRect(true);
+}
+
+void RandowUiSideMove::OnCreate() {
+    if (seed != 0) random.Seed(seed);
 }
 
 void RandowUiSideMove::OnEnable() {

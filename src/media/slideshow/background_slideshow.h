@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -35,6 +36,7 @@ public:
     float fadeTime = 1;    ///< Seconds of each cross-fade.
     float changeRate = 2;  ///< Seconds from the start of one cross-fade to the next slide.
     int cacheSize = 10;    ///< Textures kept.
+    std::uint64_t seed = 0;  ///< The order of the slides follows from it; 0 for an order that differs each run.
 
     /// Starts another slideshow beside the one that enabling started.
     void SwapBackground();
@@ -51,9 +53,10 @@ public:
     /// Paths, newest first.
     std::vector<std::string> CachedPaths() const;
     /// For tests: the shuffles follow from the seed.
-    void SetSeed(std::uint64_t seed) { random.Seed(seed); }
+    void SetSeed(std::uint64_t value) { random.Seed(value); }
 
 private:
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
     Engine::Routine SwapBackgroundRoutine();
@@ -112,6 +115,7 @@ public:
     MovePoints movePoints;
     Engine::Vec2 moveExtantSize{25, 25};  ///< Half the drift, in the rectangle's local units.
     float moveTime = 5;                   ///< Seconds of one drift.
+    std::uint64_t seed = 0;               ///< The drifts follow from it; 0 for drifts that differ each run.
 
     AspectMode aspectMode() const { return m_AspectMode; }
     void SetAspectMode(AspectMode mode);
@@ -128,9 +132,10 @@ public:
     const std::vector<Engine::Vec2>& AvailableMovePoints() const { return availableMovePoints; }
     int StartPoint() const { return startPoint; }
     int EndPoint() const { return endPoint; }
-    void SetSeed(std::uint64_t seed) { random.Seed(seed); }
+    void SetSeed(std::uint64_t value) { random.Seed(value); }
 
 private:
+    void OnCreate() override;
     void OnEnable() override;
     void OnUpdate() override;
     bool Init();

@@ -6,6 +6,7 @@
 
 #include "engine/ui/controls.h"
 #include "engine/ui/layout.h"
+#include "foundation/localisation/localized_string.h"
 #include "ui/dialogs/info_notification.h"
 
 namespace Morvane {
@@ -34,12 +35,14 @@ public:
     bool useRoutine = true;
     float delayInstanciate = 0.1f;  ///< Seconds of scaled time between two items.
     bool showNotification = true;
-    std::string notificationMessage = "Chargement...";
+    /// A literal, or a term that is looked up in the current language each time a fill starts.
+    Loc::LocalizedString notificationMessage = "Chargement...";
     Engine::DesignerEvent<> onPopulatefinished;  ///< After each completed fill, after its own completion action.
 
     /// Clears the list, then fills it.
     template <class T>
-    void PopulateItems(std::vector<T> objectList, OnNewItemDelegate<T> onNewItem, std::function<void()> onFinished = {}) {
+    void PopulateItems(std::vector<T> objectList, OnNewItemDelegate<T> onNewItem,
+                       std::function<void()> onFinished = {}) {
         PopulateItems(std::move(objectList), templates.Get(), std::move(onNewItem), std::move(onFinished));
     }
     template <class T>
@@ -54,16 +57,17 @@ public:
                   std::function<void()> onFinished = {}) {
         if (!useRoutine) {
             SetDefaultAlignment();
-            for (const T& element : objectList) CreateItem(goTemplate, [&](Engine::SceneObject& go) {
-                if (onNewItem) onNewItem(element, go);
-            });
+            for (const T& element : objectList)
+                CreateItem(goTemplate, [&](Engine::SceneObject& go) {
+                    if (onNewItem) onNewItem(element, go);
+                });
             SetDefaultAlignment();
             Finish(onFinished);
             return;
         }
         std::erase_if(fills, [](const Engine::RoutineHandle& fill) { return !fill.IsRunning(); });
-        fills.push_back(StartRoutine(AddItemsRoutine<T>(std::move(objectList), goTemplate, std::move(onNewItem),
-                                                        std::move(onFinished))));
+        fills.push_back(StartRoutine(
+            AddItemsRoutine<T>(std::move(objectList), goTemplate, std::move(onNewItem), std::move(onFinished))));
     }
 
     /// Destroys the items that the adapter made, and stops the fills that are running.
@@ -91,7 +95,7 @@ private:
         NotificationGuard guard;
         if (showNotification) {
             guard.note = InfoNotificationSingleton::ShowNotication(
-                notificationMessage, InfoNotificationSingleton::NotificationType::ProgressbarNotification);
+                notificationMessage.ToString(), InfoNotificationSingleton::NotificationType::ProgressbarNotification);
             guard.note.SetProgress(0);
         }
         co_await Engine::NextFrame();

@@ -1,7 +1,8 @@
 // Makes the residence's media library from the sample building: photographs with their captions, a film with
 // sound, a brochure and three 360° views (the living room by day and by night), below the packaged data folder;
-// and, into the pack itself, the photographs as slides and the street view's faces for its studio tools:
-//   sample-media-library <residence pack folder> <packaged data folder>
+// and, into the pack itself, the photographs as slides and the street view's faces for its studio tools; and into
+// the application's content the photographs as the catalogue's backgrounds:
+//   sample-media-library <residence pack folder> <packaged data folder> <application content folder>
 // The pack folder must hold the building that the residence generator wrote.
 
 #include <cmath>
@@ -137,11 +138,12 @@ std::string Caption(const char* fr, const char* en) {
     return Engine::Json{{"title", {{"fr", fr}, {"en", en}}}}.dump(2);
 }
 
-void Photos(Studio& studio, const fs::path& out, const fs::path& pack) {
+void Photos(Studio& studio, const fs::path& out, const fs::path& pack, const fs::path& app) {
     for (const Shot& shot : kPhotos) {
         const Engine::Picture picture = studio.Take(shot.from, Looking(shot.from, shot.towards), 55, {1600, 1000});
         WriteJpeg(out / "Photos/HD" / (std::string(shot.name) + ".jpg"), picture);
         WriteJpeg(pack / "slides" / (std::string(shot.name) + ".jpg"), Thumbnail(picture, 1280));
+        WriteJpeg(app / "backgrounds" / (std::string(shot.name) + ".jpg"), Thumbnail(picture, 1280));
         Engine::WriteFileAtomically(out / "Photos/HD" / (std::string(shot.name) + ".json"), Caption(shot.fr, shot.en));
         WriteJpeg(out / "Photos/LD" / (std::string(shot.name) + ".jpg"), Thumbnail(picture, 400));
     }
@@ -293,15 +295,16 @@ void Brochure(Studio& studio, const fs::path& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: morvane-sample-media-library <residence pack folder> <packaged data folder>\n";
+    if (argc != 4) {
+        std::cerr << "usage: morvane-sample-media-library <residence pack folder> <packaged data folder>"
+                     " <application content folder>\n";
         return 2;
     }
     try {
         Engine::Runtime runtime;
         Studio studio(argv[1]);
         const fs::path out = fs::path(argv[2]) / "Residence";
-        Photos(studio, out, argv[1]);
+        Photos(studio, out, argv[1], argv[3]);
         Views(studio, out, argv[1]);
         Film(studio, out);
         Brochure(studio, out);

@@ -57,6 +57,10 @@ public:
     CameraClear clear = CameraClear::Skybox;
     Color background{0.19f, 0.3f, 0.47f, 0};  ///< RGBA; a clear alpha of 0 survives into captures.
     float fieldOfView = 60;                   ///< Vertical, degrees.
+    /// Width to height. On a view narrower than this, the vertical angle opens up so that the view is as wide as
+    /// it would be at this shape: an upright phone then sees what a landscape screen sees, with more above and
+    /// below. 0 keeps the vertical angle on every shape.
+    float fitAspect = 0;
     bool orthographic = false;
     float orthographicSize = 5;  ///< Half the height seen, metres.
     float nearPlane = 0.3f;
@@ -73,6 +77,8 @@ public:
     IVec2 TargetSize() const;
     Rect PixelRect() const;
     float Aspect() const;
+    /// The vertical angle drawn, in degrees: `fieldOfView`, opened up on views narrower than `fitAspect`.
+    float VerticalFieldOfView() const;
 
     Mat4 ProjectionMatrix() const;
     /// Stays until ResetProjectionMatrix.

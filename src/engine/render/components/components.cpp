@@ -166,6 +166,7 @@ void Camera::Describe(TypeBuilder<Camera>& type) {
         .Field("clear", &Camera::clear)
         .Field("background", &Camera::background)
         .Field("fieldOfView", &Camera::fieldOfView)
+        .Field("fitAspect", &Camera::fitAspect)
         .Field("orthographic", &Camera::orthographic)
         .Field("orthographicSize", &Camera::orthographicSize)
         .Field("nearPlane", &Camera::nearPlane)
@@ -198,6 +199,13 @@ float Camera::Aspect() const {
     return pixels.height > 0 ? pixels.width / pixels.height : 1.0f;
 }
 
+float Camera::VerticalFieldOfView() const {
+    const float aspect = Aspect();
+    if (!(fitAspect > 0) || aspect >= fitAspect) return fieldOfView;
+    const float halfHeight = std::tan(glm::radians(std::clamp(fieldOfView, 0.01f, 179.0f)) / 2) * fitAspect / aspect;
+    return glm::degrees(2 * std::atan(halfHeight));
+}
+
 Mat4 Camera::ProjectionMatrix() const {
     if (customProjection) return *customProjection;
     const float nearest = std::max(nearPlane, 0.001f), farthest = std::max(farPlane, nearest + 0.001f);
@@ -205,7 +213,8 @@ Mat4 Camera::ProjectionMatrix() const {
         const float h = orthographicSize, w = h * Aspect();
         return glm::ortho(-w, w, -h, h, nearest, farthest);
     }
-    return glm::perspective(glm::radians(std::clamp(fieldOfView, 0.01f, 179.0f)), Aspect(), nearest, farthest);
+    return glm::perspective(glm::radians(std::clamp(VerticalFieldOfView(), 0.01f, 179.0f)), Aspect(), nearest,
+                            farthest);
 }
 
 Mat4 Camera::WorldToViewMatrix() const {

@@ -135,6 +135,29 @@ TEST_F(SceneRendering, ScreenAndViewportPointsHaveTheirOriginBottomLeftAndZAlong
     EXPECT_TRUE(NearlyEqual(ray.direction, Vec3(0, 0, 1), 1e-4f));
 }
 
+TEST_F(SceneRendering, ACameraFittedToAnAspectSeesAsFarSidewaysOnNarrowerViews) {
+    Camera& camera =
+        Make(R"({"name": "Eye", "components": [{"type": "Camera", "fieldOfView": 60, "fitAspect": 1.7778}]})")
+            .Require<Camera>();
+    const float halfHeight = std::tan(glm::radians(30.0f)), halfWidth = halfHeight * 1.7778f;
+    struct View {
+        Rect viewport;  // of a 96 x 64 screen
+        bool opensUp;
+    };
+    for (const View& view : {View{{0, 0, 1, 1}, true}, View{{0, 0, 0.4f, 1}, true}, View{{0, 0, 1, 0.5f}, false}}) {
+        camera.viewport = view.viewport;
+        SCOPED_TRACE(camera.Aspect());
+        if (view.opensUp) {
+            EXPECT_NEAR(camera.WorldToViewportPoint({halfWidth * 10, 0, 10}).x, 1, 1e-3f) << "the sides stay in sight";
+            EXPECT_GT(camera.VerticalFieldOfView(), 60);
+        } else {
+            EXPECT_NEAR(camera.WorldToViewportPoint({0, halfHeight * 10, 10}).y, 1, 1e-3f)
+                << "a wider view keeps its angle";
+            EXPECT_EQ(camera.VerticalFieldOfView(), 60);
+        }
+    }
+}
+
 TEST_F(SceneRendering, ADisabledCameraRendersNowIntoItsTargetAndInsideAnotherRender) {
     LoadScene(R"([
         {"name": "Box", "components": [
