@@ -401,7 +401,8 @@ protected:
     ProductSettingsDialogTest() {
         WriteContent("terms/Products.json", R"({"languages": [{"code": "en", "name": "English"}], "terms": {
             "SETTING_UPDATE_LABEL_BTN": {"en": "Update %%NUMBER"},
-            "SETTING_PRODUCT_LABEL_BTN": {"en": "Presentations %%NUMBER"}}})");
+            "SETTING_PRODUCT_LABEL_BTN": {"en": "Presentations %%NUMBER"},
+            "DOWNLOAD_SIZE_UNAVAILABLE": {"en": "Size unavailable"}}})");
         WriteContent("templates/line.json", R"({"name": "Line", "rect": {},
             "components": [{"type": "MorvanProductSettingsDialogItem", "toggle": "./Tick:Toggle",
                             "titleText": "./Title:Label", "sizeText": "./Size:Label"}],
@@ -509,6 +510,16 @@ TEST_F(ProductSettingsDialogTest, UpdatesAndDeletesTheTickedProductsAndListsEach
     EXPECT_THAT(Lines(), IsEmpty());  // still on the list of ready products
     Dialog().SetDisplayUpdate();
     EXPECT_THAT(Lines(), ElementsAre("The residence " + residenceSize, "The showroom " + showroomSize));
+}
+
+TEST_F(ProductSettingsDialogTest, AProductWhoseSizeTheServerCannotGiveIsNotSaidToCostNothing) {
+    fs::remove(nginx->Root() / "ID_0003/notes.txt");  // as a server that answers 404 for it
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    RunFrames();
+    ASSERT_TRUE(Dialog().isVisible);
+    EXPECT_THAT(Lines(), ElementsAre("The residence " + VornTools::Helpers::FormattedDataSize(2, "G3"),
+                                     "The showroom Size unavailable"));
 }
 
 TEST_F(ProductSettingsDialogTest, ATileShowsItsDownloadAndNothingOfItOnceDone) {

@@ -3,6 +3,7 @@
 
 #include "app/shell/ui_messages.h"
 #include "engine/core/assets/content.h"
+#include "engine/ui/controls.h"
 #include "support/engine_test.h"
 
 namespace Morvane {
@@ -20,23 +21,30 @@ protected:
     }
 };
 
-TEST_F(UiMessagesTest, DialogsAndNotificationsGoToTheApplicationsServices) {
+TEST_F(UiMessagesTest, DialogsAndNotificationsGoToTheApplicationsServicesAndCloseByTheirIds) {
     ASSERT_NE(dynamic_cast<UiUserMessages*>(&Messages()), nullptr);
     std::string pressed;
-    const MessageId dialog = Messages().ShowDialog("ERROR", "Something went wrong",
-                                                   [&](const std::string& button) { pressed = button; }, {"OK"});
-    RunFor(1);
-    EXPECT_EQ(InfoDialogSingleton::Instance()->Title(), "ERROR");
-    Messages().CloseDialog(dialog);
-    RunFor(1);
+    const MessageId shown = Messages().ShowDialog(
+        "Update", "A newer version is ready.", [&](const std::string& label) { pressed = label; }, {"Later", "Update"});
+    const MessageId waiting = Messages().ShowDialog("Second", "waits", {}, {"OK"});
+    EXPECT_NE(shown, waiting);
+    RunFor(0.3);
+    EXPECT_EQ(InfoDialogSingleton::Instance()->Title(), "Update");
+    for (Engine::SceneObject* button : ObjectAt("UiRoot/Dialog/Room/Panel/Buttons").Children()) {
+        if (button->Require<InfoDialogButton>().Text() == "Update") button->Require<Engine::Button>().Press();
+    }
+    EXPECT_EQ(pressed, "Update");
+    Messages().CloseDialog(waiting);
+    RunFor(0.6);
+    EXPECT_FALSE(InfoDialogSingleton::Instance()->CurrentWindow()) << "the closed one never came up";
 
     const MessageId note = Messages().ShowNotification(UserMessages::NoteKind::Progress, "Downloading");
-    Messages().SetProgress(note, 0.5f);
-    ASSERT_FALSE(InfoNotifItem::ItemList().empty());
-    EXPECT_FLOAT_EQ(InfoNotifItem::ItemList().back()->Progress(), 0.5f);
+    Messages().SetProgress(note, 0.25f);
+    ASSERT_EQ(InfoNotifItem::ItemList().size(), 1u);
+    EXPECT_FLOAT_EQ(InfoNotifItem::ItemList().front()->Progress(), 0.25f);
     Messages().HideNotification(note);
-    RunFor(1);
-    EXPECT_TRUE(pressed.empty());
+    RunFor(0.5);
+    EXPECT_TRUE(InfoNotifItem::ItemList().empty());
 }
 
 }  // namespace

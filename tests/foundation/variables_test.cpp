@@ -1,64 +1,9 @@
 #include <nlohmann/json.hpp>
 
-#include <atomic>
-#include <new>
-
 #include "engine/text/culture.h"
 #include "foundation/data/references.h"
+#include "support/allocations/allocation_counting.h"
 #include "support/engine_test.h"
-
-// Counts the allocations of the thread that asks, while it asks. The thread sanitizer brings its own operator new,
-// which cannot be replaced.
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define MORVANE_OWN_NEW 0
-#endif
-#endif
-#ifndef MORVANE_OWN_NEW
-#define MORVANE_OWN_NEW 1
-#endif
-
-namespace {
-thread_local bool counting = false;
-thread_local int allocations = 0;
-}  // namespace
-
-#if MORVANE_OWN_NEW
-// Every plain form is replaced, so that what one allocates the matching one frees.
-void* operator new(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (counting) ++allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept {
-    return operator new(size, nothrow);
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
-#endif
 
 namespace Morvane::DataType {
 namespace {
@@ -234,16 +179,16 @@ TEST_F(Variables, GradientsRoundTripAndShareTheirDefault) {
 }
 
 TEST_F(Variables, WritingOneWithTenListenersAllocatesNothing) {
-    if (!MORVANE_OWN_NEW) GTEST_SKIP() << "allocations cannot be counted under the thread sanitizer";
+    if (!Testing::CanCountAllocations()) GTEST_SKIP() << "allocations cannot be counted under the thread sanitizer";
     const auto price = Make<FloatVariable>("Price");
     int heard = 0;
     for (int i = 0; i < 10; ++i) subscriptions.push_back(price->onChanged.Subscribe([&heard] { ++heard; }));
     price->Set(1);  // The first raise may set up what later ones reuse.
 
-    counting = true;
-    for (int i = 2; i < 100; ++i) price->Set(static_cast<float>(i));
-    counting = false;
-    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(Testing::AllocationsDuring([&] {
+                  for (int i = 2; i < 100; ++i) price->Set(static_cast<float>(i));
+              }),
+              0);
     EXPECT_EQ(heard, 990);
 }
 

@@ -1,5 +1,7 @@
 #include <nlohmann/json.hpp>
 
+#include <random>
+
 #include "engine/core/log.h"
 #include "engine/text/culture.h"
 #include "maps/osm/layer_formats.h"
@@ -63,6 +65,97 @@ TEST(OsmData, ResolvingKeepsShapesInTheWaysAndOnlyNamedPlacesInTheLists) {
     osm.InitRefs();
     EXPECT_EQ(park.nodes.size(), 5u);
     EXPECT_EQ(street.nodes.size(), 2u);
+}
+
+// Large sets are resolved by sorting; this checks them against a plain search of each reference, on sets whose
+// identifiers come in any order, repeat, go missing and span more than one digit of the sort.
+TEST(OsmData, ResolvingAgreesWithASearchOfEachReference) {
+    struct Case {
+        const char* what;
+        std::uint64_t firstId;
+        std::uint64_t spread;  ///< Identifiers are drawn from firstId .. firstId + spread.
+        bool inOrder;
+    };
+    for (const Case& c : {Case{"dense, in order", 1, 300, true}, Case{"dense, shuffled", 1, 300, false},
+                          Case{"wide, shuffled", 7'000'000'000ull, 1ull << 40, false}}) {
+        SCOPED_TRACE(c.what);
+        std::mt19937_64 random(5);
+        std::uniform_int_distribution<std::uint64_t> draw(c.firstId, c.firstId + c.spread);
+        Osm osm;
+        for (int i = 0; i < 400; ++i) {
+            auto node = std::make_shared<OsmNode>();
+            node->id = c.inOrder ? c.firstId + static_cast<std::uint64_t>(i) : draw(random);
+            node->latitude = static_cast<float>(i);
+            if (i % 7 == 0) node->tags.push_back({"name", "Place"});
+            osm.nodes.push_back(node);
+        }
+        if (!c.inOrder) osm.nodes[10]->id = osm.nodes[20]->id;  // the first of a repeated identifier wins
+        std::vector<std::uint64_t> known;
+        for (const auto& node : osm.nodes) known.push_back(node->id);
+        for (int w = 0; w < 60; ++w) {
+            auto way = std::make_shared<OsmWay>();
+            way->id = static_cast<std::uint64_t>(w + 1);
+            for (int k = 0; k < 8; ++k) {
+                // Mostly known identifiers, some unknown ones.
+                const std::uint64_t ref = random() % 5 ? known[random() % known.size()] : draw(random) + 1;
+                way->refIds.push_back({ref});
+            }
+            if (w % 3 == 0) way->tags.push_back({"highway", "residential"});
+            osm.ways.push_back(way);
+        }
+        auto relation = std::make_shared<OsmRelation>();
+        relation->members = {{OsmMember::OsmMemberType::way, 2, "", nullptr},
+                             {OsmMember::OsmMemberType::node, known[3], "", nullptr}};
+        osm.relations.push_back(relation);
+
+        // What a search finds: each way's nodes, and which nodes and ways stay listed, are held, or go.
+        const NodeList allNodes = osm.AllNodes();
+        const WayList allWays = osm.AllWays();
+        std::vector<NodeList> shapes;
+        NodeList listedNodes, heldNodes;
+        WayList listedWays, heldWays;
+        for (const auto& way : allWays) {
+            OsmWay copy;
+            copy.refIds = way->refIds;
+            copy.InitNodesRef(allNodes);
+            shapes.push_back(copy.nodes);
+        }
+        const auto member = *std::ranges::find(allNodes, known[3], &OsmNode::id);
+        for (const auto& node : allNodes) {
+            const bool held = node == member || std::ranges::any_of(shapes, [&](const NodeList& shape) {
+                                  return std::ranges::find(shape, node) != shape.end();
+                              });
+            if (!node->tags.empty()) listedNodes.push_back(node);
+            else if (held) heldNodes.push_back(node);
+        }
+        for (const auto& way : allWays) {
+            if (!way->tags.empty()) listedWays.push_back(way);
+            else if (way->id == 2) heldWays.push_back(way);
+        }
+
+        // Compared as places in the whole lists, which tell apart nodes of one identifier and read well.
+        auto places = [](const auto& list, const auto& all) {
+            std::vector<long> found;
+            for (const auto& item : list) found.push_back(std::ranges::find(all, item) - all.begin());
+            return found;
+        };
+        osm.InitRefs();
+        EXPECT_EQ(places(osm.nodes, allNodes), places(listedNodes, allNodes));
+        EXPECT_EQ(places(osm.heldNodes, allNodes), places(heldNodes, allNodes));
+        EXPECT_EQ(places(osm.ways, allWays), places(listedWays, allWays));
+        EXPECT_EQ(places(osm.heldWays, allWays), places(heldWays, allWays));
+        for (std::size_t w = 0; w < allWays.size(); ++w) {
+            const bool kept = !allWays[w]->tags.empty() || allWays[w]->id == 2;
+            if (kept) EXPECT_EQ(places(allWays[w]->nodes, allNodes), places(shapes[w], allNodes)) << "way " << w;
+        }
+        EXPECT_EQ(relation->members[0].refObj, allWays[1]);
+        EXPECT_EQ(relation->members[1].refObj, member);
+
+        // Resolving again changes nothing.
+        osm.InitRefs();
+        EXPECT_EQ(places(osm.heldNodes, allNodes), places(heldNodes, allNodes));
+        EXPECT_EQ(places(allWays[0]->nodes, allNodes), places(shapes[0], allNodes));
+    }
 }
 
 TEST(OsmData, TheJsonOfAResolvedSetReadsBackWithItsGeometry) {

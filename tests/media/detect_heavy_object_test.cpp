@@ -7,6 +7,7 @@
 
 #include "engine/core/files.h"
 #include "engine/core/json.h"
+#include "engine/text/localisation.h"
 #include "engine/ui/label.h"
 #include "media/diagnostics/detect_heavy_object.h"
 #include "media/documents/document_behaviour.h"
@@ -100,6 +101,26 @@ TEST_F(DetectHeavyObjectTest, EachObjectIsHiddenInTurnBreadthFirstAndTheResultsA
                                      "Site/Building/Floor2/"));
     EXPECT_EQ(results.begin().key(), "objectDatas");
     EXPECT_EQ(objects[0].begin().key(), "name");
+}
+
+TEST_F(DetectHeavyObjectTest, TheTestsLeftAreCountedInTheVisitorsLanguage) {
+    Engine::Service<Engine::Localisation>().LoadTable(
+        "Studio", R"({"languages": [{"code": "en", "name": "English"}, {"code": "fr", "name": "Français"}],
+                      "terms": {"LEFT": {"en": "%%NUMBER left", "fr": "%%NUMBER à mesurer"}}})",
+        "a test");
+    struct Case {
+        const char* term;
+        const char* language;
+        const char* shown;
+    };
+    const Case cases[] = {{"Studio/LEFT", "fr", "3 à mesurer"}, {"Studio/LEFT", "en", "3 left"},
+                          {"Studio/MISSING", "fr", "3 left"}, {"", "fr", "3 left"}};
+    for (const Case& c : cases) {
+        Engine::Service<Engine::Localisation>().SetLanguage(c.language);
+        Tester().routineLeftTerm = c.term;
+        RunFrames(1);
+        EXPECT_EQ(At<Engine::Label>("/Canvas/Left").Text(), c.shown) << c.term << " in " << c.language;
+    }
 }
 
 TEST_F(DetectHeavyObjectTest, AnObjectWithoutAParentHasNoAncestors) {

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/assets/assets.h"
+#include "media/files/media_files.h"
 #include "media/gallery/gallery_generator.h"
 #include "media/gallery/gallery_lists.h"
 #include "media/gallery/gallery_plugins.h"
-#include "media/gallery/picture_files.h"
 #include "media/panorama/panorama_viewer.h"
 #include "media/video/video_player.h"
 #include "media_test.h"
@@ -24,8 +24,10 @@ class GalleryGeneratorTest : public Testing::MediaTest {
 protected:
     GalleryGeneratorTest() {
         WriteContent("templates/item.json", kItem);
-        WriteContent("templates/film.json", R"({"name": "Film", "rect": {}, "components": [{"type": "GalerieItemFilm"}]})");
-        WriteContent("templates/pdf.json", R"({"name": "Pdf", "rect": {}, "components": [{"type": "GalerieItemPdf", "doc": "/Docs"}]})");
+        WriteContent("templates/film.json",
+                     R"({"name": "Film", "rect": {}, "components": [{"type": "GalerieItemFilm"}]})");
+        WriteContent("templates/pdf.json",
+                     R"({"name": "Pdf", "rect": {}, "components": [{"type": "GalerieItemPdf", "doc": "/Docs"}]})");
         WriteContent("data/View.json", R"({"type": "StringVariable"})");
         WriteContent("data/Legend.json", R"({"type": "StringVariable"})");
     }
@@ -107,7 +109,8 @@ TEST_F(GalleryGeneratorTest, ATapOpensTheFullItemOfItsKind) {
     };
     auto links = std::make_shared<Links>();
     MorvanePlugins::MorvaneWebLinkPlugin::Register(links, 100);
-    LoadScene(R"([{"name": "Films", "components": [{"type": "GalerieGenerator", "itemsLD": "Films/LD", "itemsHD": "Films/HD",
+    LoadScene(
+        R"([{"name": "Films", "components": [{"type": "GalerieGenerator", "itemsLD": "Films/LD", "itemsHD": "Films/HD",
                     "itemTemplate": "templates/film", "itemParent": "/Grid"}]},
                   {"name": "Docs", "components": [{"type": "VornDocumentBehaviour"},
                     {"type": "GalerieGenerator", "itemsLD": "Docs/LD", "itemsHD": "Docs/HD",
@@ -156,7 +159,8 @@ TEST_F(GalleryGeneratorTest, CategoryTogglesShowAndHideTheirGalleries) {
     auto& filter = At<Filter>("/Filter");
     ASSERT_EQ(filter.categories.size(), 3U);  // the empty category has none
     std::vector<std::string> labels;
-    for (const auto& toggle : filter.categories) labels.push_back(toggle->Owner().FindInChildren<Engine::Label>()->Text());
+    for (const auto& toggle : filter.categories)
+        labels.push_back(toggle->Owner().FindInChildren<Engine::Label>()->Text());
     EXPECT_THAT(labels, ElementsAre("Photos", "HD", "Jardin"));
     ASSERT_TRUE(RunUntil([&] { return ObjectAt("/Grid").Children().size() == 3; }));
 
@@ -164,7 +168,8 @@ TEST_F(GalleryGeneratorTest, CategoryTogglesShowAndHideTheirGalleries) {
     filter.ChangeCategoryState(false, "Photos");
     for (const Engine::SceneObject* item : ObjectAt("/Grid").Children()) EXPECT_FALSE(item->IsActive()) << item->Name();
     filter.categories[2]->SetIsOn(true);
-    EXPECT_EQ(std::ranges::count_if(ObjectAt("/Grid").Children(), [](const auto* item) { return item->IsActive(); }), 1);
+    EXPECT_EQ(std::ranges::count_if(ObjectAt("/Grid").Children(), [](const auto* item) { return item->IsActive(); }),
+              1);
 }
 
 TEST_F(GalleryGeneratorTest, ListsSortTheirPreviewsAndOpenWhatTheyShow) {
@@ -174,8 +179,12 @@ TEST_F(GalleryGeneratorTest, ListsSortTheirPreviewsAndOpenWhatTheyShow) {
                      fmt::format(R"({{"type": "Sprite", "texture": "previews/{}.png"}})", name));
     }
     WritePicture("content/previews/Pano_Roof_Terrace.png");
-    WriteContent("templates/listitem.json", R"({"name": "Entry", "rect": {}, "components": [{"type": "GalerieListItem", "image": "."}, {"type": "Image"}]})");
-    WriteContent("templates/viewitem.json", R"({"name": "Entry", "rect": {}, "components": [{"type": "Galerie360ListItem", "image": "."}, {"type": "RawImage"}]})");
+    WriteContent(
+        "templates/listitem.json",
+        R"({"name": "Entry", "rect": {}, "components": [{"type": "GalerieListItem", "image": "."}, {"type": "Image"}]})");
+    WriteContent(
+        "templates/viewitem.json",
+        R"({"name": "Entry", "rect": {}, "components": [{"type": "Galerie360ListItem", "image": "."}, {"type": "RawImage"}]})");
     LoadScene(R"([{"name": "List", "components": [{"type": "GalerieListGenerator", "model": "templates/listitem",
                     "parentNode": "/Grid", "galleryPath": "Photos",
                     "sprites": ["previews/Suite", "previews/lobby", "previews/Atrium"]}]},
@@ -189,7 +198,8 @@ TEST_F(GalleryGeneratorTest, ListsSortTheirPreviewsAndOpenWhatTheyShow) {
     auto& list = At<GalerieListGenerator>("/List");
     ASSERT_TRUE(RunUntil([&] { return list.IsInit(); }));
     std::vector<std::string> shown;
-    for (const auto* item : ObjectAt("/Grid").Children()) shown.push_back(item->Name() + " " + MediaFiles::AssetName(item->Get<GalerieListItem>()->mSprite->Name()));
+    for (const auto* item : ObjectAt("/Grid").Children())
+        shown.push_back(item->Name() + " " + MediaFiles::AssetName(item->Get<GalerieListItem>()->mSprite->Name()));
     EXPECT_THAT(shown, ElementsAre("Item 0 Atrium", "Item 1 lobby", "Item 2 Suite"));
 
     auto& views = At<Galerie360ListGenerator>("/Views");

@@ -4,13 +4,13 @@
 #include "engine/core/assets/assets.h"
 #include "engine/io/device.h"
 #include "engine/platform/screen.h"
-#include "media/documents/document_plugins.h"
 #include "engine/render/components/texture.h"
 #include "engine/text/culture.h"
 #include "engine/text/localisation.h"
+#include "media/documents/document_plugins.h"
+#include "media/files/media_files.h"
 #include "media/gallery/gallery_plugins.h"
 #include "media/gallery/scroll_gallery.h"
-#include "media/gallery/picture_files.h"
 #include "media_test.h"
 #include "recording_java_bridge.h"
 
@@ -198,13 +198,12 @@ TEST_F(GalleryTest, CaptionsComeFromSideCarsInTheCurrentLanguage) {
         bool json;
         std::string caption;
     };
-    for (const Case& c : {Case{"de-DE", std::string(kTitles), true, "Eingang"},
-                          Case{"en-GB", std::string(kTitles), true, "Entrance"},
-                          Case{"fr", std::string(kTitles), true, "Lobby"},
-                          Case{"fr", R"({"title": "Hall d'entrée"})", true, "Hall d'entrée"},
-                          Case{"fr", R"({"legend": "x"})", true, "Lobby"}, Case{"fr", "{not json", true, "Lobby"},
-                          Case{"fr", "Le hall, côté jardin", false, "Le hall, côté jardin"},
-                          Case{"fr", "  \n", false, "Lobby"}}) {
+    for (const Case& c :
+         {Case{"de-DE", std::string(kTitles), true, "Eingang"}, Case{"en-GB", std::string(kTitles), true, "Entrance"},
+          Case{"fr", std::string(kTitles), true, "Lobby"},
+          Case{"fr", R"({"title": "Hall d'entrée"})", true, "Hall d'entrée"},
+          Case{"fr", R"({"legend": "x"})", true, "Lobby"}, Case{"fr", "{not json", true, "Lobby"},
+          Case{"fr", "Le hall, côté jardin", false, "Le hall, côté jardin"}, Case{"fr", "  \n", false, "Lobby"}}) {
         Engine::Service<Engine::Localisation>().SetLanguage(c.language);
         EXPECT_EQ(ScrollGallery::CaptionFrom("Photos/Lobby.jpg", c.text, c.json), c.caption) << c.text;
     }

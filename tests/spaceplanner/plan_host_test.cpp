@@ -289,7 +289,6 @@ TEST_F(PlanHost, DetectionOnAWorkerMakesTheRooms) {
     EXPECT_FALSE(host.IsNoticeShown());
 }
 
-// Crashed once in three loaded runs of the whole suite and never alone: disabled until the cause is found.
 TEST_F(PlanHost, StoppingTheHostForgetsARunningDetection) {
     auto& host = Host();
     auto plan = Testing::GeneratePlan(3, {.columns = 40, .rows = 30});

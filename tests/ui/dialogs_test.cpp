@@ -7,7 +7,6 @@
 #include "engine/render/components/render_system.h"
 #include "engine/render/gpu_counts.h"
 #include "engine/text/culture.h"
-#include "engine/ui/layout.h"
 #include "ui/widgets/tweens.h"
 #include "ui_root_fixture.h"
 
@@ -24,7 +23,7 @@ protected:
 
     /// Presses the shown dialog's button of that label, as a tap would.
     void Press(const std::string& label) {
-        for (SceneObject* button : ObjectAt("/UiRoot/Dialog/Room/Panel/Buttons").Children()) {
+        for (SceneObject* button : ObjectAt("/UiRoot/Dialog/Panel/Buttons").Children()) {
             auto& item = button->Require<InfoDialogButton>();
             if (item.Text() == label) return button->Require<Button>().Press();
         }
@@ -32,12 +31,12 @@ protected:
     }
     std::vector<std::string> ButtonLabels() {
         std::vector<std::string> labels;
-        for (SceneObject* button : ObjectAt("/UiRoot/Dialog/Room/Panel/Buttons").Children()) {
+        for (SceneObject* button : ObjectAt("/UiRoot/Dialog/Panel/Buttons").Children()) {
             labels.push_back(button->Require<InfoDialogButton>().Text());
         }
         return labels;
     }
-    float PanelAlpha() { return At<CanvasGroup>("/UiRoot/Dialog/Room/Panel").Alpha(); }
+    float PanelAlpha() { return At<CanvasGroup>("/UiRoot/Dialog/Panel").Alpha(); }
 };
 
 TEST_F(Messages, QueueFirstInFirstOutAndPassThePressedLabelBeforeFading) {
@@ -73,7 +72,7 @@ TEST_F(Messages, QueueFirstInFirstOutAndPassThePressedLabelBeforeFading) {
     Press("OK");
     RunFor(0.6);
     EXPECT_FALSE(ObjectAt("/UiRoot/Dialog/Scrim").IsActive());
-    EXPECT_FALSE(ObjectAt("/UiRoot/Dialog/Room/Panel").IsActive());
+    EXPECT_FALSE(ObjectAt("/UiRoot/Dialog/Panel").IsActive());
 }
 
 TEST_F(Messages, HandlesChangeQueuedDialogsAndCloseOnlyTheirOwn) {
@@ -82,7 +81,7 @@ TEST_F(Messages, HandlesChangeQueuedDialogsAndCloseOnlyTheirOwn) {
     InfoDialogWindow b = InfoDialogSingleton::ShowDialog("B", "b", {}, {"OK"});
     InfoDialogWindow c = InfoDialogSingleton::ShowDialog("C", "c", {}, {"OK"});
     RunFor(0.3);
-    EXPECT_FALSE(ObjectAt("/UiRoot/Dialog/Room/Panel/Buttons").IsActive()) << "a wait dialog has no buttons";
+    EXPECT_FALSE(ObjectAt("/UiRoot/Dialog/Panel/Buttons").IsActive()) << "a wait dialog has no buttons";
     wait.SetText("Almost done");
     EXPECT_EQ(DialogService().Text(), "Almost done");
     c.SetTitle("C, renamed");
@@ -155,10 +154,10 @@ TEST_F(Messages, NotificationsStackFadeAndHideThemselvesOnlyWhenTheyAreTexts) {
     EXPECT_FALSE(progress);
     text.SetText("nothing happens to a handle of a gone notification");
     RunFrames(1);
-    EXPECT_FALSE(ObjectAt("/UiRoot/Notifications/Safe/Stack").IsActive()) << "the stack goes when the last one has";
+    EXPECT_FALSE(ObjectAt("/UiRoot/Notifications").IsActive()) << "the canvas goes when the last one has";
 
     EXPECT_TRUE(InfoNotificationSingleton::ShowNotication("Again"));
-    EXPECT_TRUE(ObjectAt("/UiRoot/Notifications/Safe/Stack").IsActive());
+    EXPECT_TRUE(ObjectAt("/UiRoot/Notifications").IsActive());
 }
 
 TEST_F(Messages, APressTakesDownTheTextsThatWereFullyShownAndLeavesTheRest) {
@@ -258,53 +257,20 @@ protected:
     RenderSystem* system = nullptr;
 };
 
-TEST_F(DrawnMessages, ADialogStandsInTheRoomAboveTheNotificationsHoweverManyAreUp) {
-    // Screen heights of a rectangle's bottom and top edges.
-    const auto span = [this](const char* path) {
-        const auto corners = At<UiRect>(path).WorldCorners();
-        return std::pair{corners[0].y, corners[1].y};
-    };
-    InfoDialogWindow dialog = InfoDialogSingleton::ShowDialog("Computing", "Please wait.", {}, {"Cancel"});
-    RunFor(0.5);
-    const auto [alone, aloneTop] = span("/UiRoot/Dialog/Room/Panel");
-    EXPECT_NEAR(alone + aloneTop, 360, 2) << "centred while no notification is up";
-    const int rebuilds = LayoutRebuildCount();
-    RunFrames(10);
-    EXPECT_EQ(LayoutRebuildCount(), rebuilds) << "a dialog that stays where it is lays nothing out again";
-
-    std::vector<InfoNotifHandle> notes;
-    for (const Kind kind :
-         {Kind::TextNotification, Kind::ProgressbarNotification, Kind::WaitNotification, Kind::WaitNotification}) {
-        notes.push_back(InfoNotificationSingleton::ShowNotication("Working", kind, false));
-        RunFor(0.3);
-        const auto [panelBottom, panelTop] = span("/UiRoot/Dialog/Room/Panel");
-        const auto [stackBottom, stackTop] = span("/UiRoot/Notifications/Safe/Stack");
-        EXPECT_GE(panelBottom, stackTop - 0.5f) << notes.size() << " notifications up";
-        EXPECT_LE(panelTop, 360.5f) << "still on the screen";
-        const auto corners = At<UiRect>("/UiRoot/Notifications/Safe/Stack").WorldCorners();
-        EXPECT_NEAR(corners[2].x - corners[0].x, 220, 1) << "the notifications keep their width";
-    }
-    for (InfoNotifHandle& note : notes) note.HideNow();
-    RunFor(0.3);
-    const auto [back, backTop] = span("/UiRoot/Dialog/Room/Panel");
-    EXPECT_NEAR(back, alone, 1) << "centred again once they have gone";
-    dialog.Close();
-}
-
 TEST_F(DrawnMessages, TenThousandDialogsAndNotificationsShownAndClosedLeaveMemoryFlat) {
     // The fades are not what is measured: without them a dialog is shown and gone in a few frames.
     DialogService().dialogFadeTime = 0;
     DialogService().backgroundFadeTime = 0;
     auto press = [&](const std::string& label) {
-        for (SceneObject* button : ObjectAt("/UiRoot/Dialog/Room/Panel/Buttons").Children()) {
+        for (SceneObject* button : ObjectAt("/UiRoot/Dialog/Panel/Buttons").Children()) {
             if (button->Require<InfoDialogButton>().Text() == label) return button->Require<Button>().Press();
         }
         FAIL() << "no button " << label;
     };
     auto cycle = [&](int count) {
         for (int i = 0; i < count; ++i) {
-            InfoDialogWindow dialog = InfoDialogSingleton::ShowDialog("Dialog " + std::to_string(i),
-                                                                      "Shown and closed.", {}, {"OK", "Later"});
+            InfoDialogWindow dialog =
+                InfoDialogSingleton::ShowDialog("Dialog " + std::to_string(i), "Shown and closed.", {}, {"OK", "Later"});
             ASSERT_TRUE(RunUntil([&] { return DialogService().IsCurrentWindow(dialog); }));
             RunFrames(1);
             if (i % 500 == 0) system->CaptureNow();
@@ -318,15 +284,14 @@ TEST_F(DrawnMessages, TenThousandDialogsAndNotificationsShownAndClosedLeaveMemor
         for (int shown = 0; shown < count; shown += 100) {
             std::vector<InfoNotifHandle> notes;
             for (int i = 0; i < 100; ++i) {
-                const Kind kind = i % 3 == 0   ? Kind::ProgressbarNotification
+                const Kind kind = i % 3 == 0 ? Kind::ProgressbarNotification
                                   : i % 3 == 1 ? Kind::WaitNotification
                                                : Kind::TextNotification;
                 notes.push_back(InfoNotificationSingleton::ShowNotication("Note " + std::to_string(shown + i), kind));
             }
             RunFrames(2);
             for (InfoNotifHandle& note : notes) note.Hide();
-            ASSERT_TRUE(
-                RunUntil([&] { return std::ranges::none_of(notes, [](const InfoNotifHandle& n) { return !!n; }); }));
+            ASSERT_TRUE(RunUntil([&] { return std::ranges::none_of(notes, [](const InfoNotifHandle& n) { return !!n; }); }));
         }
         RunFrames(3);
     };
@@ -343,6 +308,58 @@ TEST_F(DrawnMessages, TenThousandDialogsAndNotificationsShownAndClosedLeaveMemor
     EXPECT_EQ(LiveGpuResources(), gpuBefore);
     EXPECT_TRUE(InfoNotifItem::ItemList().empty());
     EXPECT_FALSE(DialogService().CurrentWindow());
+}
+
+TEST_F(DrawnMessages, ADialogStandsBesideTheShownNotificationsAndBothGoBackWhenItCloses) {
+    const auto across = [this](const std::string& path) {
+        const auto corners = At<UiRect>(path).WorldCorners();
+        const auto [left, right] = std::ranges::minmax(corners, {}, [](const Vec3& corner) { return corner.x; });
+        return std::pair{left.x, right.x};
+    };
+    InfoDialogWindow saved = InfoDialogSingleton::ShowDialog("Saved", "The plan is saved.", {}, {"OK"});
+    RunFor(0.3);
+    const auto alone = across("/UiRoot/Dialog/Panel");
+    saved.Close();
+    RunFor(0.6);
+
+    InfoNotifHandle counted = InfoNotificationSingleton::ShowNotication("Counted: 12", Kind::WaitNotification, false);
+    InfoDialogWindow counting = InfoDialogSingleton::ShowDialog("Counting", "Every layout is counted.", {}, {"Cancel"});
+    RunFor(0.3);
+    const auto [panelLeft, panelRight] = across("/UiRoot/Dialog/Panel");
+    const auto [stackLeft, stackRight] = across("/UiRoot/Notifications/Safe/Stack");
+    EXPECT_LT(panelRight, stackLeft) << "side by side, apart";
+    EXPECT_NEAR((panelLeft + stackRight) / 2, (alone.first + alone.second) / 2, 1) << "the pair is centred as the panel was";
+    const auto order = [this](const std::string& path) { return At<Canvas>(path).sortingOrder; };
+    EXPECT_GT(order("/UiRoot/Notifications"), order("/UiRoot/Dialog")) << "over the dimmed background";
+
+    counting.Close();
+    RunFor(0.6);
+    EXPECT_EQ(At<UiRect>("/UiRoot/Notifications/Safe/Stack").AnchoredPosition(), Vec2(0, 128));
+    EXPECT_EQ(order("/UiRoot/Notifications"), 90) << "under the popups of the screens again";
+    counted.HideNow();
+    InfoDialogSingleton::ShowDialog("Saved", "The plan is saved again.", {}, {"OK"});
+    RunFor(0.3);
+    EXPECT_EQ(across("/UiRoot/Dialog/Panel"), alone) << "without notifications it stands in the middle";
+}
+
+TEST_F(DrawnMessages, OnAnUprightScreenADialogStandsAboveTheShownNotifications) {
+    window->SetSize({360, 780});
+    ProvideService<Screen>(std::shared_ptr<Screen>(MakeSimulatedScreen(*window, {.size = {360, 780}}).release()));
+    const auto upDown = [this](const std::string& path) {
+        const auto corners = At<UiRect>(path).WorldCorners();
+        const auto [low, high] = std::ranges::minmax(corners, {}, [](const Vec3& corner) { return corner.y; });
+        return std::pair{low.y, high.y};
+    };
+    std::vector<InfoNotifHandle> figures;
+    // Eight of them reach past the middle of the screen, where the panel would stand.
+    for (int i = 0; i < 8; ++i)
+        figures.push_back(InfoNotificationSingleton::ShowNotication("Figure " + std::to_string(i), Kind::WaitNotification, false));
+    InfoDialogSingleton::ShowDialog("Counting", "Every layout is counted.", {}, {"Cancel"});
+    RunFor(0.5);
+    const auto [panelBottom, panelTop] = upDown("/UiRoot/Dialog/Panel");
+    EXPECT_GT(panelBottom, upDown("/UiRoot/Notifications/Safe/Stack").second) << "clear of the stack";
+    EXPECT_LE(panelTop, 780);
+    window->SetSize({640, 360});
 }
 
 }  // namespace

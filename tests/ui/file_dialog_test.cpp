@@ -150,9 +150,9 @@ TEST_F(ProjectFiles, ATypedNameOfAStoredProjectAsksFirstWithOrWithoutItsExtensio
     At<InputField>("/Files/Window/Name").SetText("plan.plan");
     dialog.SaveAndClose();
     RunFor(0.4);
-    EXPECT_EQ(DialogService().Title(), "Attention");
-    EXPECT_THAT(DialogService().Text(), testing::HasSubstr("Le projet 'plan.plan' existe déjà."));
-    DialogService().OnCurrentDialogBtnClicked("Non");
+    EXPECT_EQ(DialogService().Title(), "Replace the project?");
+    EXPECT_THAT(DialogService().Text(), testing::HasSubstr("“plan.plan” already exists"));
+    DialogService().OnCurrentDialogBtnClicked("Keep it");
     RunFor(0.4);
     EXPECT_EQ(Store().OpenFileAsText("plan"), "first");
     EXPECT_TRUE(ObjectAt("/Files/Window").IsActive()) << "the file dialog stays open";

@@ -11,10 +11,6 @@
 namespace Morvane {
 namespace {
 
-std::string AsUrl(std::string text) {
-    return text.find("://") == std::string::npos ? "file://" + text : text;
-}
-
 std::string_view SourceName(BaseMorvaneAssetLoaderNonGeneric::SourceType source) {
     switch (source) {
         case BaseMorvaneAssetLoaderNonGeneric::SourceType::Reference:
@@ -69,9 +65,10 @@ Engine::Task<Engine::Asset<T>> AbstractMorvaneAssetLoader<T>::GetFunction() {
         case SourceType::Ressource:
             return FromResources(cached, path);
         case SourceType::PackagedData:
-            return FromUrl(cached, GetUrlAsync(AsUrl((Engine::Service<Engine::Folders>().packaged / path).string())));
+            return FromUrl(cached,
+                           GetUrlAsync(Engine::AsUrl((Engine::Service<Engine::Folders>().packaged / path).string())));
         case SourceType::RemoteUrl:
-            return FromUrl(cached, GetUrlAsync(AsUrl(path)));
+            return FromUrl(cached, GetUrlAsync(Engine::AsUrl(path)));
     }
     Engine::TaskSource<Engine::Asset<T>> none;
     none.Complete(Engine::Asset<T>());
@@ -96,9 +93,8 @@ void MorvaneSpriteAsset::Describe(Engine::TypeBuilder<MorvaneSpriteAsset>& type)
 }
 
 Engine::Task<Engine::Asset<Engine::Sprite>> MorvaneSpriteAsset::GetUrlAsync(std::string url) {
-    Engine::HttpRequest request = Engine::HttpGet(url);
-    request.allowFileUrls = true;
-    auto web = std::make_shared<Engine::WebRequest>(std::move(request), Engine::WebRequest::Expect::Picture);
+    auto web =
+        std::make_shared<Engine::WebRequest>(Engine::HttpGet(std::move(url)), Engine::WebRequest::Expect::Picture);
     web->Send();
     co_await Engine::Until([web] { return web->IsDone(); });
     const Engine::HttpResponse& response = web->Response();

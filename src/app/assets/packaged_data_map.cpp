@@ -1,27 +1,20 @@
 #include "app/assets/packaged_data_map.h"
 
-#include <algorithm>
 #include <fmt/ranges.h>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/scene/template.h"
-#include "engine/io/folders.h"
 #include "engine/core/types/value_io.h"
+#include "engine/io/folders.h"
 #include "engine/text/strings.h"
 
 namespace {
 
 std::vector<std::string> Segments(std::string_view path) {
     return Engine::Split(path, "/\\:", Engine::EmptyPieces::Drop);
-}
-
-bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
-    if (end.size() > text.size()) return false;
-    return std::equal(end.rbegin(), end.rend(), text.rbegin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
 }
 
 struct Loaded {
@@ -83,8 +76,8 @@ std::vector<std::string> MorvanePackagedDataMap::GetFiles(std::string_view path,
     if (filters.empty()) return folder->files;
     std::vector<std::string> found;
     for (const std::string& file : folder->files) {
-        if (std::ranges::any_of(filters,
-                                [&](const std::string& filter) { return EndsWithIgnoringCase(file, filter); })) {
+        if (std::ranges::any_of(
+                filters, [&](const std::string& filter) { return Engine::EndsWithIgnoringCase(file, filter); })) {
             found.push_back(file);
         }
     }

@@ -125,26 +125,16 @@ const CacheIndexFormat& DownloadItemCacheInfoXml::Format() {
 // Transfer
 
 DownloadItemWeb::DownloadItemWeb(std::string url, std::string user, std::string password)
-    : mUri(std::move(url)), user(std::move(user)), password(std::move(password)) {}
+    : CacheExchange(std::move(user), std::move(password)), mUri(std::move(url)) {}
 
 void DownloadItemWeb::Process(Engine::HttpMethod method, std::optional<std::filesystem::path> bodyFile) {
     Engine::HttpRequest request = method == Engine::HttpMethod::Head ? Engine::HttpHead(mUri) : Engine::HttpGet(mUri);
-    if (!user.empty() && !password.empty()) {
-        request.user = user;
-        request.password = password;
-    }
     request.bodyFile = std::move(bodyFile);
-    done = false;
-    response = {};
     ETag.clear();
     ContentSize = -1;
     LastModified = {};
-    mRequest = Engine::Service<Engine::HttpClient>().Send(std::move(request));
-    progress = mRequest->onProgress.Subscribe(
-        [this](std::int64_t received, std::int64_t expected) { onProgressChanged.Raise(received, expected); });
-    finished = mRequest->onFinished.Subscribe([this](const Engine::HttpResponse& answer) {
-        response = answer;
-        done = true;
+    Send(std::move(request), [this] {
+        const Engine::HttpResponse& response = Response();
         if (response.Succeeded()) {
             ETag = std::string(response.Header("ETag").value_or(""));
             const auto length =
@@ -156,12 +146,6 @@ void DownloadItemWeb::Process(Engine::HttpMethod method, std::optional<std::file
         }
         onFinished.Raise(*this);
     });
-}
-
-std::string DownloadItemWeb::ErrorMessage() const {
-    if (response.HasAnswer()) return response.statusMessage;
-    if (!response.error.empty()) return response.error;
-    return "No ErrorMessage set";
 }
 
 // ----------------------------------------------------------------------------------------------------------------
@@ -337,10 +321,6 @@ std::string DownloadCacheItem::DataAsText() {
 
 std::shared_ptr<const Engine::Picture> DownloadCacheItem::DataAsTexture() {
     return getStored || HasCache() ? mCacheInfo->DataAsTexture() : nullptr;
-}
-
-std::filesystem::path DownloadCacheItem::StoredFilePath() const {
-    return mCacheInfo->IsCacheExits() ? mCacheInfo->DataFilePath() : std::filesystem::path();
 }
 
 // ----------------------------------------------------------------------------------------------------------------

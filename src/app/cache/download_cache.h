@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cache/cache_exchange.h"
 #include "app/cache/cache_index.h"
 #include "engine/core/event.h"
 #include "engine/io/http_client.h"
@@ -43,7 +44,7 @@ protected:
 
 /// One HTTP exchange of the download cache, HEAD or GET. Destroying it abandons the exchange, and its callbacks
 /// do not run afterwards.
-class DownloadItemWeb {
+class DownloadItemWeb : public CacheExchange {
 public:
     explicit DownloadItemWeb(std::string url, std::string user = {}, std::string password = {});
 
@@ -51,36 +52,16 @@ public:
     void Process(Engine::HttpMethod method = Engine::HttpMethod::Get,
                  std::optional<std::filesystem::path> bodyFile = {});
 
-    bool IsDone() const { return done; }
-    /// The exchange ended without an answer.
-    bool HasError() const { return done && response.end != Engine::HttpEnd::Answered; }
-    bool IsSuccess() const { return done && response.Succeeded(); }
-    int StatusCode() const { return response.status; }
-    Engine::HttpEnd RequestState() const { return response.end; }
+    Engine::HttpEnd RequestState() const { return Response().end; }
     bool ValidSize() const { return ContentSize != 0 && ContentSize != -1; }
     bool ValidETag() const { return !ETag.empty() && ETag != "-1" && ETag != "0"; }
-    /// The status message with an answer; else the client's reason; else "No ErrorMessage set".
-    std::string ErrorMessage() const;
-    /// The body kept in memory: that of an error status, or of any answer without a body file.
-    const std::string& Data() const { return response.body; }
-    const Engine::HttpResponse& Response() const { return response; }
 
     std::string mUri;
     std::string ETag;
     std::int64_t ContentSize = -1;
     Engine::DateTime LastModified;
 
-    Engine::Event<std::int64_t, std::int64_t> onProgressChanged;
     Engine::Event<DownloadItemWeb&> onFinished;
-
-private:
-    std::string user;
-    std::string password;
-    std::unique_ptr<Engine::HttpCall> mRequest;
-    Engine::Subscription progress;
-    Engine::Subscription finished;
-    Engine::HttpResponse response;
-    bool done = false;
 };
 
 class DownloadCacheFactory;
@@ -116,8 +97,6 @@ public:
 
     /// A GET ran and did not bring new data, stored copy or not: what an update must count as a failure.
     bool GetFailed() const { return getRan && !getStored; }
-    /// The data file path of the stored copy; empty when none.
-    std::filesystem::path StoredFilePath() const;
 
     const std::shared_ptr<DownloadItemCacheInfoXml>& Record() const { return mCacheInfo; }
 

@@ -177,31 +177,12 @@ const CacheIndexFormat& WebServiceItemCacheInfoXml::Format() {
 // Transfer
 
 WebServiceItemWeb::WebServiceItemWeb(WebServiceItemUrl request, std::string user, std::string password)
-    : request(std::move(request)), user(std::move(user)), password(std::move(password)) {}
+    : CacheExchange(std::move(user), std::move(password)), request(std::move(request)) {}
 
 void WebServiceItemWeb::Process() {
     Engine::HttpRequest sent =
         mUsePost ? Engine::HttpPostForm(request.mUrl, request.GetForm()) : Engine::HttpGet(request.ConvertToString());
-    if (!user.empty() && !password.empty()) {
-        sent.user = user;
-        sent.password = password;
-    }
-    done = false;
-    response = {};
-    call = Engine::Service<Engine::HttpClient>().Send(std::move(sent));
-    progress = call->onProgress.Subscribe(
-        [this](std::int64_t received, std::int64_t expected) { onProgressChanged.Raise(received, expected); });
-    finished = call->onFinished.Subscribe([this](const Engine::HttpResponse& answer) {
-        response = answer;
-        done = true;
-        onFinished.Raise(*this);
-    });
-}
-
-std::string WebServiceItemWeb::ErrorMessage() const {
-    if (response.HasAnswer()) return response.statusMessage;
-    if (!response.error.empty()) return response.error;
-    return "No ErrorMessage set";
+    Send(std::move(sent), [this] { onFinished.Raise(*this); });
 }
 
 // ----------------------------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cache/cache_exchange.h"
 #include "app/cache/cache_index.h"
 #include "engine/core/event.h"
 #include "engine/io/http_client.h"
@@ -55,33 +56,19 @@ protected:
 };
 
 /// The one exchange behind a web-service request: a form POST, or a GET with the fields in the query.
-class WebServiceItemWeb {
+class WebServiceItemWeb : public WebTools::CacheExchange {
 public:
     WebServiceItemWeb(WebServiceItemUrl request, std::string user = {}, std::string password = {});
 
     void Process();
 
-    bool IsDone() const { return done; }
-    bool HasError() const { return done && response.end != Engine::HttpEnd::Answered; }
-    bool IsSuccess() const { return done && response.Succeeded(); }
-    int StatusCode() const { return response.status; }
     bool ValidSize() const { return false; }
-    std::string ErrorMessage() const;
-    const std::string& Data() const { return response.body; }
 
     bool mUsePost = true;
-    Engine::Event<std::int64_t, std::int64_t> onProgressChanged;
     Engine::Event<WebServiceItemWeb&> onFinished;
 
 private:
     WebServiceItemUrl request;
-    std::string user;
-    std::string password;
-    std::unique_ptr<Engine::HttpCall> call;
-    Engine::Subscription progress;
-    Engine::Subscription finished;
-    Engine::HttpResponse response;
-    bool done = false;
 };
 
 /// A request to a web service whose successful answer is stored, and stands in when no answer arrives. Owned by

@@ -602,7 +602,7 @@ void MorvanProductSettingsDialogItem::Init(const DataType::ProductPtr& i) {
     if (myItem->runtimeInfoReady) {
         ShowDownloadSize();
     } else {
-        sizeText->SetText("...");
+        sizeText->SetText(Tr("DOWNLOAD_SIZE_PROCESSING"));
         updateShowSize = true;
     }
 }
@@ -610,8 +610,10 @@ void MorvanProductSettingsDialogItem::Init(const DataType::ProductPtr& i) {
 void MorvanProductSettingsDialogItem::ShowDownloadSize() {
     updateShowSize = false;
     if (!sizeText) return;
+    // As in the product dialog: a product still to fetch never costs nothing, so a size of 0 means that the server
+    // could not say; it reads as unknown in the visitor's language rather than as "0 B".
     const std::int64_t size = myItem->downloadSize;
-    sizeText->SetText(size < 0 ? "NA" : VornTools::Helpers::FormattedDataSize(size, "G3"));
+    sizeText->SetText(size <= 0 ? Tr("DOWNLOAD_SIZE_UNAVAILABLE") : VornTools::Helpers::FormattedDataSize(size, "G3"));
 }
 
 void MorvanProductSettingsDialogItem::OnUpdate() {

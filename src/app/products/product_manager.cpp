@@ -282,10 +282,6 @@ std::optional<Engine::Json>& MorvanProductApplicationBehaviour::USER_INFO() {
     return Session().user;
 }
 
-bool& MorvanProductApplicationBehaviour::FirstApplicationSession() {
-    return Session().firstApplicationSession;
-}
-
 fs::path MorvanProductApplicationBehaviour::SavedListPath() const {
     return Engine::Service<Engine::Folders>().persistent / savedProductDataListPath;
 }

@@ -114,7 +114,6 @@ public:
     static std::vector<DataType::CategoryPtr>& AvailableMorvanCategoryAndProductList();
     static DataType::SavedProductList& SavedProductList();
     static std::optional<Engine::Json>& USER_INFO();
-    static bool& FirstApplicationSession();
 
     void LoadSavedProductList();
     void WriteSavedProductList();

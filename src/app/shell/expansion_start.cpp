@@ -104,9 +104,7 @@ void MorvaneObbBehaviour::OnUserResponse(const std::string& r) {
 Engine::Routine MorvaneObbBehaviour::WaitForDownload() {
     std::optional<std::filesystem::path> main;
     while (!(main = Downloader().MainFile(expPath)) || main->empty()) co_await Engine::Seconds(0.5);
-    Engine::HttpRequest request = Engine::HttpGet("file://" + main->string());
-    request.allowFileUrls = true;
-    Engine::WebRequest opening(std::move(request));
+    Engine::WebRequest opening(Engine::HttpGet("file://" + main->string()));
     opening.Send();
     LoadingPanel& panel = Panel();
     panel.ShowPanel(LoadingPanel::LoadingType::determined, false);

@@ -28,13 +28,7 @@ bool Searches(std::string_view pattern, std::string_view text) {
 }  // namespace
 
 void OutcomeEvents::Dispatch(bool s) const {
-    onTestChanged.Raise(s);
-    onTestChangeInverted.Raise(!s);
-    if (s) {
-        onTestChangeTrue.Raise();
-    } else {
-        onTestChangeFalse.Raise();
-    }
+    Events::RaiseFourWays(s, onTestChanged, onTestChangeInverted, onTestChangeTrue, onTestChangeFalse);
 }
 
 // Integers
@@ -206,22 +200,8 @@ void CheckFloatVariableRange::Evaluate(bool initial) {
 
 void DispatchBooleanEvent::Describe(Engine::TypeBuilder<DispatchBooleanEvent>& type) {
     type.Field("bindedValue", &DispatchBooleanEvent::bindedValue)
-        .Field("syncOnEnable", &DispatchBooleanEvent::syncOnEnable)
-        .Field("onEventChange", &DispatchBooleanEvent::onEventChange)
-        .Field("onEventChangeInverted", &DispatchBooleanEvent::onEventChangeInverted)
-        .Field("onEventChangeTrue", &DispatchBooleanEvent::onEventChangeTrue)
-        .Field("onEventChangeFalse", &DispatchBooleanEvent::onEventChangeFalse)
-        .Operation("Dispatch", &DispatchBooleanEvent::Dispatch);
-}
-
-void DispatchBooleanEvent::Dispatch(bool s) {
-    onEventChange.Raise(s);
-    onEventChangeInverted.Raise(!s);
-    if (s) {
-        onEventChangeTrue.Raise();
-    } else {
-        onEventChangeFalse.Raise();
-    }
+        .Field("syncOnEnable", &DispatchBooleanEvent::syncOnEnable);
+    Events::DescribeStateEvents(type).Operation("Dispatch", &DispatchBooleanEvent::Dispatch);
 }
 
 void DispatchBooleanEvent::OnEnable() {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/behaviour.h"
+#include "foundation/data/events.h"
 #include "foundation/data/sets.h"
 
 namespace Morvane::Bindings {
@@ -166,18 +167,12 @@ private:
 };
 
 /// Relays a boolean variable as events.
-class DispatchBooleanEvent : public Engine::Behaviour {
+class DispatchBooleanEvent : public Engine::Behaviour, public Events::StateEvents {
 public:
     static void Describe(Engine::TypeBuilder<DispatchBooleanEvent>& type);
 
     Engine::Asset<DataType::BooleanVariable> bindedValue;
     bool syncOnEnable = true;
-    Engine::DesignerEvent<bool> onEventChange;
-    Engine::DesignerEvent<bool> onEventChangeInverted;
-    Engine::DesignerEvent<> onEventChangeTrue;
-    Engine::DesignerEvent<> onEventChangeFalse;
-
-    void Dispatch(bool s);
 
 private:
     void OnEnable() override;

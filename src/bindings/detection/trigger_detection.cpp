@@ -39,11 +39,6 @@ Engine::Event<const ObjectHandle&, const DetectorList*>& TriggerDetection::onObj
     return event;
 }
 
-const DetectorList* TriggerDetection::DetectorsOf(const ObjectHandle& go) {
-    const auto found = DetectionMap().find(go);
-    return found == DetectionMap().end() ? nullptr : &found->second;
-}
-
 bool TriggerDetection::Counts(const Engine::SceneObject& object) const {
     return TagAllowed(checkTags, tagList, object);
 }

@@ -33,8 +33,6 @@ public:
     /// The object and the detectors that hold it now; none when no detector does. The handle may be of an object
     /// that was destroyed. The list is the shared table's own: read it during the call, and leave it as it is.
     static Engine::Event<const Engine::Handle<Engine::SceneObject>&, const DetectorList*>& onObjectDetectionChange();
-    /// Which detectors hold the object, or null.
-    static const DetectorList* DetectorsOf(const Engine::Handle<Engine::SceneObject>& go);
 
     void OnTriggerEnter(Engine::Collider& other) override;
     void OnTriggerExit(Engine::Collider& other) override;

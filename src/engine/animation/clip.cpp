@@ -64,6 +64,17 @@ Quat ToQuat(Vec4 v) {
     return glm::normalize(Quat(v.w, v.x, v.y, v.z));
 }
 
+/// Whether a track's property names something that a clip can drive, whatever object it is bound to.
+bool KnownProperty(std::string_view property) {
+    if (property == "position" || property == "rotation" || property == "euler" || property == "scale" ||
+        property == "active")
+        return true;
+    const auto dot = property.rfind('.');
+    const TypeInfo* type = dot == std::string_view::npos ? nullptr : FindType(property.substr(0, dot));
+    const Field* field = type ? type->FindField(property.substr(dot + 1)) : nullptr;
+    return field && Animatable(*field);
+}
+
 /// Finds what a track animates, or nothing.
 std::optional<ClipBinding> Bind(SceneObject& root, const std::string& path, const std::string& property) {
     SceneObject* object = path.empty() ? &root : root.Find(path);
@@ -176,6 +187,9 @@ void AnimationClip::Describe(TypeBuilder<AnimationClip>& type) {
 void AnimationClip::OnEnable() {
     tracksEnd = 0;
     for (const ClipTrack& track : tracks) {
+        if (!KnownProperty(track.property))
+            Log::Warning("The clip {} has a track of \"{}\", which no clip can drive: it is left out.", Name(),
+                         track.property);
         for (const Curve& curve : track.curves) tracksEnd = std::max(tracksEnd, curve.EndTime());
     }
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/ascii.h"
 #include "engine/core/error.h"
 #include "engine/core/types/value_io.h"
 
@@ -297,13 +298,6 @@ std::string SpecialText(double value) {
     return value > 0 ? "Infinity" : "-Infinity";
 }
 
-std::string Lowered(std::string_view text) {
-    std::string lowered(text);
-    std::ranges::transform(lowered, lowered.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lowered;
-}
-
 /// Edits from one word to the other, a swap of neighbours counting as one.
 std::size_t EditDistance(std::string_view a, std::string_view b) {
     std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
@@ -566,13 +560,13 @@ ValueWriter ValueWriter::Member(std::string_view key) const {
 }
 
 std::string Suggest(std::string_view word, const std::vector<std::string_view>& candidates) {
-    const std::string lowered = Lowered(word);
+    const std::string lowered = AsciiLower(word);
     const std::size_t allowed = std::max<std::size_t>(1, word.size() / 3);
     std::string_view best;
     std::size_t bestDistance = allowed + 1;
     for (std::string_view candidate : candidates) {
         if (candidate == word) continue;
-        const std::size_t distance = EditDistance(lowered, Lowered(candidate));
+        const std::size_t distance = EditDistance(lowered, AsciiLower(candidate));
         if (distance < bestDistance) {
             best = candidate;
             bestDistance = distance;

@@ -201,10 +201,6 @@ Subscription Runtime::AddStep(Phase phase, std::function<void()> step, int order
     return Subscription(std::move(entry));
 }
 
-std::shared_ptr<const Clock> Runtime::SharedClock() const {
-    return state->clock;
-}
-
 void Runtime::RequestQuit(int exitStatus) {
     state->quitRequested = true;
     state->exitStatus = exitStatus;
@@ -216,10 +212,6 @@ bool Runtime::QuitRequested() const {
 
 int Runtime::ExitStatus() const {
     return state->exitStatus;
-}
-
-bool Runtime::IsEnding() const {
-    return state->ending;
 }
 
 void Runtime::SetPaused(bool paused) {

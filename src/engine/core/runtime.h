@@ -58,15 +58,10 @@ public:
     /// at order 1000, after physics.
     Subscription AddStep(Phase phase, std::function<void()> step, int order = 0);
 
-    /// For worker threads that measure time.
-    std::shared_ptr<const Clock> SharedClock() const;
-
     /// The host leaves its loop after this frame.
     void RequestQuit(int exitStatus = 0);
     bool QuitRequested() const;
     int ExitStatus() const;
-    /// True while the run is being taken down.
-    bool IsEnding() const;
 
     /// The host reports that the application went to the background or came back.
     void SetPaused(bool paused);

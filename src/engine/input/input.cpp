@@ -34,10 +34,6 @@ bool Input::WasPressed(Key key) const {
     return keys[Slot(key)] & kPressed;
 }
 
-bool Input::WasReleased(Key key) const {
-    return keys[Slot(key)] & kReleased;
-}
-
 float Input::Axis(std::string_view name) const {
     auto either = [this](Key a, Key b) { return IsHeld(a) || IsHeld(b) ? 1.0f : 0.0f; };
     if (name == "Horizontal") return either(Key::Right, Key::D) - either(Key::Left, Key::A);

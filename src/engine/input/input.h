@@ -124,7 +124,6 @@ public:
 
     bool IsHeld(Key key) const;
     bool WasPressed(Key key) const;
-    bool WasReleased(Key key) const;
     /// -1 to 1: "Horizontal" (Left and A against Right and D) and "Vertical" (Down and S against Up and W).
     float Axis(std::string_view name) const;
     /// What was typed this frame, in UTF-8.

@@ -106,16 +106,17 @@ std::unique_ptr<HttpCall> HttpClient::Send(HttpRequest request) {
     return call;
 }
 
+std::string AsUrl(std::string_view pathOrUrl) {
+    if (pathOrUrl.find("://") != std::string_view::npos) return std::string(pathOrUrl);
+    return "file://" + std::string(pathOrUrl);
+}
+
 WebRequest::WebRequest(HttpRequest chosen, Expect expected) : request(std::move(chosen)), expect(expected) {
     request.allowFileUrls = true;
 }
 
 WebRequest::~WebRequest() {
     decoding.Cancel();
-}
-
-void WebRequest::AddHeader(std::string name, std::string value) {
-    request.headers.emplace_back(std::move(name), std::move(value));
 }
 
 void WebRequest::Send() {

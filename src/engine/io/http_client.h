@@ -74,6 +74,9 @@ private:
     Subscription progressStep;
 };
 
+/// What a WebRequest reads for a path or an address: "file://" before a plain path, an address as it stands.
+std::string AsUrl(std::string_view pathOrUrl);
+
 /// A request that its owner polls each frame, for bytes, text or a picture. It also reads "file://" addresses,
 /// whose rest is a plain path. Pictures are decoded on a worker, so IsDone() waits for that as well.
 class WebRequest {
@@ -85,8 +88,6 @@ public:
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
 
-    /// Before Send().
-    void AddHeader(std::string name, std::string value);
     void Send();
     bool IsSent() const { return call != nullptr; }
     void Abort();

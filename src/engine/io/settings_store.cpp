@@ -102,11 +102,6 @@ void SettingsStore::Delete(std::string_view key) {
     }
 }
 
-void SettingsStore::DeleteAll() {
-    changed = changed || !values.empty();
-    values.clear();
-}
-
 void SettingsStore::Save() {
     if (!changed) return;
     Json stored = Json::object();

@@ -34,7 +34,6 @@ public:
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
     void Delete(std::string_view key);
-    void DeleteAll();
 
     /// Writes the file when something changed since it was read or saved. Throws Error and keeps the earlier file
     /// whole when it cannot.

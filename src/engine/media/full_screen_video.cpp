@@ -1,6 +1,7 @@
 #include "engine/media/full_screen_video.h"
 
 #include "engine/input/input.h"
+#include "engine/platform/screen.h"
 #include "engine/render/components/render_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
@@ -92,12 +93,14 @@ void FullScreenVideo::Build() {
     if (controlMode == FullScreenControls::Full || controlMode == FullScreenControls::Minimal) {
         SceneObject& close =
             Element(root, "Close", Vec2(1), Vec2(1), Vec2(1), Vec2(-kMargin, -kMargin), Vec2(kButtonSize));
+        closeRect = close.Require<UiRect>();
         Panel(close, shade);
         WhileAlive(close.Add<Button>().onClick.Subscribe([this] { Close(); }));
         Icon(close, kCloseIcon);
     }
     if (controlMode == FullScreenControls::Full) {
         SceneObject& play = Element(root, "Play", Vec2(0), Vec2(0), Vec2(0), Vec2(kMargin), Vec2(kButtonSize));
+        playRect = play.Require<UiRect>();
         Panel(play, shade);
         WhileAlive(
             play.Add<Button>().onClick.Subscribe([this] { player->IsPlaying() ? player->Pause() : player->Play(); }));
@@ -106,6 +109,7 @@ void FullScreenVideo::Build() {
         SceneObject& bar = Element(root, "Position", Vec2(0, 0), Vec2(1, 0), Vec2(0, 0),
                                    Vec2(2 * kMargin + kButtonSize, kMargin + kButtonSize / 2 - 12),
                                    Vec2(-(3 * kMargin + kButtonSize), 24));
+        positionRect = bar.Require<UiRect>();
         Panel(bar, shade);
         SceneObject& fill = Element(bar, "Fill", Vec2(0), Vec2(0, 1), Vec2(0, 0.5f), Vec2(0), Vec2(0));
         Panel(fill, Color{1, 1, 1, 0.9f});
@@ -142,7 +146,25 @@ void FullScreenVideo::OnDestroy() {
     Destroy(overlay);
 }
 
+void FullScreenVideo::PlaceControls() {
+    const Screen* screen = FindService<Screen>();
+    const auto* screenRect = overlay ? overlay->Get<UiRect>() : nullptr;
+    if (!screen || !screenRect || screen->Width() <= 0 || screenRect->Size().x <= 0) return;
+    // The safe area is in pixels from the bottom left; the canvas may count in other units.
+    const float units = screenRect->Size().x / static_cast<float>(screen->Width());
+    const Rect safe = screen->SafeArea();
+    const Vec2 low = Vec2(safe.x, safe.y) * units;
+    const Vec2 high = (Vec2(screen->Size()) - Vec2(safe.x + safe.width, safe.y + safe.height)) * units;
+    if (closeRect) closeRect->SetAnchoredPosition(Vec2(-kMargin) - high);
+    if (playRect) playRect->SetAnchoredPosition(Vec2(kMargin) + low);
+    if (positionRect) {
+        positionRect->SetAnchoredPosition(Vec2(2 * kMargin + kButtonSize, kMargin + kButtonSize / 2 - 12) + low);
+        positionRect->SetSizeDelta(Vec2(-(3 * kMargin + kButtonSize) - low.x - high.x, 24));
+    }
+}
+
 void FullScreenVideo::Place() {
+    PlaceControls();
     if (!picture || !player || !player->IsPrepared()) return;
     const auto* screenRect = overlay->Get<UiRect>();
     Vec2 screen = screenRect ? screenRect->Size() : Vec2(0);

@@ -28,7 +28,7 @@ enum class FullScreenScaling {
 
 /// Plays a film over everything else, on a background colour, and goes away at its end or when the user leaves.
 /// It builds its own overlay canvas below its object on first use: the background, the picture (through a
-/// VideoPlayer, the same decoder as in a scene) and the controls of its mode.
+/// VideoPlayer, the same decoder as in a scene) and the controls of its mode, which keep inside the screen's safe area.
 ///
 ///   {"type": "FullScreenVideo", "controlMode": "Minimal", "scalingMode": "AspectFill"}
 class FullScreenVideo : public Behaviour {
@@ -57,12 +57,17 @@ private:
     void OnDestroy() override;
     void Build();
     void Place();
+    /// Keeps the controls clear of a notch and of rounded corners: inside the screen's safe area.
+    void PlaceControls();
 
     Handle<SceneObject> overlay;
     Handle<VideoPlayer> player;
     Handle<UiRect> picture;
     Handle<Slider> position;
     Handle<Label> playIcon;
+    Handle<UiRect> closeRect;
+    Handle<UiRect> playRect;
+    Handle<UiRect> positionRect;
     Subscription ended;
     Subscription failed;
     Subscription prepared;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/core/ascii.h"
 #include "engine/core/error.h"
 #include "engine/media/audio_clip.h"
 #include "engine/media/ffmpeg_input.h"
@@ -16,8 +17,7 @@ std::string CheckedFilmAddress(const std::string& url) {
         if (!std::filesystem::is_regular_file(url)) throw Error("There is no film at \"{}\".", url);
         return url;
     }
-    std::string name = url.substr(0, scheme);
-    std::ranges::transform(name, name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string name = AsciiLower(url.substr(0, scheme));
     if (name == "file") return CheckedFilmAddress(url.substr(scheme + 3));
     if (name == "http" || name == "https") return url;
     throw Error("\"{}\" is neither a local file nor an http or https address, which are all that films open from.",

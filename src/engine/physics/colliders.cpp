@@ -368,26 +368,6 @@ void RigidBody::AddForce(Vec3 force, ForceMode mode) {
     WakeUp();
 }
 
-void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
-    if (!state || !state->body || isKinematic) return;
-    btRigidBody& body = *state->body;
-    switch (mode) {
-        case ForceMode::Force:
-            body.applyTorque(ToBullet(torque));
-            break;
-        case ForceMode::Acceleration:
-            body.applyTorque(body.getInvInertiaTensorWorld().inverse() * ToBullet(torque));
-            break;
-        case ForceMode::Impulse:
-            body.applyTorqueImpulse(ToBullet(torque));
-            break;
-        case ForceMode::VelocityChange:
-            body.setAngularVelocity(body.getAngularVelocity() + ToBullet(torque));
-            break;
-    }
-    WakeUp();
-}
-
 bool RigidBody::IsSleeping() const {
     return state && state->body && !isKinematic && !state->body->isActive();
 }

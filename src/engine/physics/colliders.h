@@ -128,7 +128,6 @@ public:
     void SetAngularVelocity(Vec3 value);
 
     void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
-    void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
     /// Whether physics has let it rest; a force, a velocity or a contact wakes it.
     bool IsSleeping() const;
     void WakeUp();

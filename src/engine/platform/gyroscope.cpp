@@ -38,10 +38,6 @@ Gyroscope::Gyroscope() {
 
 Gyroscope::~Gyroscope() = default;
 
-bool Gyroscope::HasSensor() const {
-    return sensor && sensor->device;
-}
-
 void Gyroscope::Acquire() {
     if (users++ == 0) sensor = std::make_unique<Sensor>();
 }

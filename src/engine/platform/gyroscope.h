@@ -25,8 +25,6 @@ public:
 
     /// How the device is held, in its own axes; the identity until it has turned.
     Quat Attitude() const { return attitude; }
-    /// Whether a sensor of the device feeds the attitude.
-    bool HasSensor() const;
     /// Plays the device: the attitude that it reports from now on.
     void SetSimulatedAttitude(Quat value) { attitude = value; }
 

@@ -1,6 +1,7 @@
 #include "engine/render/gpu_mesh.h"
 
 #include <cstring>
+#include <limits>
 
 #include "engine/render/gl.h"
 #include "engine/render/gpu_counts.h"
@@ -80,6 +81,27 @@ void GpuMesh::Upload(const MeshData& data) {
     subMeshes.clear();
     for (int sub = 0; sub < data.SubMeshCount(); ++sub) subMeshes.push_back(data.SubMeshAt(sub));
     bounds = data.bounds;
+    subMeshBounds.clear();
+    if (subMeshes.size() > 1) {
+        for (const SubMesh& run : subMeshes) {
+            if (run.count == 0) {
+                subMeshBounds.push_back(bounds);
+                continue;
+            }
+            Vec3 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+            for (std::uint32_t i = run.start; i < run.start + run.count; ++i) {
+                const Vec3 corner = data.positions[data.indices[i]];
+                low = glm::min(low, corner);
+                high = glm::max(high, corner);
+            }
+            subMeshBounds.push_back(Bounds::FromMinMax(low, high));
+        }
+    }
+}
+
+const Bounds& GpuMesh::SubMeshBounds(int index) const {
+    if (index < 0 || index >= static_cast<int>(subMeshBounds.size())) return bounds;
+    return subMeshBounds[static_cast<std::size_t>(index)];
 }
 
 void GpuMesh::Bind() const {

@@ -27,6 +27,9 @@ public:
 
     int SubMeshCount() const { return static_cast<int>(subMeshes.size()); }
     const Bounds& LocalBounds() const { return bounds; }
+    /// Around the corners that one sub-mesh draws, so that its parts of a large mesh are culled and lit apart; the
+    /// whole mesh's bounds for a mesh of one sub-mesh or an index out of range.
+    const Bounds& SubMeshBounds(int index) const;
     std::uint32_t VertexArray() const { return vertexArray; }
 
 private:
@@ -38,6 +41,7 @@ private:
     std::uint32_t indexCount = 0;
     std::uint32_t missing = 0;  ///< Bits of the attribute locations that the data lacks.
     std::vector<SubMesh> subMeshes;
+    std::vector<Bounds> subMeshBounds;  ///< Empty for a mesh of one sub-mesh.
     Bounds bounds;
 };
 

@@ -116,30 +116,6 @@ std::shared_ptr<GpuTexture> GpuTexture::Storage(IVec2 size, Format format, Kind 
     return texture;
 }
 
-std::shared_ptr<GpuTexture> GpuTexture::CubeFromPictures(const std::array<Picture, 6>& faces) {
-    const int side = faces[0].Width();
-    for (const Picture& face : faces) {
-        if (face.Width() != side || face.Height() != side || side == 0)
-            throw Error("The six faces of a cube must be squares of one size.");
-    }
-    std::shared_ptr<GpuTexture> texture(new GpuTexture());
-    texture->kind = Kind::Cube;
-    texture->size = {side, side};
-    texture->mipmapped = true;
-    texture->sampling = {.wrap = TextureWrap::Clamp, .filter = TextureFilter::Trilinear, .anisotropy = 1};
-    glGenTextures(1, &texture->id);
-    if (texture->id) Detail::CountGpuResource(1);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, texture->id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (int face = 0; face < 6; ++face) {
-        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     faces[face].Pixels().data());
-    }
-    glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
-    texture->ApplySampling();
-    return texture;
-}
-
 GpuTexture::GpuTexture() {
     LiveTextures().push_back(this);
 }

@@ -39,8 +39,6 @@ public:
     static std::shared_ptr<GpuTexture> Solid(Color32 color);
     /// Empty storage to render into; a cube has six square faces of `size.x`.
     static std::shared_ptr<GpuTexture> Storage(IVec2 size, Format format, Kind kind = Kind::Flat, bool mipmaps = false);
-    /// A cube from six pictures in the order +x, -x, +y, -y, +z, -z, each square and of one size.
-    static std::shared_ptr<GpuTexture> CubeFromPictures(const std::array<Picture, 6>& faces);
 
     ~GpuTexture();
     GpuTexture(const GpuTexture&) = delete;

@@ -173,6 +173,7 @@ void Renderer::ResetState() {
     currentProbe = nullptr;
     currentLightmap = -2;
     currentReflection = nullptr;
+    currentDrawLights = -1;
     glBindVertexArray(0);
 }
 
@@ -195,7 +196,23 @@ void Renderer::UseProgram(const ShaderVariant& variant) {
     currentProbe = nullptr;
     currentLightmap = -2;
     currentReflection = nullptr;
+    currentDrawLights = -1;
     ++stats.programChanges;
+}
+
+int Renderer::DrawLights(const DrawItem& item, bool lightmapped) const {
+    int packed = 0, count = 0;
+    for (int i = 0; i < lightCount; ++i) {
+        const LightReach& light = lightReach[static_cast<std::size_t>(i)];
+        if (lightmapped && light.baked) continue;
+        // Past its range a light adds nothing: its falloff reaches zero there.
+        if (!light.everywhere) {
+            const Vec3 closest = item.worldBounds.ClosestPoint(light.position);
+            if (DistanceSquared(closest, light.position) > light.range * light.range) continue;
+        }
+        packed |= i << (3 * count++);
+    }
+    return packed | count << 24;
 }
 
 void Renderer::ApplyMaterial(const MaterialData& material, const ShaderVariant& variant) {
@@ -303,6 +320,16 @@ void Renderer::ApplyBlend(const BlendState& blend, bool depthTest) {
     currentBlend = blend;
 }
 
+namespace {
+
+/// Bands of squared distance, each a quarter of a doubling of it: near surfaces go first, and surfaces at much the
+/// same distance still share their state.
+int DistanceBand(float distanceSquared) {
+    return static_cast<int>(std::floor(std::log2(std::max(distanceSquared, 1e-6f)) * 4));
+}
+
+}  // namespace
+
 void Renderer::Cull(const ViewInfo& view, std::span<const DrawItem> items, const Mat4& worldToClip) {
     opaque.clear();
     transparent.clear();
@@ -316,14 +343,16 @@ void Renderer::Cull(const ViewInfo& view, std::span<const DrawItem> items, const
             continue;
         }
         const MaterialData& material = *item.material;
-        const Visible visible{&item, material.GetShader(), material.KeywordMask(),
-                              DistanceSquared(item.worldBounds.center, view.position), material.RenderQueue()};
+        const float distance = DistanceSquared(item.worldBounds.center, view.position);
+        const Visible visible{&item, material.GetShader(), material.KeywordMask(), distance, DistanceBand(distance),
+                              material.RenderQueue()};
         (material.IsTransparent() ? transparent : opaque).push_back(visible);
         if (item.drawThrough && item.highlight.a > 0) highlighted.push_back(visible);
     }
     std::sort(opaque.begin(), opaque.end(), [](const Visible& a, const Visible& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.item->order != b.item->order) return a.item->order < b.item->order;
+        if (a.band != b.band) return a.band < b.band;
         if (a.shader != b.shader) return a.shader < b.shader;
         if (a.keywords != b.keywords) return a.keywords < b.keywords;
         if (a.item->material != b.item->material) return a.item->material < b.item->material;
@@ -583,6 +612,13 @@ void Renderer::DrawList(std::span<const Visible> list, const Environment& enviro
                 currentReflection = reflection;
             }
         }
+        if (variant.drawLights >= 0) {
+            const int drawLights = DrawLights(item, lightmapped);
+            if (drawLights != currentDrawLights) {
+                glUniform1i(variant.drawLights, drawLights);
+                currentDrawLights = drawLights;
+            }
+        }
         if (variant.receiveShadows >= 0) glUniform1i(variant.receiveShadows, item.receiveShadows ? 1 : 0);
         if (variant.highlight >= 0)
             glUniform4f(variant.highlight, item.highlight.x, item.highlight.y, item.highlight.z, item.highlight.w);
@@ -665,12 +701,15 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
         if (castsPointMap) pointShadowed = &light;
         const float map = castsMap ? 1.0f : castsSpotMap ? 2.0f : castsPointMap ? 3.0f : 0.0f;
         frame.lightSpot[slot] = Vec4(inner, map, light.baked ? 1.0f : 0.0f, 0);
+        lightReach[slot] = {light.position, std::max(light.range, 0.01f), light.kind == LightKind::Directional,
+                            light.baked};
         if (light.kind == LightKind::Directional && frame.sun.w == 0) {
             frame.sun = Vec4(-Normalized(light.direction), sky.sunSize);
             frame.sunColor = Vec4(color, 0);
         }
     }
     frame.render.w = static_cast<float>(count);
+    lightCount = count;
     if (shadowed) RenderShadows(view, items, *shadowed, environment, frame);
     if (spotShadowed) RenderSpotShadows(view, items, *spotShadowed, frame);
     if (pointShadowed) RenderPointShadows(view, items, *pointShadowed, frame);

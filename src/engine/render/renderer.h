@@ -18,8 +18,8 @@ class GpuMesh;
 struct ShaderVariant;
 
 /// The forward renderer: it draws a view of plain draw items into a render target or the window. Opaque queues
-/// go front to back grouped by program, material and mesh, then the sky, then the transparent queues back to
-/// front; draw items outside the view or its culling mask are skipped, and state that is already set is not set
+/// go front to back in bands of distance, grouped by program, material and mesh within a band, so that what is
+/// hidden fails the depth test before it is shaded; then the sky, then the transparent queues back to front; draw items outside the view or its culling mask are skipped, and state that is already set is not set
 /// again. Lighting is linear, with tone mapping, soft or hard sun shadows, fog, lightmaps and probes.
 ///
 /// One per OpenGL context: made after it, ended before it. Main thread only; a steady frame allocates nothing.
@@ -63,7 +63,8 @@ private:
         const DrawItem* item;
         const Shader* shader;
         std::uint64_t keywords;
-        float distance;
+        float distance;  ///< Squared, from the eye to the centre of the bounds.
+        int band;        ///< Of distance: about a ninth farther for each band.
         int queue;
     };
     struct FrameBlock;
@@ -94,6 +95,8 @@ private:
     void ApplyMaterial(const MaterialData& material, const ShaderVariant& variant);
     void ApplyBlend(const BlendState& blend, bool depthTest);
     void BindTexture(int unit, std::uint32_t target, std::uint32_t texture);
+    /// The frame's lights that reach a draw, packed as the lit shaders read them.
+    int DrawLights(const DrawItem& item, bool lightmapped) const;
 
     std::array<std::shared_ptr<GpuTexture>, 4> fallbacks;
     ShadowTarget sunShadow{.unit = Units::ShadowMap};
@@ -105,6 +108,16 @@ private:
     RenderStats stats;
     /// What the lit shaders of the view being drawn need, of the frame's shadow maps and the quality level.
     std::uint32_t viewFeatures = LightingFeatures::All;
+
+    /// Where each of the frame's lights reaches: a sphere, or everywhere for the sun.
+    struct LightReach {
+        Vec3 position{0};
+        float range = 0;
+        bool everywhere = false;
+        bool baked = false;
+    };
+    std::array<LightReach, 8> lightReach{};
+    int lightCount = 0;
 
     std::vector<Visible> opaque;
     std::vector<Visible> transparent;
@@ -123,6 +136,7 @@ private:
     const Harmonics* currentProbe = nullptr;
     int currentLightmap = -2;
     const GpuTexture* currentReflection = nullptr;
+    int currentDrawLights = -1;
     Harmonics ambientHarmonics{};
     MaterialData throughMaterial;
     MaterialData globals;

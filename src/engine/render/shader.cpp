@@ -213,6 +213,7 @@ const ShaderVariant& Shader::Variant(std::uint64_t keywordMask, std::uint32_t li
     variant->highlight = glGetUniformLocation(program, "uHighlight");
     variant->receiveShadows = glGetUniformLocation(program, "uReceiveShadows");
     variant->reflectionOn = glGetUniformLocation(program, "uReflectionOn");
+    variant->drawLights = glGetUniformLocation(program, "uDrawLights");
     slot = std::move(variant);
     return *slot;
 }

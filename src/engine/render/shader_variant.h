@@ -42,6 +42,7 @@ struct ShaderVariant {
     int highlight = -1;
     int receiveShadows = -1;
     int reflectionOn = -1;
+    int drawLights = -1;
 };
 
 }  // namespace Engine

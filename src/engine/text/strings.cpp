@@ -100,10 +100,6 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
     return Folded(text).ends_with(Folded(end));
 }
 
-bool ContainsIgnoringCase(std::string_view text, std::string_view piece) {
-    return Folded(text).find(Folded(piece)) != std::string::npos;
-}
-
 std::u16string ToUtf16(std::string_view text) {
     const icu::UnicodeString units = ToIcu(text);
     return {units.getBuffer(), static_cast<std::size_t>(units.length())};

@@ -29,7 +29,6 @@ std::string ToUpper(std::string_view text);
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 bool StartsWithIgnoringCase(std::string_view text, std::string_view start);
 bool EndsWithIgnoringCase(std::string_view text, std::string_view end);
-bool ContainsIgnoringCase(std::string_view text, std::string_view piece);
 
 /// In all four conversions, malformed sequences become U+FFFD.
 std::u16string ToUtf16(std::string_view text);

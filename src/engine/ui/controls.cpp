@@ -1017,8 +1017,10 @@ Vec2 ScrollView::Overshoot(Vec2 shift) const {
         const float lo = bounds.Min()[axis];
         const float hi = bounds.Max()[axis];
         if (hi - lo < viewMax - viewMin) {
-            // Content smaller than the view keeps to the top or the left.
-            offset[axis] = axis == 1 ? viewMax - hi : viewMin - lo;
+            // Content smaller than the view stands where its pivot says: a list pinned at its top keeps to the top,
+            // a map pivoted at its middle stays in the middle.
+            const float pivot = content->Pivot()[axis];
+            offset[axis] = viewMin + (viewMax - viewMin - (hi - lo)) * pivot - lo;
         } else if (lo > viewMin) {
             offset[axis] = viewMin - lo;
         } else if (hi < viewMax) {
@@ -1163,6 +1165,11 @@ void ScrollView::OnEnable() {
             if (!syncing) SetNormalizedPositionAlong(1, v);
         }));
     }
+}
+
+void ScrollView::OnDisable() {
+    dragging = false;
+    velocity = Vec2(0);
 }
 
 void ScrollView::OnAfterUpdate() {

@@ -318,7 +318,8 @@ private:
 enum class MovementType { Unrestricted, Elastic, Clamped };
 
 /// Lets its content be dragged and thrown inside its viewport, which clips it. The normalised position runs from
-/// 0 to 1 on each axis, with y = 1 at the top of the content.
+/// 0 to 1 on each axis, with y = 1 at the top of the content. Content smaller than the viewport on an axis is held
+/// where its pivot puts it: at the left or the top for a pivot of 0 or 1, in the middle for 0.5.
 class ScrollView : public Behaviour,
                    public BeginDragHandler,
                    public DragHandler,
@@ -356,6 +357,9 @@ public:
 
 protected:
     void OnEnable() override;
+    /// Switched off, it forgets a drag under way and the speed of a throw, which would otherwise carry the content
+    /// away once it is switched on again (as a zoom gesture does while it pinches).
+    void OnDisable() override;
     void OnAfterUpdate() override;
 
 private:

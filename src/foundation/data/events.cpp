@@ -6,6 +6,17 @@
 
 namespace Morvane::Events {
 
+void RaiseFourWays(bool state, const Engine::DesignerEvent<bool>& changed, const Engine::DesignerEvent<bool>& inverted,
+                   const Engine::DesignerEvent<>& whenTrue, const Engine::DesignerEvent<>& whenFalse) {
+    changed.Raise(state);
+    inverted.Raise(!state);
+    if (state) {
+        whenTrue.Raise();
+    } else {
+        whenFalse.Raise();
+    }
+}
+
 void MorvaneEvent::Describe(Engine::TypeBuilder<MorvaneEvent>& type) {
     type.Operation("Raise", &MorvaneEvent::Raise);
 }

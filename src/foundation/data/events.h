@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,6 +73,33 @@ private:
     void OnUpdate() override;
     void OnRaised();
 };
+
+/// Tells a yes-or-no state the four ways that designers wire it: the state, its negation, and then `whenTrue` or
+/// `whenFalse`.
+void RaiseFourWays(bool state, const Engine::DesignerEvent<bool>& changed, const Engine::DesignerEvent<bool>& inverted,
+                   const Engine::DesignerEvent<>& whenTrue, const Engine::DesignerEvent<>& whenFalse);
+
+/// The four events of a class that tells a yes-or-no state. The class derives from it and calls DescribeStateEvents
+/// where the events stand among its fields.
+struct StateEvents {
+    Engine::DesignerEvent<bool> onEventChange;
+    Engine::DesignerEvent<bool> onEventChangeInverted;
+    Engine::DesignerEvent<> onEventChangeTrue;
+    Engine::DesignerEvent<> onEventChangeFalse;
+
+    /// Raises all four, whether the state changed or not.
+    void Dispatch(bool s) const {
+        RaiseFourWays(s, onEventChange, onEventChangeInverted, onEventChangeTrue, onEventChangeFalse);
+    }
+};
+
+template <std::derived_from<StateEvents> T>
+Engine::TypeBuilder<T>& DescribeStateEvents(Engine::TypeBuilder<T>& type) {
+    return type.Field("onEventChange", &T::onEventChange)
+        .Field("onEventChangeInverted", &T::onEventChangeInverted)
+        .Field("onEventChangeTrue", &T::onEventChangeTrue)
+        .Field("onEventChangeFalse", &T::onEventChangeFalse);
+}
 
 }  // namespace Morvane::Events
 

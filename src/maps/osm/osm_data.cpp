@@ -1,11 +1,15 @@
 #include "maps/osm/osm_data.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <ranges>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/text/numbers.h"
@@ -395,38 +399,114 @@ private:
     std::size_t mask = 0;
 };
 
+using IdAndPlace = std::pair<std::uint64_t, std::uint32_t>;
+
+/// Sorts by identifier, keeping the order of equal ones. A radix sort: each pass walks the list in order, so its time
+/// grows as the list does, where a comparison sort of a list larger than the processor's caches grows much faster.
+/// A list already in order, as servers send their objects, is left as it is. `spare` is working memory.
+void SortById(std::vector<IdAndPlace>& list, std::vector<IdAndPlace>& spare) {
+    if (std::ranges::is_sorted(list, {}, &IdAndPlace::first)) return;
+    const auto [low, high] = std::ranges::minmax(list | std::views::keys);
+    constexpr int kDigit = 11;
+    constexpr std::uint64_t kMask = (1u << kDigit) - 1;
+    std::array<std::uint32_t, kMask + 1> starts{};
+    spare.resize(list.size());
+    const int bits = static_cast<int>(std::bit_width(high - low));
+    for (int shift = 0; shift < bits; shift += kDigit) {
+        auto digit = [&](const IdAndPlace& entry) { return ((entry.first - low) >> shift) & kMask; };
+        starts.fill(0);
+        for (const IdAndPlace& entry : list) ++starts[digit(entry)];
+        std::uint32_t sum = 0;
+        for (std::uint32_t& start : starts) sum += std::exchange(start, sum);
+        for (const IdAndPlace& entry : list) spare[starts[digit(entry)]++] = entry;
+        list.swap(spare);
+    }
+}
+
 }  // namespace
 
 void Osm::InitRefs() {
-    const NodeList allNodes = AllNodes();
-    const WayList allWays = AllWays();
-    const IdIndex nodeIndex(allNodes);
-    const IdIndex wayIndex(allWays);
-
-    // Ways are resolved as a join of their references with the nodes, both sorted by identifier, so that a large
-    // data set is walked in order instead of by a look-up per reference. The first node of an identifier wins.
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> byId;
-    byId.reserve(allNodes.size());
-    for (std::size_t i = 0; i < allNodes.size(); ++i) byId.emplace_back(allNodes[i]->id, static_cast<std::uint32_t>(i));
-    std::ranges::sort(byId);
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> wanted;  // identifier, place among all references
-    std::vector<OsmWay*> joined, resolvedBefore;
-    for (const auto& way : allWays) {
-        (way->nodes.empty() ? joined : resolvedBefore).push_back(way.get());
-        if (!way->nodes.empty()) continue;
-        for (const OsmNodeRef& ref : way->refIds) {
-            wanted.emplace_back(ref.refId, static_cast<std::uint32_t>(wanted.size()));
+    // Members first: what they hold is kept, and that decides which ways are worth resolving.
+    if (!relations.empty()) {
+        const NodeList allNodes = AllNodes();
+        const WayList allWays = AllWays();
+        const IdIndex nodeIndex(allNodes);
+        const IdIndex wayIndex(allWays);
+        for (const auto& relation : relations) {
+            for (OsmMember& member : relation->members) {
+                if (member.memberType == OsmMember::OsmMemberType::node) {
+                    if (const auto found = nodeIndex.Find(member.refId)) member.refObj = allNodes[*found];
+                } else if (const auto found = wayIndex.Find(member.refId)) {
+                    member.refObj = allWays[*found];
+                }
+                if (member.refObj) member.refObj->heldByOthers = true;
+            }
         }
     }
-    std::vector<std::shared_ptr<OsmNode>> resolved(wanted.size());
-    std::ranges::sort(wanted);
+
+    // Ways are resolved as a join of their references with the nodes, both sorted by identifier, so that a large
+    // data set is walked in order instead of by a look-up per reference. The first node of an identifier wins. Each
+    // pass over the nodes costs a trip to memory for a large set, so what the last pass needs of a listed node is
+    // noted on the way, beside the list, and each pass asks for the nodes a few steps ahead of where it is, so that
+    // their trips overlap.
+    constexpr std::size_t kAhead = 16;
+    constexpr std::uint8_t kTagged = 1, kHeld = 2;
+    std::vector<std::uint8_t> listed(nodes.size());
+    const std::size_t nodeCount = nodes.size() + heldNodes.size();
+    auto nodeAt = [&](std::size_t i) -> const std::shared_ptr<OsmNode>& {
+        return i < nodes.size() ? nodes[i] : heldNodes[i - nodes.size()];
+    };
+    std::vector<IdAndPlace> byId, wanted, spare;
+    byId.reserve(nodeCount);
+    for (std::size_t i = 0; i < nodeCount; ++i) {
+        if (i + kAhead < nodeCount) __builtin_prefetch(nodeAt(i + kAhead).get());
+        const OsmNode& node = *nodeAt(i);
+        byId.emplace_back(node.id, static_cast<std::uint32_t>(i));
+        if (i < listed.size() && !node.tags.empty()) listed[i] = kTagged;
+    }
+    SortById(byId, spare);
+
+    // A way that no tag names and nothing holds is dropped below: its nodes count as held, as they always have,
+    // but are not gathered into it.
+    constexpr std::uint32_t kDropped = std::numeric_limits<std::uint32_t>::max();
+    std::size_t references = 0;
+    for (const WayList* list : {&ways, &heldWays}) {
+        for (const auto& way : *list) references += way->refIds.size();
+    }
+    wanted.reserve(references);
+    std::vector<OsmWay*> joined, resolvedBefore;
+    joined.reserve(ways.size() + heldWays.size());
+    std::uint32_t places = 0;  // among the references of the joined ways
+    for (const WayList* list : {&ways, &heldWays}) {
+        for (const auto& way : *list) {
+            if (!way->nodes.empty()) {
+                resolvedBefore.push_back(way.get());
+                continue;
+            }
+            const bool dropped = way->tags.empty() && !way->heldByOthers;
+            if (!dropped) joined.push_back(way.get());
+            for (const OsmNodeRef& ref : way->refIds) wanted.emplace_back(ref.refId, dropped ? kDropped : places++);
+        }
+    }
+    std::vector<std::shared_ptr<OsmNode>> resolved(places);
+    SortById(wanted, spare);
+    // The join finds each reference's node by its position, then the nodes are visited in that order.
+    constexpr std::uint32_t kUnknown = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> positions(wanted.size(), kUnknown);
     std::size_t at = 0;
-    for (const auto& [id, place] : wanted) {
-        while (at < byId.size() && byId[at].first < id) ++at;
-        if (at == byId.size() || byId[at].first != id) continue;
-        const auto& node = allNodes[byId[at].second];
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+        while (at < byId.size() && byId[at].first < wanted[k].first) ++at;
+        if (at < byId.size() && byId[at].first == wanted[k].first) positions[k] = byId[at].second;
+    }
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+        if (k + kAhead < wanted.size() && positions[k + kAhead] != kUnknown)
+            __builtin_prefetch(nodeAt(positions[k + kAhead]).get());
+        const std::uint32_t position = positions[k];
+        if (position == kUnknown) continue;
+        const auto& node = nodeAt(position);
         node->heldByOthers = true;
-        resolved[place] = node;
+        if (position < listed.size()) listed[position] |= kHeld;
+        if (wanted[k].second != kDropped) resolved[wanted[k].second] = node;
     }
     std::size_t next = 0;
     for (OsmWay* way : joined) {
@@ -435,32 +515,30 @@ void Osm::InitRefs() {
             if (resolved[next]) way->nodes.push_back(std::move(resolved[next]));
         }
     }
-
-    for (const auto& relation : relations) {
-        for (OsmMember& member : relation->members) {
-            if (member.memberType == OsmMember::OsmMemberType::node) {
-                if (const auto found = nodeIndex.Find(member.refId)) member.refObj = allNodes[*found];
-            } else if (const auto found = wayIndex.Find(member.refId)) {
-                member.refObj = allWays[*found];
-            }
-        }
-    }
     for (OsmWay* way : resolvedBefore) {
         for (const auto& node : way->nodes) node->heldByOthers = true;
     }
-    for (const auto& relation : relations) {
-        for (const OsmMember& member : relation->members) {
-            if (member.refObj) member.refObj->heldByOthers = true;
+
+    // Untagged nodes leave the list; those that something holds go on in the held list, in their order, and the
+    // others are let go while they are at hand.
+    std::size_t kept = 0;
+    heldNodes.reserve(heldNodes.size() + static_cast<std::size_t>(std::ranges::count(listed, kHeld)));
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (i + kAhead < nodes.size() && listed[i + kAhead] == 0) __builtin_prefetch(nodes[i + kAhead].get());
+        if (listed[i] & kTagged) {
+            if (kept != i) nodes[kept] = std::move(nodes[i]);
+            ++kept;
+        } else if ((listed[i] & kHeld) || nodes[i]->heldByOthers) {
+            heldNodes.push_back(std::move(nodes[i]));
+        } else {
+            nodes[i].reset();
         }
     }
+    nodes.resize(kept);
     auto untagged = [](const auto& item) { return item->tags.empty(); };
-    for (const auto& node : nodes) {
-        if (untagged(node) && node->heldByOthers) heldNodes.push_back(node);
-    }
     for (const auto& way : ways) {
         if (untagged(way) && way->heldByOthers) heldWays.push_back(way);
     }
-    std::erase_if(nodes, untagged);
     std::erase_if(ways, untagged);
 }
 

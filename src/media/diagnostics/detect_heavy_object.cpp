@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/files.h"
@@ -10,6 +11,8 @@
 #include "engine/core/log.h"
 #include "engine/core/loop/time.h"
 #include "engine/io/folders.h"
+#include "engine/text/localisation.h"
+#include "engine/text/strings.h"
 #include "media/documents/document_behaviour.h"
 
 void DetectHeavyObject::ObjectData::Describe(Engine::TypeBuilder<ObjectData>& type) {
@@ -28,6 +31,7 @@ void DetectHeavyObject::Describe(Engine::TypeBuilder<DetectHeavyObject>& type) {
     type.Field("root", &DetectHeavyObject::root)
         .Field("fpsTestDuration", &DetectHeavyObject::fpsTestDuration)
         .Field("routineLeftLabel", &DetectHeavyObject::routineLeftLabel)
+        .Field("routineLeftTerm", &DetectHeavyObject::routineLeftTerm)
         .Field("vornDocumentBehaviour", &DetectHeavyObject::vornDocumentBehaviour)
         .Property("testsLeft", &DetectHeavyObject::TestsLeft)
         .Operation("LaunchTest", &DetectHeavyObject::LaunchTest)
@@ -56,7 +60,11 @@ void DetectHeavyObject::OnStart() {
 }
 
 void DetectHeavyObject::OnUpdate() {
-    if (routineLeftLabel) routineLeftLabel->SetText(fmt::format("{} left", routines.size()));
+    if (!routineLeftLabel) return;
+    const std::string count = std::to_string(routines.size());
+    const std::optional<std::string> text =
+        routineLeftTerm.empty() ? std::nullopt : Engine::Service<Engine::Localisation>().Find(routineLeftTerm);
+    routineLeftLabel->SetText(text ? Engine::ReplaceAll(*text, "%%NUMBER", count) : count + " left");
 }
 
 void DetectHeavyObject::LaunchTest() {

@@ -35,6 +35,9 @@ public:
     Engine::Handle<Engine::SceneObject> root;
     float fpsTestDuration = 15;  ///< Seconds measured for each object, after a second to settle.
     Engine::Handle<Engine::Label> routineLeftLabel;
+    /// Optional: the term that the label shows in the visitor's language, with "%%NUMBER" for the tests left;
+    /// without one, or when no table has it, the label reads "N left".
+    std::string routineLeftTerm;
     Engine::Handle<VornDocumentBehaviour> vornDocumentBehaviour;
 
     /// Queues the test of the root and starts it.

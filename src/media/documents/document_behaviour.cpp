@@ -46,9 +46,8 @@ void VornDocumentBehaviour::ShowDocument(const std::string& filePath, const std:
 }
 
 void VornDocumentBehaviour::ShowDocumentFromPackagedData(const std::string& filePath) {
-    CopyFromPackagedDataToTemporaryCache(filePath, [this](const std::string& path) {
-        ShowDocument(path, documentAndroidMimeType, nullptr);
-    });
+    CopyFromPackagedDataToTemporaryCache(
+        filePath, [this](const std::string& path) { ShowDocument(path, documentAndroidMimeType, nullptr); });
 }
 
 void VornDocumentBehaviour::ShareDocument(const std::string& filePath) {
@@ -62,8 +61,8 @@ void VornDocumentBehaviour::ShareDocument(const std::string& filePath, const std
 }
 
 void VornDocumentBehaviour::ShareDocumentFromPackagedData(const std::string& filePath) {
-    CopyFromPackagedDataToTemporaryCache(filePath,
-                                         [this](const std::string& path) { ShareDocument(path, documentAndroidMimeType); });
+    CopyFromPackagedDataToTemporaryCache(
+        filePath, [this](const std::string& path) { ShareDocument(path, documentAndroidMimeType); });
 }
 
 void VornDocumentBehaviour::CanShowDocument(const std::string& filePath, const std::string& uti,
@@ -114,20 +113,17 @@ Engine::Routine VornDocumentBehaviour::CopyRoutine(std::string localPath, std::f
     const std::optional<std::filesystem::path> source = Engine::JoinInside(folders.packaged, localPath);
     const std::optional<std::filesystem::path> destination = Engine::JoinInside(folders.temporary, localPath);
     if (!source || !destination) {
-        Engine::Log::Error("[DocPlugin error] \"{}\" leads out of the packaged data or temporary folder; it is not "
-                           "copied.",
-                           localPath);
+        Engine::Log::Error(
+            "[DocPlugin error] \"{}\" leads out of the packaged data or temporary folder; it is not "
+            "copied.",
+            localPath);
         if (result) result("");
         co_return;
     }
     std::error_code error;
     std::filesystem::create_directories(destination->parent_path(), error);
 
-    std::string url = source->string();
-    if (url.find("://") == std::string::npos) url = "file://" + url;
-    Engine::HttpRequest request = Engine::HttpGet(url);
-    request.allowFileUrls = true;
-    Engine::WebRequest web(std::move(request));
+    Engine::WebRequest web(Engine::HttpGet(Engine::AsUrl(source->string())));
     web.Send();
     while (!web.IsDone()) co_await Engine::NextFrame();
     const Engine::HttpResponse& response = web.Response();

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/io/device.h"
 #include "engine/io/folders.h"
+#include "engine/io/http_client.h"
 #include "engine/text/url.h"
 #include "media/android/android_bridges.h"
 
@@ -91,9 +92,10 @@ Engine::Routine VornDocumentAndroidPlugin::RequestDocument(std::string mimeType,
     // The folder is emptied below, so it must be one of its own inside the persistent folder.
     const std::optional<std::filesystem::path> folder = Engine::JoinInside(persistent, name);
     if (!folder) {
-        Engine::Log::Error("[DocPlugin error] The host named the request folder \"{}\", which is not a folder of its own "
-                           "inside {}; nothing is deleted or picked.",
-                           name, persistent.string());
+        Engine::Log::Error(
+            "[DocPlugin error] The host named the request folder \"{}\", which is not a folder of its own "
+            "inside {}; nothing is deleted or picked.",
+            name, persistent.string());
         co_return;
     }
     Engine::Log::Info("RequestDocument current folder is : {}", folder->string());
@@ -125,8 +127,8 @@ struct RequestDataHandle {
 std::shared_ptr<Engine::JavaClass> VornDocumentAndroidPlugin::RequestDataActivityClass() {
     RequestDataHandle& kept = Engine::Service<RequestDataHandle>();
     if (!kept.handle) {
-        kept.handle = Engine::Service<Engine::Device>().Java().FindClass(Engine::Service<AndroidHostNames>().hostPackage +
-                                                                          ".RequestDataActivity");
+        kept.handle = Engine::Service<Engine::Device>().Java().FindClass(
+            Engine::Service<AndroidHostNames>().hostPackage + ".RequestDataActivity");
     }
     return kept.handle;
 }
@@ -169,7 +171,7 @@ Engine::Routine VornDocumentStandalonePlugin::RequestDocument(std::string, Paths
 }
 
 std::string VornDocumentStandalonePlugin::LinkFor(const std::string& filePath) {
-    std::string link = filePath.find("://") == std::string::npos ? "file://" + filePath : filePath;
+    std::string link = Engine::AsUrl(filePath);
     if (Engine::Service<Engine::Device>().Platform() == Engine::PlatformKind::MacOs) link = Engine::EscapeUrl(link);
     return link;
 }

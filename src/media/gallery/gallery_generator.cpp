@@ -10,8 +10,8 @@
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
 #include "media/documents/document_behaviour.h"
+#include "media/files/media_files.h"
 #include "media/gallery/gallery_plugins.h"
-#include "media/gallery/picture_files.h"
 #include "media/panorama/panorama_viewer.h"
 #include "media/video/video_player.h"
 
@@ -217,19 +217,21 @@ Engine::Routine AGalerieItem::RefreshRoutine() {
     }
     if (galleryGenerator) {
         const std::string path = MediaFiles::Join(
-            MediaFiles::Join(Engine::Service<Engine::Folders>().packaged.string(), galleryGenerator->itemsLD), fileName);
-        Engine::HttpRequest request = Engine::HttpGet(MediaFiles::AsUrl(path));
-        request.allowFileUrls = true;
-        auto web = std::make_shared<Engine::WebRequest>(std::move(request), Engine::WebRequest::Expect::Picture);
+            MediaFiles::Join(Engine::Service<Engine::Folders>().packaged.string(), galleryGenerator->itemsLD),
+            fileName);
+        auto web = std::make_shared<Engine::WebRequest>(Engine::HttpGet(Engine::AsUrl(path)),
+                                                        Engine::WebRequest::Expect::Picture);
         web->Send();
         co_await Engine::Until([web] { return web->IsDone(); });
         const Engine::DecodedPicture& decoded = web->Picture();
         if (web->Response().Succeeded() && decoded) {
-            Engine::Asset<Engine::Texture> texture = Engine::MakeAsset<Engine::Texture>(Name(), [&](Engine::Texture& made) {
-                made.SetPixels(decoded.picture);
-                made.wrap = Engine::TextureWrap::Clamp;
-            });
-            const float ratio = static_cast<float>(texture->Width()) / static_cast<float>(std::max(1, texture->Height()));
+            Engine::Asset<Engine::Texture> texture =
+                Engine::MakeAsset<Engine::Texture>(Name(), [&](Engine::Texture& made) {
+                    made.SetPixels(decoded.picture);
+                    made.wrap = Engine::TextureWrap::Clamp;
+                });
+            const float ratio =
+                static_cast<float>(texture->Width()) / static_cast<float>(std::max(1, texture->Height()));
             web.reset();
             if (image) {
                 image->sprite = Engine::MakeAsset<Engine::Sprite>(Name(), [&](Engine::Sprite& sprite) {
@@ -273,7 +275,8 @@ void GalerieItemImage::Describe(Engine::TypeBuilder<GalerieItemImage>& type) {
 
 void GalerieItemImage::OnEnable() {
     if (!vornGalleryBehaviour) {
-        if (auto* found = Engine::FindInScenes<VornGalleryBehaviour>(Engine::Inactive::Include)) vornGalleryBehaviour = *found;
+        if (auto* found = Engine::FindInScenes<VornGalleryBehaviour>(Engine::Inactive::Include))
+            vornGalleryBehaviour = *found;
     }
     AGalerieItem::OnEnable();
 }

@@ -1,11 +1,11 @@
 #include "media/gallery/gallery_lists.h"
 
 #include "engine/core/log.h"
-#include "engine/text/culture.h"
 #include "engine/io/http_client.h"
+#include "engine/text/culture.h"
 #include "engine/ui/layout.h"
+#include "media/files/media_files.h"
 #include "media/gallery/gallery_plugins.h"
-#include "media/gallery/picture_files.h"
 #include "media/panorama/panorama_viewer.h"
 #include "media/video/video_player.h"
 
@@ -28,8 +28,9 @@ void Fit(Engine::Graphic& graphic, float ratio) {
 }
 
 float RatioOf(const Engine::Texture* texture) {
-    return texture && texture->Height() > 0 ? static_cast<float>(texture->Width()) / static_cast<float>(texture->Height())
-                                            : 1;
+    return texture && texture->Height() > 0
+               ? static_cast<float>(texture->Width()) / static_cast<float>(texture->Height())
+               : 1;
 }
 
 }  // namespace
@@ -191,15 +192,15 @@ Engine::Routine GalerieListItem::RefreshRoutine() {
     if (mSprite || mFileName.empty()) {
         if (image) image->sprite = mSprite;
     } else {
-        Engine::HttpRequest request = Engine::HttpGet(MediaFiles::AsUrl(mFileName));
-        request.allowFileUrls = true;
-        auto web = std::make_shared<Engine::WebRequest>(std::move(request), Engine::WebRequest::Expect::Picture);
+        auto web = std::make_shared<Engine::WebRequest>(Engine::HttpGet(Engine::AsUrl(mFileName)),
+                                                        Engine::WebRequest::Expect::Picture);
         web->Send();
         co_await Engine::Until([web] { return web->IsDone(); });
         const Engine::DecodedPicture& decoded = web->Picture();
         if (web->Response().Succeeded() && decoded) {
-            auto texture = Engine::MakeAsset<Engine::Texture>(MediaFiles::NameWithoutExtension(mFileName),
-                                                              [&](Engine::Texture& made) { made.SetPixels(decoded.picture); });
+            auto texture =
+                Engine::MakeAsset<Engine::Texture>(MediaFiles::NameWithoutExtension(mFileName),
+                                                   [&](Engine::Texture& made) { made.SetPixels(decoded.picture); });
             mSprite = Engine::MakeAsset<Engine::Sprite>(texture->Name(), [&](Engine::Sprite& sprite) {
                 sprite.texture = texture;
                 sprite.area = {0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};

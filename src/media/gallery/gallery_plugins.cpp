@@ -5,7 +5,7 @@
 #include "engine/io/folders.h"
 #include "media/android/android_bridges.h"
 #include "media/documents/document_plugins.h"
-#include "media/gallery/picture_files.h"
+#include "media/files/media_files.h"
 
 namespace VornPlugins {
 
@@ -87,10 +87,12 @@ void VornGalleryWebGL::Show(const std::string& filePath, bool rebuildList) {
 
 void VornGalleryPlugin::RegisterStandard() {
     const Engine::PlatformKind platform = Engine::Service<Engine::Device>().Platform();
-    if (platform == Engine::PlatformKind::Android) AutoRegister(std::make_shared<VornGalleryAndroid>(), "VornGalleryAndroid", 10);
+    if (platform == Engine::PlatformKind::Android)
+        AutoRegister(std::make_shared<VornGalleryAndroid>(), "VornGalleryAndroid", 10);
     if (platform == Engine::PlatformKind::Ios) AutoRegister(std::make_shared<VornGalleryIOS>(), "VornGalleryIOS", 10);
     AutoRegister(std::make_shared<VornGalleryStandalone>(), "VornGalleryStandalone", 0);
-    if (platform == Engine::PlatformKind::Web) AutoRegister(std::make_shared<VornGalleryWebGL>(), "VornGalleryWebGL", 10);
+    if (platform == Engine::PlatformKind::Web)
+        AutoRegister(std::make_shared<VornGalleryWebGL>(), "VornGalleryWebGL", 10);
 }
 
 namespace {

@@ -19,7 +19,7 @@
 #include "engine/ui/layout.h"
 #include "foundation/helpers/helpers.h"
 #include "foundation/localisation/languages.h"
-#include "media/gallery/picture_files.h"
+#include "media/files/media_files.h"
 
 namespace {
 
@@ -29,9 +29,8 @@ std::string PackagedFolder() {
 
 /// Reads a picture through a request, decoded on a worker; none when it cannot be read.
 Engine::Task<Engine::Asset<Engine::Texture>> FetchTexture(std::string url) {
-    Engine::HttpRequest request = Engine::HttpGet(MediaFiles::AsUrl(url));
-    request.allowFileUrls = true;
-    auto web = std::make_shared<Engine::WebRequest>(std::move(request), Engine::WebRequest::Expect::Picture);
+    auto web =
+        std::make_shared<Engine::WebRequest>(Engine::HttpGet(Engine::AsUrl(url)), Engine::WebRequest::Expect::Picture);
     web->Send();
     co_await Engine::Until([web] { return web->IsDone(); });
     const Engine::DecodedPicture& decoded = web->Picture();
@@ -130,8 +129,8 @@ void ScrollGallery::InitPath() {
         case GalleryType::PackagedDataFolder:
             itemsInfoList.clear();
             for (const std::string& file : MorvanePackagedDataMap::GetFiles(basePath, MediaFiles::PictureSuffixes())) {
-                itemsInfoList.push_back(
-                    {GalleryType::PackagedDataFolder, MediaFiles::Join(MediaFiles::Join(PackagedFolder(), basePath), file)});
+                itemsInfoList.push_back({GalleryType::PackagedDataFolder,
+                                         MediaFiles::Join(MediaFiles::Join(PackagedFolder(), basePath), file)});
             }
             break;
         case GalleryType::AbsoluteFolder:
@@ -163,7 +162,8 @@ std::vector<std::string> ScrollGallery::GetListFromPath(const std::string& folde
 
 void ScrollGallery::PopulateGallery() {
     if (!scrollItemTemplates || !m_ContentRectTransform) {
-        if (!itemsInfoList.empty()) Engine::Log::Error("ScrollGallery on {} has no page template or no content.", Owner().Path());
+        if (!itemsInfoList.empty())
+            Engine::Log::Error("ScrollGallery on {} has no page template or no content.", Owner().Path());
         return;
     }
     Engine::SceneObject& content = m_ContentRectTransform->Owner();
@@ -380,9 +380,7 @@ Engine::Routine ScrollGallery::UpdateImageInfoRoutine(int index) {
     std::string text;
     if (sideCar) {
         const std::string url = MediaFiles::Join(prefix, *sideCar);
-        Engine::HttpRequest request = Engine::HttpGet(MediaFiles::AsUrl(url));
-        request.allowFileUrls = true;
-        Engine::WebRequest web(std::move(request));
+        Engine::WebRequest web(Engine::HttpGet(Engine::AsUrl(url)));
         web.Send();
         while (!web.IsDone()) co_await Engine::NextFrame();
         if (web.Succeeded()) text = web.Text();

@@ -18,7 +18,7 @@
 #include "engine/text/localisation.h"
 #include "engine/ui/layout.h"
 #include "media/documents/document_behaviour.h"
-#include "media/gallery/picture_files.h"
+#include "media/files/media_files.h"
 #include "navigation/cameras/look_cameras.h"
 #include "ui/widgets/tweens.h"
 
@@ -65,11 +65,9 @@ struct Fetched {
 };
 
 Engine::Task<Fetched> Fetch(std::string url, bool picture) {
-    Engine::HttpRequest request = Engine::HttpGet(MediaFiles::AsUrl(url));
-    request.allowFileUrls = true;
-    auto web = std::make_shared<Engine::WebRequest>(std::move(request),
-                                                    picture ? Engine::WebRequest::Expect::Picture
-                                                            : Engine::WebRequest::Expect::Bytes);
+    auto web = std::make_shared<Engine::WebRequest>(
+        Engine::HttpGet(Engine::AsUrl(url)),
+        picture ? Engine::WebRequest::Expect::Picture : Engine::WebRequest::Expect::Bytes);
     web->Send();
     co_await Engine::Until([web] { return web->IsDone(); });
     Fetched fetched;
@@ -80,11 +78,12 @@ Engine::Task<Fetched> Fetch(std::string url, bool picture) {
     }
     const Engine::DecodedPicture& decoded = web->Picture();
     if (!decoded) co_return fetched;
-    fetched.texture = Engine::MakeAsset<Engine::Texture>(MediaFiles::NameWithoutExtension(url), [&](Engine::Texture& made) {
-        made.SetPixels(decoded.picture);
-        made.mipmaps = false;
-        made.filter = Engine::TextureFilter::Bilinear;
-    });
+    fetched.texture =
+        Engine::MakeAsset<Engine::Texture>(MediaFiles::NameWithoutExtension(url), [&](Engine::Texture& made) {
+            made.SetPixels(decoded.picture);
+            made.mipmaps = false;
+            made.filter = Engine::TextureFilter::Bilinear;
+        });
     co_return fetched;
 }
 
@@ -114,17 +113,18 @@ float Cube360Behaviour::GetIosPlaterformYawOffset(int orientation) {
 
 Engine::MeshRenderer* Cube360Behaviour::Face(std::size_t loadingIndex) const {
     const std::array<const Engine::Handle<Engine::MeshRenderer>*, 6> faces = {&rBack, &rBottom, &rFront,
-                                                                              &rLeft, &rRight, &rTop};
+                                                                              &rLeft, &rRight,  &rTop};
     return faces[loadingIndex]->Get();
 }
 
 void Cube360Behaviour::Init(App360Loader& app) {
     app360 = app;
     const std::array<Engine::Handle<Engine::MeshRenderer>*, 6> faces = {&rBack, &rBottom, &rFront,
-                                                                        &rLeft, &rRight, &rTop};
+                                                                        &rLeft, &rRight,  &rTop};
     for (std::size_t i = 0; i < kFaces.size(); ++i) {
         Engine::SceneObject& face = Engine::Instantiate(
-            Engine::ValueReader::Parse(fmt::format(R"({{"name": "{}"}})", kFaces[i].name), "a panorama face"), &Owner());
+            Engine::ValueReader::Parse(fmt::format(R"({{"name": "{}"}})", kFaces[i].name), "a panorama face"),
+            &Owner());
         face.SetLocalPosition(kFaces[i].position * app.cubeScale);
         face.SetLocalEuler(kFaces[i].euler);
         face.SetLocalScale(Engine::Vec3(app.cubeScale));
@@ -228,8 +228,8 @@ Engine::Routine Cube360Behaviour::LoadRoutine(std::string path, SourceType src, 
     }
 
     if (src == SourceType::PackagedData) {
-        const std::string minimapPath =
-            MediaFiles::Join(viewPath, app.minimapFormat == App360Loader::MinimapFormat::PNG ? "Minimap.png" : "Minimap.jpg");
+        const std::string minimapPath = MediaFiles::Join(
+            viewPath, app.minimapFormat == App360Loader::MinimapFormat::PNG ? "Minimap.png" : "Minimap.jpg");
         std::error_code error;
         if (info && std::filesystem::is_regular_file(minimapPath, error)) {
             const Fetched minimap = co_await Fetch(minimapPath, true);
@@ -271,9 +271,8 @@ Engine::Routine Cube360Behaviour::LoadRoutine(std::string path, SourceType src, 
             wheelShown = true;
         }
         if (src != SourceType::ResourcesFolder) {
-            Engine::HttpRequest request = Engine::HttpGet(MediaFiles::AsUrl(files[i]));
-            request.allowFileUrls = true;
-            requests[i] = std::make_unique<Engine::WebRequest>(std::move(request), Engine::WebRequest::Expect::Picture);
+            requests[i] = std::make_unique<Engine::WebRequest>(Engine::HttpGet(Engine::AsUrl(files[i])),
+                                                               Engine::WebRequest::Expect::Picture);
             requests[i]->Send();
         }
     }
@@ -289,12 +288,13 @@ Engine::Routine Cube360Behaviour::LoadRoutine(std::string path, SourceType src, 
                 while (!web.IsDone()) co_await Engine::NextFrame();
                 const Engine::DecodedPicture& decoded = web.Picture();
                 if (web.Response().Succeeded() && decoded) {
-                    textures[i] = Engine::MakeAsset<Engine::Texture>(std::string(kFaceFiles[i]), [&](Engine::Texture& made) {
-                        made.SetPixels(decoded.picture);
-                        made.mipmaps = false;
-                        made.filter = Engine::TextureFilter::Bilinear;
-                        made.wrap = Engine::TextureWrap::Clamp;
-                    });
+                    textures[i] =
+                        Engine::MakeAsset<Engine::Texture>(std::string(kFaceFiles[i]), [&](Engine::Texture& made) {
+                            made.SetPixels(decoded.picture);
+                            made.mipmaps = false;
+                            made.filter = Engine::TextureFilter::Bilinear;
+                            made.wrap = Engine::TextureWrap::Clamp;
+                        });
                 }
                 requests[i].reset();
             }
@@ -309,7 +309,8 @@ Engine::Routine Cube360Behaviour::LoadRoutine(std::string path, SourceType src, 
     co_await Engine::NextFrame();
     if (wheelShown && app.loadingWheel) {
         Engine::CanvasGroup& wheel = *app.loadingWheel;
-        Morvane::UiAlphaFade::FadeCanvas(wheel, 0, app.loadingWheelFadeTime, [&wheel] { wheel.Owner().SetActive(false); });
+        Morvane::UiAlphaFade::FadeCanvas(wheel, 0, app.loadingWheelFadeTime,
+                                         [&wheel] { wheel.Owner().SetActive(false); });
     }
 
     // Every loaded view takes the markers of the one before away, whether it has markers of its own or not.
@@ -445,15 +446,13 @@ void App360Loader::OnEnable() {
     cubeBack->SetAlpha(0);
     if (variantEnum) defaultEnum = variantEnum->values;
     if (stringVariable) {
-        WhileEnabled(stringVariable->onChanged.Subscribe([this](Morvane::DataType::AMorvaneData&) {
-            SetCurrent360(stringVariable->Value());
-        }));
+        WhileEnabled(stringVariable->onChanged.Subscribe(
+            [this](Morvane::DataType::AMorvaneData&) { SetCurrent360(stringVariable->Value()); }));
         SetCurrent360(stringVariable->Value());
     }
     if (currentVariantVariable) {
-        WhileEnabled(currentVariantVariable->onChanged.Subscribe([this](Morvane::DataType::AMorvaneData&) {
-            SetCurrent360Variant(currentVariantVariable->Value());
-        }));
+        WhileEnabled(currentVariantVariable->onChanged.Subscribe(
+            [this](Morvane::DataType::AMorvaneData&) { SetCurrent360Variant(currentVariantVariable->Value()); }));
         SetCurrent360Variant(currentVariantVariable->Value());
     }
 }
@@ -647,7 +646,8 @@ void App360Loader::ApplyInfoSettings(const std::optional<Info360>& infoSettings)
             fitter->Fit();
         }
         if (minimapLayer) {
-            if (Engine::SceneObject* parent = minimapLayer->Owner().Parent()) parent->SetActive(!settings.layer.empty());
+            if (Engine::SceneObject* parent = minimapLayer->Owner().Parent())
+                parent->SetActive(!settings.layer.empty());
             if (!settings.layer.empty()) minimapLayer->SetText(localisation.Translate(settings.layer));
         }
     }

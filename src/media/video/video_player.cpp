@@ -4,8 +4,9 @@
 #include "engine/core/loop/time.h"
 #include "engine/core/types/value_io.h"
 #include "engine/io/folders.h"
+#include "engine/io/http_client.h"
 #include "foundation/helpers/helpers.h"
-#include "media/gallery/picture_files.h"
+#include "media/files/media_files.h"
 
 namespace Morvane::Video {
 
@@ -87,7 +88,7 @@ Engine::FullScreenVideo& MorvaneVideoPlayer::FullScreenPlayer() {
 }
 
 void MorvaneVideoPlayer::SetClip(const std::string& clipUrl) {
-    const std::string url = MediaFiles::AsUrl(clipUrl);
+    const std::string url = Engine::AsUrl(clipUrl);
     Engine::Log::Info("Video Path : {}", url);
     failed = false;
     if (!player) return;
@@ -266,7 +267,8 @@ void MorvaneVideoPlayerUiController::OnEnable() {
     controls.richTotalTimeText = richTotalTimeText;
     controls.timeFormat = timeFormat;
     controls.Attach();
-    if (playToggle) WhileEnabled(playToggle->onValueChanged.Subscribe([this](bool on) { OnPlayToggleValueChanged(on); }));
+    if (playToggle)
+        WhileEnabled(playToggle->onValueChanged.Subscribe([this](bool on) { OnPlayToggleValueChanged(on); }));
     RestartRoutine(currentUiRoutine, RefreshUiRoutine());
 }
 

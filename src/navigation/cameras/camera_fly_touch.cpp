@@ -102,15 +102,6 @@ void CameraFlyTouch::PickStartPoint() {
     }
 }
 
-SceneObject& CameraFlyTouch::PlainMarker() {
-    // A small ball that only shows: it must not stop the camera that flies toward it.
-    SceneObject& marker = SceneObject::Create("Start point");
-    marker.Add<MeshFilter>().mesh = LoadAsset<Mesh>("shapes/Sphere");
-    marker.Add<MeshRenderer>();
-    marker.SetLocalScale(Vec3(0.3f));
-    return marker;
-}
-
 void CameraFlyTouch::TransformStarted() {
     touchNumber = static_cast<int>(gesture->ActivePointers().size());
     PickStartPoint();

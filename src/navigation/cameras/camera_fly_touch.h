@@ -64,7 +64,6 @@ private:
     };
     GroundPoint GroundAt(Engine::Vec2 viewportPoint) const;
     void PickStartPoint();
-    Engine::SceneObject& PlainMarker();
     void Orbit(Engine::Vec3 pivot, float dx, float dy);
     void Move(Engine::Vec3 delta);
     float FingerDirectionDot() const;

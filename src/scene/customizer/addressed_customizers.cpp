@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ascii.h"
 #include "engine/core/log.h"
 #include "engine/core/loop/time.h"
 #include "engine/text/culture.h"
@@ -24,10 +25,8 @@ const Engine::Json* Member(const Engine::Json& node, const char* key) {
 }
 
 std::string LanguageWithoutRegion() {
-    std::string code = Engine::Service<Engine::Localisation>().CurrentLanguage();
-    code = code.substr(0, code.find_first_of("-_"));
-    std::ranges::transform(code, code.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return code;
+    const std::string code = Engine::Service<Engine::Localisation>().CurrentLanguage();
+    return Engine::AsciiLower(code.substr(0, code.find_first_of("-_")));
 }
 
 Engine::Color TintOf(const Engine::Json* tint) {
@@ -185,8 +184,8 @@ Engine::Task<> AddressedCustomizerBase::UpdateInfoListAsync(std::stop_token) {
         Engine::Log::Warning("[AddressedAssetCustomizer] address '{}' results.Count == 0!", Joined(keys));
     } else {
         std::vector<std::unique_ptr<AdressedCustomAssetInfo>> items;
-        for (const auto& text : co_await Engine::Catalog::LoadAll<Engine::TextAsset>(
-                 keys, Engine::Catalog::Merge::Intersection)) {
+        for (const auto& text :
+             co_await Engine::Catalog::LoadAll<Engine::TextAsset>(keys, Engine::Catalog::Merge::Intersection)) {
             Engine::Json node = Engine::Json::parse(text->text, nullptr, false);
             if (!node.is_object()) {
                 Engine::Log::Warning("The customizer item \"{}\" is no JSON object; it is left out.", text->Name());
@@ -195,7 +194,8 @@ Engine::Task<> AddressedCustomizerBase::UpdateInfoListAsync(std::stop_token) {
             items.push_back(std::make_unique<AdressedCustomAssetInfo>(std::move(node)));
         }
         const Engine::Culture root = Engine::Culture::Invariant();
-        std::ranges::stable_sort(items, [&](const auto& a, const auto& b) { return root.Compare(a->Path(), b->Path()) < 0; });
+        std::ranges::stable_sort(items,
+                                 [&](const auto& a, const auto& b) { return root.Compare(a->Path(), b->Path()) < 0; });
         assetInfos = std::move(items);
     }
     _isReady = true;
@@ -336,7 +336,8 @@ Engine::Task<> AddressedSceneObjectCustomizerController::ProcessTarget(Engine::A
 // Material kind
 
 void AddressedMaterialCustomizerController::Describe(Engine::TypeBuilder<AddressedMaterialCustomizerController>& type) {
-    type.Base<AddressedCustomizerBase>().Field("targetMaterial", &AddressedMaterialCustomizerController::targetMaterial);
+    type.Base<AddressedCustomizerBase>().Field("targetMaterial",
+                                               &AddressedMaterialCustomizerController::targetMaterial);
 }
 
 void AddressedMaterialCustomizerController::SetTargetMaterial(Engine::Asset<Engine::Material> material) {

@@ -65,24 +65,14 @@ void SnapshotActivator::OnDisable() {
 void UXHandle::Describe(Engine::TypeBuilder<UXHandle>& type) {
     type.Field("InstructionalUI", &UXHandle::InstructionalUI)
         .Field("Goal", &UXHandle::Goal)
-        .Field("_state", &UXHandle::_state)
-        .Field("onEventChange", &UXHandle::onEventChange)
-        .Field("onEventChangeInverted", &UXHandle::onEventChangeInverted)
-        .Field("onEventChangeTrue", &UXHandle::onEventChangeTrue)
-        .Field("onEventChangeFalse", &UXHandle::onEventChangeFalse);
+        .Field("_state", &UXHandle::_state);
+    Events::DescribeStateEvents(type);
 }
 
 void UXHandle::SetState(bool value) {
     if (value == _state) return;
     _state = value;
     Dispatch(value);
-}
-
-void UXHandle::Dispatch(bool s) {
-    onEventChange.Raise(s);
-    onEventChangeInverted.Raise(!s);
-    if (s) onEventChangeTrue.Raise();
-    else onEventChangeFalse.Raise();
 }
 
 }  // namespace Morvane

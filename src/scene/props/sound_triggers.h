@@ -3,6 +3,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/media/audio_source.h"
 #include "engine/physics/physics.h"
+#include "foundation/data/events.h"
 #include "foundation/helpers/helpers.h"
 
 namespace Morvane {
@@ -73,7 +74,7 @@ struct UIManager {
 };
 
 /// The state of one step of the AR placement instructions, with the events that a change raises.
-struct UXHandle {
+struct UXHandle : Events::StateEvents {
     static void Describe(Engine::TypeBuilder<UXHandle>& type);
 
     UXHandle() = default;
@@ -82,15 +83,10 @@ struct UXHandle {
     UIManager::InstructionUI InstructionalUI = UIManager::InstructionUI::None;
     UIManager::InstructionGoals Goal = UIManager::InstructionGoals::None;
     bool _state = false;
-    Engine::DesignerEvent<bool> onEventChange;
-    Engine::DesignerEvent<bool> onEventChangeInverted;
-    Engine::DesignerEvent<> onEventChangeTrue;
-    Engine::DesignerEvent<> onEventChangeFalse;
 
     bool State() const { return _state; }
     /// Raises the events only when the value changes.
     void SetState(bool value);
-    void Dispatch(bool s);
 };
 
 }  // namespace Morvane

@@ -55,12 +55,8 @@ void BillboardRendererBehaviour::Face() {
 }
 
 void CameraHidingBillboard::Describe(Engine::TypeBuilder<CameraHidingBillboard>& type) {
-    type.Field("frontAxis", &CameraHidingBillboard::frontAxis)
-        .Field("onEventChange", &CameraHidingBillboard::onEventChange)
-        .Field("onEventChangeInverted", &CameraHidingBillboard::onEventChangeInverted)
-        .Field("onEventChangeTrue", &CameraHidingBillboard::onEventChangeTrue)
-        .Field("onEventChangeFalse", &CameraHidingBillboard::onEventChangeFalse)
-        .Property("State", &CameraHidingBillboard::State, &CameraHidingBillboard::SetState);
+    type.Field("frontAxis", &CameraHidingBillboard::frontAxis);
+    Events::DescribeStateEvents(type).Property("State", &CameraHidingBillboard::State, &CameraHidingBillboard::SetState);
 }
 
 void CameraHidingBillboard::SetState(bool value) {
@@ -77,16 +73,6 @@ void CameraHidingBillboard::UpdateFunction(bool force) {
     if (force || facing != _state) {
         _state = facing;
         Dispatch(facing);
-    }
-}
-
-void CameraHidingBillboard::Dispatch(bool s) {
-    onEventChange.Raise(s);
-    onEventChangeInverted.Raise(!s);
-    if (s) {
-        onEventChangeTrue.Raise();
-    } else {
-        onEventChangeFalse.Raise();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/render/components/camera.h"
+#include "foundation/data/events.h"
 #include "foundation/helpers/int_vectors.h"
 #include "foundation/ranges/range.h"
 
@@ -34,20 +35,15 @@ private:
 
 /// Tells whether the camera sees the front of its object, so that a sign can hide when seen from behind. The
 /// events fire once when enabled and then at each change.
-class CameraHidingBillboard : public Engine::Behaviour {
+class CameraHidingBillboard : public Engine::Behaviour, public Events::StateEvents {
 public:
     static void Describe(Engine::TypeBuilder<CameraHidingBillboard>& type);
 
     VornTools::AxisVector3 frontAxis;
-    Engine::DesignerEvent<bool> onEventChange;
-    Engine::DesignerEvent<bool> onEventChangeInverted;
-    Engine::DesignerEvent<> onEventChangeTrue;
-    Engine::DesignerEvent<> onEventChangeFalse;
 
     bool State() const { return _state; }
     void SetState(bool value);
     void UpdateFunction(bool force);
-    void Dispatch(bool s);
 
 private:
     void OnEnable() override { UpdateFunction(true); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ascii.h"
 #include "engine/core/log.h"
 #include "engine/core/loop/time.h"
 #include "engine/core/maths/scalars.h"
@@ -12,9 +13,7 @@ namespace Morvane::Visual {
 namespace {
 
 bool IsStandard(const Engine::Material& material) {
-    std::string name = material.ShaderName();
-    std::ranges::transform(name, name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return name.find("standard") != std::string::npos;
+    return Engine::AsciiLower(material.ShaderName()).find("standard") != std::string::npos;
 }
 
 int ModeOf(const Engine::Material& material) {
@@ -264,7 +263,8 @@ void FadeObject::Buildlist() {
     if (targets.empty()) roots.push_back(&Owner());
     renderers = RenderersUnder(roots);
     for (const auto& handle : renderers) {
-        const bool known = std::ranges::any_of(originalMaterials, [&](const auto& entry) { return entry.first == handle; });
+        const bool known =
+            std::ranges::any_of(originalMaterials, [&](const auto& entry) { return entry.first == handle; });
         if (!known) originalMaterials.emplace_back(handle, handle->SharedMaterials());
         for (const auto& material : handle->Materials()) {
             if (!IsStandard(*material)) continue;
@@ -339,12 +339,14 @@ Engine::Routine FadeObject::SetAlphaRoutine(float alphaValue, float transitionTi
 }
 
 bool FadeObject::Counts(const Engine::Collider& collider) const {
-    return colliderTagList.empty() || std::ranges::find(colliderTagList, collider.Owner().Tag()) != colliderTagList.end();
+    return colliderTagList.empty() ||
+           std::ranges::find(colliderTagList, collider.Owner().Tag()) != colliderTagList.end();
 }
 
 void FadeObject::AddSceneObject(Engine::SceneObject& object) {
     auto entry = std::ranges::find_if(insideMap, [&](const auto& e) { return e.first.Get() == &object; });
-    if (entry == insideMap.end()) entry = insideMap.insert(insideMap.end(), {Engine::Handle<Engine::SceneObject>(&object), 0});
+    if (entry == insideMap.end())
+        entry = insideMap.insert(insideMap.end(), {Engine::Handle<Engine::SceneObject>(&object), 0});
     ++entry->second;
     SetState(true);
 }

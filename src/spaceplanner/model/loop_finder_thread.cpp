@@ -7,13 +7,8 @@ namespace Morvane::SpacePlanner {
 SpacePlannerScene::LoopFinderThread::LoopFinderThread(const std::shared_ptr<SpacePlannerScene>& plan)
     : mScene(plan), graph(plan->MakeGraph(&liveVertices)) {}
 
-void SpacePlannerScene::LoopFinderThread::Abort() {
-    stopping.request_stop();
-    Thread::Abort();
-}
-
 void SpacePlannerScene::LoopFinderThread::ThreadFunction() {
-    const std::stop_token stop = stopping.get_token();
+    const std::stop_token stop = StopToken();
     FixedShell shell = FindFixedShell(graph, stop);
     if (stop.stop_requested()) return;
     std::vector<IndexLoop> rooms = FindRoomLoops(graph, stop);

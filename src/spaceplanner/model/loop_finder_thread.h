@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <stop_token>
 #include <vector>
 
 #include "foundation/services/thread_job.h"
@@ -11,11 +10,10 @@ namespace Morvane::SpacePlanner {
 
 /// Room detection as a worker job. It copies the plan's walls when it is made and works only on that copy; the
 /// rooms and the fixed shell it finds are applied to the plan on the main thread, and only to a plan still there.
+/// Aborting it, or the end of the run, stops the search where it stands.
 class SpacePlannerScene::LoopFinderThread : public VornTools::Thread {
 public:
     explicit LoopFinderThread(const std::shared_ptr<SpacePlannerScene>& plan);
-
-    void Abort() override;
 
     std::weak_ptr<SpacePlannerScene> mScene;
     std::vector<IndexLoop> result;  ///< Room loops, as indexes of the copy's vertices.
@@ -28,7 +26,6 @@ protected:
 private:
     std::vector<std::weak_ptr<SpacePlannerVertice>> liveVertices;  ///< Filled with the copy, so declared before it.
     PlanGraph graph;
-    std::stop_source stopping;
 };
 
 }  // namespace Morvane::SpacePlanner

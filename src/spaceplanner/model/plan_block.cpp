@@ -237,20 +237,7 @@ bool SpacePlannerBlock::IsEqual(const SpacePlannerBlock& other) const {
 
 bool SpacePlannerBlock::IsInside(Vec2 point) const {
     const auto v = Positions();
-    const std::size_t n = v.size();
-    if (n == 0) return false;
-    int count = 0;
-    Vec2 p1 = v[0];
-    for (std::size_t i = 1; i <= n; ++i) {
-        const Vec2 p2 = v[i % n];
-        if (point.y > std::min(p1.y, p2.y) && point.y <= std::max(p1.y, p2.y) && point.x <= std::max(p1.x, p2.x) &&
-            p1.y != p2.y) {
-            const float crossing = (point.y - p1.y) * (p2.x - p1.x) / (p2.y - p1.y) + p1.x;
-            if (p1.x == p2.x || point.x <= crossing) ++count;
-        }
-        p1 = p2;
-    }
-    return count % 2 == 1;
+    return Outline::Contains(v.size(), [&](std::size_t i) { return v[i]; }, point);
 }
 
 bool SpacePlannerBlock::IsInside(const SpacePlannerVertice& vertex, bool includeBorders) const {
@@ -281,12 +268,9 @@ bool SpacePlannerBlock::IsTouching(const SpacePlannerBlock& other) const {
 }
 
 float SpacePlannerBlock::RawArea() const {
-    if (!isLooping || verticeList.empty()) return 0;
+    if (!isLooping) return 0;
     const auto v = Positions();
-    const std::size_t n = v.size();
-    float sum = 0;
-    for (std::size_t i = 0; i < n; ++i) sum += Cross(v[(i + n - 1) % n], v[i]);
-    return 0.5f * sum;
+    return Outline::RawArea(v.size(), [&](std::size_t i) { return v[i]; });
 }
 
 Vec2 SpacePlannerBlock::MeanPosition() const {
@@ -296,21 +280,9 @@ Vec2 SpacePlannerBlock::MeanPosition() const {
 }
 
 Vec2 SpacePlannerBlock::Centroid() const {
-    const float area = RawArea();
-    if (!isLooping || area == 0) return MeanPosition();
+    if (!isLooping) return MeanPosition();
     const auto v = Positions();
-    const std::size_t n = v.size();
-    double cx = 0;
-    double cy = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Vec2 a = v[i];
-        const Vec2 b = v[(i + 1) % n];
-        const float f = a.x * b.y - b.x * a.y;
-        cx += (a.x + b.x) * f;
-        cy += (a.y + b.y) * f;
-    }
-    const float factor = 1.0f / (6.0f * area);
-    return {static_cast<float>(cx * factor), static_cast<float>(cy * factor)};
+    return Outline::Centroid(v.size(), [&](std::size_t i) { return v[i]; });
 }
 
 float SpacePlannerBlock::Lenght() const {

@@ -20,6 +20,10 @@ std::uint64_t PairKey(int a, int b) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
 }
 
+auto CornersOf(const PlanGraph& graph, const IndexLoop& loop) {
+    return [&](std::size_t i) { return graph.positions[loop[i]]; };
+}
+
 struct Box {
     Vec2 min{INFINITY, INFINITY};
     Vec2 max{-INFINITY, -INFINITY};
@@ -335,52 +339,15 @@ std::vector<int> OrderedNeighbours360(const PlanGraph& graph, int vertex, Vec2 d
 }
 
 float LoopRawArea(const PlanGraph& graph, const IndexLoop& loop) {
-    const std::size_t n = loop.size();
-    if (n < 3) return 0;
-    float sum = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Vec2 a = graph.positions[loop[(i + n - 1) % n]];
-        const Vec2 b = graph.positions[loop[i]];
-        sum += a.x * b.y - a.y * b.x;
-    }
-    return 0.5f * sum;
+    return Outline::RawArea(loop.size(), CornersOf(graph, loop));
 }
 
 Vec2 LoopCentroid(const PlanGraph& graph, const IndexLoop& loop) {
-    const std::size_t n = loop.size();
-    Vec2 mean{0, 0};
-    for (int v : loop) mean += graph.positions[v];
-    if (n > 0) mean *= 1.0f / static_cast<float>(n);
-    const float area = LoopRawArea(graph, loop);
-    if (area == 0) return mean;
-    double cx = 0;
-    double cy = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Vec2 a = graph.positions[loop[i]];
-        const Vec2 b = graph.positions[loop[(i + 1) % n]];
-        const float f = a.x * b.y - b.x * a.y;
-        cx += (a.x + b.x) * f;
-        cy += (a.y + b.y) * f;
-    }
-    const float factor = 1.0f / (6.0f * area);
-    return {static_cast<float>(cx * factor), static_cast<float>(cy * factor)};
+    return Outline::Centroid(loop.size(), CornersOf(graph, loop));
 }
 
 bool LoopContains(const PlanGraph& graph, const IndexLoop& loop, Vec2 point) {
-    const std::size_t n = loop.size();
-    if (n == 0) return false;
-    int count = 0;
-    Vec2 p1 = graph.positions[loop[0]];
-    for (std::size_t i = 1; i <= n; ++i) {
-        const Vec2 p2 = graph.positions[loop[i % n]];
-        if (point.y > std::min(p1.y, p2.y) && point.y <= std::max(p1.y, p2.y) && point.x <= std::max(p1.x, p2.x) &&
-            p1.y != p2.y) {
-            const float crossing = (point.y - p1.y) * (p2.x - p1.x) / (p2.y - p1.y) + p1.x;
-            if (p1.x == p2.x || point.x <= crossing) ++count;
-        }
-        p1 = p2;
-    }
-    return count % 2 == 1;
+    return Outline::Contains(loop.size(), CornersOf(graph, loop), point);
 }
 
 bool LoopsEqual(const IndexLoop& a, const IndexLoop& b) {

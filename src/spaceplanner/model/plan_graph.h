@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <stop_token>
 #include <vector>
 
@@ -30,11 +32,67 @@ struct PlanGraph {
 /// A closed or open chain of vertex indexes in walk order; the wall from the last back to the first is implied.
 using IndexLoop = std::vector<int>;
 
-/// Signed shoelace area: positive counter-clockwise (x right, y up), 0 for fewer than three vertices.
-float LoopRawArea(const PlanGraph& graph, const IndexLoop& loop);
+/// The outline rules that rooms and room detection share. An outline is `count` corners in walk order, corner i at
+/// `corner(i)`, the side from the last back to the first implied.
+namespace Outline {
+
+/// Signed shoelace area: positive counter-clockwise (x right, y up), 0 for fewer than three corners.
+template <class Corner>
+float RawArea(std::size_t count, const Corner& corner) {
+    if (count < 3) return 0;
+    float sum = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Engine::Vec2 a = corner((i + count - 1) % count);
+        const Engine::Vec2 b = corner(i);
+        sum += a.x * b.y - a.y * b.x;
+    }
+    return 0.5f * sum;
+}
+
 /// Area centroid, or the mean position when the area is 0.
-Engine::Vec2 LoopCentroid(const PlanGraph& graph, const IndexLoop& loop);
+template <class Corner>
+Engine::Vec2 Centroid(std::size_t count, const Corner& corner) {
+    Engine::Vec2 mean{0, 0};
+    for (std::size_t i = 0; i < count; ++i) mean += corner(i);
+    if (count > 0) mean *= 1.0f / static_cast<float>(count);
+    const float area = RawArea(count, corner);
+    if (area == 0) return mean;
+    double cx = 0;
+    double cy = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Engine::Vec2 a = corner(i);
+        const Engine::Vec2 b = corner((i + 1) % count);
+        const float f = a.x * b.y - b.x * a.y;
+        cx += (a.x + b.x) * f;
+        cy += (a.y + b.y) * f;
+    }
+    const float factor = 1.0f / (6.0f * area);
+    return {static_cast<float>(cx * factor), static_cast<float>(cy * factor)};
+}
+
 /// Even-odd crossing test over the closed outline; points on it count as the rules of the crossing test decide.
+template <class Corner>
+bool Contains(std::size_t count, const Corner& corner, Engine::Vec2 point) {
+    if (count == 0) return false;
+    int crossings = 0;
+    Engine::Vec2 p1 = corner(0);
+    for (std::size_t i = 1; i <= count; ++i) {
+        const Engine::Vec2 p2 = corner(i % count);
+        if (point.y > std::min(p1.y, p2.y) && point.y <= std::max(p1.y, p2.y) && point.x <= std::max(p1.x, p2.x) &&
+            p1.y != p2.y) {
+            const float crossing = (point.y - p1.y) * (p2.x - p1.x) / (p2.y - p1.y) + p1.x;
+            if (p1.x == p2.x || point.x <= crossing) ++crossings;
+        }
+        p1 = p2;
+    }
+    return crossings % 2 == 1;
+}
+
+}  // namespace Outline
+
+/// The outline rules over a loop of the graph's vertices.
+float LoopRawArea(const PlanGraph& graph, const IndexLoop& loop);
+Engine::Vec2 LoopCentroid(const PlanGraph& graph, const IndexLoop& loop);
 bool LoopContains(const PlanGraph& graph, const IndexLoop& loop, Engine::Vec2 point);
 /// Same vertex count and the same cyclic sequence, read either way round.
 bool LoopsEqual(const IndexLoop& a, const IndexLoop& b);

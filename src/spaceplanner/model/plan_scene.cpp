@@ -384,13 +384,8 @@ bool JoinsTo(const SpacePlannerVertice& from, const SpacePlannerVertice* to, boo
     return std::any_of(around.begin(), around.end(), [&](const auto& v) { return v.get() == to; });
 }
 
-PlanGraph PointsOf(const SpacePlannerLoopData& loop, IndexLoop& indexes) {
-    PlanGraph graph;
-    for (const auto& v : loop.verticeList) {
-        indexes.push_back(graph.VertexCount());
-        graph.positions.push_back(v->position);
-    }
-    return graph;
+auto CornersOf(const SpacePlannerLoopData& loop) {
+    return [&](std::size_t i) { return loop.verticeList[i]->position; };
 }
 
 std::vector<const SpacePlannerVertice*> Corners(const SpacePlannerLoopData& loop) {
@@ -439,9 +434,7 @@ bool SpacePlannerLoopData::IsEqual(const SpacePlannerBlock& room) const {
 }
 
 bool SpacePlannerLoopData::IsInside(Vec2 point) const {
-    IndexLoop indexes;
-    const PlanGraph graph = PointsOf(*this, indexes);
-    return LoopContains(graph, indexes, point);
+    return Outline::Contains(verticeList.size(), CornersOf(*this), point);
 }
 
 bool SpacePlannerLoopData::IsInside(const SpacePlannerVertice& vertex, bool includeBorders) const {
@@ -471,9 +464,7 @@ bool SpacePlannerLoopData::IsTouching(const SpacePlannerLoopData& other) const {
 
 float SpacePlannerLoopData::RawArea() const {
     if (!isLooping) return 0;
-    IndexLoop indexes;
-    const PlanGraph graph = PointsOf(*this, indexes);
-    return LoopRawArea(graph, indexes);
+    return Outline::RawArea(verticeList.size(), CornersOf(*this));
 }
 
 float SpacePlannerLoopData::Lenght() const {
@@ -491,9 +482,7 @@ Vec2 SpacePlannerLoopData::MeanPosition() const {
 
 Vec2 SpacePlannerLoopData::Centroid() const {
     if (!isLooping) return MeanPosition();
-    IndexLoop indexes;
-    const PlanGraph graph = PointsOf(*this, indexes);
-    return LoopCentroid(graph, indexes);
+    return Outline::Centroid(verticeList.size(), CornersOf(*this));
 }
 
 std::string SpacePlannerLoopData::ToString() const {

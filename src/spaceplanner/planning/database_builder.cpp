@@ -144,13 +144,17 @@ void SpacePlannerDataBaseBuilder::CleanUp() {
 Engine::Routine SpacePlannerDataBaseBuilder::BuildDatabaseRoutine() {
     using Kind = InfoNotificationSingleton::NotificationType;
     cleaned = false;
-    for (const char* text : {"Negative path : 0", "Positive path : 0", "Remaining path : 0", "Total path : 0"})
-        notices.push_back(PlannerNotice(text, Kind::WaitNotification, false).value_or(InfoNotifHandle{}));
-    notices.push_back(PlannerNotice("Compute : 0%", Kind::ProgressbarNotification, false).value_or(InfoNotifHandle{}));
+    for (const auto& [term, text] : {std::pair{"Planning/COUNT_NEGATIVE", "Negative path : "}, {"Planning/COUNT_POSITIVE", "Positive path : "},
+                                     {"Planning/COUNT_REMAINING", "Remaining path : "}, {"Planning/COUNT_TOTAL", "Total path : "}})
+        notices.push_back(PlannerNotice(PlannerText(term, text) + "0", Kind::WaitNotification, false).value_or(InfoNotifHandle{}));
+    notices.push_back(PlannerNotice(PlannerText("Planning/COUNT_STARTING", "Compute : 0%"), Kind::ProgressbarNotification, false)
+                          .value_or(InfoNotifHandle{}));
     notices.back().SetProgress(0);
     *stopThread = false;
-    dialog = InfoDialogSingleton::ShowDialog("Computing", "Computing Database, this might take a while, please wait.",
-                                             [stop = stopThread](const std::string&) { *stop = true; }, {"Cancel"});
+    dialog = InfoDialogSingleton::ShowDialog(PlannerText("Planning/COUNT_TITLE", "Computing"),
+                                             PlannerText("Planning/COUNT_TEXT", "Computing Database, this might take a while, please wait."),
+                                             [stop = stopThread](const std::string&) { *stop = true; },
+                                             {PlannerText("Planning/COUNT_CANCEL", "Cancel")});
     co_await Engine::NextFrame();
 
     const auto hosts = Engine::FindAllInScenes<SpacePlanner::SpacePlannerSceneBehaviour>();
@@ -182,19 +186,23 @@ Engine::Routine SpacePlannerDataBaseBuilder::BuildDatabaseRoutine() {
     auto& job = *plannerDataBaseBuilderThread;
     job.Start();
     const Engine::BigInteger total = job.TotalPath();
-    notices[3].SetText("total Path : " + total.ToString());
+    notices[3].SetText(PlannerText("Planning/COUNT_TOTAL", "total Path : ") + total.ToString());
     const double start = Engine::Time::Real();
     Engine::BigInteger speed = 0, last = 0;
     while (!job.Update() && !*stopThread) {
         const Engine::BigInteger negative = job.NegativePath(), positive = job.PositivePath();
-        notices[0].SetText("Negative Path : " + negative.ToString());
-        notices[1].SetText("Positive Path : " + positive.ToString());
+        notices[0].SetText(PlannerText("Planning/COUNT_NEGATIVE", "Negative Path : ") + negative.ToString());
+        notices[1].SetText(PlannerText("Planning/COUNT_POSITIVE", "Positive Path : ") + positive.ToString());
         const Engine::BigInteger done = negative + positive;
         const Engine::BigInteger percent = done * Engine::BigInteger(100) / total;
         speed = (done - last + speed) / Engine::BigInteger(2);
         last = done;
-        if (!speed.IsZero()) notices[2].SetText((total - done).ToString() + "  -- ETA : " + ConvertToTime((total - done) / speed));
-        notices[4].SetText(FormatDuration(std::chrono::duration<double>(std::max(0.0, Engine::Time::Real() - start))));
+        if (!speed.IsZero()) {
+            notices[2].SetText(PlannerText("Planning/COUNT_ETA", "{LEFT}  -- ETA : {TIME}",
+                                           {{"{LEFT}", (total - done).ToString()}, {"{TIME}", ConvertToTime((total - done) / speed)}}));
+        }
+        notices[4].SetText(PlannerText("Planning/COUNT_ELAPSED", "{TIME}",
+                                       {{"{TIME}", FormatDuration(std::chrono::duration<double>(std::max(0.0, Engine::Time::Real() - start)))}}));
         notices[4].SetProgress(static_cast<float>(percent.ToInt64()) / 100.0f);
         // The figures once a second; the cancel request and the end of the job at every frame.
         const double next = Engine::Time::Now() + 1;

@@ -5,7 +5,9 @@
 #include <numeric>
 
 #include "engine/solver/constraint_model.h"
+#include "engine/text/localisation.h"
 #include "engine/text/numbers.h"
+#include "engine/text/strings.h"
 #include "spaceplanner/model/plan_scene.h"
 #include "spaceplanner/planning/seeded_order.h"
 #include "spaceplanner/planning/space_factory.h"
@@ -18,7 +20,8 @@ int Floor(float value) {
 }
 
 std::string Estimate(int low, int high) {
-    return "L'estimation de votre espace est entre " + std::to_string(low) + " et " + std::to_string(high) + " collaboteurs.";
+    return PlannerText("Planning/ESTIMATE", "L'estimation de votre espace est entre {LOW} et {HIGH} collaboteurs.",
+                       {{"{LOW}", std::to_string(low)}, {"{HIGH}", std::to_string(high)}});
 }
 
 class FirstAnalysisJob : public VornTools::Thread {
@@ -248,6 +251,8 @@ void SpacePlannerAnalysis::RefreshSummary() {
         return;
     }
     std::string text = spaceSummaryModel ? spaceSummaryModel->text : std::string();
+    // The template may instead name a term that holds it in each language.
+    if (auto term = Engine::Service<Engine::Localisation>().Find(Engine::Trim(text))) text = std::move(*term);
     const auto& o = *mOptimizationOutput;
     const std::vector<std::pair<std::string, int>> values{{"{{NB_COL}}", o.NB_Col},     {"{{NB_BUR_1}}", o.NB_BUR_1}, {"{{NB_BUR_2}}", o.NB_BUR_2},
                                                           {"{{NB_BUR_3}}", o.NB_BUR_3}, {"{{NB_OPS_3}}", o.NB_OPS_3}, {"{{NB_OPS_4}}", o.NB_OPS_4},

@@ -6,12 +6,20 @@
 #include "engine/core/loop/time.h"
 #include "engine/core/scene/world.h"
 #include "engine/text/localisation.h"
+#include "engine/text/strings.h"
 #include "ui/dialogs/info_dialog.h"
 
 namespace Morvane::SpacePlanning {
 
 std::string PlannerText(std::string_view term, std::string_view fallback) {
     return Engine::Service<Engine::Localisation>().Find(term).value_or(std::string(fallback));
+}
+
+std::string PlannerText(std::string_view term, std::string_view fallback,
+                        std::initializer_list<std::pair<std::string_view, std::string>> values) {
+    std::string text = PlannerText(term, fallback);
+    for (const auto& [mark, value] : values) text = Engine::ReplaceAll(text, mark, value);
+    return text;
 }
 
 std::optional<InfoNotifHandle> PlannerNotice(const std::string& text, InfoNotificationSingleton::NotificationType kind,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/scene/scenes.h"
+#include "ui/dialogs/info_notification.h"
 #include "ui/dialogs/text_slot.h"
 #include "ui/widgets/tweens.h"
 
@@ -12,6 +14,8 @@ using namespace Engine;
 namespace {
 const std::string kNothing;
 const std::vector<std::string> kNoButtons;
+constexpr float kBesideGap = 24;     ///< Between the panel and the notifications, in canvas units.
+constexpr float kBesideMargin = 24;  ///< Kept free at both sides of the pair.
 }  // namespace
 
 // The handle
@@ -159,6 +163,64 @@ void InfoDialogSingleton::ShowNext() {
     if (dialogCanvas) UiAlphaFade::FadeAlpha(dialogCanvas->Owner(), dialogCanvas->Alpha(), 1, dialogFadeTime);
 }
 
+void InfoDialogSingleton::OnUpdate() {
+    // Notifications come and go under a shown dialog, and the canvases are laid out a frame after they appear.
+    if (currentDisplayedWindow && !closing) {
+        StandBesideNotices(std::ranges::any_of(InfoNotifItem::ItemList(), [](const InfoNotifItem* item) { return item->Visible(); }));
+    }
+}
+
+void InfoDialogSingleton::StandBesideNotices(bool notices) {
+    if (!notices && !besideNotices) return;
+    if (!noticeStack) {
+        const auto services = FindAllInScenes<InfoNotificationSingleton>();
+        if (!services.empty() && services.front()->parentLayoutGroup) {
+            noticeStack = services.front()->parentLayoutGroup->Get<UiRect>();
+            if (services.front()->canvasSceneObject) noticeCanvas = services.front()->canvasSceneObject->Get<Canvas>();
+        }
+    }
+    UiRect* panel = dialogCanvas ? dialogCanvas->Owner().Get<UiRect>() : nullptr;
+    UiRect* stack = noticeStack.Get();
+    UiRect* screen = panel ? panel->ParentRect() : nullptr;
+    const Canvas* own = canvasSceneObject ? canvasSceneObject->Get<Canvas>() : nullptr;
+    if (!panel || !stack || !screen || !noticeCanvas || !own) return;
+    if (!notices) {
+        panel->SetAnchoredPosition(panelHome);
+        stack->SetAnchoredPosition(stackHome);
+        noticeCanvas->sortingOrder = noticeOrder;
+        besideNotices = false;
+        return;
+    }
+    if (!besideNotices) {
+        panelHome = panel->AnchoredPosition();
+        stackHome = stack->AnchoredPosition();
+        noticeOrder = noticeCanvas->sortingOrder;
+        // Over the dimmed background, now that the panel keeps clear of them.
+        noticeCanvas->sortingOrder = std::max(noticeOrder, own->sortingOrder + 1);
+        besideNotices = true;
+    }
+    const float panelWidth = panel->Size().x, stackWidth = stack->Size().x;
+    if (panelWidth + kBesideGap + stackWidth + 2 * kBesideMargin <= screen->Size().x) {
+        panel->SetAnchoredPosition(panelHome - Vec2((kBesideGap + stackWidth) / 2, 0));
+        stack->SetAnchoredPosition(stackHome + Vec2((kBesideGap + panelWidth) / 2, 0));
+        return;
+    }
+    // Too narrow for both side by side: the panel rises above the stack, as far as the screen lets it.
+    stack->SetAnchoredPosition(stackHome);
+    const auto top = [](const UiRect& rect) {
+        return std::ranges::max(rect.WorldCorners(), {}, [](const Vec3& corner) { return corner.y; }).y;
+    };
+    const auto bottom = [](const UiRect& rect) {
+        return std::ranges::min(rect.WorldCorners(), {}, [](const Vec3& corner) { return corner.y; }).y;
+    };
+    const float unit = (top(*panel) - bottom(*panel)) / std::max(panel->Size().y, 1.0f);  // screen pixels per canvas unit
+    if (!(unit > 0)) return;
+    const float raised = panel->AnchoredPosition().y - panelHome.y;
+    const float need = (top(*stack) + kBesideGap * unit - bottom(*panel)) / unit + raised;
+    const float room = (top(*screen) - top(*panel)) / unit + raised - kBesideMargin;
+    panel->SetAnchoredPosition(panelHome + Vec2(0, std::clamp(need, 0.0f, std::max(room, 0.0f))));
+}
+
 void InfoDialogSingleton::OnCurrentDialogBtnClicked(const std::string& btnName) {
     // A second tap during the fade-out would run the callback twice.
     if (!currentDisplayedWindow || closing) return;
@@ -184,6 +246,7 @@ void InfoDialogSingleton::OnDialogWindowClosed() {
     }
     currentDisplayedWindow = {};
     closing = false;
+    StandBesideNotices(false);
     if (dialogCanvas) dialogCanvas->Owner().SetActive(false);
     if (!dialogWindowQueue.empty()) {
         ShowNext();

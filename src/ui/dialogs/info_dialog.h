@@ -58,7 +58,9 @@ private:
 
 /// The one modal dialog service of the application: a title, a scrolling text and a row of buttons on a panel
 /// over a dimmed background. One dialog is on screen at a time; further ones wait their turn, first in, first out.
-/// Every request returns its handle at once, and the visuals follow in later frames through fades.
+/// Every request returns its handle at once, and the visuals follow in later frames through fades. While
+/// notifications are shown, the dialog stands beside their stack where the screen is wide enough for both, else
+/// above it, so that figures reported in notices stay readable next to it.
 ///
 /// It sits on an object of the UI root, which is kept across scenes, and finds its panel, labels and button
 /// template there. It does not own the dialogs' callbacks beyond the dialog's life.
@@ -111,12 +113,22 @@ public:
 
 protected:
     void OnEnable() override;
+    void OnUpdate() override;
 
 private:
     friend class InfoDialogWindow;
 
+    /// With notifications shown, moves the panel and their stack apart, side by side or one above the other;
+    /// without, puts both back where they were.
+    void StandBesideNotices(bool notices);
+
     std::deque<InfoDialogWindow> dialogWindowQueue;
     InfoDialogWindow currentDisplayedWindow;
+    Engine::Handle<Engine::UiRect> noticeStack;  ///< Found when a dialog first meets notifications.
+    Engine::Handle<Engine::Canvas> noticeCanvas;
+    int noticeOrder = 0;  ///< The notifications' own place among the canvases, under the dialog's.
+    bool besideNotices = false;  ///< The panel and the stack stand apart.
+    Engine::Vec2 panelHome{0}, stackHome{0};  ///< Where the two stood before they were moved apart.
     bool closing = false;  ///< The shown dialog is fading out: its buttons no longer answer.
     bool isInit = false;
 };

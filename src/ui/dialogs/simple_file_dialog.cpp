@@ -5,6 +5,8 @@
 
 #include "engine/core/files.h"
 #include "engine/io/folders.h"
+#include "engine/text/localisation.h"
+#include "engine/text/strings.h"
 #include "foundation/security/cryptography_tools.h"
 #include "ui/dialogs/info_dialog.h"
 #include "ui/widgets/tweens.h"
@@ -280,6 +282,13 @@ void MorvaneSimpleFileDialogBehaviour::UserCommandShare() {
     }
 }
 
+namespace {
+/// The question's words in the visitor's language; without the interface terms it is asked as written.
+std::string Said(std::string_view term, std::string_view asWritten) {
+    return Service<Localisation>().Find(term, {.applyParameters = false}).value_or(std::string(asWritten));
+}
+}  // namespace
+
 void MorvaneSimpleFileDialogBehaviour::SaveAndClose() {
     const std::string name = TypedName();
     bool replaces = false;
@@ -294,12 +303,16 @@ void MorvaneSimpleFileDialogBehaviour::SaveAndClose() {
         return;
     }
     Handle<MorvaneSimpleFileDialogBehaviour> self(this);
+    const std::string yes = Said("Interface/REPLACE_YES", "Oui");
     InfoDialogSingleton::ShowDialog(
-        "Attention", "Le projet '" + name + "' existe déjà. Voulez-vous le remplacer par ce nouveau projet ?",
-        [self](const std::string& response) {
-            if (self) self->UserSaveRemplaceDialogResponse(response);
+        Said("Interface/REPLACE_TITLE", "Attention"),
+        ReplaceAll(Said("Interface/REPLACE_TEXT",
+                        "Le projet '{[PROJECT]}' existe déjà. Voulez-vous le remplacer par ce nouveau projet ?"),
+                   "{[PROJECT]}", name),
+        [self, yes](const std::string& response) {
+            if (self) self->UserSaveRemplaceDialogResponse(response == yes ? "Oui" : response);
         },
-        {"Oui", "Non"});
+        {yes, Said("Interface/REPLACE_NO", "Non")});
 }
 
 void MorvaneSimpleFileDialogBehaviour::UserSaveRemplaceDialogResponse(const std::string& response) {

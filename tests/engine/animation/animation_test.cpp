@@ -84,10 +84,14 @@ TEST_F(Animation, ClipsAnimatePosesAndDescribedFieldsAndWrapWhenTheyLoop) {
         {"path": "Bulb", "property": "Light.intensity", "curves": [[[0, 0], [2, 4]]]},
         {"path": "Bulb", "property": "euler", "curves": [[], [[0, 0], [2, 90]]]},
         {"path": "Bulb", "property": "active", "curves": [[[0, 1], [1.5, 1], [1.6, 0], [2, 0]]]},
-        {"path": "Missing", "property": "position", "curves": [[[0, 0], [2, 9]]]}]})");
+        {"path": "Missing", "property": "position", "curves": [[[0, 0], [2, 9]]]},
+        {"path": "Bulb", "property": "localPosition", "curves": [[[0, 0], [2, 9]]]}]})");
     SceneObject& lamp = Make(R"({"name": "Lamp", "children": [{"name": "Bulb", "components": [{"type": "Light"}]}]})");
     const auto clip = LoadAsset<AnimationClip>("anims/Glow");
     EXPECT_FLOAT_EQ(clip->Length(), 2);
+    const std::vector<std::string> warnings = TakeWarnings();
+    ASSERT_EQ(warnings.size(), 1U) << "a property that no clip can drive is said once, when the clip loads";
+    EXPECT_THAT(warnings[0], testing::HasSubstr("\"localPosition\""));
 
     struct Case {
         double time;

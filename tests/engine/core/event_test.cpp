@@ -2,40 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <new>
-
 #include "engine/core/log.h"
-
-// Counts the allocations of the thread that asks for it, to show that raising allocates nothing. The thread
-// sanitizer brings its own operator new, which cannot be replaced.
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define MORVANE_OWN_NEW 0
-#endif
-#endif
-#ifndef MORVANE_OWN_NEW
-#define MORVANE_OWN_NEW 1
-#endif
-
-namespace {
-thread_local bool countingAllocations = false;
-thread_local int allocations = 0;
-}  // namespace
-
-#if MORVANE_OWN_NEW
-void* operator new(std::size_t size) {
-    if (countingAllocations) ++allocations;
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-#endif
+#include "support/allocations/allocation_counting.h"
 
 namespace Engine {
 namespace {
@@ -129,7 +97,7 @@ TEST(Events, LeavingFreesTheListenerAndDetachingKeepsItWithTheEvent) {
 }
 
 TEST(Events, RaisingAllocatesNothing) {
-    if (!MORVANE_OWN_NEW) GTEST_SKIP() << "allocations cannot be counted under the thread sanitizer";
+    if (!Testing::CanCountAllocations()) GTEST_SKIP() << "allocations cannot be counted under the thread sanitizer";
     Event<const std::string&, int> event;
     int total = 0;
     std::vector<Subscription> subscriptions;
@@ -140,10 +108,7 @@ TEST(Events, RaisingAllocatesNothing) {
     subscriptions[3].Reset();
     const std::string text = "a text longer than any small-string buffer";
     event.Raise(text, 0);
-    countingAllocations = true;
-    event.Raise(text, 1);
-    countingAllocations = false;
-    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(Testing::AllocationsDuring([&] { event.Raise(text, 1); }), 0);
     EXPECT_EQ(total, 19 * (1 + 2 * static_cast<int>(text.size())));
 }
 

@@ -2,6 +2,8 @@
 
 #include "engine/input/input.h"
 #include "engine/media/full_screen_video.h"
+#include "engine/platform/screen.h"
+#include "engine/platform/window.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/rect.h"
 #include "media_fixture.h"
@@ -86,6 +88,20 @@ TEST_F(FullScreen, EachControlModeOffersItsControlsAndAWayOut) {
         EXPECT_FALSE(video.IsShowing()) << "Escape leaves in every mode: " << c.mode;
         DestroyNow(video.Owner());
     }
+}
+
+TEST_F(FullScreen, OnAPhoneWithANotchTheControlsStayInsideTheSafeArea) {
+    // Upright, 640 x 1280 pixels: the notch takes 90 at the top and the rounded corners 30 at the bottom.
+    const auto window = OpenWindow({.title = "tests", .size = {640, 1280}, .headless = true});
+    ProvideService<Screen>(std::shared_ptr<Screen>(
+        MakeSimulatedScreen(*window, {.size = {640, 1280}, .dpi = 458, .notch = 90}).release()));
+    FullScreenVideo& video = Showing("");
+    SceneObject& overlay = *video.Owner().Find("Film overlay");
+    overlay.Require<UiRect>().SetSizeDelta({640, 1280});
+    RunFrames();
+    EXPECT_EQ(overlay.Find("Close")->Require<UiRect>().AnchoredPosition(), Vec2(-24, -24 - 90));
+    EXPECT_EQ(overlay.Find("Play")->Require<UiRect>().AnchoredPosition(), Vec2(24, 24 + 30));
+    EXPECT_EQ(overlay.Find("Position")->Require<UiRect>().AnchoredPosition().y, 24 + 48 - 12 + 30);
 }
 
 TEST_F(FullScreen, TheFilmsEndTakesThePlayerAway) {

@@ -42,6 +42,19 @@ TEST_F(DrawOrder, OnlyWhatTheCameraSeesIsDrawnAndStateIsSetOncePerGroup) {
     EXPECT_EQ(stats.meshChanges, 6) << "two meshes within each of three materials";
 }
 
+// A large mesh of several parts is culled and lit part by part, each within the bounds of its own corners.
+TEST_F(DrawOrder, EachPartOfAMeshHasTheBoundsOfItsOwnCorners) {
+    MeshData parts = Shapes::Cube();
+    parts.Append(Shapes::Sphere(8, 4), glm::translate(Mat4(1), Vec3(20, 0, 0)) * glm::scale(Mat4(1), Vec3(2)));
+    const GpuMesh mesh(parts);
+    ASSERT_EQ(mesh.SubMeshCount(), 2);
+    EXPECT_EQ(mesh.SubMeshBounds(0), Bounds({0, 0, 0}, {1, 1, 1}));
+    EXPECT_EQ(mesh.SubMeshBounds(1), Bounds({20, 0, 0}, {2, 2, 2}));
+    EXPECT_EQ(mesh.SubMeshBounds(2), mesh.LocalBounds()) << "past the last part";
+    const GpuMesh cube(Shapes::Cube());
+    EXPECT_EQ(cube.SubMeshBounds(0), cube.LocalBounds());
+}
+
 TEST_F(DrawOrder, AMaterialChangedBetweenRendersIsSentAgain) {
     const GpuMesh quad(Shapes::Quad());
     MaterialData material(&ShaderNamed("Unlit"));

@@ -363,6 +363,32 @@ TEST_F(Surfaces, PointAndSpotLightsFadeWithDistanceAndLeaveTheOutsideOfTheirCone
     EXPECT_LT(brightness(Mean(cone, 52, 30, 4, 4)), 3);
 }
 
+// Each draw is shaded only by the lights that can reach it; the others must change none of its pixels, and the rest
+// must light it as before, wherever they stand in the frame's list.
+TEST_F(Surfaces, LightsThatCannotReachADrawChangeNoneOfItsPixels) {
+    const GpuMesh plane(Shapes::Plane());
+    MaterialData white(&ShaderNamed("Standard"));
+    white.SetFloat(PropertyToId("_Glossiness"), 0);
+    const DrawItem floor = Item(plane, white);
+    const ViewInfo view = LookAt({0, 10, -0.01f}, {0, 0, 0}, {64, 64});
+    const auto draw = [&](std::initializer_list<LightInfo> lights) {
+        const std::vector<LightInfo> list(lights);
+        return Draw(view, {&floor, 1}, list, Plain(), {64, 64});
+    };
+    const auto same = [](const Picture& a, const Picture& b) { return std::ranges::equal(a.Pixels(), b.Pixels()); };
+
+    // Near the floor's edge: its range ends short of the floor's middle but reaches the floor.
+    const LightInfo edge{.kind = LightKind::Point, .position = {3, 0.5f, 0}, .intensity = 3, .range = 2.5f};
+    const LightInfo far{.kind = LightKind::Point, .position = {40, 1, 0}, .intensity = 3, .range = 5};
+    const LightInfo farSpot{
+        .kind = LightKind::Spot, .position = {0, 1, 30}, .direction = {0, -1, 0}, .intensity = 8, .range = 4};
+    const Picture dark = draw({}), lit = draw({edge});
+    EXPECT_GT(Mean(lit, 0, 0, 64, 64).x, Mean(dark, 0, 0, 64, 64).x + 5);
+    EXPECT_TRUE(same(draw({far, farSpot}), dark));
+    EXPECT_TRUE(same(draw({far, farSpot, edge}), lit));
+    EXPECT_TRUE(same(draw({far, edge, farSpot}), lit));
+}
+
 TEST_F(Surfaces, OutlinesRimTheirObjectAndOtherPipelinesReadTheirOwnNames) {
     const GpuMesh sphere(Shapes::Sphere());
     MaterialData body(&ShaderNamed("HdPipeline/Unlit"));

@@ -323,6 +323,48 @@ TEST_F(Controls, AScrollViewDragsThrowsAndReportsItsPositionWithTheTopAtOne) {
     EXPECT_EQ(At<UiRect>("/Hud/List/Content").AnchoredPosition().y, 150);
 }
 
+TEST_F(Controls, AScrollViewSwitchedOffInTheMiddleOfADragNeitherFollowsNorThrowsAfterwards) {
+    Screen(R"({"name": "List", "rect": {"size": [200, 100]}, "components": [{"type": "Image"}, {"type": "RectMask"},
+               {"type": "ScrollView", "content": "./Content", "horizontal": false}],
+               "children": [{"name": "Content", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+                                                         "size": [0, 400]}}]})");
+    auto& view = At<ScrollView>("/Hud/List");
+    auto& content = At<UiRect>("/Hud/List/Content");
+    Press({200, 150}, PointerKind::Touch);
+    for (int step = 1; step <= 4; ++step) MoveTo({200, 150.0f + 20 * static_cast<float>(step)}, PointerKind::Touch);
+    ASSERT_GT(content.AnchoredPosition().y, 0) << "the drag has begun";
+    view.SetEnabled(false);
+    const Vec2 left = content.AnchoredPosition();
+    MoveTo({200, 250}, PointerKind::Touch);
+    view.SetEnabled(true);
+    MoveTo({200, 260}, PointerKind::Touch);
+    RunFrames(30);
+    EXPECT_EQ(content.AnchoredPosition(), left);
+    Release({200, 260}, PointerKind::Touch);
+    RunFrames(30);
+    EXPECT_EQ(content.AnchoredPosition(), left);
+}
+
+TEST_F(Controls, ContentSmallerThanItsViewSettlesWhereItsPivotSays) {
+    // A 400 x 200 view round a 100 x 50 content anchored at its middle, placed off to one side first.
+    struct Case {
+        Vec2 pivot;
+        Vec2 settled;  // anchored position, from the view's middle
+    };
+    for (const auto& [pivot, settled] : {Case{{0.5f, 0.5f}, {0, 0}}, Case{{0, 1}, {-200, 100}},
+                                         Case{{1, 0}, {200, -100}}, Case{{0.25f, 0.5f}, {-100, 0}}}) {
+        Screen(fmt::format(R"({{"name": "Map", "rect": {{"size": [400, 200]}},
+            "components": [{{"type": "Image"}}, {{"type": "ScrollView", "content": "./Content", "movementType": "Clamped"}}],
+            "children": [{{"name": "Content", "rect": {{"pivot": [{}, {}], "position": [130, -70], "size": [100, 50]}}}}]}})",
+                           pivot.x, pivot.y));
+        RunFor(2);
+        const Vec2 at = At<UiRect>("/Hud/Map/Content").AnchoredPosition();
+        EXPECT_NEAR(at.x, settled.x, 0.5f) << "pivot " << pivot.x << ", " << pivot.y;
+        EXPECT_NEAR(at.y, settled.y, 0.5f) << "pivot " << pivot.x << ", " << pivot.y;
+        DestroyNow(ObjectAt("/Hud"));
+    }
+}
+
 TEST_F(Controls, ContentShorterThanItsViewSettlesAtTheTopAtAnyScale) {
     // The bounds come through the objects' matrices: at an uneven scale their rounding must not keep the content
     // stepping to and fro.

@@ -4,6 +4,7 @@
 
 #include "../drawn_scene.h"
 #include "engine/core/assets/catalog.h"
+#include "engine/core/loop/workers.h"
 #include "engine/core/runtime.h"
 #include "scene/customizer/addressed_customizers.h"
 #include "scene/customizer/asset_set_customizers.h"
@@ -22,13 +23,15 @@ namespace {
 class Customizers : public Testing::DrawnScene {
 protected:
     Customizers() {
-        WriteContent("materials/Wall.json", R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#808080"}})");
+        WriteContent("materials/Wall.json",
+                     R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#808080"}})");
         const std::vector<std::pair<std::string, std::string>> finishes{
             {"Blue", "#0000FF"}, {"Green", "#00FF00"}, {"Red", "#FF0000"}, {"White", "#FFFFFF"}, {"Black", "#000000"}};
         std::string items, catalog;
         for (const auto& [name, colour] : finishes) {
-            WriteContent(fmt::format("materials/{}.json", name),
-                         fmt::format(R"({{"type": "Material", "shader": "Unlit", "properties": {{"_Color": "{}"}}}})", colour));
+            WriteContent(
+                fmt::format("materials/{}.json", name),
+                fmt::format(R"({{"type": "Material", "shader": "Unlit", "properties": {{"_Color": "{}"}}}})", colour));
             WriteContent(fmt::format("data/{}.json", name),
                          fmt::format(R"({{"type": "MorvaneCustomMaterialItem", "material": "materials/{}"}})", name));
             items += fmt::format(R"({}"data/{}")", items.empty() ? "" : ", ", name);
@@ -60,7 +63,8 @@ protected:
             {"address": "finishes/wall", "asset": "materials/Wall"},
             {"address": "furniture/chair", "asset": "templates/Chair"},
             {"address": "furniture/sofa", "asset": "templates/Sofa"}]})");
-        Make(R"({"name": "Camera", "position": [0, 0, -3], "components": [{"type": "Camera", "clear": "SolidColor"}]})");
+        Make(
+            R"({"name": "Camera", "position": [0, 0, -3], "components": [{"type": "Camera", "clear": "SolidColor"}]})");
         Make(R"({"name": "Wall", "rotation": [-90, 0, 0], "scale": [4, 1, 4], "components": [
             {"type": "MeshFilter", "mesh": "shapes/Plane"}, {"type": "MeshRenderer", "materials": ["materials/Wall"]}]})");
     }
@@ -100,9 +104,12 @@ TEST_F(Customizers, TheIndexIsBroughtWithinTheItemsAndOnlyRealChangesAreRaised) 
         std::vector<int> raised;
     };
     const std::vector<Step> steps{
-        {[&] { customizer.SetValue(7); }, 4, {4}},    {[&] { customizer.SetValue(4); }, 4, {}},
-        {[&] { customizer.Next(); }, 4, {}},          {[&] { customizer.SetValue(-3); }, 0, {0}},
-        {[&] { customizer.Previous(); }, 0, {}},      {[&] { customizer.Next(); }, 1, {1}},
+        {[&] { customizer.SetValue(7); }, 4, {4}},
+        {[&] { customizer.SetValue(4); }, 4, {}},
+        {[&] { customizer.Next(); }, 4, {}},
+        {[&] { customizer.SetValue(-3); }, 0, {0}},
+        {[&] { customizer.Previous(); }, 0, {}},
+        {[&] { customizer.Next(); }, 1, {1}},
         {[&] { EXPECT_TRUE(customizer.Deserialize(Json{{"value", 3}})); }, 3, {3}},
         {[&] { EXPECT_FALSE(customizer.Deserialize(Json{{"value", "2"}})); }, 3, {}},
         {[&] { EXPECT_FALSE(customizer.Deserialize(Json::object())); }, 3, {}},
@@ -172,7 +179,8 @@ TEST_F(Customizers, TheSpawnerShowsOneInstanceOfTheChoiceAndNothingWhenDisabled)
     WriteContent("data/ChairItem.json", R"({"type": "MorvaneCustomGoItem", "templateObject": "templates/Chair",
         "positionOffset": [1, 0, 0]})");
     WriteContent("data/SofaItem.json", R"({"type": "MorvaneCustomGoItem", "templateObject": "templates/Sofa"})");
-    WriteContent("data/Seats.json", R"({"type": "MorvaneCustomGoItemsSet", "Items": ["data/ChairItem", "data/SofaItem"]})");
+    WriteContent("data/Seats.json",
+                 R"({"type": "MorvaneCustomGoItemsSet", "Items": ["data/ChairItem", "data/SofaItem"]})");
     auto& spawner = MakeCustomizer<MorvaneCustomSceneObjectSpawnerController>(
         R"({"type": "MorvaneCustomSceneObjectSpawnerController", "mItemSet": "data/Seats", "mParent": "."})");
     WaitForInit(spawner);
@@ -299,10 +307,11 @@ TEST_F(Customizers, ItemTextsAndTintsFallBackAsTheFormatSays) {
         const char* json;
         Color tint;
     };
-    for (const TintCase& c : std::vector<TintCase>{{R"({"tint": [1, 0, 0]})", Color(1, 0, 0, 1)},
-                                                   {R"({"tint": {"r": 0, "g": 1, "b": 0, "a": 0.5}})", Color(0, 1, 0, 0.5f)},
-                                                   {R"({"tint": [1, 0]})", Color(1, 1, 1, 1)},
-                                                   {R"({})", Color(1, 1, 1, 1)}}) {
+    for (const TintCase& c :
+         std::vector<TintCase>{{R"({"tint": [1, 0, 0]})", Color(1, 0, 0, 1)},
+                               {R"({"tint": {"r": 0, "g": 1, "b": 0, "a": 0.5}})", Color(0, 1, 0, 0.5f)},
+                               {R"({"tint": [1, 0]})", Color(1, 1, 1, 1)},
+                               {R"({})", Color(1, 1, 1, 1)}}) {
         AddressedCustomizerBase::AdressedCustomAssetInfo item(Json::parse(c.json));
         EXPECT_EQ(Await(item.GetItemPreviewTintAsync()), c.tint) << c.json;
         EXPECT_EQ(Await(item.GetObjectNameAsync()), "No Object name");
@@ -315,7 +324,8 @@ TEST_F(Customizers, AThousandChangesLeaveMemoryFlat) {
         R"({"type": "AddressedMaterialCustomizerController", "labels": ["wall"], "targetMaterial": "materials/Wall"})");
     WriteContent("data/ChairItem.json", R"({"type": "MorvaneCustomGoItem", "templateObject": "templates/Chair"})");
     WriteContent("data/SofaItem.json", R"({"type": "MorvaneCustomGoItem", "templateObject": "templates/Sofa"})");
-    WriteContent("data/Seats.json", R"({"type": "MorvaneCustomGoItemsSet", "Items": ["data/ChairItem", "data/SofaItem"]})");
+    WriteContent("data/Seats.json",
+                 R"({"type": "MorvaneCustomGoItemsSet", "Items": ["data/ChairItem", "data/SofaItem"]})");
     auto& seats = Make(R"({"name": "Seats", "components": [{"type": "MorvaneCustomSceneObjectSpawnerController",
         "mItemSet": "data/Seats", "mParent": "."}, {"type": "AddressedSceneObjectCustomizerController",
         "labels": ["seat"], "mParent": "."}]})");
@@ -329,8 +339,12 @@ TEST_F(Customizers, AThousandChangesLeaveMemoryFlat) {
         furniture.SetValue((i + 1) % 2);
         RunFrames(1);
     };
+    // Settled once no customizer refreshes and no load is still on its way, however slow the workers.
     const auto settle = [&] {
-        ASSERT_TRUE(RunUntil([&] { return !finish.IsRefreshRunning() && !furniture.IsRefreshRunning(); }));
+        ASSERT_TRUE(RunUntil([&] {
+            return !finish.IsRefreshRunning() && !spawner.IsRefreshRunning() && !furniture.IsRefreshRunning() &&
+                   !Engine::PendingWork::Any();
+        }));
         RunFrames(2);
     };
     for (int i = 0; i < 10; ++i) change(i);
@@ -386,7 +400,8 @@ TEST_F(Customizers, TheListShowsOneViewPerItemAndAClickChoosesIt) {
     MakeCustomizer<MorvaneCustomMaterialController>(
         R"({"type": "MorvaneCustomMaterialController", "mItemSet": "data/Finishes", "targetMaterial": "materials/Wall"})");
     auto& customizer = At<MorvaneCustomMaterialController>("/Place");
-    Make(R"({"name": "List", "components": [{"type": "GenericCustomizerCommandUI", "templateModel": "templates/ItemView",
+    Make(
+        R"({"name": "List", "components": [{"type": "GenericCustomizerCommandUI", "templateModel": "templates/ItemView",
         "parentTransform": ".", "mController": "/Place"}]})");
     auto& list = At<GenericCustomizerCommandUI>("/List");
     RunFrames(2);

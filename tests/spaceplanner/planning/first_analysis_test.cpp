@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/text/localisation.h"
 #include "spaceplanner/planning/first_analysis.h"
 #include "support/engine_test.h"
 
@@ -99,6 +100,14 @@ TEST_F(FirstAnalysis, EstimatesAndTheSummaryComeFromThePresetAndTheResult) {
     EXPECT_EQ(Engine::LoadAsset<DataType::FloatVariable>("data/f#Value")->Value(), 19);
     analysis.RefreshSummary();
     EXPECT_EQ(Engine::LoadAsset<DataType::StringVariable>("data/f#Summary")->Value(), "none");
+
+    // With the planner's terms loaded, the estimate reads in the visitor's language.
+    auto& terms = Engine::Service<Engine::Localisation>();
+    terms.LoadTable("Planning", R"({"languages": [{"code": "en", "name": "English"}],
+                                    "terms": {"ESTIMATE": {"en": "Seats {LOW} to {HIGH}."}}})", "test");
+    analysis.ProcessUserPlanning();
+    terms.RemoveTable("Planning");
+    EXPECT_EQ(Engine::LoadAsset<DataType::StringVariable>("data/f#Info1")->Value(), "Seats 11 to 24.");
 }
 
 }  // namespace

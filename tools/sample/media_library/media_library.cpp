@@ -178,11 +178,13 @@ Engine::Picture Minimap(Studio& studio, Vec3 at) {
     return plan;
 }
 
-Engine::Json Marker(float pitch, float yaw, const std::string& link, int kind, const char* fr, const char* en) {
+/// A point of interest of a view. Its template carries the caption under the pin, in both languages.
+Engine::Json Marker(float pitch, float yaw, const std::string& link, int kind, const char* fr, const char* en,
+                    const std::string& marker) {
     return {{"name", {{"entries", {{{"language", "fr"}, {"text", fr}}, {{"language", "en"}, {"text", en}}}}}},
             {"position", {{"x", pitch}, {"y", yaw}}},
             {"distance", 0.3},
-            {"poiResourcePath", kind == 2 ? "templates/media/PanoramaDocMarker" : "templates/media/PanoramaMarker"},
+            {"poiResourcePath", "templates/media/" + marker},
             {"link", link},
             {"linkType", kind}};
 }
@@ -208,13 +210,17 @@ void Views(Studio& studio, const fs::path& out, const fs::path& pack) {
         const std::string base = std::string(view.folder).substr(0, std::string(view.folder).find('.'));
         Engine::Json markers = Engine::Json::array();
         if (base == "Living") {
-            markers.push_back(Marker(5, 35, "Residence/360/Bedroom", 3, "Vers la chambre", "To the bedroom"));
-            markers.push_back(Marker(8, 200, "Residence/360/Street", 3, "Vers la rue", "To the street"));
-            markers.push_back(Marker(-12, 120, "Residence/Docs/HD/Brochure.pdf", 2, "La brochure", "The brochure"));
+            markers.push_back(
+                Marker(5, 35, "Residence/360/Bedroom", 3, "Vers la chambre", "To the bedroom", "marker_to_bedroom"));
+            markers.push_back(
+                Marker(8, 200, "Residence/360/Street", 3, "Vers la rue", "To the street", "marker_to_street"));
+            markers.push_back(Marker(-12, 120, "Residence/Docs/HD/Brochure.pdf", 2, "La brochure", "The brochure",
+                                     "PanoramaDocMarker"));
         } else if (base == "Bedroom") {
-            markers.push_back(Marker(5, 190, "Residence/360/Living", 3, "Vers le séjour", "To the living room"));
+            markers.push_back(Marker(5, 190, "Residence/360/Living", 3, "Vers le séjour", "To the living room",
+                                     "marker_to_living"));
         } else {
-            markers.push_back(Marker(-8, 0, "Residence/360/Living", 3, "Entrer", "Go inside"));
+            markers.push_back(Marker(-8, 0, "Residence/360/Living", 3, "Entrer", "Go inside", "marker_go_inside"));
         }
         const Engine::Json info = {
             {"name", {{"entries", {{{"language", "fr"}, {"text", view.fr}}, {{"language", "en"}, {"text", view.en}}}}}},

@@ -497,7 +497,9 @@ void Designer::Site(int parent) {
         Tree(trees, {x + 4.5f, 0.13f, -17.8f}, 7.0f + (seed % 3) * 0.6f, seed);
         ++seed;
     }
-    for (Vec3 at : {Vec3(-8, 0.05f, 20), Vec3(1, 0.05f, 23), Vec3(9, 0.05f, 19), Vec3(-14, 0.05f, 8),
+    // In the garden, their crowns clear of the walls: the one by the west gable stands far enough out not to reach
+    // into the bedroom behind it.
+    for (Vec3 at : {Vec3(-8, 0.05f, 20), Vec3(1, 0.05f, 23), Vec3(9, 0.05f, 19), Vec3(-17.5f, 0.05f, 8),
                     Vec3(15.0f, 0.05f, 17)}) {
         Tree(trees, at, 9.0f, seed++);
     }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/core/error.h"
 #include "engine/core/files.h"
@@ -35,6 +36,14 @@ float StreetX(int j) {
 }
 float RiverY(float x) {
     return -420 + 40 * std::sin(x / 120);
+}
+
+/// A point in metres as a pixel of the whole world's map at a level, y growing southwards, unrounded.
+glm::dvec2 WorldPixel(const Town& town, Vec2 metres, int level) {
+    const Vec2 ll = town.LatLon(metres);
+    const double size = static_cast<double>(MorvaneMap::TileSystem::MapSize(level));
+    const double s = std::sin(ll.x * kPi / 180);
+    return {(ll.y + 180.0) / 360.0 * size, (0.5 - std::log((1 + s) / (1 - s)) / (4 * kPi)) * size};
 }
 
 /// The same numbers on every machine.
@@ -399,11 +408,89 @@ void WriteStreets(const Town& town, const std::filesystem::path& file) {
     Engine::WriteFileAtomically(file, document.dump() + "\n");
 }
 
+namespace {
+
+/// Where each street's name goes: a point in metres and the angle of the text in degrees, counter-clockwise from
+/// east. North-south streets read upwards, and every name stands in the middle of a block, clear of the avenue, the
+/// river, the tram and the residence; along a street of shops, where the fewest places would cover it.
+struct StreetName {
+    std::string text;
+    Vec2 at{0};
+    float angle = 0;
+};
+
+std::vector<StreetName> StreetNames(const Town& town) {
+    const auto avenueY = [](float x) { return -560 + (x + kExtent) * 1020 / 1300; };
+    const auto clear = [&](Vec2 p) {
+        return std::abs(p.y - avenueY(p.x)) > 70 && std::abs(p.y - RiverY(p.x)) > 45 && glm::length(p) > 110;
+    };
+    std::vector<StreetName> names;
+    for (const Street& street : town.streets) {
+        const Vec2 a = street.points.front(), b = street.points.back();
+        if (a.y == b.y && std::abs(a.y - town.tram.front().y) < 1) continue;  // the tram's line names it
+        std::vector<Vec2> candidates;
+        if (street.main) {
+            candidates = {glm::mix(a, b, 0.78f)};
+        } else if (a.x == b.x) {
+            const bool tram = std::abs(a.x - town.tram.back().x) < 1;
+            for (int k : {1, -2, 2, -1, 3, -3, 4, -4})
+                if (!tram || k < 1) candidates.push_back({a.x, StreetY(k) + 65});
+        } else {
+            for (int j : {3, 5, 2, 6}) candidates.push_back({StreetX(j) + 70, a.y});
+        }
+        const auto crowd = [&](Vec2 p) {
+            return std::ranges::count_if(town.places, [&](const Place& place) {
+                return std::abs(place.at.x - p.x) < 60 && std::abs(place.at.y - p.y) < 20;
+            });
+        };
+        std::optional<Vec2> best;
+        for (Vec2 p : candidates) {
+            if (!street.main && !clear(p)) continue;
+            if (!best || crowd(p) < crowd(*best)) best = p;
+        }
+        if (!best) continue;
+        const Vec2 along = b - a;
+        names.push_back({street.name, *best, glm::degrees(std::atan2(along.y, along.x))});
+    }
+    return names;
+}
+
+/// The street names as labels of the map picture, placed in the space of its rectangle (`size` units square, the
+/// picture covering `rect` at `level`) and kept the same size on the screen at every zoom.
+Json StreetLabels(const Town& town, const MorvaneMap::PixelRect& rect, int level, double size) {
+    Json labels = Json::array();
+    const glm::dvec2 centre(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    for (const StreetName& name : StreetNames(town)) {
+        const glm::dvec2 p = WorldPixel(town, name.at, level) - centre;
+        const double x = std::round(p.x / rect.width * size * 10) / 10,
+                     y = std::round(-p.y / rect.height * size * 10) / 10;
+        labels.push_back(
+            {{"name", name.text},
+             {"template", "templates/text"},
+             {"rect",
+              {{"anchorMin", {0.5, 0.5}}, {"anchorMax", {0.5, 0.5}}, {"position", {x, y}}, {"size", {200, 18}}}},
+             {"rotation", {0, 0, std::round(name.angle * 10) / 10}},
+             {"with",
+              {{"text", name.text},
+               {"style", "theme/text#Caption"},
+               {"color", "theme/colors#InkMuted"},
+               {"alignment", "MiddleCenter"}}},
+             {"components", Json::array({{{"type", "Label"}, {"wrap", false}, {"raycastTarget", false}},
+                                         {{"type", "UiInverseZoomRectItem"}}})}});
+    }
+    return labels;
+}
+
+}  // namespace
+
 void FillMapScene(const Town& town, const std::filesystem::path& sceneFile) {
     Json scene = Json::parse(Engine::ReadFile(sceneFile));
     const Json layers = Json::parse(LayersJson(town));
     bool filled = false;
+    std::optional<Json> streetLabels;
     std::function<void(Json&)> visit = [&](Json& object) {
+        // The map's own child of that name takes the street names, once the map above it has given its bounds.
+        if (object.value("name", "") == "StreetNames" && streetLabels) object["children"] = *streetLabels;
         if (object.contains("components")) {
             for (Json& component : object["components"]) {
                 if (component.value("type", "") != "UiGpsMap" || !component.contains("layers")) continue;
@@ -421,6 +508,9 @@ void FillMapScene(const Town& town, const std::filesystem::path& sceneFile) {
                 component["origin2"]["originCoord"] = {{"latitude", lat}, {"longitude", lon}};
                 component["mapLatitude"] = town.latitude;
                 component["mapLongitude"] = town.longitude;
+                const Json* mapRect = object.contains("rect") ? &object["rect"] : nullptr;
+                const double units = mapRect && mapRect->contains("size") ? (*mapRect)["size"][0].get<double>() : 1000;
+                streetLabels = StreetLabels(town, rect, level, units);
                 for (Json& layer : component["layers"]) {
                     const std::string name = layer.value("name", "");
                     if (layers.contains(name)) {
@@ -577,13 +667,9 @@ struct Canvas {
 
     /// A point in metres to canvas pixels, row 0 at the bottom.
     Vec2 ToCanvas(Vec2 metres) const {
-        const Vec2 ll = town->LatLon(metres);
-        const double size = static_cast<double>(MorvaneMap::TileSystem::MapSize(level));
-        const double x = (ll.y + 180.0) / 360.0;
-        const double s = std::sin(ll.x * kPi / 180);
-        const double y = 0.5 - std::log((1 + s) / (1 - s)) / (4 * kPi);
-        const double px = (x * size - originX) * scale;
-        const double py = (y * size - originY) * scale;
+        const glm::dvec2 world = WorldPixel(*town, metres, level);
+        const double px = (world.x - originX) * scale;
+        const double py = (world.y - originY) * scale;
         return {static_cast<float>(px), static_cast<float>(picture.Height() - py)};
     }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/core/ascii.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/loop/workers.h"
@@ -77,18 +78,12 @@ BuiltIns& AllBuiltIns() {
 
 constexpr std::size_t kDeepestLoad = 64;
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower;
-}
-
 /// ".png" for "pictures/logo.png"; empty if the last segment has none.
 std::string ExtensionOf(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     const std::size_t dot = path.rfind('.');
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
-    return Lower(path.substr(dot));
+    return AsciiLower(path.substr(dot));
 }
 
 std::string LastSegment(std::string_view path) {
@@ -741,7 +736,8 @@ void ReleaseUnusedAssets() {
 bool AddAssetLoader(std::initializer_list<std::string_view> extensions, AssetLoader loader,
                     const TypeInfo& (*makes)()) {
     for (const std::string_view extension : extensions) {
-        AllLoaders()[Lower(extension.starts_with('.') ? extension : fmt::format(".{}", extension))] = {loader, makes};
+        AllLoaders()[AsciiLower(extension.starts_with('.') ? extension : fmt::format(".{}", extension))] = {loader,
+                                                                                                            makes};
     }
     return true;
 }

@@ -103,10 +103,6 @@ void AddCatalogFile(const std::filesystem::path& file) {
     }
 }
 
-void ForgetCatalogFiles() {
-    Service<Catalogues>().files.clear();
-}
-
 namespace {
 std::function<int(const std::string&)>& LoadDelay() {
     static std::function<int(const std::string&)> frames;

@@ -43,9 +43,6 @@ Task<Asset<T>> Load(std::string key) {
 /// or faulty file, and then leaves the entries as they were.
 void AddCatalogFile(const std::filesystem::path& file);
 
-/// Forgets the entries of every file that AddCatalogFile read.
-void ForgetCatalogFiles();
-
 /// Like Locate, after the packs that are being mounted.
 Task<std::vector<Entry>> LocateAsync(std::vector<std::string> keys, Merge merge = Merge::Union);
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 
+#include "engine/core/ascii.h"
 #include "engine/core/assets/asset_store.h"
 #include "engine/core/files.h"
 #include "engine/core/loop/workers.h"
@@ -218,8 +219,7 @@ private:
 bool IsCompressed(std::string_view path) {
     static constexpr std::string_view kinds[] = {".png",  ".jpg", ".jpeg", ".glb", ".ktx2", ".mp4",
                                                  ".webm", ".ogg", ".mp3",  ".zip", ".woff2"};
-    std::string lower(path);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string lower = AsciiLower(path);
     return std::any_of(std::begin(kinds), std::end(kinds),
                        [&](std::string_view kind) { return lower.ends_with(kind); });
 }

@@ -41,10 +41,6 @@ float Wrap(float value, float length) {
     return Clamp(value - std::floor(value / length) * length, 0, length);
 }
 
-float Bounce(float value, float length) {
-    return length - std::abs(Wrap(value, 2 * length) - length);
-}
-
 float MoveTowards(float current, float target, float maxStep) {
     if (std::abs(target - current) <= maxStep) return target;
     return current + Sign(target - current) * maxStep;
@@ -55,24 +51,11 @@ float AngleDifference(float from, float to) {
     return turn > 180 ? turn - 360 : turn;
 }
 
-float LerpAngle(float from, float to, float t) {
-    return from + AngleDifference(from, to) * Clamp01(t);
-}
-
-float MoveTowardsAngle(float current, float target, float maxStep) {
-    const float turn = AngleDifference(current, target);
-    return std::abs(turn) <= maxStep ? target : current + Sign(turn) * maxStep;
-}
-
 float Damp(float current, float target, float& velocity, float smoothTime, float deltaTime, float maxSpeed) {
     Vec3 alongX(velocity, 0, 0);
     const Vec3 next = Damp(Vec3(current, 0, 0), Vec3(target, 0, 0), alongX, smoothTime, deltaTime, maxSpeed);
     velocity = alongX.x;
     return next.x;
-}
-
-float DampAngle(float current, float target, float& velocity, float smoothTime, float deltaTime, float maxSpeed) {
-    return Damp(current, current + AngleDifference(current, target), velocity, smoothTime, deltaTime, maxSpeed);
 }
 
 }  // namespace Engine

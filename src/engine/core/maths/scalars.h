@@ -68,21 +68,14 @@ int CeilToInt(float value);
 /// Wraps into 0..length, negative values included. A length of 0 gives 0.
 float Wrap(float value, float length);
 
-/// Runs from 0 to `length` and back again as `value` grows.
-float Bounce(float value, float length);
-
 /// Steps by at most `maxStep` and never overshoots.
 float MoveTowards(float current, float target, float maxStep);
 
 /// The shortest turn from one angle to another, in (-180, 180].
 float AngleDifference(float from, float to);
-float LerpAngle(float from, float to, float t);
-float MoveTowardsAngle(float current, float target, float maxStep);
 
 /// One step of a critically damped spring that reaches `target` in about `smoothTime` seconds and never
 /// overshoots. The caller keeps `velocity` between steps.
 float Damp(float current, float target, float& velocity, float smoothTime, float deltaTime, float maxSpeed = Infinity);
-float DampAngle(float current, float target, float& velocity, float smoothTime, float deltaTime,
-                float maxSpeed = Infinity);
 
 }  // namespace Engine

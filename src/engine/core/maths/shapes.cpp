@@ -28,10 +28,6 @@ Rect Rect::Around(std::span<const Vec2> points) {
     return ShapeAround<Rect>(points);
 }
 
-Vec2 Rect::FractionOf(Vec2 point) const {
-    return {width == 0 ? 0 : (point.x - x) / width, height == 0 ? 0 : (point.y - y) / height};
-}
-
 Rect Rect::Intersection(const Rect& other) const {
     const Vec2 min = glm::max(Min(), other.Min());
     return FromMinMax(min, glm::max(min, glm::min(Max(), other.Max())));

@@ -44,7 +44,6 @@ struct Rect {
 
     /// The point at a fraction of the size: (0, 0) is Min() and (1, 1) is Max(). Neither way clamps.
     Vec2 PointAt(Vec2 fraction) const { return Min() + Size() * fraction; }
-    Vec2 FractionOf(Vec2 point) const;
 
     Vec2 ClosestPoint(Vec2 point) const { return {Clamp(point.x, x, XMax()), Clamp(point.y, y, YMax())}; }
     constexpr Rect Moved(Vec2 offset) const { return {x + offset.x, y + offset.y, width, height}; }

@@ -69,10 +69,6 @@ std::string SceneObject::Path() const {
     return path;
 }
 
-void SceneObject::SetId(std::string newId) {
-    id = std::move(newId);
-}
-
 void SceneObject::SetLayer(int newLayer) {
     if (newLayer < 0 || newLayer >= kLayerCount) {
         throw Error("{}: layer {} does not exist; layers are numbered from 0 to {}.", Path(), newLayer,

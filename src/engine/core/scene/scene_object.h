@@ -38,7 +38,6 @@ public:
     std::string Path() const;
     /// What "#id" references and FindById go by; usually empty.
     const std::string& Id() const { return id; }
-    void SetId(std::string newId);
     const std::string& Tag() const { return tag; }
     void SetTag(std::string newTag) { tag = std::move(newTag); }
     int Layer() const { return layer; }

@@ -350,9 +350,4 @@ std::vector<SceneObject*> FindAllWithTag(std::string_view tag) {
     return all;
 }
 
-SceneObject* FindWithTag(std::string_view tag) {
-    const auto all = FindAllWithTag(tag);
-    return all.empty() ? nullptr : all.front();
-}
-
 }  // namespace Engine

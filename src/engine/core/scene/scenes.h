@@ -88,7 +88,6 @@ SceneObject* FindObject(std::string_view path, Inactive inactive = Inactive::Ski
 SceneObject* FindById(std::string_view id);
 /// Active objects only.
 std::vector<SceneObject*> FindAllWithTag(std::string_view tag);
-SceneObject* FindWithTag(std::string_view tag);
 
 /// Searches every object of the run: not for every frame.
 template <class T>

@@ -156,10 +156,6 @@ void World::SetSceneOf(SceneObject& root, Scene* scene) {
     root.ForEachInTree(Inactive::Include, [scene](SceneObject& object) { object.scene = scene; });
 }
 
-std::vector<SceneObject*>& World::SiblingsIn(SceneObject& object) {
-    return *object.Siblings();
-}
-
 void World::Join(const std::vector<SceneObject*>& roots, SceneObject* parent, Scene& scene) {
     std::vector<Handle<Component>> arriving;
     for (SceneObject* root : roots) {

@@ -60,7 +60,6 @@ public:
 
     /// Gives every object of the tree this scene, without callbacks.
     static void SetSceneOf(SceneObject& root, Scene* scene);
-    static std::vector<SceneObject*>& SiblingsIn(SceneObject& object);
 
     // Destruction
 

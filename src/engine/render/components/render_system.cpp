@@ -72,7 +72,7 @@ void RenderSystem::Collect(const Camera* camera, LayerMask mask, std::vector<Dra
             item.subMesh = sub;
             item.material = &material->Prepared();
             item.objectToWorld = matrix;
-            item.worldBounds = bounds;
+            item.worldBounds = gpu.SubMeshCount() > 1 ? gpu.SubMeshBounds(sub).Transformed(matrix) : bounds;
             item.layer = owner.Layer();
             item.castShadows = meshRenderer->castShadows;
             item.receiveShadows = meshRenderer->receiveShadows;
@@ -196,14 +196,6 @@ void RenderSystem::RenderCamera(Camera& camera, RenderTexture* into, int face) {
 
 void RenderSystem::SetGlobalFloat(std::string_view name, float value) {
     renderer->Globals().SetFloat(PropertyToId(name), value);
-}
-
-void RenderSystem::SetGlobalVector(std::string_view name, Vec4 value) {
-    renderer->Globals().SetVector(PropertyToId(name), value);
-}
-
-void RenderSystem::SetGlobalColor(std::string_view name, Color value) {
-    renderer->Globals().SetColor(PropertyToId(name), value);
 }
 
 void RenderSystem::SetGlobalTexture(std::string_view name, Asset<DataAsset> texture) {

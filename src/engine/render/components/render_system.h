@@ -55,8 +55,6 @@ public:
                     int faceMask = 63, ClearFlags clear = ClearFlags::Sky, Color background = Colors::Black);
     /// Values that every material reads where it sets none of its own: "published to all shaders".
     void SetGlobalFloat(std::string_view name, float value);
-    void SetGlobalVector(std::string_view name, Vec4 value);
-    void SetGlobalColor(std::string_view name, Color value);
     void SetGlobalTexture(std::string_view name, Asset<DataAsset> texture);
 
     /// Raised after the cameras have drawn into the screen target, which is bound: where the UI draws itself.

@@ -14,6 +14,10 @@ uniform bool uLightmapDirectionOn;
 uniform bool uShadowMaskOn;
 uniform bool uReceiveShadows;
 uniform bool uReflectionOn;
+// The frame's lights that reach this draw: their count in bits 24 and up, and their indices three bits each below,
+// the first lowest. The renderer leaves out those whose range ends short of the draw, and baked lights where a
+// lightmap holds their light, so that a surface pays for no light it cannot receive.
+uniform int uDrawLights;
 
 const float PI = 3.14159265;
 
@@ -145,10 +149,10 @@ vec3 Shade(Surface s) {
     vec3 diffuseColor = s.albedo * (1.0 - s.metallic);
 
     vec3 color = vec3(0.0);
-    int count = int(uRender.w);
-    for (int i = 0; i < 8; ++i) {
-        if (i >= count) break;
-        if (uLightmapOn && uLightSpot[i].z > 0.5) continue;
+    int count = uDrawLights >> 24;
+    for (int k = 0; k < 8; ++k) {
+        if (k >= count) break;
+        int i = (uDrawLights >> (3 * k)) & 7;
         vec4 position = uLightPosition[i];
         vec3 l;
         float attenuation = 1.0;

@@ -24,9 +24,6 @@ std::string NameWithoutExtension(std::string_view path);
 /// Joins with "/", whichever kind of slash the parts use; an empty part adds nothing.
 std::string Join(std::string_view folder, std::string_view name);
 
-/// The address a request reads a path through: "file://" before a plain path.
-std::string AsUrl(std::string_view path);
-
 /// What spreads the making of list items over frames: after each item it adds the last frame's length, and once
 /// that passes 1/`fpsRate` it waits for the next frame.
 class FrameBudget {

@@ -1,10 +1,11 @@
-#include "media/gallery/picture_files.h"
+#include "media/files/media_files.h"
 
 #include <algorithm>
 #include <filesystem>
 
 #include "engine/core/loop/time.h"
 #include "engine/text/culture.h"
+#include "engine/text/strings.h"
 
 namespace MediaFiles {
 
@@ -14,9 +15,8 @@ const std::vector<std::string>& PictureSuffixes() {
 }
 
 bool IsPicture(std::string_view fileName) {
-    std::string lower(fileName);
-    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return std::ranges::any_of(PictureSuffixes(), [&](const std::string& suffix) { return lower.ends_with(suffix); });
+    return std::ranges::any_of(
+        PictureSuffixes(), [&](const std::string& suffix) { return Engine::EndsWithIgnoringCase(fileName, suffix); });
 }
 
 void SortByName(std::vector<std::string>& names) {
@@ -41,10 +41,6 @@ std::string Join(std::string_view folder, std::string_view name) {
     std::ranges::replace(rest, '\\', '/');
     while (rest.starts_with('/') && !joined.empty()) rest.erase(0, 1);
     return joined + rest;
-}
-
-std::string AsUrl(std::string_view path) {
-    return path.find("://") == std::string_view::npos ? "file://" + std::string(path) : std::string(path);
 }
 
 bool FrameBudget::Spend() {
