@@ -30,7 +30,7 @@ TEST_F(UiMessagesTest, DialogsAndNotificationsGoToTheApplicationsServicesAndClos
     EXPECT_NE(shown, waiting);
     RunFor(0.3);
     EXPECT_EQ(InfoDialogSingleton::Instance()->Title(), "Update");
-    for (Engine::SceneObject* button : ObjectAt("UiRoot/Dialog/Room/Panel/Buttons").Children()) {
+    for (Engine::SceneObject* button : ObjectAt("UiRoot/Dialog/Panel/Buttons").Children()) {
         if (button->Require<InfoDialogButton>().Text() == "Update") button->Require<Engine::Button>().Press();
     }
     EXPECT_EQ(pressed, "Update");
