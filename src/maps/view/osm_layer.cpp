@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/text/strings.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect.h"
 #include "foundation/helpers/helpers.h"
 #include "maps/view/ui_gps_map.h"
 #include "ui/widgets/zoom_rect.h"
@@ -246,6 +248,14 @@ void UiGpsMapOsmLayerItem::OnEnable() {
                 }
                 zoomHandler = FindInParents<Morvane::UiZoomRect>();
             }
+            // A screen that changes its shape (a phone turned) can leave an open panel off its edge.
+            if (auto* canvas = FindInParents<Canvas>()) {
+                if (auto* screen = canvas->DrawingRoot().Owner().Get<UiRect>()) {
+                    WhileEnabled(screen->onResized.Subscribe([this] {
+                        if (toggle && toggle->IsOn()) PlaceInfoPanel();
+                    }));
+                }
+            }
             if (!zoomHandler) return;
             WhileEnabled(zoomHandler->onZoomChanged.Subscribe([this](float zoom) { OnZoomChanged(zoom); }));
             OnZoomChanged(zoomHandler->Zoom());
@@ -270,7 +280,34 @@ void UiGpsMapOsmLayerItem::OnZoomChanged(float zoomScale) {
     Owner().SetLocalScale(inverse);
     if (!targetInfoPanel) return;
     targetInfoPanel->SetLocalScale(inverse);
+    PlaceInfoPanel();
+}
+
+void UiGpsMapOsmLayerItem::PlaceInfoPanel() {
+    if (!targetInfoPanel) return;
     targetInfoPanel->SetPosition(Owner().PointToWorld(infoPanelLocalPosition));
+    const auto* panel = targetInfoPanel->Get<UiRect>();
+    auto* canvas = FindInParents<Canvas>();
+    const auto* screen = canvas ? canvas->DrawingRoot().Owner().Get<UiRect>() : nullptr;
+    if (!panel || !screen) return;
+    // Along each axis where the panel runs off the screen, it turns over to the marker's other side, and what
+    // still runs off (a panel larger than the room on either side) is pushed back inside.
+    const auto corners = panel->WorldCorners(), bounds = screen->WorldCorners();
+    const Vec3 pin = Owner().Position();
+    Vec3 shift(0);
+    for (int axis = 0; axis < 2; ++axis) {
+        float low = corners[0][axis], high = corners[2][axis];
+        const float min = bounds[0][axis], max = bounds[2][axis];
+        if (high > max || low < min) {
+            const float turned = 2 * pin[axis] - high - low;  // Mirrors the panel about the marker.
+            if (low + turned >= min && high + turned <= max) shift[axis] = turned;
+        }
+        low += shift[axis];
+        high += shift[axis];
+        if (high > max) shift[axis] -= std::min(high - max, low - min);
+        else if (low < min) shift[axis] += min - low;
+    }
+    if (shift != Vec3(0)) targetInfoPanel->SetPosition(targetInfoPanel->Position() + shift);
 }
 
 void UiGpsMapOsmLayerItem::OnPointerClick(PointerEventData& /*eventData*/) {
@@ -287,6 +324,9 @@ void UiGpsMapOsmLayerItem::Tap() {
         }
         reparentDone = true;
     }
+    // The panel takes its height from its lines when it is laid out, so it is placed again after that.
+    PlaceInfoPanel();
+    StartRoutine(VornTools::Helpers::InvokeWaitEndFrame([this] { PlaceInfoPanel(); }, 1));
     if (!map) {
         const auto maps = FindAllInScenes<UiGpsMap>();
         if (!maps.empty()) map = maps.front();

@@ -142,5 +142,7 @@ public:
 private:
     void OnEnable() override;
     void OnDisable() override;
+    /// Puts the panel beside the marker, on the side of it where the panel fits on the screen.
+    void PlaceInfoPanel();
     bool panelCaptured = false;
 };
