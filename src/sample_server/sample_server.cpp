@@ -4,7 +4,9 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/error.h"
@@ -43,6 +45,8 @@ struct Server::State {
     httplib::Server http;
     std::shared_ptr<const RoutingService> routing;
     int port = 0;
+    std::atomic<bool> running = false;   // Run has begun and not yet returned
+    std::atomic<bool> stopping = false;  // Stop was called
 };
 
 Server::Server(Options options) : state(std::make_unique<State>()) {
@@ -140,10 +144,16 @@ int Server::Listen() {
 }
 
 void Server::Run() {
-    state->http.listen_after_bind();
+    state->running = true;
+    if (!state->stopping) state->http.listen_after_bind();
+    state->running = false;
 }
 
 void Server::Stop() {
+    state->stopping = true;
+    // The HTTP server forgets a stop that comes before it listens, so one that comes while Run is starting waits
+    // for it; one that comes before Run makes Run return at once.
+    while (state->running && !state->http.is_running()) std::this_thread::yield();
     state->http.stop();
 }
 

@@ -30,6 +30,7 @@ public:
     int Listen();
     /// Answers until Stop, on the calling thread.
     void Run();
+    /// Ends Run, from any thread; before Run, it makes Run return at once.
     void Stop();
 
 private:

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "app/cache/download_cache.h"
 #include "app/products/product_data.h"
 #include "engine/core/files.h"
@@ -97,6 +99,22 @@ TEST_F(SampleServerTest, TheLoginAnswersTheSampleAccountAndRefusesOthers) {
     EXPECT_THAT(accepted.body, HasSubstr(R"("firstName")"));
     const auto refused = Send(Engine::HttpPostForm(Url("/login"), {{"login", "visitor"}, {"pwd", "guess"}}));
     EXPECT_THAT(refused.body, HasSubstr(R"("error")"));
+}
+
+TEST(SampleServerStop, EndsTheRunHoweverEarlyItComes) {
+    Testing::TempFolder folder;
+    const Options options{folder.Path(), folder / "accounts.json", {}, 0};
+    {
+        Server server(options);
+        server.Listen();
+        server.Stop();
+        server.Run();  // returns at once instead of serving on
+    }
+    Server server(options);
+    server.Listen();
+    std::thread running([&server] { server.Run(); });
+    server.Stop();  // while Run may still be starting
+    running.join();
 }
 
 TEST(SamplePort, ComesFromTheApplicationsPathTable) {

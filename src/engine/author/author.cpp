@@ -4,7 +4,9 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <iostream>
 #include <thread>
 
@@ -159,13 +161,16 @@ void Settle(AuthorRun& run, double timeout) {
     }
 }
 
-void SaveAsset(const fs::path& folder, const DataAsset& asset) {
+/// Saves an asset into the JSON file it came from: the first of `folders` that has that file.
+void SaveAsset(std::span<const fs::path> folders, const DataAsset& asset) {
     const std::string& path = asset.Path();
     const std::size_t hash = path.find('#');
     const std::string file = (hash == std::string::npos ? path : path.substr(0, hash)) + ".json";
-    const fs::path target = folder / file;
-    if (!fs::is_regular_file(target))
-        throw Error("\"{}\" does not come from a JSON file of {}.", path, folder.string());
+    const auto holder =
+        std::ranges::find_if(folders, [&](const fs::path& folder) { return fs::is_regular_file(folder / file); });
+    if (holder == folders.end())
+        throw Error("\"{}\" does not come from a JSON file of {}.", path, folders.front().string());
+    const fs::path target = *holder / file;
 
     const Json original = ParseJson(ReadFile(target), file);
     Json written;
@@ -279,9 +284,13 @@ void Apply(const Change& change) {
         also.push_back(LoadAsset(path));
         if (!also.back()) throw Error("There is no asset \"{}\" to save.", path);
     }
-    for (const Asset<DataAsset>& other : also) SaveAsset(change.folder, *other);
+    // The folders in the order they were mounted, which is the order in which they hold a file.
+    std::vector<fs::path> folders{change.folder};
+    std::ranges::copy_if(change.others, std::back_inserter(folders),
+                         [](const fs::path& other) { return fs::is_directory(other); });
+    for (const Asset<DataAsset>& other : also) SaveAsset(folders, *other);
     if (asset) {
-        SaveAsset(change.folder, *asset);
+        SaveAsset(std::span(&change.folder, 1), *asset);
     } else {
         SaveScene(change.folder, change.target.substr(7));
     }
@@ -353,7 +362,7 @@ int Run(std::span<const std::string> arguments, std::ostream& out, std::ostream&
     apply->add_option("--with", change.argument, "The argument, in JSON");
     apply->add_option("--timeout", change.timeout, "Seconds that the operation may take");
     apply->add_option("--using", change.others, "Folders or packs that the content may refer to");
-    apply->add_option("--also", change.alsoSaved, "Assets that the operation fills too, saved with the target");
+    apply->add_option("--also", change.alsoSaved, "Assets that the operation fills too, each saved into the folder that holds it");
 
     try {
         std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());

@@ -34,12 +34,13 @@ struct Change {
     std::optional<std::string> argument;        ///< JSON.
     double timeout = 600;                       ///< Seconds of the run's time that the operation may take.
     std::vector<std::filesystem::path> others;  ///< Mounted behind the folder, for what its content refers to.
-    std::vector<std::string> alsoSaved;         ///< Assets of the folder that the operation fills too: "data/Route".
+    std::vector<std::string> alsoSaved;         ///< Assets that the operation fills too: "data/Route", of the folder
+                                                ///< or of one of the `others` that is a folder.
 };
 
 /// Loads the target, calls the operation, waits for the routines and work that it started, and saves the target
-/// into its file, and the assets named in `alsoSaved` into theirs. Throws Error, and saves nothing, if anything fails
-/// or is logged as an error.
+/// into its file in `folder`, and the assets named in `alsoSaved` into theirs, in whichever folder holds them. Throws
+/// Error, and saves nothing, if anything fails or is logged as an error.
 void Apply(const Change& change);
 
 }  // namespace Engine::Author

@@ -143,9 +143,11 @@ public:
         } else {
             arguments.emplace_back("--any-port");
         }
-        arguments.insert(arguments.end(), {"--ready-file", ready.string()});
+        // Holding its input ties the server to this process: were the application to crash, the server would end
+        // too instead of keeping the journey's output open.
+        arguments.insert(arguments.end(), {"--ready-file", ready.string(), "--while-input-open"});
         try {
-            child = std::make_unique<ChildProcess>(arguments);
+            child = std::make_unique<ChildProcess>(arguments, ChildPipes{.input = true});
         } catch (const std::exception& error) {
             Fail(fmt::format("the sample server {} could not be started: {}", program.string(), error.what()));
         }

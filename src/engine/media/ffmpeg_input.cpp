@@ -122,11 +122,12 @@ CodecPointer OpenDecoder(AVStream& stream, int threads, const std::string& label
 }
 
 SoundConverter::SoundConverter(const AVCodecContext& codec, int rate) {
-    AVChannelLayout source;
-    if (codec.ch_layout.nb_channels > 0) {
-        av_channel_layout_copy(&source, &codec.ch_layout);
-    } else {
+    // Copying into a layout first releases what it held, so it must start empty.
+    AVChannelLayout source{};
+    if (codec.ch_layout.nb_channels <= 0) {
         av_channel_layout_default(&source, 1);
+    } else if (av_channel_layout_copy(&source, &codec.ch_layout) < 0) {
+        throw Error("The sound's channel layout cannot be read.");
     }
     // A mono sound is converted as it is and then goes to both sides at its full level, where mixing it down
     // would lower it by 3 dB.

@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/geometry/triangulation.h"
@@ -65,11 +68,59 @@ std::vector<Vec2> CoordsOfPairs(const Json& pairs) {
     std::vector<Vec2> coords;
     if (!pairs.is_array()) return coords;
     coords.reserve(pairs.size());
+    // A float holds any coordinate; a number that it cannot hold is no coordinate.
+    auto coordinate = [](const Json& number) {
+        return number.is_number() && std::abs(number.get<double>()) <= std::numeric_limits<float>::max();
+    };
     for (const Json& p : pairs) {
-        if (!p.is_array() || p.size() < 2 || !p[0].is_number() || !p[1].is_number()) continue;
+        if (!p.is_array() || p.size() < 2 || !coordinate(p[0]) || !coordinate(p[1])) continue;
         coords.emplace_back(p[1].get<float>(), p[0].get<float>());
     }
     return coords;
+}
+
+std::optional<std::vector<RoutingRing>> RingsOfAnswer(const Json& answer) {
+    if (!answer.is_object() || !answer.contains("features") || !answer["features"].is_array()) return std::nullopt;
+    std::vector<RoutingRing> rings;
+    for (const Json& feature : answer["features"]) {
+        RoutingRing& ring = rings.emplace_back();
+        if (!feature.is_object()) continue;
+        if (feature.contains("properties") && feature["properties"].is_object()) {
+            const Json& properties = feature["properties"];
+            if (properties.contains("value") && properties["value"].is_number()) {
+                // A number past what an int holds is held at its limit rather than cast.
+                constexpr double kMost = std::numeric_limits<int>::max();
+                ring.value = static_cast<int>(std::trunc(std::clamp(properties["value"].get<double>(), -kMost, kMost)));
+            }
+        }
+        if (feature.contains("geometry") && feature["geometry"].is_object()) {
+            const Json& geometry = feature["geometry"];
+            if (geometry.contains("coordinates") && geometry["coordinates"].is_array() &&
+                !geometry["coordinates"].empty()) {
+                ring.coords = CoordsOfPairs(geometry["coordinates"][0]);
+            }
+        }
+    }
+    return rings;
+}
+
+std::vector<Vec2> RouteOfAnswer(const Json& answer) {
+    if (!answer.is_object() || !answer.contains("features") || !answer["features"].is_array() ||
+        answer["features"].empty()) {
+        return {};
+    }
+    const Json& feature = answer["features"][0];
+    if (!feature.is_object() || !feature.contains("geometry") || !feature["geometry"].is_object() ||
+        !feature["geometry"].contains("coordinates")) {
+        return {};
+    }
+    return CoordsOfPairs(feature["geometry"]["coordinates"]);
+}
+
+const Json* MatrixRowOfAnswer(const Json& answer, const char* name) {
+    if (!answer.is_object() || !answer.contains(name)) return nullptr;
+    const Json& rows = answer[name];
+    return rows.is_array() && !rows.empty() && rows[0].is_array() ? &rows[0] : nullptr;
 }
 
 std::string DecimalText(float value) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -58,8 +59,21 @@ Engine::Spline RouteSpline(std::span<const Engine::Vec2> coords);
 std::vector<Engine::Vec2> SampleRoute(const Engine::Spline& route, int count, float to, const CoordMapping& mapping);
 
 /// The coordinates of a list of [longitude, latitude] pairs, as (latitude, longitude). Items that are not pairs of
-/// numbers are skipped.
+/// numbers that a float holds are skipped.
 std::vector<Engine::Vec2> CoordsOfPairs(const Engine::Json& pairs);
+
+/// What a routing service answers, read from its JSON. Anything that is not of the expected shape reads as nothing.
+struct RoutingRing {
+    int value = 0;  ///< The ring's range in whole seconds or metres, as asked, held within an int; 0 when it gives none.
+    std::vector<Engine::Vec2> coords;  ///< Its outer line, as (latitude, longitude).
+};
+/// The rings of an isochrones answer ({"features": [{"properties": {"value"}, "geometry": {"coordinates": [[...]]}}]}),
+/// or nothing when it has no "features" list.
+std::optional<std::vector<RoutingRing>> RingsOfAnswer(const Engine::Json& answer);
+/// The route of a directions answer, its first feature's coordinates: empty when it holds none.
+std::vector<Engine::Vec2> RouteOfAnswer(const Engine::Json& answer);
+/// The first row of a matrix answer's `name` list ("durations", "distances"), or null when it has none.
+const Engine::Json* MatrixRowOfAnswer(const Engine::Json& answer, const char* name);
 
 /// A float as the shortest decimal text that reads back the same, with a full stop whatever the culture.
 std::string DecimalText(float value);

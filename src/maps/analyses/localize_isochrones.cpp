@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/io/http_client.h"
@@ -164,7 +163,8 @@ Routine LocalizeIsochrones::GetIsochronesRoutine() {
     const std::string text = request.Text();
     Log::Info("<b>[GetIsochronesRoutine]</b> Result : {}", text);
     auto answer = std::make_shared<Json>(Json::parse(text, nullptr, false));
-    if (!answer->is_object() || !answer->contains("features") || !(*answer)["features"].is_array()) {
+    std::optional<std::vector<MorvaneMap::RoutingRing>> rings = MorvaneMap::RingsOfAnswer(*answer);
+    if (!rings) {
         Log::Error("<b>[GetIsochronesRoutine]</b> The answer holds no \"features\" list; the rings stay as they were");
         co_return;
     }
@@ -172,15 +172,9 @@ Routine LocalizeIsochrones::GetIsochronesRoutine() {
     if (isochronesJsonCallback) isochronesJsonCallback(*answer);
 
     RemoveRings();
-    for (const Json& feature : (*answer)["features"]) {
+    for (MorvaneMap::RoutingRing& answered : *rings) {
         Isochrone ring;
-        int value = 0;
-        if (feature.is_object() && feature.contains("properties") && feature["properties"].is_object()) {
-            const Json& properties = feature["properties"];
-            if (properties.contains("value") && properties["value"].is_number()) {
-                value = static_cast<int>(std::trunc(properties["value"].get<double>()));
-            }
-        }
+        const int value = answered.value;
         if (rangeType == RangeType::TIME) {
             ring.time = value / 60;
             ring.distance = ring.time * 50;
@@ -188,13 +182,7 @@ Routine LocalizeIsochrones::GetIsochronesRoutine() {
             ring.distance = value;
             ring.time = value / 50;
         }
-        if (feature.is_object() && feature.contains("geometry") && feature["geometry"].is_object()) {
-            const Json& geometry = feature["geometry"];
-            if (geometry.contains("coordinates") && geometry["coordinates"].is_array() &&
-                !geometry["coordinates"].empty()) {
-                ring.coords = MorvaneMap::CoordsOfPairs(geometry["coordinates"][0]);
-            }
-        }
+        ring.coords = std::move(answered.coords);
         isochrones.push_back(std::move(ring));
     }
 }

@@ -167,16 +167,7 @@ Routine LocalizeDirections::GetDirectionsRoutine(std::uint64_t id, Vec2 target,
     const std::string text = request.Text();
     Log::Info("<b>[GetDirectionsRoutine]</b> Result : {}", text);
     auto answer = std::make_shared<Json>(Json::parse(text, nullptr, false));
-    const Json* route = nullptr;
-    if (answer->is_object() && answer->contains("features") && (*answer)["features"].is_array() &&
-        !(*answer)["features"].empty()) {
-        const Json& feature = (*answer)["features"][0];
-        if (feature.is_object() && feature.contains("geometry") && feature["geometry"].is_object() &&
-            feature["geometry"].contains("coordinates")) {
-            route = &feature["geometry"]["coordinates"];
-        }
-    }
-    std::vector<Vec2> points = route ? MorvaneMap::CoordsOfPairs(*route) : std::vector<Vec2>();
+    std::vector<Vec2> points = MorvaneMap::RouteOfAnswer(*answer);
     if (points.empty()) {
         fail(
             "The answer holds no route: \"features\"[0].\"geometry\".\"coordinates\" should list [longitude, "
@@ -215,15 +206,7 @@ void LocalizeMatrix::UpdateLine() {
         parsedText = data->text;
         parsed = true;
         coords.clear();
-        const Json answer = Json::parse(parsedText, nullptr, false);
-        if (answer.is_object() && answer.contains("features") && answer["features"].is_array() &&
-            !answer["features"].empty() && answer["features"][0].is_object()) {
-            const Json& feature = answer["features"][0];
-            if (feature.contains("geometry") && feature["geometry"].is_object() &&
-                feature["geometry"].contains("coordinates")) {
-                coords = MorvaneMap::CoordsOfPairs(feature["geometry"]["coordinates"]);
-            }
-        }
+        coords = MorvaneMap::RouteOfAnswer(Json::parse(parsedText, nullptr, false));
         if (coords.empty()) Log::Warning("[LocalizeMatrix] {} holds no route to draw", data->Path());
     }
     if (coords.empty()) return;
@@ -265,13 +248,8 @@ Routine LocalizeMatrix::GetMatrixRoutine(Destinations destinations, std::functio
     const std::string text = request.Text();
     Log::Info("<b>[GetMatrixRoutine]</b> Result : {}", text);
     const Json answer = Json::parse(text, nullptr, false);
-    auto row = [&answer](const char* name) -> const Json* {
-        if (!answer.is_object() || !answer.contains(name)) return nullptr;
-        const Json& rows = answer[name];
-        return rows.is_array() && !rows.empty() && rows[0].is_array() ? &rows[0] : nullptr;
-    };
-    const Json* durations = row("durations");
-    const Json* distances = row("distances");
+    const Json* durations = MorvaneMap::MatrixRowOfAnswer(answer, "durations");
+    const Json* distances = MorvaneMap::MatrixRowOfAnswer(answer, "distances");
     if (!durations || !distances) {
         fail("The answer holds no matrix: \"durations\" and \"distances\" should each hold a row of numbers");
         co_return;

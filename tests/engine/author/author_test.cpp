@@ -38,14 +38,18 @@ public:
     float area = 0;
 };
 
-/// A component with an operation for authoring time.
+/// A component with an operation for authoring time, which fills a survey too when it has one.
 class Tally : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<Tally>& type) {
-        type.Field("count", &Tally::count).Operation("Bump", &Tally::Bump);
+        type.Field("count", &Tally::count).Field("survey", &Tally::survey).Operation("Bump", &Tally::Bump);
     }
-    void Bump() { ++count; }
+    void Bump() {
+        ++count;
+        if (survey) survey->rooms = count;
+    }
     int count = 0;
+    Engine::Asset<Survey> survey;
 };
 
 ENGINE_REGISTER(Survey, Tally);
@@ -133,6 +137,23 @@ TEST_F(AuthorTest, ApplyWorksOnAnObjectOfAScene) {
     EXPECT_EQ(saved["objects"][0]["components"][0]["count"], 3);
 
     EXPECT_EQ(Author({"apply", Content(), "scenes/Office", "Bump", "--object", "/Chair"}).status, 1);
+}
+
+TEST_F(AuthorTest, ApplySavesTheAssetsItAlsoFillsInTheFolderThatHoldsThem) {
+    // A working copy of a scene, made from content that the operation fills as well.
+    folder.Write("content/scenes/Office.json",
+                 R"({"objects": [{"name": "Desk", "components": [{"type": "Tally", "count": 2, "survey": "data/Survey"}]}]})");
+    folder.Write("shared/data/Survey.json", R"({"type": "Survey", "note": "Filled by the desk."})");
+    const std::string shared = (folder / "shared").string();
+
+    const Outcome applied = Author(
+        {"apply", Content(), "scenes/Office", "Bump", "--object", "/Desk", "--using", shared, "--also", "data/Survey"});
+    EXPECT_EQ(applied.status, 0) << applied.errors;
+    EXPECT_EQ(Engine::ParseJson(folder.Read("content/scenes/Office.json"), "saved")["objects"][0]["components"][0]["count"],
+              3);
+    EXPECT_EQ(Engine::ParseJson(folder.Read("shared/data/Survey.json"), "saved"),
+              Engine::ParseJson(R"({"type": "Survey", "rooms": 3, "note": "Filled by the desk."})", "expected"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "content/data/Survey.json"));
 }
 
 TEST_F(AuthorTest, CheckFollowsReferencesIntoOtherContent) {
