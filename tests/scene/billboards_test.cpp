@@ -119,5 +119,31 @@ TEST_F(Billboards, LabelsKeepTheirSizeOnScreenWhateverTheZoom) {
     EXPECT_LE(RedRows(system->CaptureNow(), 48), 5) << "one unit of the eighteen in view";
 }
 
+TEST_F(Billboards, LabelsGivenAnInterfaceGrowWithItsScaleAndNotWithTheDensity) {
+    // 320 dpi, as a phone: alone, a centimetre would be 126 pixels; with the interface at twice its size, a centimetre
+    // counts as at 96 dpi and doubles. Both kinds of label, at two zooms, show one unit 20 pixels tall.
+    ProvideService<Screen>(std::make_shared<FixedScreen>(IVec2(96, 64), 320.0f));
+    LoadScene(R"([
+        {"name": "Hud", "components": [{"type": "Canvas", "scaleFactor": 2}]},
+        {"name": "Plan", "position": [0, 10, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera",
+            "orthographic": true, "orthographicSize": 4, "clear": "SolidColor", "background": "#000000"}]},
+        {"name": "Centimetres", "rotation": [90, 0, 0], "components": [{"type": "MeshFilter", "mesh": "shapes/Quad"},
+            {"type": "MeshRenderer", "materials": ["materials/Red"]},
+            {"type": "ConstantObjectSizeScale", "sizeInCentimeter": 0.26458334, "interface": "/Hud"}]},
+        {"name": "Pixels", "active": false, "rotation": [90, 0, 0],
+            "components": [{"type": "MeshFilter", "mesh": "shapes/Quad"},
+            {"type": "MeshRenderer", "materials": ["materials/Red"]},
+            {"type": "ConstantObjectPixelSizeScale", "pixelSize": 10, "interface": "/Hud"}]}])");
+    for (const char* shown : {"/Centimetres", "/Pixels"}) {
+        ObjectAt("/Centimetres").SetActive(std::string_view(shown) == "/Centimetres");
+        ObjectAt("/Pixels").SetActive(std::string_view(shown) == "/Pixels");
+        for (const float zoom : {4.0f, 9.0f}) {
+            At<Camera>("/Plan").orthographicSize = zoom;
+            RunFrames(2);
+            EXPECT_NEAR(RedRows(system->CaptureNow(), 48), 20, 1) << shown << " " << zoom;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace Testing

@@ -87,7 +87,11 @@ void ConstantScreenScale::Init() {
 void ConstantScreenScale::OnAfterUpdate() {
     Engine::Camera* seen = camera.Find(Owner(), true);
     if (!seen || !seen->orthographic) return;
-    const ScreenMeasure screen = MeasureScreen();
+    ScreenMeasure screen = MeasureScreen();
+    if (interface) {
+        if (const float pixelsPerUnit = interface->PixelsPerUnit(); pixelsPerUnit > 0)
+            screen = {screen.height / pixelsPerUnit, Engine::Screen::kFallbackDpi};
+    }
     if (screen.height <= 0) return;
     Owner().SetLocalScale(ScaleFor(seen->orthographicSize, screen.height, screen.dpi));
 }
@@ -99,7 +103,8 @@ void ConstantScreenScale::OnDisable() {
 void ConstantObjectSizeScale::Describe(Engine::TypeBuilder<ConstantObjectSizeScale>& type) {
     type.Field("sizeInCentimeter", &ConstantObjectSizeScale::sizeInCentimeter)
         .Field("scaleMultiplier", &ConstantObjectSizeScale::scaleMultiplier)
-        .Field("mLimit", &ConstantObjectSizeScale::mLimit);
+        .Field("mLimit", &ConstantObjectSizeScale::mLimit)
+        .Field("interface", &ConstantObjectSizeScale::interface);
 }
 
 float ConstantObjectSizeScale::Factor(float orthographicSize, float screenHeight, float dpi) const {
@@ -109,7 +114,8 @@ float ConstantObjectSizeScale::Factor(float orthographicSize, float screenHeight
 void ConstantObjectPixelSizeScale::Describe(Engine::TypeBuilder<ConstantObjectPixelSizeScale>& type) {
     type.Field("pixelSize", &ConstantObjectPixelSizeScale::pixelSize)
         .Field("scaleMultiplier", &ConstantObjectPixelSizeScale::scaleMultiplier)
-        .Field("mLimit", &ConstantObjectPixelSizeScale::mLimit);
+        .Field("mLimit", &ConstantObjectPixelSizeScale::mLimit)
+        .Field("interface", &ConstantObjectPixelSizeScale::interface);
 }
 
 float ConstantObjectPixelSizeScale::Factor(float orthographicSize, float screenHeight) const {

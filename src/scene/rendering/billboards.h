@@ -2,6 +2,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/render/components/camera.h"
+#include "engine/ui/canvas.h"
 #include "foundation/data/events.h"
 #include "foundation/helpers/int_vectors.h"
 #include "foundation/ranges/range.h"
@@ -59,6 +60,9 @@ class ConstantScreenScale : public Engine::Behaviour {
 public:
     Engine::Vec3 scaleMultiplier{1};
     VornTools::RangeFloat mLimit{0, std::numeric_limits<float>::infinity()};  ///< Bounds of the factor.
+    /// Optional: sizes then count in this canvas's units, a centimetre as on a screen of Screen::kFallbackDpi, so
+    /// that the object grows with the interface and keeps its proportion to it on a dense screen.
+    Engine::Handle<Engine::Canvas> interface;
 
     void Init();
 

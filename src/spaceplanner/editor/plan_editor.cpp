@@ -54,6 +54,7 @@ void SpacePlannerScene2dEditorBehaviour::Describe(Engine::TypeBuilder<SpacePlann
         .Field("snapDeltaAngleDistance", &SpacePlannerScene2dEditorBehaviour::snapDeltaAngleDistance)
         .Field("selectItemZoneRadius", &SpacePlannerScene2dEditorBehaviour::selectItemZoneRadius)
         .Field("mergeItemZoneRadius", &SpacePlannerScene2dEditorBehaviour::mergeItemZoneRadius)
+        .Field("interface", &SpacePlannerScene2dEditorBehaviour::interface)
         .Field("mergeEdgeAngle", &SpacePlannerScene2dEditorBehaviour::mergeEdgeAngle)
         .Field("camera2d", &SpacePlannerScene2dEditorBehaviour::camera2d)
         .Field("cameraTouch", &SpacePlannerScene2dEditorBehaviour::cameraTouch)
@@ -407,8 +408,10 @@ void SpacePlannerScene2dEditorBehaviour::ApplyTagToSelectedEdge(const std::strin
 
 // --- Geometry of the pointer ---
 
-float SpacePlannerScene2dEditorBehaviour::CentimerToScreenPixel(float cm) {
-    return cm * 0.39370078f * ScreenDpi();
+float SpacePlannerScene2dEditorBehaviour::CentimerToScreenPixel(float cm) const {
+    const float pixelsPerUnit = interface ? interface->PixelsPerUnit() : 0;
+    const float dpi = pixelsPerUnit > 0 ? Engine::Screen::kFallbackDpi * pixelsPerUnit : ScreenDpi();
+    return cm * 0.39370078f * dpi;
 }
 
 float SpacePlannerScene2dEditorBehaviour::ScreenToScene(float cm) const {
@@ -525,7 +528,7 @@ void SpacePlannerScene2dEditorBehaviour::OnPointerClick(Engine::PointerEventData
         delayedOnPointerClickRoutine = StartRoutine(OnPointerClickRoutine());
         return;
     }
-    const float reach = ScreenDpi() * 0.19685039f;
+    const float reach = CentimerToScreenPixel(0.5f);
     if (now - clickTime < clickedDelayedTime && glm::distance(event.position, clickedStartPosition) < reach) {
         ++clickedCount;
     } else {

@@ -6,6 +6,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/scene/layers.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/pointer_events.h"
 #include "foundation/data/references.h"
 #include "spaceplanner/model/space_planner_scene_behaviour.h"
@@ -58,6 +59,9 @@ public:
     float snapDeltaAngleDistance = 0.05f;  ///< Metres: the largest correction that one wall may pull.
     float selectItemZoneRadius = 0.5f;     ///< Centimetres on the screen: the reach of taps and drags.
     float mergeItemZoneRadius = 1.5f;      ///< Centimetres on the screen: the reach of the merge search.
+    /// Optional: the reaches then count a centimetre as on a screen of Screen::kFallbackDpi, grown with this canvas's
+    /// scale, so that on a dense screen they keep their proportion to the plan and the interface.
+    Engine::Handle<Engine::Canvas> interface;
     float mergeEdgeAngle = 10;             ///< Degrees, given to the plan whenever the views are bound.
     Engine::Handle<Engine::Camera> camera2d;
     Engine::Handle<Camera2dTouch> cameraTouch;
@@ -119,7 +123,7 @@ public:
     float ScreenToScene(float cm) const;
     float GetSelectRadius() const { return ScreenToScene(selectItemZoneRadius); }
     float GetMergeRadius() const { return ScreenToScene(mergeItemZoneRadius); }
-    static float CentimerToScreenPixel(float cm);
+    float CentimerToScreenPixel(float cm) const;
     /// Moves and zooms the plan camera so that every vertex shows inside the margins.
     void FitPlanInView();
     /// The world point that the pointer ray hits, if any.
