@@ -444,6 +444,8 @@ void MorvanProductSettingsDialog::Describe(Engine::TypeBuilder<MorvanProductSett
         .Field("btnDelete", &MorvanProductSettingsDialog::btnDelete)
         .Field("btnUpdate", &MorvanProductSettingsDialog::btnUpdate)
         .Field("onDeleteDone", &MorvanProductSettingsDialog::onDeleteDone)
+        .Field("onDisplayUpdate", &MorvanProductSettingsDialog::onDisplayUpdate)
+        .Field("onDisplayAvailable", &MorvanProductSettingsDialog::onDisplayAvailable)
         .Property("isVisible", [](const MorvanProductSettingsDialog& dialog) { return dialog.isVisible; })
         .Operation("ShowDialog", &MorvanProductSettingsDialog::ShowDialog)
         .Operation("Refresh", &MorvanProductSettingsDialog::Refresh)
@@ -495,6 +497,8 @@ void MorvanProductSettingsDialog::SetDisplayAvailable() {
 
 void MorvanProductSettingsDialog::Populate() {
     const bool updating = currentMode == DisplayModeState::Update;
+    onDisplayUpdate.Raise(updating);
+    onDisplayAvailable.Raise(!updating);
     if (btnDelete) {
         btnDelete->SetInteractable(false);
         btnDelete->Owner().SetActive(!updating);
