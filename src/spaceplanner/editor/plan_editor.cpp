@@ -305,7 +305,8 @@ std::vector<Engine::Rect> SpacePlannerScene2dEditorBehaviour::FramingLayout() co
     const Engine::Rect whole{0, 0, picture.x, picture.y};
     const auto* screen = Engine::FindService<Engine::Screen>();
     // The camera draws the whole screen, so the screen's safe area is also the picture's.
-    const Engine::Rect safe = screen && Vec2(screen->Size()) == picture ? screen->SafeArea().Intersection(whole) : whole;
+    const Engine::Rect safe =
+        screen && Vec2(screen->Size()) == picture ? screen->SafeArea().Intersection(whole) : whole;
     layout.push_back(whole);
     layout.push_back(safe.IsEmpty() ? whole : safe);
     for (const auto& panel : panels)

@@ -52,9 +52,6 @@ Engine::Rect TextSeenFromAbove(const Engine::Label& label) {
     return Engine::Rect::FromCenterSize(box.Center(), glm::min(box.Size(), box.Size() / units * text));
 }
 
-/// Where the rooms' areas are written, seen from above.
-std::vector<Engine::Rect> RoomLabelBoxes(const std::vector<std::shared_ptr<SpacePlannerBlock>>& rooms);
-
 /// How much of the rectangles the box covers.
 float Covered(const Engine::Rect& box, std::span<const Engine::Rect> others) {
     float area = 0;
@@ -65,6 +62,7 @@ float Covered(const Engine::Rect& box, std::span<const Engine::Rect> others) {
     return area;
 }
 
+/// Where the rooms' areas are written, seen from above.
 std::vector<Engine::Rect> RoomLabelBoxes(const std::vector<std::shared_ptr<SpacePlannerBlock>>& rooms) {
     std::vector<Engine::Rect> boxes;
     for (const auto& room : rooms) {
@@ -494,13 +492,12 @@ void SpacePlannerEdgeInfoCanvas::Describe(Engine::TypeBuilder<SpacePlannerEdgeIn
         .Field("mRightLineRect", &SpacePlannerEdgeInfoCanvas::mRightLineRect)
         .Field("gapHalfSize", &SpacePlannerEdgeInfoCanvas::gapHalfSize)
         .Field("scale", &SpacePlannerEdgeInfoCanvas::scale)
-        .Field("lineGap", &SpacePlannerEdgeInfoCanvas::lineGap)
-        .Operation("Refresh", &SpacePlannerEdgeInfoCanvas::Refresh);
+        .Field("lineGap", &SpacePlannerEdgeInfoCanvas::lineGap);
 }
 
-void SpacePlannerEdgeInfoCanvas::Avoid(Vec3 point, std::vector<Engine::Rect> readings) {
+void SpacePlannerEdgeInfoCanvas::Avoid(Vec3 point, std::vector<Engine::Rect> labels) {
     corner = point;
-    avoided = std::move(readings);
+    avoided = std::move(labels);
 }
 
 Vec2 SpacePlannerEdgeInfoCanvas::FigureSize() const {
@@ -547,7 +544,7 @@ void SpacePlannerEdgeInfoCanvas::Refresh() {
     auto* textRect = sizeText->Owner().Get<Engine::UiRect>();
     const Vec2 figure = FigureSize();
 
-    // The first place, in this order, that keeps off the readings; else the one that covers least of them.
+    // The first place, in this order, that keeps off the labels; else the one that covers least of them.
     shift = 0;
     side = 1;
     if (!avoided.empty()) {

@@ -188,9 +188,9 @@ private:
 };
 
 /// The floating length of a wall: the figure upright in a gap of its dimension line. The line runs beside the wall,
-/// the figure a set part of its own height away from it, so that at any zoom it reads as the wall's own. Around a corner that
-/// shows its angles the figure keeps off their readings where it can: on the other side of the wall, or further
-/// along it, away from the corner.
+/// the figure a set part of its own height away from it, so that at any zoom it reads as the wall's own. Around a
+/// selected corner the figure keeps off the corner's angles and its rooms' areas where it can: on the other side of
+/// the wall, or further along it, away from the corner.
 class SpacePlannerEdgeInfoCanvas : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<SpacePlannerEdgeInfoCanvas>& type);
@@ -208,7 +208,7 @@ public:
     void Refresh();
     /// The labels to keep off, as upright rectangles of the world's x and y, around a corner at a world point; none
     /// puts the figure back in the middle of its usual side.
-    void Avoid(Engine::Vec3 corner, std::vector<Engine::Rect> readings);
+    void Avoid(Engine::Vec3 corner, std::vector<Engine::Rect> labels);
     /// Where the figure stands, as an upright rectangle of the world's x and y.
     Engine::Rect FigureBox() const;
 

@@ -151,7 +151,8 @@ TEST_F(WallLength, AroundASelectedCornerTheFigureKeepsOffOtherLabels) {
         Figure().Avoid(corner, c.labels);
         Figure().Refresh();
         const Engine::Rect now = Figure().FigureBox();
-        const bool overlaps = std::ranges::any_of(c.labels, [&](const Engine::Rect& label) { return now.Overlaps(label); });
+        const bool overlaps =
+            std::ranges::any_of(c.labels, [&](const Engine::Rect& label) { return now.Overlaps(label); });
         EXPECT_EQ(overlaps, !c.clear) << c.what;
         EXPECT_GE(now.x, 0) << c.what << ": the figure stays along the wall.";
         EXPECT_LE(now.XMax(), 4.0001f) << c.what;
