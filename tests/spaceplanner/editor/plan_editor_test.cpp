@@ -243,6 +243,18 @@ TEST_F(PlanEditor, FramingFitsThePlanInsideTheMargins) {
     EXPECT_NEAR(onScreen.y, 360, 0.5f);
 }
 
+TEST_F(PlanEditor, UndoAndRedoLeaveTheViewWhereTheVisitorPutIt) {
+    Editor().fitPlanInView = true;
+    for (Vec2 corner : {Vec2(0, 0), Vec2(3, 0), Vec2(3, 2)}) Tap(corner, 2);
+    ObjectAt("/Camera").SetPosition({1, 1, -10});
+    Editor().Pop();
+    EXPECT_EQ(Count("walls"), 1u);
+    Editor().Unpop();
+    EXPECT_EQ(Count("walls"), 2u);
+    RunFrames(2);
+    EXPECT_EQ(ObjectAt("/Camera").Position(), Vec3(1, 1, -10));
+}
+
 TEST(PlanFraming, EachPanelIsABarAlongItsNearerEdge) {
     const Engine::Rect phone{0, 40, 1000, 2000};
     const struct {
