@@ -433,19 +433,6 @@ void SpacePlanner2dEdgeRenderBehaviour::SetDisplayInfo(bool s) {
     }
 }
 
-void SpacePlanner2dEdgeRenderBehaviour::OnAfterUpdate() {
-    // Selected itself, the wall keeps its length off the areas of its rooms; a selected corner arranges it otherwise.
-    const auto edge = SceneElement();
-    auto* figure = InfoCanvas();
-    if (!edge || !figure || !displayInfo || !selected) return;
-    // Its view stands in the plan, so the plan's points are its parent's.
-    const auto start = edge->StartVertice();
-    const Vec3 from(start ? start->Position() : edge->Position(), 0);
-    figure->Avoid(Owner().Parent() ? Owner().Parent()->PointToWorld(from) : from,
-                  RoomLabelBoxes(edge->GetConnectedBlocks()));
-    figure->Refresh();
-}
-
 SpacePlannerEdgeInfoCanvas* SpacePlanner2dEdgeRenderBehaviour::InfoCanvas() const {
     return infoNode ? infoNode->Get<SpacePlannerEdgeInfoCanvas>() : nullptr;
 }
@@ -498,6 +485,19 @@ void SpacePlannerEdgeInfoCanvas::Describe(Engine::TypeBuilder<SpacePlannerEdgeIn
 void SpacePlannerEdgeInfoCanvas::Avoid(Vec3 point, std::vector<Engine::Rect> labels) {
     corner = point;
     avoided = std::move(labels);
+}
+
+void SpacePlannerEdgeInfoCanvas::OnUpdate() {
+    // Selected itself, the wall keeps its length off the areas of its rooms; a selected corner arranges it otherwise.
+    const auto edge = edgeRender ? edgeRender->SceneElement() : nullptr;
+    if (edge && edgeRender->selected) {
+        // The wall's view stands in the plan, so the plan's points are its parent's.
+        const auto start = edge->StartVertice();
+        const Vec3 from(start ? start->Position() : edge->Position(), 0);
+        const Engine::SceneObject* plan = edgeRender->Owner().Parent();
+        Avoid(plan ? plan->PointToWorld(from) : from, RoomLabelBoxes(edge->GetConnectedBlocks()));
+    }
+    Refresh();
 }
 
 Vec2 SpacePlannerEdgeInfoCanvas::FigureSize() const {

@@ -182,9 +182,6 @@ public:
     void DeleteRenderer() override;
     /// The length label on the information node, if it has one.
     SpacePlannerEdgeInfoCanvas* InfoCanvas() const;
-
-private:
-    void OnAfterUpdate() override;
 };
 
 /// The floating length of a wall: the figure upright in a gap of its dimension line. The line runs beside the wall,
@@ -213,7 +210,7 @@ public:
     Engine::Rect FigureBox() const;
 
 private:
-    void OnUpdate() override { Refresh(); }
+    void OnUpdate() override;
     /// The figure's width and height in canvas units: as wide as its text, as tall as its box.
     Engine::Vec2 FigureSize() const;
     /// From the wall to the line, in metres, on the usual side.
