@@ -229,7 +229,7 @@ void SpacePlannerScene2dEditorBehaviour::UnSelect() {
 void SpacePlannerScene2dEditorBehaviour::OnEnable() {
     // A turn or a resize moves the panels and the safe area: the plan is framed anew before it is drawn, once the
     // interface has been laid out for the new screen.
-    WhileEnabled(Engine::Runtime::Current().AddStep(Engine::Phase::Layout, [this] { FollowLayout(); }, 2000));
+    WhileEnabled(Engine::AfterLayout([this] { FollowLayout(); }));
     LoadSpacePlannerScene();
 }
 
