@@ -195,7 +195,8 @@ void UiGpsMapOsmLayerItem::Describe(TypeBuilder<UiGpsMapOsmLayerItem>& type) {
 
 void UiGpsMapOsmLayerItem::Init(std::shared_ptr<OsmResponseObject> r, UiGpsMapOsmLayer* layer, ToggleGroup* g) {
     tGroup = g;
-    if (toggle && g) toggle->group = g;
+    // The marker is already live here, so it joins the group at once: one place's card is open at a time.
+    if (toggle && g) toggle->SetGroup(g);
     m_Layer = layer;
     mResponse = std::move(r);
     if (!mResponse) return;
@@ -362,6 +363,9 @@ void UiGpsMapOsmLayerItem::Tap() {
                 if (localizeDirections) {
                     localizeDirections->SetTravel(info.coordPathArray.empty() ? nullptr : found);
                 }
+            } else if (localizeDirections) {
+                // A place without a walk takes the route of the place before it off the map.
+                localizeDirections->SetTravel(nullptr);
             }
         }
     }
