@@ -185,6 +185,28 @@ TEST_F(MapView, OnePlacesCardIsOpenAtATime) {
     EXPECT_FALSE(open(markers[1])) << "a second tap on the same place closes its card";
 }
 
+TEST(PlaceCard, TheCardTakesTheFirstSideOfItsPinThatIsOnTheScreenAndClearOfThePanels) {
+    const Rect screen{0, 0, 1000, 600};
+    const Rect card{510, 310, 200, 100};  // above and to the right of a pin at (500, 300)
+    struct Case {
+        Rect card;
+        Vec2 pin;
+        std::vector<Rect> keepClear;
+        Vec2 shift;
+        const char* why;
+    };
+    const Case cases[] = {
+        {card, {500, 300}, {}, {0, 0}, "room as designed"},
+        {card, {500, 300}, {{650, 350, 350, 250}}, {-220, 0}, "a panel at the top right: across to the left"},
+        {card, {500, 300}, {{300, 350, 700, 250}}, {0, -120}, "a panel along the top: down below the pin"},
+        {card, {500, 300}, {{300, 350, 700, 250}, {650, 0, 350, 600}}, {-220, -120}, "and one down the right: both"},
+        {{890, 310, 200, 100}, {880, 300}, {}, {-220, 0}, "off the right edge: turned over"},
+        {{510, 310, 600, 100}, {500, 300}, {}, {-110, 0}, "wider than the room on either side: pushed inside"},
+        {card, {500, 300}, {{0, 0, 1000, 600}}, {0, 0}, "a panel over everything: placed as if there were none"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CardShift(c.card, c.pin, screen, c.keepClear), c.shift) << c.why;
+}
+
 TEST_F(MapView, LayersSideBySideShareTheRoomAndOneSwitchedOffGivesItsBack) {
     auto& shops = At<UiGpsMapOsmLayer>("/Hud/Map/Shops");
     auto& other = At<UiGpsMapOsmLayer>("/Hud/Map/Other");
