@@ -238,10 +238,6 @@ void PoiHubLayout::OnEnable() {
 }
 
 void PoiHubLayout::LayOut() {
-    const auto boxOf = [](const UiRect& rect) {
-        const auto corners = rect.WorldCorners();
-        return Rect::FromMinMax(Vec2(corners[0]), Vec2(corners[2]));
-    };
     std::vector<PoiHubItemUi*> shown;
     std::vector<EdgePointer> pointers;
     float scale = 1;  // Screen units for a UI unit, taken from the pointers themselves.
@@ -249,7 +245,7 @@ void PoiHubLayout::LayOut() {
         auto* pointer = child->IsActive() ? child->Get<PoiHubItemUi>() : nullptr;
         const auto* rect = pointer ? child->Get<UiRect>() : nullptr;
         if (!rect || rect->Size().x <= 0) continue;
-        const Rect box = boxOf(*rect);
+        const Rect box = rect->WorldRect();
         scale = box.width / rect->Size().x;
         shown.push_back(pointer);
         pointers.push_back({box, pointer->Side()});
@@ -261,12 +257,12 @@ void PoiHubLayout::LayOut() {
         bounds = canvas ? canvas->DrawingRoot().Owner().Get<UiRect>() : nullptr;
     }
     if (!bounds) return;
-    Rect inside = boxOf(*bounds);
+    Rect inside = bounds->WorldRect();
     const float m = margin * scale;
     inside = Rect::FromMinMax(inside.Min() + m, glm::max(inside.Min() + m, inside.Max() - m));
     std::vector<Rect> inTheWay;
     for (const auto& other : keepClearOf) {
-        if (other && other->Owner().IsActive()) inTheWay.push_back(boxOf(*other));
+        if (other && other->Owner().IsActive()) inTheWay.push_back(other->WorldRect());
     }
     const std::vector<Vec2> shifts = SpreadEdgePointers(pointers, inside, inTheWay, gap * scale);
     for (std::size_t i = 0; i < shown.size(); ++i) {

@@ -318,15 +318,11 @@ void UiGpsMapOsmLayerItem::PlaceInfoPanel() {
     auto* canvas = FindInParents<Canvas>();
     const auto* screen = canvas ? canvas->DrawingRoot().Owner().Get<UiRect>() : nullptr;
     if (!panel || !screen) return;
-    const auto area = [](const UiRect& rect) {
-        const auto corners = rect.WorldCorners();
-        return Rect::FromMinMax(Vec2(corners[0]), Vec2(corners[2]));
-    };
     std::vector<Rect> inTheWay;
     for (const auto& other : keepClearOf) {
-        if (other && other->Owner().IsActive()) inTheWay.push_back(area(*other));
+        if (other && other->Owner().IsActive()) inTheWay.push_back(other->WorldRect());
     }
-    const Vec2 shift = CardShift(area(*panel), Vec2(Owner().Position()), area(*screen), inTheWay);
+    const Vec2 shift = CardShift(panel->WorldRect(), Vec2(Owner().Position()), screen->WorldRect(), inTheWay);
     if (shift != Vec2(0)) targetInfoPanel->SetPosition(targetInfoPanel->Position() + Vec3(shift, 0));
 }
 
