@@ -103,10 +103,10 @@ private:
     Vec2 anchoredPosition{0};
     Vec2 sizeDelta{100};
 
-    Vec2 size{0};           ///< What it measured at its last placement.
+    Vec2 size{0};            ///< What it measured at its last placement.
     Vec2 placedPivot{0.5f};  ///< The pivot at its last placement.
-    bool placing = false;   ///< Set while it writes the object's own position.
-    bool attached = false;  ///< Before that, only the stored values are written.
+    bool placing = false;    ///< Set while it writes the object's own position.
+    bool attached = false;   ///< Before that, only the stored values are written.
 };
 
 }  // namespace Engine

@@ -67,7 +67,8 @@ std::vector<Engine::Vec2> CoordsOfPairs(const Engine::Json& pairs);
 
 /// What a routing service answers, read from its JSON. Anything that is not of the expected shape reads as nothing.
 struct RoutingRing {
-    int value = 0;  ///< The ring's range in whole seconds or metres, as asked, held within an int; 0 when it gives none.
+    /// The ring's range in whole seconds or metres, as asked, held within an int; 0 when it gives none.
+    int value = 0;
     std::vector<Engine::Vec2> coords;  ///< Its outer line, as (latitude, longitude).
 };
 /// The rings of an isochrones answer ({"features": [{"properties": {"value"}, "geometry": {"coordinates": [[...]]}}]}),

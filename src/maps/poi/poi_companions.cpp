@@ -47,9 +47,9 @@ void PoiHubItemUi::UpdateDirection(bool up, bool bottom, bool left, bool right) 
     auto set = [](const Handle<SceneObject>& object, bool on) {
         if (object) object->SetActive(on);
     };
-    side = which == Case::Left    ? PoiHubSide::Left
-           : which == Case::Right ? PoiHubSide::Right
-           : which == Case::Up    ? PoiHubSide::Up
+    side = which == Case::Left     ? PoiHubSide::Left
+           : which == Case::Right  ? PoiHubSide::Right
+           : which == Case::Up     ? PoiHubSide::Up
            : which == Case::Bottom ? PoiHubSide::Bottom
                                    : PoiHubSide::None;
     set(arrowUp, which == Case::Up);
@@ -135,7 +135,8 @@ std::vector<float> SpreadAlong(std::span<const float> wanted, std::span<const fl
 }
 
 /// The stretches of [low, high] that no interval of `blocked` covers, in order.
-std::vector<std::pair<float, float>> FreeStretches(float low, float high, std::vector<std::pair<float, float>> blocked) {
+std::vector<std::pair<float, float>> FreeStretches(float low, float high,
+                                                   std::vector<std::pair<float, float>> blocked) {
     std::ranges::sort(blocked);
     std::vector<std::pair<float, float>> free;
     float at = low;

@@ -78,8 +78,8 @@ public:
     Engine::Handle<Engine::UiRect> area;  ///< What the pointers stay within, such as the safe area; empty: the screen.
     /// Panels that the pointers keep clear of where there is room; inactive ones are not in the way.
     std::vector<Engine::Handle<Engine::UiRect>> keepClearOf;
-    float margin = 12;                    ///< UI units between the pointers and the area's edges.
-    float gap = 8;                        ///< UI units between two pointers.
+    float margin = 12;  ///< UI units between the pointers and the area's edges.
+    float gap = 8;      ///< UI units between two pointers.
 
     void LayOut();
 

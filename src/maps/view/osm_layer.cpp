@@ -60,8 +60,10 @@ Vec2 CardShift(const Rect& card, Vec2 pin, const Rect& screen, std::span<const R
         }
         low += shift[axis];
         high += shift[axis];
-        if (high > max) shift[axis] -= std::min(high - max, low - min);
-        else if (low < min) shift[axis] += min - low;
+        if (high > max)
+            shift[axis] -= std::min(high - max, low - min);
+        else if (low < min)
+            shift[axis] += min - low;
     }
     return shift;
 }
