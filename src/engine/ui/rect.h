@@ -61,6 +61,9 @@ public:
     /// Bottom left, top left, top right, bottom right.
     std::array<Vec3, 4> WorldCorners() const;
     std::array<Vec3, 4> LocalCorners() const;
+    /// From the bottom left corner to the top right one, in the world's x and y: on an overlay canvas, the pixels of
+    /// the screen that the element covers. For an element that is not turned.
+    Rect WorldRect() const;
 
     /// Where a point of the screen, in pixels from the bottom left, lies in the element's own space. Without a
     /// camera the screen is the world (an overlay canvas); with one, the ray through the point meets the element's
@@ -103,10 +106,10 @@ private:
     Vec2 anchoredPosition{0};
     Vec2 sizeDelta{100};
 
-    Vec2 size{0};           ///< What it measured at its last placement.
+    Vec2 size{0};            ///< What it measured at its last placement.
     Vec2 placedPivot{0.5f};  ///< The pivot at its last placement.
-    bool placing = false;   ///< Set while it writes the object's own position.
-    bool attached = false;  ///< Before that, only the stored values are written.
+    bool placing = false;    ///< Set while it writes the object's own position.
+    bool attached = false;   ///< Before that, only the stored values are written.
 };
 
 }  // namespace Engine

@@ -115,7 +115,7 @@ void LocalizeIsochrones::Toggle(bool value) {
 void LocalizeIsochrones::OnUpdate() {
     if (!drawLineFunction) return;
     const MorvaneMap::MapProjection projection = MorvaneMap::ProjectionOf(map.Get());
-    const MorvaneMap::CoordMapping mapping = [projection](Vec2 coord) { return projection.Position(coord); };
+    const MorvaneMap::CoordMapping mapping = MorvaneMap::MappingOf(projection);
     for (Isochrone& ring : isochrones) {
         if (!ring.lineRenderer || !ring.image) continue;
         if (ring.drawnFor == projection && ring.drawnCoords == ring.coords) continue;
