@@ -112,11 +112,6 @@ std::array<Vec3, 4> UiRect::WorldCorners() const {
     return corners;
 }
 
-Rect UiRect::WorldRect() const {
-    const auto corners = WorldCorners();
-    return Rect::FromMinMax(Vec2(corners[0]), Vec2(corners[2]));
-}
-
 std::optional<Vec2> UiRect::ScreenToLocal(Vec2 screen, const Camera* camera) const {
     const Mat4 toLocal = glm::inverse(Owner().WorldMatrix());
     if (!camera) return Vec2(toLocal * Vec4(screen, 0, 1));

@@ -61,9 +61,6 @@ public:
     /// Bottom left, top left, top right, bottom right.
     std::array<Vec3, 4> WorldCorners() const;
     std::array<Vec3, 4> LocalCorners() const;
-    /// From the bottom left corner to the top right one, in the world's x and y: on an overlay canvas, the pixels of
-    /// the screen that the element covers. For an element that is not turned.
-    Rect WorldRect() const;
 
     /// Where a point of the screen, in pixels from the bottom left, lies in the element's own space. Without a
     /// camera the screen is the world (an overlay canvas); with one, the ray through the point meets the element's

@@ -246,7 +246,7 @@ void PoiHubLayout::LayOut() {
         auto* pointer = child->IsActive() ? child->Get<PoiHubItemUi>() : nullptr;
         const auto* rect = pointer ? child->Get<UiRect>() : nullptr;
         if (!rect || rect->Size().x <= 0) continue;
-        const Rect box = rect->WorldRect();
+        const Rect box = rect->ScreenRect();
         scale = box.width / rect->Size().x;
         shown.push_back(pointer);
         pointers.push_back({box, pointer->Side()});
@@ -258,12 +258,12 @@ void PoiHubLayout::LayOut() {
         bounds = canvas ? canvas->DrawingRoot().Owner().Get<UiRect>() : nullptr;
     }
     if (!bounds) return;
-    Rect inside = bounds->WorldRect();
+    Rect inside = bounds->ScreenRect();
     const float m = margin * scale;
     inside = Rect::FromMinMax(inside.Min() + m, glm::max(inside.Min() + m, inside.Max() - m));
     std::vector<Rect> inTheWay;
     for (const auto& other : keepClearOf) {
-        if (other && other->Owner().IsActive()) inTheWay.push_back(other->WorldRect());
+        if (other && other->Owner().IsActive()) inTheWay.push_back(other->ScreenRect());
     }
     const std::vector<Vec2> shifts = SpreadEdgePointers(pointers, inside, inTheWay, gap * scale);
     for (std::size_t i = 0; i < shown.size(); ++i) {

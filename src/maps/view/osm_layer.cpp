@@ -322,9 +322,9 @@ void UiGpsMapOsmLayerItem::PlaceInfoPanel() {
     if (!panel || !screen) return;
     std::vector<Rect> inTheWay;
     for (const auto& other : keepClearOf) {
-        if (other && other->Owner().IsActive()) inTheWay.push_back(other->WorldRect());
+        if (other && other->Owner().IsActive()) inTheWay.push_back(other->ScreenRect());
     }
-    const Vec2 shift = CardShift(panel->WorldRect(), Vec2(Owner().Position()), screen->WorldRect(), inTheWay);
+    const Vec2 shift = CardShift(panel->ScreenRect(), Vec2(Owner().Position()), screen->ScreenRect(), inTheWay);
     if (shift != Vec2(0)) targetInfoPanel->SetPosition(targetInfoPanel->Position() + Vec3(shift, 0));
 }
 

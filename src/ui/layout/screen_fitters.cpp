@@ -74,7 +74,7 @@ void UiRectCamSize::UpdateAtEndOfFrame() {
 }
 
 Rect UiRectCamSize::GetScreenCoordinates(const UiRect& uiElement) {
-    return uiElement.WorldRect();
+    return uiElement.ScreenRect();
 }
 
 void UiRectCamSize::UpdateCamera() {
