@@ -2,6 +2,7 @@
 
 #include "engine/platform/screen.h"
 #include "engine/text/localisation.h"
+#include "engine/text/numbers.h"
 #include "maps/poi/poi_overlay.h"
 #include "ui/widgets/round_image.h"
 #include "ui/widgets/tweens.h"
@@ -28,7 +29,7 @@ void PoiHubItemUi::Init(const std::string& title, const std::string& subtitle, i
         subtitleLabel->SetText(subtitle);
     }
     for (const auto& label : timeLabels) {
-        if (label) label->SetText(std::to_string(time) + "min");
+        if (label) label->SetText(Engine::FormatNumber(time, "N0", Engine::ReadersCulture()) + "min");
     }
 }
 
