@@ -7,7 +7,7 @@
 #include "engine/text/numbers.h"
 #include "engine/text/strings.h"
 #include "foundation/helpers/helpers.h"
-#include "ui/widgets/tweens.h"
+#include "ui/motion/tweens.h"
 
 namespace Morvane {
 namespace {

@@ -4,8 +4,8 @@
 #include "engine/text/localisation.h"
 #include "engine/text/numbers.h"
 #include "maps/poi/poi_overlay.h"
+#include "ui/motion/tweens.h"
 #include "ui/widgets/round_image.h"
-#include "ui/widgets/tweens.h"
 
 using namespace Engine;
 
