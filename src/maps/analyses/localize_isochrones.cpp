@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/http_client.h"
+#include "engine/text/localisation.h"
+#include "engine/text/numbers.h"
 #include "engine/text/url.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/label.h"
@@ -77,7 +79,9 @@ void LocalizeIsochrones::Init() {
         SceneObject& made = Instantiate(*lineTemplate, &Owner());
         SceneObject& row = Instantiate(*lineUiTemplate, lineUiParent.Get());
         if (Label* label = row.FindInChildren<Label>(Inactive::Include)) {
-            label->SetText(fmt::format("{}min - {}m", ring.time, ring.distance));
+            const Culture culture = ReadersCulture();
+            label->SetText(FormatNumber(ring.time, "N0", culture) + "min - " +
+                           FormatNumber(ring.distance, "N0", culture) + "m");
         }
         if (Engine::Toggle* toggle = row.Get<Engine::Toggle>()) {
             const Handle<SceneObject> shown(made);

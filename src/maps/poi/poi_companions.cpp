@@ -6,6 +6,7 @@
 #include "engine/core/runtime.h"
 #include "engine/platform/screen.h"
 #include "engine/text/localisation.h"
+#include "engine/text/numbers.h"
 #include "maps/poi/poi_overlay.h"
 #include "ui/motion/tweens.h"
 #include "ui/widgets/round_image.h"
@@ -32,7 +33,7 @@ void PoiHubItemUi::Init(const std::string& title, const std::string& subtitle, i
         subtitleLabel->SetText(subtitle);
     }
     for (const auto& label : timeLabels) {
-        if (label) label->SetText(std::to_string(time) + "min");
+        if (label) label->SetText(Engine::FormatNumber(time, "N0", Engine::ReadersCulture()) + "min");
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/text/localisation.h"
+#include "engine/text/numbers.h"
 #include "engine/text/strings.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect.h"
@@ -375,8 +377,10 @@ void UiGpsMapOsmLayerItem::Tap() {
             matrixGo->SetActive(valid);
             if (found->MatrixIsValid()) {
                 const auto& info = *found->matrixInfo;
-                if (durationLabel) durationLabel->SetText(fmt::format("{}min", std::ceil(info.duration / 60)));
-                if (distanceLabel) distanceLabel->SetText(fmt::format("{}m", std::ceil(info.distance)));
+                if (durationLabel)
+                    durationLabel->SetText(FormatNumber(std::ceil(info.duration / 60), "N0", ReadersCulture()) + "min");
+                if (distanceLabel)
+                    distanceLabel->SetText(FormatNumber(std::ceil(info.distance), "N0", ReadersCulture()) + "m");
                 if (localizeDirections) {
                     localizeDirections->SetTravel(info.coordPathArray.empty() ? nullptr : found);
                 }

@@ -11,6 +11,7 @@
 #include "engine/physics/physics_2d.h"
 #include "engine/render/components/line_renderers.h"
 #include "engine/render/components/renderers.h"
+#include "engine/text/localisation.h"
 #include "engine/text/numbers.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
@@ -237,7 +238,7 @@ void SpacePlannerVerticeInfoCanvas::SetAngleSize(float degrees) {
         circleRange->Owner().SetLocalRotation(TurnAboutZ(-degrees / 2));
         circleRange->SetVerticesDirty();
     }
-    if (angleText) angleText->SetText(Engine::FormatNumber(degrees, "G3") + "°");
+    if (angleText) angleText->SetText(Engine::FormatNumber(degrees, "G3", Engine::ReadersCulture()) + "°");
 }
 
 // --- Vertex view ---
@@ -538,7 +539,7 @@ void SpacePlannerEdgeInfoCanvas::Refresh() {
     if (length != cachedLength) {
         if (mCanvasRect) mCanvasRect->SetSizeDelta({length * scale, mCanvasRect->SizeDelta().y});
         cachedLength = length;
-        sizeText->SetText(Engine::FormatNumber(length, "G3") + "m");
+        sizeText->SetText(Engine::FormatNumber(length, "G3", Engine::ReadersCulture()) + "m");
     }
     const float k = sizeText->Owner().LocalScale().x;
     auto* textRect = sizeText->Owner().Get<Engine::UiRect>();
@@ -665,7 +666,7 @@ void SpacePlanner2dPathRenderBehaviour::SetInfo() {
     Show(infoNode, true);
     const Vec2 at = useLabelPoleCenter ? room->LabelPolePosition() : room->Centroid();
     infoNode->SetLocalPosition(Vec3(at, 0));
-    if (infoText) infoText->SetText(Engine::FormatNumber(room->Area(), "G4") + "m²");
+    if (infoText) infoText->SetText(Engine::FormatNumber(room->Area(), "G4", Engine::ReadersCulture()) + "m²");
     if (infoTags) infoTags->SetText(Joined(room->tags, "\n"));
     FitLabel(at);
 }
