@@ -24,7 +24,7 @@ Osm MakeData(int nodes, int ways) {
     std::minstd_rand random(11);
     std::uniform_real_distribution<float> lat(48.84f, 48.86f), lon(2.33f, 2.37f);
     for (int i = 0; i < nodes; ++i) {
-        auto node = std::make_shared<OsmNode>();
+        auto node = data.NewNode();
         node->id = static_cast<std::uint64_t>(i + 1);
         node->latitude = lat(random);
         node->longitude = lon(random);

@@ -158,6 +158,30 @@ TEST(OsmData, ResolvingAgreesWithASearchOfEachReference) {
     }
 }
 
+// A data set makes its nodes in blocks: they keep their place while more are made, a copy makes new ones of its own,
+// and a node that something holds outlives the data set.
+TEST(OsmData, NodesMadeInBlocksKeepTheirPlaceAndOutliveTheirDataSet) {
+    std::shared_ptr<OsmNode> first, last;
+    {
+        Osm osm;
+        std::vector<const OsmNode*> made;
+        for (std::uint64_t id = 1; id <= 1000; ++id) {
+            osm.nodes.push_back(osm.NewNode());
+            osm.nodes.back()->id = id;
+            made.push_back(osm.nodes.back().get());
+        }
+        Osm copy = osm;
+        for (std::uint64_t id = 1001; id <= 1100; ++id) copy.NewNode()->id = id;
+        osm.NewNode()->id = 2000;
+        for (std::size_t i = 0; i < made.size(); ++i) ASSERT_EQ(made[i]->id, i + 1) << "node " << i;
+        EXPECT_EQ(copy.nodes, osm.nodes);
+        first = osm.nodes.front();
+        last = copy.nodes.back();
+    }
+    EXPECT_EQ(first->id, 1u);
+    EXPECT_EQ(last->id, 1000u);
+}
+
 TEST(OsmData, TheJsonOfAResolvedSetReadsBackWithItsGeometry) {
     Osm osm = Town();
     osm.InitRefs();

@@ -7,6 +7,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <ranges>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -358,6 +359,19 @@ void OsmRelation::Describe(Engine::TypeBuilder<OsmRelation>& type) {
     type.Base<OsmResponseObject>().Field("members", &OsmRelation::members);
 }
 
+std::shared_ptr<OsmNode> NodeBlocks::Make() {
+    // Blocks grow from a few nodes, for the small sets of a hand-written layer, to a size past which a larger block
+    // no longer makes the nodes any closer.
+    constexpr std::size_t kFirst = 64, kLargest = 8192;
+    if (!blocks) blocks = std::make_shared<std::vector<Block>>();
+    if (blocks->empty() || blocks->back().size() == blocks->back().capacity()) {
+        const std::size_t size = blocks->empty() ? kFirst : std::min(kLargest, blocks->back().capacity() * 2);
+        blocks->emplace_back().reserve(size);
+    }
+    OsmNode& node = blocks->back().emplace_back();
+    return {blocks, &node};
+}
+
 namespace {
 
 /// Positions in a list by identifier, the first of an identifier kept: an open table in one block of memory, so
@@ -578,7 +592,12 @@ bool Osm::SetJson(const Json& json) {
     auto read = [&](const char* key, auto& list) {
         using Item = typename std::decay_t<decltype(list)>::value_type::element_type;
         for (const Json& entry : ArrayOrEmpty(json, key)) {
-            auto item = std::make_shared<Item>();
+            std::shared_ptr<Item> item;
+            if constexpr (std::is_same_v<Item, OsmNode>) {
+                item = NewNode();
+            } else {
+                item = std::make_shared<Item>();
+            }
             if (!item->SetJson(entry)) return false;
             list.push_back(std::move(item));
         }

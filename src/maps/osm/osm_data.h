@@ -145,6 +145,25 @@ public:
 
 using RelationList = std::vector<std::shared_ptr<OsmRelation>>;
 
+/// Where a data set makes its nodes: blocks of many nodes each, so that a large set lies together in memory and costs
+/// no allocation per node. The nodes it hands out are ordinary shared pointers that keep all its blocks alive; so a
+/// node outlives the data set as any other does, and a node let go costs nothing until the last of them goes. A copy
+/// starts blocks of its own, and the nodes made before stay shared.
+class NodeBlocks {
+public:
+    NodeBlocks() = default;
+    NodeBlocks(const NodeBlocks&) {}
+    NodeBlocks& operator=(const NodeBlocks&) { return *this; }
+    NodeBlocks(NodeBlocks&&) = default;
+    NodeBlocks& operator=(NodeBlocks&&) = default;
+
+    std::shared_ptr<OsmNode> Make();
+
+private:
+    using Block = std::vector<OsmNode>;  ///< Filled up to its capacity and never beyond, so nodes keep their place.
+    std::shared_ptr<std::vector<Block>> blocks;
+};
+
 /// One data set. Resolution takes the untagged nodes and ways out of the lists while the ways and members that use
 /// them still hold them; both written forms keep those, after the listed ones, so that a data set reads back whole.
 class Osm {
@@ -158,6 +177,10 @@ public:
     /// The untagged nodes and ways that resolution took out of the lists while a way or a member still holds them.
     NodeList heldNodes;
     WayList heldWays;
+
+    /// A new node made in the data set's own blocks, not yet in a list. Nodes made this way lie together in memory,
+    /// which a large data set needs to be resolved quickly; a node made anywhere else is held the same way.
+    std::shared_ptr<OsmNode> NewNode() { return nodeBlocks.Make(); }
 
     /// Resolves references, then drops the untagged nodes and ways from the lists. A way resolved before keeps its
     /// nodes, so that a data set can be resolved again without doubling its shapes.
@@ -173,6 +196,9 @@ public:
     bool SetJson(const Engine::Json& json);
 
     static void Describe(Engine::TypeBuilder<Osm>& type);
+
+private:
+    NodeBlocks nodeBlocks;
 };
 
 }  // namespace VornTools::OSM::OverPassApi
