@@ -50,6 +50,11 @@ class OsmWay;
 /// What every object of a data set has: an identifier and its tags in source order.
 class OsmResponseObject {
 public:
+    OsmResponseObject() = default;
+    OsmResponseObject(const OsmResponseObject&) = default;
+    OsmResponseObject(OsmResponseObject&&) = default;
+    OsmResponseObject& operator=(const OsmResponseObject&) = default;
+    OsmResponseObject& operator=(OsmResponseObject&&) = default;
     virtual ~OsmResponseObject() = default;
 
     std::uint64_t id = 0;
@@ -158,6 +163,8 @@ public:
     NodeBlocks& operator=(NodeBlocks&&) = default;
 
     std::shared_ptr<OsmNode> Make();
+    /// Whether `node` is one that these blocks made.
+    bool Holds(const std::shared_ptr<OsmNode>& node) const;
 
 private:
     using Block = std::vector<OsmNode>;  ///< Filled up to its capacity and never beyond, so nodes keep their place.
@@ -181,6 +188,8 @@ public:
     /// A new node made in the data set's own blocks, not yet in a list. Nodes made this way lie together in memory,
     /// which a large data set needs to be resolved quickly; a node made anywhere else is held the same way.
     std::shared_ptr<OsmNode> NewNode() { return nodeBlocks.Make(); }
+    /// Whether `node` lies in the data set's own blocks.
+    bool Holds(const std::shared_ptr<OsmNode>& node) const { return nodeBlocks.Holds(node); }
 
     /// Resolves references, then drops the untagged nodes and ways from the lists. A way resolved before keeps its
     /// nodes, so that a data set can be resolved again without doubling its shapes.
@@ -198,6 +207,10 @@ public:
     static void Describe(Engine::TypeBuilder<Osm>& type);
 
 private:
+    /// Moves the listed nodes that lie elsewhere and that nothing else holds into the data set's blocks, as a data set
+    /// read from a scene or copied has them.
+    void GatherNodes();
+
     NodeBlocks nodeBlocks;
 };
 
