@@ -80,9 +80,10 @@ class OsmNode : public OsmResponseObject {
 public:
     float latitude = 0;
     float longitude = 0;
-    std::optional<MatrixInfo> matrixInfo;  ///< Not part of the JSON form.
+    /// Not part of the JSON form. Few places have travel results, so they stand apart and keep a node small.
+    std::unique_ptr<MatrixInfo> matrixInfo;
 
-    bool MatrixIsValid() const { return matrixInfo.has_value(); }
+    bool MatrixIsValid() const { return matrixInfo != nullptr; }
     GPS::GpsCoord Coord() const { return {latitude, longitude}; }
 
     Engine::Json GetJson() const override;
