@@ -184,7 +184,8 @@ TEST(OsmData, NodesMadeInBlocksKeepTheirPlaceAndOutliveTheirDataSet) {
     EXPECT_EQ(last->id, 1000u);
 }
 
-// A data set that a scene describes is read, and copied, field by field; its nodes then move into its blocks whole.
+// A data set that a scene describes is read, and copied, field by field; its nodes and ways then move into its
+// blocks whole.
 TEST(OsmData, ADataSetReadOrCopiedAsFieldsHasItsNodesInItsBlocks) {
     Osm read;
     Engine::ReadFields({&Engine::TypeOf<Osm>(), &read}, Engine::ValueReader::Parse(R"({
@@ -197,6 +198,7 @@ TEST(OsmData, ADataSetReadOrCopiedAsFieldsHasItsNodesInItsBlocks) {
     for (Osm* osm : {&read, &copy}) {
         ASSERT_EQ(osm->nodes.size(), 2u);
         EXPECT_TRUE(std::ranges::all_of(osm->nodes, [&](const auto& node) { return osm->Holds(node); }));
+        EXPECT_TRUE(osm->Holds(osm->ways[0]));
         EXPECT_EQ(osm->nodes[0]->GetTagValue("name"), "Cafe");
         EXPECT_FLOAT_EQ(osm->nodes[1]->longitude, 20.5f);
         osm->InitRefs();

@@ -359,23 +359,6 @@ void OsmRelation::Describe(Engine::TypeBuilder<OsmRelation>& type) {
     type.Base<OsmResponseObject>().Field("members", &OsmRelation::members);
 }
 
-std::shared_ptr<OsmNode> NodeBlocks::Make() {
-    // Blocks grow from a few nodes, for the small sets of a hand-written layer, to a size past which a larger block
-    // no longer makes the nodes any closer.
-    constexpr std::size_t kFirst = 64, kLargest = 8192;
-    if (!blocks) blocks = std::make_shared<std::vector<Block>>();
-    if (blocks->empty() || blocks->back().size() == blocks->back().capacity()) {
-        const std::size_t size = blocks->empty() ? kFirst : std::min(kLargest, blocks->back().capacity() * 2);
-        blocks->emplace_back().reserve(size);
-    }
-    OsmNode& node = blocks->back().emplace_back();
-    return {blocks, &node};
-}
-
-bool NodeBlocks::Holds(const std::shared_ptr<OsmNode>& node) const {
-    return blocks && node && !node.owner_before(blocks) && !blocks.owner_before(node);
-}
-
 namespace {
 
 /// Positions in a list by identifier, the first of an identifier kept: an open table in one block of memory, so
@@ -577,17 +560,6 @@ void Osm::InitRefs() {
     std::erase_if(ways, untagged);
 }
 
-void Osm::GatherNodes() {
-    for (NodeList* list : {&nodes, &heldNodes}) {
-        for (std::shared_ptr<OsmNode>& node : *list) {
-            if (!node || node.use_count() > 1 || Holds(node)) continue;
-            std::shared_ptr<OsmNode> gathered = NewNode();
-            *gathered = std::move(*node);
-            node = std::move(gathered);
-        }
-    }
-}
-
 NodeList Osm::AllNodes() const {
     return Joined(nodes, heldNodes);
 }
@@ -627,6 +599,8 @@ bool Osm::SetJson(const Json& json) {
             std::shared_ptr<Item> item;
             if constexpr (std::is_same_v<Item, OsmNode>) {
                 item = NewNode();
+            } else if constexpr (std::is_same_v<Item, OsmWay>) {
+                item = NewWay();
             } else {
                 item = std::make_shared<Item>();
             }
@@ -647,7 +621,13 @@ void Osm::Describe(Engine::TypeBuilder<Osm>& type) {
         .Field("relations", &Osm::relations)
         .Field("heldNodes", &Osm::heldNodes)
         .Field("heldWays", &Osm::heldWays)
-        .WhenFilled([](Osm& osm) { osm.GatherNodes(); });
+        // A data set read from a scene, or copied, has its nodes and ways made one by one: they move into its blocks.
+        .WhenFilled([](Osm& osm) {
+            osm.nodeBlocks.Gather(osm.nodes);
+            osm.nodeBlocks.Gather(osm.heldNodes);
+            osm.wayBlocks.Gather(osm.ways);
+            osm.wayBlocks.Gather(osm.heldWays);
+        });
 }
 
 }  // namespace VornTools::OSM::OverPassApi

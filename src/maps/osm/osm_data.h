@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/json.h"
@@ -151,24 +153,48 @@ public:
 
 using RelationList = std::vector<std::shared_ptr<OsmRelation>>;
 
-/// Where a data set makes its nodes: blocks of many nodes each, so that a large set lies together in memory and costs
-/// no allocation per node. The nodes it hands out are ordinary shared pointers that keep all its blocks alive; so a
-/// node outlives the data set as any other does, and a node let go costs nothing until the last of them goes. A copy
-/// starts blocks of its own, and the nodes made before stay shared.
-class NodeBlocks {
+/// Where a data set makes its nodes and ways: blocks of many each, so that a large set lies together in memory and
+/// costs no allocation per object. The objects it hands out are ordinary shared pointers that keep all its blocks
+/// alive; so an object outlives the data set as any other does, and one let go costs nothing until the last of them
+/// goes. A copy starts blocks of its own, and the objects made before stay shared.
+template <class T>
+class Blocks {
 public:
-    NodeBlocks() = default;
-    NodeBlocks(const NodeBlocks&) {}
-    NodeBlocks& operator=(const NodeBlocks&) { return *this; }
-    NodeBlocks(NodeBlocks&&) = default;
-    NodeBlocks& operator=(NodeBlocks&&) = default;
+    Blocks() = default;
+    Blocks(const Blocks&) {}
+    Blocks& operator=(const Blocks&) { return *this; }
+    Blocks(Blocks&&) = default;
+    Blocks& operator=(Blocks&&) = default;
 
-    std::shared_ptr<OsmNode> Make();
-    /// Whether `node` is one that these blocks made.
-    bool Holds(const std::shared_ptr<OsmNode>& node) const;
+    std::shared_ptr<T> Make() {
+        // Blocks grow from a few objects, for the small sets of a hand-written layer, to a size past which a larger
+        // block no longer brings them any closer.
+        constexpr std::size_t kFirst = 64, kLargest = 8192;
+        if (!blocks) blocks = std::make_shared<std::vector<Block>>();
+        if (blocks->empty() || blocks->back().size() == blocks->back().capacity()) {
+            const std::size_t size = blocks->empty() ? kFirst : std::min(kLargest, blocks->back().capacity() * 2);
+            blocks->emplace_back().reserve(size);
+        }
+        return {blocks, &blocks->back().emplace_back()};
+    }
+
+    /// Whether these blocks made `object`.
+    bool Holds(const std::shared_ptr<T>& object) const {
+        return blocks && object && !object.owner_before(blocks) && !blocks.owner_before(object);
+    }
+
+    /// Replaces each object of `list` that lies elsewhere and that nothing else holds by one made here.
+    void Gather(std::vector<std::shared_ptr<T>>& list) {
+        for (std::shared_ptr<T>& object : list) {
+            if (!object || object.use_count() > 1 || Holds(object) || typeid(*object) != typeid(T)) continue;
+            std::shared_ptr<T> gathered = Make();
+            *gathered = std::move(*object);
+            object = std::move(gathered);
+        }
+    }
 
 private:
-    using Block = std::vector<OsmNode>;  ///< Filled up to its capacity and never beyond, so nodes keep their place.
+    using Block = std::vector<T>;  ///< Filled up to its capacity and never beyond, so objects keep their place.
     std::shared_ptr<std::vector<Block>> blocks;
 };
 
@@ -186,11 +212,13 @@ public:
     NodeList heldNodes;
     WayList heldWays;
 
-    /// A new node made in the data set's own blocks, not yet in a list. Nodes made this way lie together in memory,
-    /// which a large data set needs to be resolved quickly; a node made anywhere else is held the same way.
+    /// A new node or way made in the data set's own blocks, not yet in a list. Objects made this way lie together in
+    /// memory, which a large data set needs to be resolved quickly; one made anywhere else is held the same way.
     std::shared_ptr<OsmNode> NewNode() { return nodeBlocks.Make(); }
-    /// Whether `node` lies in the data set's own blocks.
+    std::shared_ptr<OsmWay> NewWay() { return wayBlocks.Make(); }
+    /// Whether the object lies in the data set's own blocks.
     bool Holds(const std::shared_ptr<OsmNode>& node) const { return nodeBlocks.Holds(node); }
+    bool Holds(const std::shared_ptr<OsmWay>& way) const { return wayBlocks.Holds(way); }
 
     /// Resolves references, then drops the untagged nodes and ways from the lists. A way resolved before keeps its
     /// nodes, so that a data set can be resolved again without doubling its shapes.
@@ -208,11 +236,8 @@ public:
     static void Describe(Engine::TypeBuilder<Osm>& type);
 
 private:
-    /// Moves the listed nodes that lie elsewhere and that nothing else holds into the data set's blocks, as a data set
-    /// read from a scene or copied has them.
-    void GatherNodes();
-
-    NodeBlocks nodeBlocks;
+    Blocks<OsmNode> nodeBlocks;
+    Blocks<OsmWay> wayBlocks;
 };
 
 }  // namespace VornTools::OSM::OverPassApi
