@@ -1,14 +1,14 @@
 // Stored and animated layouts, and what moves rectangles between placements: toggles, the burger, the animated
 // group, the oriented layout elements.
 
+#include "ui/layout/layout_systems.h"
 #include "engine/core/loop/time.h"
 #include "hand_screen.h"
 #include "support/engine_test.h"
 #include "ui/layout/animated_layout_group.h"
-#include "ui/layout/layout_systems.h"
 #include "ui/layout/oriented_layouts.h"
 #include "ui/layout/toggle_placements.h"
-#include "ui/widgets/animated_burger.h"
+#include "ui/menus/animated_burger.h"
 
 namespace Testing {
 namespace {
@@ -31,9 +31,13 @@ protected:
         for (int layout = 0; layout < 2; ++layout) {
             for (int target = 0; target < 3 && made < entries; ++target, ++made) {
                 const int x = (layout + 1) * 100 + target;
-                std::string placement = "\"anchorMin\": [0.5, 0.5], \"anchorMax\": [0.5, 0.5], \"pivot\": [0.5, 0.5], "
-                                        "\"localScale\": [1, 1, 1], \"sizeDelta\": [" + std::to_string(x) + ", 50], "
-                                        "\"anchoredPosition3D\": [" + std::to_string(x) + ", 0, 0]";
+                std::string placement =
+                    "\"anchorMin\": [0.5, 0.5], \"anchorMax\": [0.5, 0.5], \"pivot\": [0.5, 0.5], "
+                    "\"localScale\": [1, 1, 1], \"sizeDelta\": [" +
+                    std::to_string(x) +
+                    ", 50], "
+                    "\"anchoredPosition3D\": [" +
+                    std::to_string(x) + ", 0, 0]";
                 const bool active = !(layout == 1 && target == 2);
                 std::string entry = std::string(R"({"layoutName": ")") + names[layout] + R"(", "rTarget": "/Panel/)" +
                                     targets[target] + R"(", "isActive": )" + (active ? "true" : "false");
@@ -43,10 +47,13 @@ protected:
         }
         Make(std::string(R"({"name": "Layouts", "components": [{"type": ")") + std::string(type) +
              R"(", "layoutNames": ["Portrait", "Landscape"], "rectTargetsList": ["/Panel/A", "/Panel/B", "/Panel/C"],
-                 "layoutEntry": [)" + list + "]" + std::string(extra) + "}]}");
+                 "layoutEntry": [)" +
+             list + "]" + std::string(extra) + "}]}");
         return At<System>("/Layouts");
     }
-    float X(std::string_view name) { return At<UiRect>(std::string("/Panel/") + std::string(name)).AnchoredPosition().x; }
+    float X(std::string_view name) {
+        return At<UiRect>(std::string("/Panel/") + std::string(name)).AnchoredPosition().x;
+    }
 };
 
 TEST_F(StoredLayouts, ByNameOrIndexTheyApplyEverySnapshotAndWarnOfWhatDoesNotFit) {
@@ -71,8 +78,9 @@ TEST_F(StoredLayouts, ByNameOrIndexTheyApplyEverySnapshotAndWarnOfWhatDoesNotFit
 
     system.SetLayout(2);
     system.SetCurrentLayerName("Square");
-    EXPECT_THAT(TakeWarnings(), testing::ElementsAre("[LayerSystem] Layouts : Layer id out of range -> 2",
-                                                     "[VornUiLayoutSystem] Layouts : canont find layout with name -> Square"));
+    EXPECT_THAT(TakeWarnings(),
+                testing::ElementsAre("[LayerSystem] Layouts : Layer id out of range -> 2",
+                                     "[VornUiLayoutSystem] Layouts : canont find layout with name -> Square"));
     EXPECT_EQ(system.CurrentLayerName(), "Portrait");
 }
 
@@ -137,7 +145,8 @@ TEST_F(StoredLayouts, WithoutADurationTheFirstFrameShowsTheEnd) {
 class TogglePlacements : public EngineTest {};
 
 TEST_F(TogglePlacements, AHighlightFollowsTheChosenToggleAndHidesWhenNoneIsOn) {
-    Make(R"({"name": "Tabs", "rect": {"size": [600, 100]}, "components": [{"type": "ToggleGroup", "allowSwitchOff": true}],
+    Make(
+        R"({"name": "Tabs", "rect": {"size": [600, 100]}, "components": [{"type": "ToggleGroup", "allowSwitchOff": true}],
              "children": [
         {"name": "Mark", "rect": {"size": [10, 10]}},
         {"name": "One", "rect": {"position": [-200, 0], "size": [150, 80]},
@@ -199,7 +208,8 @@ protected:
                 {"name": "Hidden", "active": false, "rect": {}, "components": [{"type": "LayoutElement", "preferredWidth": 50}]}]}]})");
         Make(R"({"name": "Burger", "components": [{"type": "AnimatedBurger", "burgerToggle": "/Bar/Menu",
                  "offRectTransform": "/Bar/Menu", "parentUi": "/Bar/Row", "parentCanvasGroup": "/Bar/Row",
-                 "duration": )" + std::to_string(duration) + "}]}");
+                 "duration": )" +
+             std::to_string(duration) + "}]}");
         return At<AnimatedBurger>("/Burger");
     }
     Vec3 WorldOf(std::string_view path) { return ObjectAt(path).Position(); }
@@ -241,13 +251,15 @@ TEST_F(Burger, CutOffInItsFirstWaitItSetsUpAtTheNextEnable) {
     EXPECT_TRUE(burger.IsReady());
     EXPECT_FLOAT_EQ(At<CanvasGroup>("/Bar/Row").Alpha(), 1);
     At<Toggle>("/Bar/Menu").SetIsOn(false);
-    EXPECT_NEAR(glm::distance(WorldOf("/Bar/ItemsBurger/Views"), WorldOf("/Bar/Menu")), 0, 0.01f) << "no duration: a jump";
+    EXPECT_NEAR(glm::distance(WorldOf("/Bar/ItemsBurger/Views"), WorldOf("/Bar/Menu")), 0, 0.01f)
+        << "no duration: a jump";
 }
 
 class AnimatedGroup : public EngineTest {
 protected:
     SceneObject& MakeGroup() {
-        return Make(R"({"name": "List", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "size": [200, 300]},
+        return Make(
+            R"({"name": "List", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "size": [200, 300]},
             "components": [{"type": "AnimatedVerticalLayoutGroup", "animationTime": 1, "childForceExpandHeight": false}],
             "children": [
               {"name": "A", "rect": {}, "components": [{"type": "LayoutElement", "preferredHeight": 50}]},

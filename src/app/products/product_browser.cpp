@@ -6,7 +6,7 @@
 #include "engine/text/localisation.h"
 #include "engine/text/strings.h"
 #include "foundation/helpers/helpers.h"
-#include "ui/widgets/tweens.h"
+#include "ui/motion/tweens.h"
 
 namespace Morvane {
 namespace {
@@ -506,11 +506,11 @@ void MorvanProductSettingsDialog::Populate() {
         }
     }
     if (btnLabelUpdate)
-        btnLabelUpdate->SetText(Engine::ReplaceAll(Tr("SETTING_UPDATE_LABEL_BTN"), "%%NUMBER",
-                                                   std::to_string(toUpdate.size())));
+        btnLabelUpdate->SetText(
+            Engine::ReplaceAll(Tr("SETTING_UPDATE_LABEL_BTN"), "%%NUMBER", std::to_string(toUpdate.size())));
     if (btnLabelAvailable)
-        btnLabelAvailable->SetText(Engine::ReplaceAll(Tr("SETTING_PRODUCT_LABEL_BTN"), "%%NUMBER",
-                                                      std::to_string(available.size())));
+        btnLabelAvailable->SetText(
+            Engine::ReplaceAll(Tr("SETTING_PRODUCT_LABEL_BTN"), "%%NUMBER", std::to_string(available.size())));
     std::vector<DataType::ProductPtr>& shown = updating ? toUpdate : available;
     Show(noDataText, shown.empty());
     if (shown.empty() || !parameterList) return;
