@@ -246,7 +246,7 @@ TEST_F(MapAnalyses, ARouteIsShownForAPlaceAndHiddenByAskingAgainAndItsPointLoops
     auto place = [](std::uint64_t id, std::vector<Vec2> route) {
         auto node = std::make_shared<VornTools::OSM::OverPassApi::OsmNode>();
         node->id = id;
-        node->matrixInfo = MatrixInfo{route.back(), 500, 600, route};
+        node->matrixInfo = std::make_unique<MatrixInfo>(MatrixInfo{route.back(), 500, 600, route});
         return node;
     };
     const auto a = place(1, {{48.85f, 2.35f}, {48.852f, 2.35f}, {48.852f, 2.352f}});
