@@ -1,5 +1,9 @@
 #include "engine/media/full_screen_video.h"
 
+#include <cmath>
+
+#include "engine/core/loop/time.h"
+#include "engine/core/maths/rotation.h"
 #include "engine/input/input.h"
 #include "engine/platform/screen.h"
 #include "engine/render/components/render_system.h"
@@ -19,6 +23,8 @@ constexpr const char* kPauseIcon = "\xee\x80\xb4";  // U+E034
 
 constexpr float kButtonSize = 96;
 constexpr float kMargin = 24;
+constexpr float kWaitingSize = 96;
+constexpr double kWaitingTurnsPerSecond = 0.75;
 
 SceneObject& Element(SceneObject& parent, std::string name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position,
                      Vec2 size) {
@@ -80,12 +86,22 @@ void FullScreenVideo::Build() {
     SceneObject& shown = Element(root, "Picture", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(0));
     picture = shown.Require<UiRect>();
     auto& image = shown.Add<RawImage>([](RawImage& raw) { raw.raycastTarget = false; });
+    SceneObject& sign = Element(root, "Waiting", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(kWaitingSize));
+    waiting = sign;
+    sign.Add<Circle>([](Circle& arc) {
+        arc.fill = false;
+        arc.thickness = 8;
+        arc.fillPercent = 25;
+        arc.raycastTarget = false;
+        arc.SetColor(Color{1, 1, 1, 0.85f});
+    });
     player = root.Add<VideoPlayer>([](VideoPlayer& made) { made.playOnAwake = false; });
     ended = player->onEndReached.Subscribe([this] { Close(); });
     failed = player->onError.Subscribe([this] { Close(); });
     prepared = player->onPrepared.Subscribe([this, raw = Handle<RawImage>(image)] {
         if (raw) raw->texture = player->OutputTexture();
         if (raw) raw->SetMaterialDirty();
+        if (waiting) waiting->SetActive(false);
         Place();
     });
 
@@ -125,6 +141,9 @@ void FullScreenVideo::Build() {
 void FullScreenVideo::Play(std::string url) {
     if (!overlay) Build();
     overlay->SetActive(true);
+    // The last picture of the film shown before stays out of sight until this one's first is decoded.
+    picture->SetSizeDelta(Vec2(0));
+    waiting->SetActive(true);
     player->SetUrl(std::move(url));
     player->Play();
     Place();
@@ -201,6 +220,10 @@ void FullScreenVideo::OnUpdate() {
     if (leave) {
         Close();
         return;
+    }
+    if (waiting && waiting->IsActive()) {
+        const double turn = std::fmod(Time::Unscaled() * kWaitingTurnsPerSecond, 1.0);
+        waiting->SetLocalRotation(AngleAxis(static_cast<float>(-360 * turn), Vec3(0, 0, 1)));
     }
     if (position && player->Length() > 0) {
         position->SetValueSilently(static_cast<float>(player->Time() / player->Length()));

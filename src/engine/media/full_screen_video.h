@@ -28,7 +28,8 @@ enum class FullScreenScaling {
 
 /// Plays a film over everything else, on a background colour, and goes away at its end or when the user leaves.
 /// It builds its own overlay canvas below its object on first use: the background, the picture (through a
-/// VideoPlayer, the same decoder as in a scene) and the controls of its mode, which keep inside the screen's safe area.
+/// VideoPlayer, the same decoder as in a scene), a turning arc in the picture's place until the first picture is
+/// decoded, and the controls of its mode, which keep inside the screen's safe area.
 ///
 ///   {"type": "FullScreenVideo", "controlMode": "Minimal", "scalingMode": "AspectFill"}
 class FullScreenVideo : public Behaviour {
@@ -63,6 +64,7 @@ private:
     Handle<SceneObject> overlay;
     Handle<VideoPlayer> player;
     Handle<UiRect> picture;
+    Handle<SceneObject> waiting;
     Handle<Slider> position;
     Handle<Label> playIcon;
     Handle<UiRect> closeRect;

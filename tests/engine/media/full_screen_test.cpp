@@ -104,6 +104,22 @@ TEST_F(FullScreen, OnAPhoneWithANotchTheControlsStayInsideTheSafeArea) {
     EXPECT_EQ(overlay.Find("Position")->Require<UiRect>().AnchoredPosition().y, 24 + 48 - 12 + 30);
 }
 
+TEST_F(FullScreen, UntilTheFirstPictureIsDecodedATurningArcTakesThePicturesPlace) {
+    SceneObject& object = Make(R"({"name": "Cinema", "components": [{"type": "FullScreenVideo"}]})");
+    auto& video = object.Require<FullScreenVideo>();
+    for (int showing = 0; showing < 2; ++showing) {
+        video.Play(film);
+        SceneObject& sign = *object.Find("Film overlay/Waiting");
+        EXPECT_TRUE(sign.IsActiveInHierarchy()) << "showing " << showing;
+        EXPECT_EQ(PictureSize(video), Vec2(0)) << "nothing of the film is shown yet";
+        ASSERT_TRUE(RunUntil([&] { return video.Player()->IsPrepared(); }));
+        RunFrames();
+        EXPECT_FALSE(sign.IsActive()) << "the first picture takes its place";
+        EXPECT_NE(PictureSize(video), Vec2(0));
+        video.Close();
+    }
+}
+
 TEST_F(FullScreen, TheFilmsEndTakesThePlayerAway) {
     FullScreenVideo& video = Showing(R"(, "controlMode": "Hidden")");
     EXPECT_TRUE(video.IsShowing());
