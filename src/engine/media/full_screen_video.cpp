@@ -59,6 +59,7 @@ void FullScreenVideo::Describe(TypeBuilder<FullScreenVideo>& type) {
         .Field("controlMode", &FullScreenVideo::controlMode)
         .Field("scalingMode", &FullScreenVideo::scalingMode)
         .Field("sortingOrder", &FullScreenVideo::sortingOrder)
+        .Field("referenceResolution", &FullScreenVideo::referenceResolution)
         .Field("onClosed", &FullScreenVideo::onClosed)
         .Property("showing", &FullScreenVideo::IsShowing)
         .Operation("Play", &FullScreenVideo::Play)
@@ -76,9 +77,10 @@ void FullScreenVideo::Build() {
     root.Add<UiRect>();
     // Made through its description: the canvas's own file is the one place that instantiates it.
     root.Add(*FindType(typeid(Canvas)), [this](Component& made) {
-        auto& canvas = static_cast<Canvas&>(made);
-        canvas.mode = CanvasMode::Overlay;
-        canvas.sortingOrder = sortingOrder;
+        auto& drawn = static_cast<Canvas&>(made);
+        drawn.mode = CanvasMode::Overlay;
+        drawn.sortingOrder = sortingOrder;
+        canvas = drawn;
     });
     SceneObject& background = Element(root, "Background", Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0));
     Panel(background, backgroundColor);
@@ -126,7 +128,8 @@ void FullScreenVideo::Build() {
                                    Vec2(2 * kMargin + kButtonSize, kMargin + kButtonSize / 2 - 12),
                                    Vec2(-(3 * kMargin + kButtonSize), 24));
         positionRect = bar.Require<UiRect>();
-        Panel(bar, shade);
+        // A light track: a dark one vanishes on the background beside a film that does not fill the screen.
+        Panel(bar, Color{1, 1, 1, 0.3f});
         SceneObject& fill = Element(bar, "Fill", Vec2(0), Vec2(0, 1), Vec2(0, 0.5f), Vec2(0), Vec2(0));
         Panel(fill, Color{1, 1, 1, 0.9f});
         auto& slider = bar.Add<Slider>([&](Slider& made) { made.fillRect = fill.Require<UiRect>(); });
@@ -169,6 +172,11 @@ void FullScreenVideo::PlaceControls() {
     const Screen* screen = FindService<Screen>();
     const auto* screenRect = overlay ? overlay->Get<UiRect>() : nullptr;
     if (!screen || !screenRect || screen->Width() <= 0 || screenRect->Size().x <= 0) return;
+    if (canvas && referenceResolution.x > 0 && referenceResolution.y > 0) {
+        const Vec2 ratios = Vec2(screen->Size()) / referenceResolution;
+        const float scale = std::sqrt(ratios.x * ratios.y);
+        if (canvas->scaleFactor != scale) canvas->scaleFactor = scale;
+    }
     // The safe area is in pixels from the bottom left; the canvas may count in other units.
     const float units = screenRect->Size().x / static_cast<float>(screen->Width());
     const Rect safe = screen->SafeArea();

@@ -6,6 +6,7 @@
 namespace Engine {
 
 class Button;
+class Canvas;
 class Label;
 class Slider;
 class UiRect;
@@ -40,6 +41,9 @@ public:
     FullScreenControls controlMode = FullScreenControls::Full;
     FullScreenScaling scalingMode = FullScreenScaling::AspectFit;
     int sortingOrder = 1000;  ///< Of its canvas, above the application's own.
+    /// The screen, in pixels, at which its controls have their own size; on another screen they scale with the
+    /// mean of its width's and height's ratios to it, as the application's interface does. 0 keeps them in pixels.
+    Vec2 referenceResolution{1280, 720};
 
     /// Shows the film at `url` (a local file or an http or https address) and plays it.
     void Play(std::string url);
@@ -62,6 +66,7 @@ private:
     void PlaceControls();
 
     Handle<SceneObject> overlay;
+    Handle<Canvas> canvas;
     Handle<VideoPlayer> player;
     Handle<UiRect> picture;
     Handle<SceneObject> waiting;
