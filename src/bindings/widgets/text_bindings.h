@@ -18,7 +18,8 @@ void WriteLabels(const Engine::Handle<Engine::Label>& plain, const Engine::Handl
 std::string TranslateTerm(std::string_view term);
 
 /// Shows a float variable as text on the labels of its object, while enabled: prefix, the value x scale + offset
-/// in a number format, suffix. An empty culture formats as the invariant culture does.
+/// in a number format, suffix. An empty culture formats as the invariant culture does; a culture set later, such as
+/// the visitor's language when it changes, formats from then on.
 class TextUiBindingFloat : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<TextUiBindingFloat>& type);
@@ -38,6 +39,8 @@ public:
 private:
     void OnCreate() override;
     void OnEnable() override;
+    void OnFieldsChanged() override;
+    void FindCulture();
 
     std::optional<Engine::Culture> cultureInfo;
 };
