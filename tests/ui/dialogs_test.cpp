@@ -7,7 +7,7 @@
 #include "engine/render/components/render_system.h"
 #include "engine/render/gpu_counts.h"
 #include "engine/text/culture.h"
-#include "ui/widgets/tweens.h"
+#include "ui/motion/tweens.h"
 #include "ui_root_fixture.h"
 
 namespace Testing {
@@ -269,8 +269,8 @@ TEST_F(DrawnMessages, TenThousandDialogsAndNotificationsShownAndClosedLeaveMemor
     };
     auto cycle = [&](int count) {
         for (int i = 0; i < count; ++i) {
-            InfoDialogWindow dialog =
-                InfoDialogSingleton::ShowDialog("Dialog " + std::to_string(i), "Shown and closed.", {}, {"OK", "Later"});
+            InfoDialogWindow dialog = InfoDialogSingleton::ShowDialog("Dialog " + std::to_string(i),
+                                                                      "Shown and closed.", {}, {"OK", "Later"});
             ASSERT_TRUE(RunUntil([&] { return DialogService().IsCurrentWindow(dialog); }));
             RunFrames(1);
             if (i % 500 == 0) system->CaptureNow();
@@ -284,14 +284,15 @@ TEST_F(DrawnMessages, TenThousandDialogsAndNotificationsShownAndClosedLeaveMemor
         for (int shown = 0; shown < count; shown += 100) {
             std::vector<InfoNotifHandle> notes;
             for (int i = 0; i < 100; ++i) {
-                const Kind kind = i % 3 == 0 ? Kind::ProgressbarNotification
+                const Kind kind = i % 3 == 0   ? Kind::ProgressbarNotification
                                   : i % 3 == 1 ? Kind::WaitNotification
                                                : Kind::TextNotification;
                 notes.push_back(InfoNotificationSingleton::ShowNotication("Note " + std::to_string(shown + i), kind));
             }
             RunFrames(2);
             for (InfoNotifHandle& note : notes) note.Hide();
-            ASSERT_TRUE(RunUntil([&] { return std::ranges::none_of(notes, [](const InfoNotifHandle& n) { return !!n; }); }));
+            ASSERT_TRUE(
+                RunUntil([&] { return std::ranges::none_of(notes, [](const InfoNotifHandle& n) { return !!n; }); }));
         }
         RunFrames(3);
     };
@@ -328,7 +329,8 @@ TEST_F(DrawnMessages, ADialogStandsBesideTheShownNotificationsAndBothGoBackWhenI
     const auto [panelLeft, panelRight] = across("/UiRoot/Dialog/Panel");
     const auto [stackLeft, stackRight] = across("/UiRoot/Notifications/Safe/Stack");
     EXPECT_LT(panelRight, stackLeft) << "side by side, apart";
-    EXPECT_NEAR((panelLeft + stackRight) / 2, (alone.first + alone.second) / 2, 1) << "the pair is centred as the panel was";
+    EXPECT_NEAR((panelLeft + stackRight) / 2, (alone.first + alone.second) / 2, 1)
+        << "the pair is centred as the panel was";
     const auto order = [this](const std::string& path) { return At<Canvas>(path).sortingOrder; };
     EXPECT_GT(order("/UiRoot/Notifications"), order("/UiRoot/Dialog")) << "over the dimmed background";
 
@@ -353,7 +355,8 @@ TEST_F(DrawnMessages, OnAnUprightScreenADialogStandsAboveTheShownNotifications) 
     std::vector<InfoNotifHandle> figures;
     // Eight of them reach past the middle of the screen, where the panel would stand.
     for (int i = 0; i < 8; ++i)
-        figures.push_back(InfoNotificationSingleton::ShowNotication("Figure " + std::to_string(i), Kind::WaitNotification, false));
+        figures.push_back(
+            InfoNotificationSingleton::ShowNotication("Figure " + std::to_string(i), Kind::WaitNotification, false));
     InfoDialogSingleton::ShowDialog("Counting", "Every layout is counted.", {}, {"Cancel"});
     RunFor(0.5);
     const auto [panelBottom, panelTop] = upDown("/UiRoot/Dialog/Panel");

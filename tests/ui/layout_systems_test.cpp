@@ -1,14 +1,14 @@
 // Stored and animated layouts, and what moves rectangles between placements: toggles, the burger, the animated
 // group, the oriented layout elements.
 
+#include "ui/layout/layout_systems.h"
 #include "engine/core/loop/time.h"
 #include "hand_screen.h"
 #include "support/engine_test.h"
 #include "ui/layout/animated_layout_group.h"
-#include "ui/layout/layout_systems.h"
 #include "ui/layout/oriented_layouts.h"
 #include "ui/layout/toggle_placements.h"
-#include "ui/widgets/animated_burger.h"
+#include "ui/menus/animated_burger.h"
 
 namespace Testing {
 namespace {
@@ -31,9 +31,13 @@ protected:
         for (int layout = 0; layout < 2; ++layout) {
             for (int target = 0; target < 3 && made < entries; ++target, ++made) {
                 const int x = (layout + 1) * 100 + target;
-                std::string placement = "\"anchorMin\": [0.5, 0.5], \"anchorMax\": [0.5, 0.5], \"pivot\": [0.5, 0.5], "
-                                        "\"localScale\": [1, 1, 1], \"sizeDelta\": [" + std::to_string(x) + ", 50], "
-                                        "\"anchoredPosition3D\": [" + std::to_string(x) + ", 0, 0]";
+                std::string placement =
+                    "\"anchorMin\": [0.5, 0.5], \"anchorMax\": [0.5, 0.5], \"pivot\": [0.5, 0.5], "
+                    "\"localScale\": [1, 1, 1], \"sizeDelta\": [" +
+                    std::to_string(x) +
+                    ", 50], "
+                    "\"anchoredPosition3D\": [" +
+                    std::to_string(x) + ", 0, 0]";
                 const bool active = !(layout == 1 && target == 2);
                 std::string entry = std::string(R"({"layoutName": ")") + names[layout] + R"(", "rTarget": "/Panel/)" +
                                     targets[target] + R"(", "isActive": )" + (active ? "true" : "false");
@@ -43,10 +47,13 @@ protected:
         }
         Make(std::string(R"({"name": "Layouts", "components": [{"type": ")") + std::string(type) +
              R"(", "layoutNames": ["Portrait", "Landscape"], "rectTargetsList": ["/Panel/A", "/Panel/B", "/Panel/C"],
-                 "layoutEntry": [)" + list + "]" + std::string(extra) + "}]}");
+                 "layoutEntry": [)" +
+             list + "]" + std::string(extra) + "}]}");
         return At<System>("/Layouts");
     }
-    float X(std::string_view name) { return At<UiRect>(std::string("/Panel/") + std::string(name)).AnchoredPosition().x; }
+    float X(std::string_view name) {
+        return At<UiRect>(std::string("/Panel/") + std::string(name)).AnchoredPosition().x;
+    }
 };
 
 TEST_F(StoredLayouts, ByNameOrIndexTheyApplyEverySnapshotAndWarnOfWhatDoesNotFit) {
@@ -71,8 +78,9 @@ TEST_F(StoredLayouts, ByNameOrIndexTheyApplyEverySnapshotAndWarnOfWhatDoesNotFit
 
     system.SetLayout(2);
     system.SetCurrentLayerName("Square");
-    EXPECT_THAT(TakeWarnings(), testing::ElementsAre("[LayerSystem] Layouts : Layer id out of range -> 2",
-                                                     "[VornUiLayoutSystem] Layouts : canont find layout with name -> Square"));
+    EXPECT_THAT(TakeWarnings(),
+                testing::ElementsAre("[LayerSystem] Layouts : Layer id out of range -> 2",
+                                     "[VornUiLayoutSystem] Layouts : canont find layout with name -> Square"));
     EXPECT_EQ(system.CurrentLayerName(), "Portrait");
 }
 
@@ -137,7 +145,8 @@ TEST_F(StoredLayouts, WithoutADurationTheFirstFrameShowsTheEnd) {
 class TogglePlacements : public EngineTest {};
 
 TEST_F(TogglePlacements, AHighlightFollowsTheChosenToggleAndHidesWhenNoneIsOn) {
-    Make(R"({"name": "Tabs", "rect": {"size": [600, 100]}, "components": [{"type": "ToggleGroup", "allowSwitchOff": true}],
+    Make(
+        R"({"name": "Tabs", "rect": {"size": [600, 100]}, "components": [{"type": "ToggleGroup", "allowSwitchOff": true}],
              "children": [
         {"name": "Mark", "rect": {"size": [10, 10]}},
         {"name": "One", "rect": {"position": [-200, 0], "size": [150, 80]},
@@ -167,6 +176,41 @@ TEST_F(TogglePlacements, AHighlightFollowsTheChosenToggleAndHidesWhenNoneIsOn) {
     EXPECT_TRUE(ObjectAt("/Tabs/Mark").IsActive());
     EXPECT_LT(mark.AnchoredPosition().x, 200) << "it glides from where it was hidden";
     EXPECT_GT(mark.AnchoredPosition().x, -200);
+}
+
+TEST_F(TogglePlacements, AHighlightKeepsToItsToggleWhenTheRowIsLaidOutAgain) {
+    Make(R"({"name": "Tabs", "rect": {"size": [600, 60]}, "components": [{"type": "ToggleGroup"},
+             {"type": "FlowLayout", "spacing": [10, 10]}],
+             "children": [
+        {"name": "Mark", "rect": {"size": [10, 10]}, "components": [{"type": "LayoutElement", "ignoreLayout": true}]},
+        {"name": "One", "rect": {}, "components": [{"type": "Toggle", "group": "/Tabs", "isOn": true},
+            {"type": "LayoutElement", "preferredWidth": 150, "preferredHeight": 50}]},
+        {"name": "Two", "rect": {}, "components": [{"type": "Toggle", "group": "/Tabs"},
+            {"type": "LayoutElement", "preferredWidth": 180, "preferredHeight": 50}]}]})");
+    ObjectAt("/Tabs").Add<RadioToggleRectTransform>(
+        [this](RadioToggleRectTransform& radio) { radio.target = &At<UiRect>("/Tabs/Mark"); });
+    At<Toggle>("/Tabs/Two").SetIsOn(true);
+    RunFor(0.5);
+    auto& mark = At<UiRect>("/Tabs/Mark");
+    auto& two = At<UiRect>("/Tabs/Two");
+    const Vec2 inRow = two.AnchoredPosition();
+    EXPECT_EQ(mark.AnchoredPosition(), inRow);
+
+    // Narrower, as on a phone held upright or after a turn: the second tab wraps under the first, and the
+    // highlight is under it in the frame that lays the row out.
+    At<UiRect>("/Tabs").SetSizeDelta({200, 120});
+    RunFrames(1);
+    EXPECT_NE(two.AnchoredPosition(), inRow);
+    EXPECT_EQ(mark.AnchoredPosition(), two.AnchoredPosition());
+    EXPECT_EQ(mark.SizeDelta(), Vec2(180, 50));
+
+    // A choice made as the row changes still glides, from the old place to the new toggle.
+    At<Toggle>("/Tabs/One").SetIsOn(true);
+    At<UiRect>("/Tabs").SetSizeDelta({600, 60});
+    RunFor(0.1);
+    EXPECT_NE(mark.AnchoredPosition(), At<UiRect>("/Tabs/One").AnchoredPosition()) << "still on its way";
+    RunFor(0.3);
+    EXPECT_EQ(mark.AnchoredPosition(), At<UiRect>("/Tabs/One").AnchoredPosition());
 }
 
 TEST_F(TogglePlacements, TargetsTakeTheOnOrOffPlaceholder) {
@@ -199,7 +243,8 @@ protected:
                 {"name": "Hidden", "active": false, "rect": {}, "components": [{"type": "LayoutElement", "preferredWidth": 50}]}]}]})");
         Make(R"({"name": "Burger", "components": [{"type": "AnimatedBurger", "burgerToggle": "/Bar/Menu",
                  "offRectTransform": "/Bar/Menu", "parentUi": "/Bar/Row", "parentCanvasGroup": "/Bar/Row",
-                 "duration": )" + std::to_string(duration) + "}]}");
+                 "duration": )" +
+             std::to_string(duration) + "}]}");
         return At<AnimatedBurger>("/Burger");
     }
     Vec3 WorldOf(std::string_view path) { return ObjectAt(path).Position(); }
@@ -241,13 +286,15 @@ TEST_F(Burger, CutOffInItsFirstWaitItSetsUpAtTheNextEnable) {
     EXPECT_TRUE(burger.IsReady());
     EXPECT_FLOAT_EQ(At<CanvasGroup>("/Bar/Row").Alpha(), 1);
     At<Toggle>("/Bar/Menu").SetIsOn(false);
-    EXPECT_NEAR(glm::distance(WorldOf("/Bar/ItemsBurger/Views"), WorldOf("/Bar/Menu")), 0, 0.01f) << "no duration: a jump";
+    EXPECT_NEAR(glm::distance(WorldOf("/Bar/ItemsBurger/Views"), WorldOf("/Bar/Menu")), 0, 0.01f)
+        << "no duration: a jump";
 }
 
 class AnimatedGroup : public EngineTest {
 protected:
     SceneObject& MakeGroup() {
-        return Make(R"({"name": "List", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "size": [200, 300]},
+        return Make(
+            R"({"name": "List", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "size": [200, 300]},
             "components": [{"type": "AnimatedVerticalLayoutGroup", "animationTime": 1, "childForceExpandHeight": false}],
             "children": [
               {"name": "A", "rect": {}, "components": [{"type": "LayoutElement", "preferredHeight": 50}]},

@@ -1,9 +1,9 @@
 // Fades, and lists that fill over frames.
 
+#include "ui/motion/scene_tweens.h"
+#include "ui/motion/tween_canvas.h"
+#include "ui/motion/tweens.h"
 #include "ui/widgets/list_adapter.h"
-#include "ui/widgets/scene_tweens.h"
-#include "ui/widgets/tween_canvas.h"
-#include "ui/widgets/tweens.h"
 #include "ui_root_fixture.h"
 
 namespace Testing {

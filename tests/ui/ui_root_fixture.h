@@ -2,8 +2,8 @@
 
 #include "engine/core/assets/content.h"
 #include "support/engine_test.h"
-#include "ui/dialogs/info_dialog.h"
-#include "ui/dialogs/info_notification.h"
+#include "ui/notices/info_dialog.h"
+#include "ui/notices/info_notification.h"
 
 namespace Testing {
 

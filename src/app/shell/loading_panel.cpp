@@ -1,6 +1,6 @@
 #include "app/shell/loading_panel.h"
 
-#include "ui/widgets/tweens.h"
+#include "ui/motion/tweens.h"
 
 namespace Morvane {
 namespace {

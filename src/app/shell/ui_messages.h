@@ -4,8 +4,8 @@
 
 #include "app/shell/user_messages.h"
 #include "engine/core/behaviour.h"
-#include "ui/dialogs/info_dialog.h"
-#include "ui/dialogs/info_notification.h"
+#include "ui/notices/info_dialog.h"
+#include "ui/notices/info_notification.h"
 
 namespace Morvane {
 

@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/components/render_system.h"
@@ -80,6 +81,7 @@ void Canvas::Describe(TypeBuilder<Canvas>& type) {
     type.Requires<UiRect>()
         .Field("mode", &Canvas::mode)
         .Field("camera", &Canvas::camera)
+        .Field("drawnBy", &Canvas::drawnBy)
         .Field("planeDistance", &Canvas::planeDistance)
         .Field("overrideSorting", &Canvas::overrideSorting)
         .Field("sortingOrder", &Canvas::sortingOrder)
@@ -463,6 +465,13 @@ void UiPass::Draw() {
     if (!system) return;
     int order = 0;
     for (Canvas* canvas : Canvas::Roots()) {
+        if (canvas->mode != CanvasMode::Overlay && !canvas->drawnBy.empty()) {
+            for (const Handle<Camera>& eye : canvas->drawnBy) {
+                if (eye && eye->IsActiveAndEnabled() && !eye->target)
+                    DrawCanvas(*canvas, system->ScreenTarget(), order, eye.Get());
+            }
+            continue;
+        }
         // A canvas in front of a camera that draws into a target of its own goes into that target only.
         if (canvas->mode == CanvasMode::Camera && canvas->camera && canvas->camera->target) continue;
         DrawCanvas(*canvas, system->ScreenTarget(), order);
@@ -472,11 +481,16 @@ void UiPass::Draw() {
 void UiPass::DrawInto(const Camera& camera, RenderTexture& target) {
     int order = 0;
     for (Canvas* canvas : Canvas::Roots()) {
-        if (canvas->mode == CanvasMode::Camera && canvas->camera.Get() == &camera) DrawCanvas(*canvas, target, order);
+        if (canvas->mode == CanvasMode::Overlay) continue;
+        const bool drawnHere =
+            canvas->drawnBy.empty()
+                ? canvas->mode == CanvasMode::Camera && canvas->camera.Get() == &camera
+                : std::ranges::any_of(canvas->drawnBy, [&](const Handle<Camera>& eye) { return eye.Get() == &camera; });
+        if (drawnHere) DrawCanvas(*canvas, target, order, &camera);
     }
 }
 
-void UiPass::DrawCanvas(Canvas& canvasRef, RenderTexture& target, int& order) {
+void UiPass::DrawCanvas(Canvas& canvasRef, RenderTexture& target, int& order, const Camera* seen) {
     RenderSystem* system = RenderSystem::Find();
     Canvas* canvas = &canvasRef;
     const IVec2 size = target.size;
@@ -495,7 +509,7 @@ void UiPass::DrawCanvas(Canvas& canvasRef, RenderTexture& target, int& order) {
             view.orthographic = true;
             view.clear = ClearFlags::Depth;
         } else {
-            const Camera* seen = canvas->mode == CanvasMode::Camera ? canvas->camera.Get() : canvas->EventCamera();
+            if (!seen) seen = canvas->mode == CanvasMode::Camera ? canvas->camera.Get() : canvas->EventCamera();
             if (!seen) return;
             view = seen->View(size);
             view.cullingMask = ~0u;

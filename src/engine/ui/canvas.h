@@ -26,7 +26,11 @@ public:
     static void Describe(TypeBuilder<Canvas>& type);
 
     CanvasMode mode = CanvasMode::Overlay;
-    Handle<Camera> camera;         ///< For Camera mode, and the camera through which World canvases take pointers.
+    Handle<Camera> camera;  ///< For Camera mode, and the camera through which World canvases take pointers.
+    /// In Camera and World mode, the cameras that draw it in place of its own, each into its viewport and through
+    /// its own projection: the two eyes of a headset, which then see it at its depth. Pointers still go through
+    /// `camera`. Empty: its own camera draws it.
+    std::vector<Handle<Camera>> drawnBy;
     float planeDistance = 100;     ///< Metres, in Camera mode.
     bool overrideSorting = false;  ///< A nested canvas that sorts and draws on its own.
     int sortingOrder = 0;          ///< Canvases draw by rising order; equal ones in the order they were enabled.
@@ -144,7 +148,8 @@ public:
     int meshUploads = 0;
 
 private:
-    void DrawCanvas(Canvas& canvas, RenderTexture& target, int& order);
+    /// Through `seen`'s view; without one, over the whole target as its mode says.
+    void DrawCanvas(Canvas& canvas, RenderTexture& target, int& order, const Camera* seen = nullptr);
 
     Subscription drawing;
     Subscription drawingIntoTargets;

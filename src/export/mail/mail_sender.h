@@ -8,7 +8,7 @@
 #include "engine/ui/controls.h"
 #include "foundation/data/references.h"
 #include "foundation/localisation/localized_string.h"
-#include "ui/dialogs/info_notification.h"
+#include "ui/notices/info_notification.h"
 
 /// Mail from a product scene. Server, port, login and password are settings of the scene, which holds no password:
 /// with no server set, a send fails and says so.

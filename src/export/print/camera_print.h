@@ -8,7 +8,7 @@
 #include "engine/render/components/camera.h"
 #include "engine/ui/graphic.h"
 #include "export/print/ui_pdf_converter.h"
-#include "ui/dialogs/info_dialog.h"
+#include "ui/notices/info_dialog.h"
 
 class VornDocumentBehaviour;
 

@@ -14,7 +14,7 @@
 #include "export/print/camera_print.h"
 #include "foundation/data/references.h"
 #include "foundation/localisation/localized_string.h"
-#include "ui/dialogs/info_dialog.h"
+#include "ui/notices/info_dialog.h"
 
 class VornDocumentBehaviour;
 

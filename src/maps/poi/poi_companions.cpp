@@ -3,8 +3,8 @@
 #include "engine/platform/screen.h"
 #include "engine/text/localisation.h"
 #include "maps/poi/poi_overlay.h"
+#include "ui/motion/tweens.h"
 #include "ui/widgets/round_image.h"
-#include "ui/widgets/tweens.h"
 
 using namespace Engine;
 

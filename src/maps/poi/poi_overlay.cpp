@@ -8,8 +8,8 @@
 #include "engine/text/localisation.h"
 #include "engine/text/strings.h"
 #include "foundation/helpers/helpers.h"
+#include "ui/motion/tweens.h"
 #include "ui/widgets/small_widgets.h"
-#include "ui/widgets/tweens.h"
 
 using namespace Engine;
 

@@ -20,7 +20,7 @@
 #include "media/documents/document_behaviour.h"
 #include "media/files/media_files.h"
 #include "navigation/cameras/look_cameras.h"
-#include "ui/widgets/tweens.h"
+#include "ui/motion/tweens.h"
 
 namespace {
 

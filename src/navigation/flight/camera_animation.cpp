@@ -7,8 +7,8 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/screen.h"
-#include "ui/widgets/scene_tweens.h"
-#include "ui/widgets/tweens.h"
+#include "ui/motion/scene_tweens.h"
+#include "ui/motion/tweens.h"
 
 namespace Morvane {
 

@@ -3,12 +3,14 @@
 #include "engine/core/log.h"
 #include "engine/text/localisation.h"
 #include "engine/ui/controls.h"
-#include "ui/widgets/tweens.h"
+#include "ui/motion/tweens.h"
 
 namespace Morvane::Layer {
 
 void LayerManager::LayerItem::Describe(Engine::TypeBuilder<LayerItem>& type) {
-    type.Field("name", &LayerItem::name).Field("useTranslation", &LayerItem::useTranslation).Field("targets", &LayerItem::targets);
+    type.Field("name", &LayerItem::name)
+        .Field("useTranslation", &LayerItem::useTranslation)
+        .Field("targets", &LayerItem::targets);
 }
 
 void LayerManager::UiLayerItem::Describe(Engine::TypeBuilder<UiLayerItem>& type) {
@@ -86,7 +88,8 @@ void LayerManager::SetLayer(int i) {
         for (const auto& target : items[k].targets) AddItemProcessState(target.Get(), i >= static_cast<int>(k));
     }
     for (std::size_t k = 0; k < itemsExclusive.size(); ++k) {
-        for (const auto& target : itemsExclusive[k].targets) AddItemProcessState(target.Get(), i == static_cast<int>(k));
+        for (const auto& target : itemsExclusive[k].targets)
+            AddItemProcessState(target.Get(), i == static_cast<int>(k));
     }
     for (const auto& object : order) {
         if (object) object->SetActive(states[object]);
@@ -153,10 +156,17 @@ void LayerSystem::LayerSytemEntry::Describe(Engine::TypeBuilder<LayerSytemEntry>
 void LayerSystem::LayerSytemEntry::DoAction() const {
     if (!layerObject) return;
     switch (action) {
-        case LayerSytemEntryAction::SetOn: layerObject->SetActive(true); break;
-        case LayerSytemEntryAction::SetOff: layerObject->SetActive(false); break;
-        case LayerSytemEntryAction::Toggle: layerObject->SetActive(!layerObject->IsActiveInHierarchy()); break;
-        case LayerSytemEntryAction::UnChange: break;
+        case LayerSytemEntryAction::SetOn:
+            layerObject->SetActive(true);
+            break;
+        case LayerSytemEntryAction::SetOff:
+            layerObject->SetActive(false);
+            break;
+        case LayerSytemEntryAction::Toggle:
+            layerObject->SetActive(!layerObject->IsActiveInHierarchy());
+            break;
+        case LayerSytemEntryAction::UnChange:
+            break;
     }
 }
 
@@ -250,7 +260,8 @@ void LayerSystem::FixLayerSystemEntries() {
     isInit = false;
 }
 
-const LayerSystem::LayerSytemEntry* LayerSystem::GetEntry(const std::string& lName, const Engine::SceneObject* go) const {
+const LayerSystem::LayerSytemEntry* LayerSystem::GetEntry(const std::string& lName,
+                                                          const Engine::SceneObject* go) const {
     for (const LayerSytemEntry& entry : layerEntry) {
         if (entry.layerName == lName && entry.layerObject.Get() == go) return &entry;
     }

@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/text/localisation.h"
-#include "ui/widgets/tweens.h"
+#include "ui/motion/tweens.h"
 
 namespace Morvane::Layer {
 

@@ -4,7 +4,7 @@
 #include "engine/core/loop/time.h"
 #include "engine/physics/physics.h"
 #include "scene/lighting/lighting_scenarios.h"
-#include "ui/widgets/tweens.h"
+#include "ui/motion/tweens.h"
 
 namespace Morvane {
 
@@ -184,7 +184,8 @@ Engine::Routine AutoLoadScene::LoadSceneItemRoutine(AutoLoadSceneItem item) {
     if (loaded) co_return;
     Engine::Log::Info("[AutoLoadScene] Loading scene => {}{}{}", item.sceneName,
                       loadAdditive ? " [Additive]" : "[Single]", item.setAsMainScene ? "[MainScene]" : "");
-    auto load = AllScenes().LoadAsync(item.sceneName, loadAdditive ? Engine::LoadMode::Additive : Engine::LoadMode::Single);
+    auto load =
+        AllScenes().LoadAsync(item.sceneName, loadAdditive ? Engine::LoadMode::Additive : Engine::LoadMode::Single);
     // A load that is cut short brings nothing in later.
     Engine::ScopeGuard cancelUnfinished([load] {
         if (load.IsRunning()) load.Cancel();

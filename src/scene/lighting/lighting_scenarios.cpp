@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/render/components/render_system.h"
 #include "engine/render/components/scene_lighting.h"
-#include "ui/widgets/tweens.h"
+#include "ui/motion/tweens.h"
 
 namespace Morvane {
 
@@ -245,7 +245,8 @@ void AutoLoadBakingData::StoreLightmapInfos(const std::string& sceneName) {
     int visited = 0;
     if (own) {
         for (Engine::SceneObject* root : own->Roots()) {
-            for (Engine::MeshRenderer* renderer : root->FindAllInChildren<Engine::MeshRenderer>(Engine::Inactive::Include)) {
+            for (Engine::MeshRenderer* renderer :
+                 root->FindAllInChildren<Engine::MeshRenderer>(Engine::Inactive::Include)) {
                 ++visited;
                 if (renderer->lightmapIndex == -1) continue;
                 data.rendererInfos.push_back({renderer, renderer->lightmapIndex, renderer->lightmapScaleOffset});
@@ -266,7 +267,8 @@ void AutoLoadBakingData::StoreLightmapInfos(const std::string& sceneName) {
         if (const auto* probes = Engine::FindInScenes<Engine::LightProbes>()) {
             for (std::size_t i = 0; i + 27 <= probes->coefficients.size(); i += 27) {
                 SphericalHarmonics probe;
-                std::copy_n(probes->coefficients.begin() + static_cast<std::ptrdiff_t>(i), 27, probe.coefficients.begin());
+                std::copy_n(probes->coefficients.begin() + static_cast<std::ptrdiff_t>(i), 27,
+                            probe.coefficients.begin());
                 data.lightProbes.push_back(std::move(probe));
             }
         }

@@ -5,6 +5,7 @@
 #include "engine/core/maths/random.h"
 #include "engine/geometry/polygon.h"
 #include "foundation/ranges/range.h"
+#include "spaceplanner/model/loop_relations.h"
 #include "spaceplanner/model/plan_scene.h"
 #include "spaceplanner/model/shape_creator.h"
 
@@ -237,7 +238,8 @@ bool SpacePlannerBlock::IsEqual(const SpacePlannerBlock& other) const {
 
 bool SpacePlannerBlock::IsInside(Vec2 point) const {
     const auto v = Positions();
-    return Outline::Contains(v.size(), [&](std::size_t i) { return v[i]; }, point);
+    return Outline::Contains(
+        v.size(), [&](std::size_t i) { return v[i]; }, point);
 }
 
 bool SpacePlannerBlock::IsInside(const SpacePlannerVertice& vertex, bool includeBorders) const {
@@ -245,26 +247,15 @@ bool SpacePlannerBlock::IsInside(const SpacePlannerVertice& vertex, bool include
 }
 
 bool SpacePlannerBlock::IsInside(const SpacePlannerBlock& other) const {
-    if (&other == this) return false;
-    bool anyOwn = false;
-    for (const auto& ref : verticeList) {
-        if (!ref.objectRef || other.Contains(ref.objectRef.get())) continue;
-        anyOwn = true;
-        if (!other.IsInside(*ref.objectRef, false)) return false;
-    }
-    return anyOwn || other.IsInside(Centroid());
+    return LoopRelations::LiesInside(*this, other);
 }
 
 bool SpacePlannerBlock::IsSubLoop(const SpacePlannerBlock& other) const {
-    if (&other == this || !other.IsInside(Centroid())) return false;
-    return std::all_of(verticeList.begin(), verticeList.end(),
-                       [&](const auto& ref) { return other.Contains(ref.objectRef.get()); });
+    return LoopRelations::IsSubLoopOf(*this, other);
 }
 
 bool SpacePlannerBlock::IsTouching(const SpacePlannerBlock& other) const {
-    if (&other == this) return true;
-    return std::any_of(verticeList.begin(), verticeList.end(),
-                       [&](const auto& ref) { return other.Contains(ref.objectRef.get()); });
+    return LoopRelations::Touches(*this, other);
 }
 
 float SpacePlannerBlock::RawArea() const {

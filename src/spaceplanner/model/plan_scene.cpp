@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "spaceplanner/model/loop_relations.h"
 #include "spaceplanner/model/merged_block.h"
 
 namespace Morvane::SpacePlanner {
@@ -442,24 +443,15 @@ bool SpacePlannerLoopData::IsInside(const SpacePlannerVertice& vertex, bool incl
 }
 
 bool SpacePlannerLoopData::IsInside(const SpacePlannerLoopData& other) const {
-    if (&other == this) return false;
-    bool anyOwn = false;
-    for (const auto& v : verticeList) {
-        if (other.Contains(v.get())) continue;
-        anyOwn = true;
-        if (!other.IsInside(*v, false)) return false;
-    }
-    return anyOwn || other.IsInside(Centroid());
+    return LoopRelations::LiesInside(*this, other);
 }
 
 bool SpacePlannerLoopData::IsSubLoop(const SpacePlannerLoopData& other) const {
-    if (&other == this || !other.IsInside(Centroid())) return false;
-    return std::all_of(verticeList.begin(), verticeList.end(), [&](const auto& v) { return other.Contains(v.get()); });
+    return LoopRelations::IsSubLoopOf(*this, other);
 }
 
 bool SpacePlannerLoopData::IsTouching(const SpacePlannerLoopData& other) const {
-    if (&other == this) return true;
-    return std::any_of(verticeList.begin(), verticeList.end(), [&](const auto& v) { return other.Contains(v.get()); });
+    return LoopRelations::Touches(*this, other);
 }
 
 float SpacePlannerLoopData::RawArea() const {

@@ -8,7 +8,7 @@
 #include "engine/core/behaviour.h"
 #include "foundation/ranges/fix_stack.h"
 #include "spaceplanner/model/loop_finder_thread.h"
-#include "ui/dialogs/info_notification.h"
+#include "ui/notices/info_notification.h"
 
 namespace Morvane::SpacePlanner {
 

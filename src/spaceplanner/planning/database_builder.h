@@ -10,8 +10,8 @@
 #include "engine/solver/big_integer.h"
 #include "foundation/services/thread_job.h"
 #include "spaceplanner/planning/space_items.h"
-#include "ui/dialogs/info_dialog.h"
-#include "ui/dialogs/info_notification.h"
+#include "ui/notices/info_dialog.h"
+#include "ui/notices/info_notification.h"
 
 namespace Morvane::SpacePlanning {
 

@@ -7,7 +7,7 @@
 #include "engine/core/scene/world.h"
 #include "engine/text/localisation.h"
 #include "engine/text/strings.h"
-#include "ui/dialogs/info_dialog.h"
+#include "ui/notices/info_dialog.h"
 
 namespace Morvane::SpacePlanning {
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/loop/routine.h"
 #include "foundation/services/thread_job.h"
-#include "ui/dialogs/info_notification.h"
+#include "ui/notices/info_notification.h"
 
 namespace Morvane::SpacePlanning {
 
@@ -46,7 +46,8 @@ public:
 
     /// Starts the job and follows it until it ends, heard no sooner than the next frame; `end` receives how. Time is
     /// unscaled run time.
-    Engine::Routine Run(std::shared_ptr<VornTools::Thread> job, double timeoutSeconds, bool showNotification, JobEnd& end);
+    Engine::Routine Run(std::shared_ptr<VornTools::Thread> job, double timeoutSeconds, bool showNotification,
+                        JobEnd& end);
     /// Aborts the running job, if any, without a dialog, and hides its notices.
     void Cancel();
     /// Stops following the running job, if any, and hides its notices; the job itself runs on to its end, unheard.

@@ -12,7 +12,7 @@
 #include "spaceplanner/model/space_planner_scene_behaviour.h"
 #include "spaceplanner/planning/geometry_generators.h"
 #include "spaceplanner/planning/space_items.h"
-#include "ui/dialogs/info_notification.h"
+#include "ui/notices/info_notification.h"
 
 namespace Morvane::SpacePlanning {
 
@@ -29,7 +29,9 @@ struct WallTyping {
     /// The walls to build, in order, and the types they had before.
     struct Result {
         std::vector<std::shared_ptr<SpacePlanner::SpacePlannerEdge>> walls;
-        std::vector<std::pair<std::shared_ptr<SpacePlanner::SpacePlannerEdge>, SpacePlanner::SpacePlannerEdge::EdgeRenderingType>> overwritten;
+        std::vector<std::pair<std::shared_ptr<SpacePlanner::SpacePlannerEdge>,
+                              SpacePlanner::SpacePlannerEdge::EdgeRenderingType>>
+            overwritten;
     };
     Result Apply(const SpacePlanner::SpacePlannerScene& plan, const SpaceOptimizerSettingOutput& output) const;
 };
@@ -43,7 +45,7 @@ public:
     static void Describe(Engine::TypeBuilder<SpacePlannerFactory>& type);
     ~SpacePlannerFactory() override;
 
-    Engine::Handle<Engine::SceneObject> parentNode;      ///< Give it no turn or scale: walls keep the world's axes.
+    Engine::Handle<Engine::SceneObject> parentNode;  ///< Give it no turn or scale: walls keep the world's axes.
     Engine::Handle<Engine::SceneObject> infoParentNode;
     bool orientInBlock = true;
     float populateRate = 1.0f / 30;  ///< Seconds of real time before a frame is given back.
@@ -89,12 +91,16 @@ private:
     void StopPopulation();
 
     std::vector<Engine::Handle<Engine::SceneObject>> propsList;
-    std::vector<std::pair<std::shared_ptr<SpacePlanner::AbstractSpacePlannerBaseSceneElement>, Engine::Handle<Engine::SceneObject>>> geometry;
+    std::vector<std::pair<std::shared_ptr<SpacePlanner::AbstractSpacePlannerBaseSceneElement>,
+                          Engine::Handle<Engine::SceneObject>>>
+        geometry;
     std::vector<std::string> mergedServiceTags;
     std::optional<SpaceOptimizerSettingOutput> currentOutput;
     std::optional<InfoNotifHandle> notif;
     Engine::RoutineHandle currentRoutine;
-    std::vector<std::pair<std::shared_ptr<SpacePlanner::SpacePlannerEdge>, SpacePlanner::SpacePlannerEdge::EdgeRenderingType>> overwritten;
+    std::vector<
+        std::pair<std::shared_ptr<SpacePlanner::SpacePlannerEdge>, SpacePlanner::SpacePlannerEdge::EdgeRenderingType>>
+        overwritten;
 };
 
 }  // namespace Morvane::SpacePlanning

@@ -5,7 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/text/localisation.h"
 #include "engine/text/strings.h"
-#include "ui/widgets/tweens.h"
+#include "ui/motion/tweens.h"
 
 namespace Morvane {
 
@@ -179,9 +179,11 @@ void uiAvailableLanguagesText::OnEnable() {
 Routine uiAvailableLanguagesText::UpdateRoutine() {
     const std::vector<std::string> codes = AvailableCodes();
     auto ignored = [this](const std::string& code) {
-        return std::ranges::any_of(ignoreLanguage, [&](const std::string& name) { return EqualsIgnoringCase(name, code); });
+        return std::ranges::any_of(ignoreLanguage,
+                                   [&](const std::string& name) { return EqualsIgnoringCase(name, code); });
     };
-    const std::size_t shown = static_cast<std::size_t>(std::ranges::count_if(codes, [&](const auto& c) { return !ignored(c); }));
+    const std::size_t shown =
+        static_cast<std::size_t>(std::ranges::count_if(codes, [&](const auto& c) { return !ignored(c); }));
     // With every language left out there is nothing to cycle through.
     if (shown == 0) co_return;
     std::size_t i = 0;

@@ -8,8 +8,8 @@
 #include "engine/text/localisation.h"
 #include "engine/text/strings.h"
 #include "foundation/security/cryptography_tools.h"
-#include "ui/dialogs/info_dialog.h"
-#include "ui/widgets/tweens.h"
+#include "ui/motion/tweens.h"
+#include "ui/notices/info_dialog.h"
 
 namespace Morvane {
 
@@ -56,8 +56,8 @@ void AMorvaneSimpleFileManager::Save(const std::string& filename, const std::str
 
 void AMorvaneSimpleFileManager::Save(const std::string& filename, const std::vector<std::uint8_t>& rawBytes,
                                      bool overrideExisting) {
-    Write(filename, std::string_view(reinterpret_cast<const char*>(rawBytes.data()), rawBytes.size()),
-          overrideExisting, false);
+    Write(filename, std::string_view(reinterpret_cast<const char*>(rawBytes.data()), rawBytes.size()), overrideExisting,
+          false);
 }
 
 void AMorvaneSimpleFileManager::Write(const std::string& filename, std::string_view bytes, bool overrideExisting,
@@ -72,7 +72,8 @@ void AMorvaneSimpleFileManager::Write(const std::string& filename, std::string_v
         WriteFileAtomically(*fullPath, CrytographyTools::EncryptTDES(bytes, encryptionKey.Value()));
     } else {
         const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-        const VornTools::Bytes cipher = CrytographyTools::EncryptTDES(std::span(data, bytes.size()), encryptionKey.Value());
+        const VornTools::Bytes cipher =
+            CrytographyTools::EncryptTDES(std::span(data, bytes.size()), encryptionKey.Value());
         WriteFileAtomically(*fullPath, std::string_view(reinterpret_cast<const char*>(cipher.data()), cipher.size()));
     }
 }
@@ -87,7 +88,8 @@ std::optional<std::vector<fs::path>> AMorvaneSimpleFileManager::GetAllFiles(cons
     if (!fs::is_directory(directoryFullPath, error)) return std::nullopt;
     std::vector<fs::path> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(directoryFullPath, error)) {
-        if (entry.is_regular_file(error) && entry.path().extension() == "." + _fileExtension) files.push_back(entry.path());
+        if (entry.is_regular_file(error) && entry.path().extension() == "." + _fileExtension)
+            files.push_back(entry.path());
     }
     // The folder's own order differs between systems: list by name.
     std::ranges::sort(files);
@@ -112,7 +114,8 @@ std::optional<std::vector<std::uint8_t>> AMorvaneSimpleFileManager::OpenFileAsBy
     if (!fullPath || !fs::exists(*fullPath)) return std::nullopt;
     const std::string content = ReadFile(*fullPath);
     std::vector<std::uint8_t> bytes(content.begin(), content.end());
-    if (EncryptionApplies()) bytes = CrytographyTools::Decrypt(std::span<const std::uint8_t>(bytes), encryptionKey.Value());
+    if (EncryptionApplies())
+        bytes = CrytographyTools::Decrypt(std::span<const std::uint8_t>(bytes), encryptionKey.Value());
     return bytes;
 }
 
@@ -137,9 +140,9 @@ void MorvaneSimpleFileDialogBehaviour::Describe(TypeBuilder<MorvaneSimpleFileDia
         .Field("inputField", &MorvaneSimpleFileDialogBehaviour::inputField)
         .Field("modeOpen", &MorvaneSimpleFileDialogBehaviour::modeOpen)
         .Property("hasUserCustomInput", &MorvaneSimpleFileDialogBehaviour::HasUserCustomInput)
-        .Property("fileCount", [](const MorvaneSimpleFileDialogBehaviour& dialog) {
-            return static_cast<int>(dialog.fileList.size());
-        })
+        .Property(
+            "fileCount",
+            [](const MorvaneSimpleFileDialogBehaviour& dialog) { return static_cast<int>(dialog.fileList.size()); })
         .Operation("Show", &MorvaneSimpleFileDialogBehaviour::Show)
         .Operation("Refresh", &MorvaneSimpleFileDialogBehaviour::Refresh)
         .Operation("Close", &MorvaneSimpleFileDialogBehaviour::Close)
@@ -155,7 +158,8 @@ void MorvaneSimpleFileDialogBehaviour::Describe(TypeBuilder<MorvaneSimpleFileDia
 
 void MorvaneSimpleFileDialogBehaviour::OnEnable() {
     if (inputField) {
-        WhileEnabled(inputField->onValueChanged.Subscribe([this](const std::string& s) { OnUserInputFieldChanged(s); }));
+        WhileEnabled(
+            inputField->onValueChanged.Subscribe([this](const std::string& s) { OnUserInputFieldChanged(s); }));
     }
 }
 

@@ -9,7 +9,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "foundation/data/references.h"
-#include "ui/dialogs/text_slot.h"
+#include "ui/notices/text_slot.h"
 #include "ui/widgets/list_adapter.h"
 
 namespace Morvane {

@@ -3,7 +3,7 @@
 #include "engine/core/error.h"
 #include "engine/core/runtime.h"
 #include "engine/text/localisation.h"
-#include "ui/dialogs/info_notification.h"
+#include "ui/notices/info_notification.h"
 
 namespace Morvane {
 

@@ -1,7 +1,7 @@
 #include "ui/layout/orientation.h"
 
 #include "engine/core/runtime.h"
-#include "ui/widgets/tweens.h"
+#include "ui/motion/tweens.h"
 
 namespace Morvane {
 
@@ -11,11 +11,16 @@ ScreenOrientation CurrentScreenOrientation() {
     const Screen* screen = FindService<Screen>();
     if (!screen) return ScreenOrientation::Unknown;
     switch (screen->Orientation()) {
-        case Engine::ScreenOrientation::Portrait: return ScreenOrientation::Portrait;
-        case Engine::ScreenOrientation::PortraitUpsideDown: return ScreenOrientation::PortraitUpsideDown;
-        case Engine::ScreenOrientation::LandscapeLeft: return ScreenOrientation::LandscapeLeft;
-        case Engine::ScreenOrientation::LandscapeRight: return ScreenOrientation::LandscapeRight;
-        case Engine::ScreenOrientation::AutoRotation: break;
+        case Engine::ScreenOrientation::Portrait:
+            return ScreenOrientation::Portrait;
+        case Engine::ScreenOrientation::PortraitUpsideDown:
+            return ScreenOrientation::PortraitUpsideDown;
+        case Engine::ScreenOrientation::LandscapeLeft:
+            return ScreenOrientation::LandscapeLeft;
+        case Engine::ScreenOrientation::LandscapeRight:
+            return ScreenOrientation::LandscapeRight;
+        case Engine::ScreenOrientation::AutoRotation:
+            break;
     }
     return ScreenOrientation::Unknown;
 }
@@ -29,7 +34,8 @@ void RequestScreenOrientation(ScreenOrientation orientation) {
     Screen* screen = FindService<Screen>();
     if (!screen) return;
     switch (orientation) {
-        case ScreenOrientation::Portrait: return screen->RequestOrientation(Engine::ScreenOrientation::Portrait);
+        case ScreenOrientation::Portrait:
+            return screen->RequestOrientation(Engine::ScreenOrientation::Portrait);
         case ScreenOrientation::PortraitUpsideDown:
             return screen->RequestOrientation(Engine::ScreenOrientation::PortraitUpsideDown);
         case ScreenOrientation::LandscapeLeft:
@@ -38,7 +44,8 @@ void RequestScreenOrientation(ScreenOrientation orientation) {
             return screen->RequestOrientation(Engine::ScreenOrientation::LandscapeRight);
         case ScreenOrientation::AutoRotation:
             return screen->RequestOrientation(Engine::ScreenOrientation::AutoRotation);
-        case ScreenOrientation::Unknown: return;
+        case ScreenOrientation::Unknown:
+            return;
     }
 }
 
@@ -119,11 +126,16 @@ void MorvaneLockOrientation::ProcessOrientation() {
 
 bool MorvaneLockOrientation::IsOrientationAllowed(ScreenOrientation orientation) const {
     switch (orientation) {
-        case ScreenOrientation::Portrait: return portrait;
-        case ScreenOrientation::PortraitUpsideDown: return portraitUpsideDown;
-        case ScreenOrientation::LandscapeLeft: return landscapeLeft;
-        case ScreenOrientation::LandscapeRight: return landscapeRight;
-        default: return true;
+        case ScreenOrientation::Portrait:
+            return portrait;
+        case ScreenOrientation::PortraitUpsideDown:
+            return portraitUpsideDown;
+        case ScreenOrientation::LandscapeLeft:
+            return landscapeLeft;
+        case ScreenOrientation::LandscapeRight:
+            return landscapeRight;
+        default:
+            return true;
     }
 }
 
@@ -139,19 +151,27 @@ bool MorvaneLockOrientation::IsDeviceInPortrait() {
 
 ScreenOrientation MorvaneLockOrientation::GetOppositeOrientatation(ScreenOrientation orientation) {
     switch (orientation) {
-        case ScreenOrientation::Portrait: return ScreenOrientation::PortraitUpsideDown;
-        case ScreenOrientation::PortraitUpsideDown: return ScreenOrientation::Portrait;
-        case ScreenOrientation::LandscapeLeft: return ScreenOrientation::LandscapeRight;
-        case ScreenOrientation::LandscapeRight: return ScreenOrientation::LandscapeLeft;
-        default: return orientation;
+        case ScreenOrientation::Portrait:
+            return ScreenOrientation::PortraitUpsideDown;
+        case ScreenOrientation::PortraitUpsideDown:
+            return ScreenOrientation::Portrait;
+        case ScreenOrientation::LandscapeLeft:
+            return ScreenOrientation::LandscapeRight;
+        case ScreenOrientation::LandscapeRight:
+            return ScreenOrientation::LandscapeLeft;
+        default:
+            return orientation;
     }
 }
 
 ScreenOrientation MorvaneLockOrientation::GetScreenOrientationFromDevice() {
     switch (CurrentDeviceOrientation()) {
-        case DeviceOrientation::Portrait: return ScreenOrientation::Portrait;
-        case DeviceOrientation::PortraitUpsideDown: return ScreenOrientation::PortraitUpsideDown;
-        default: return ScreenOrientation::LandscapeLeft;
+        case DeviceOrientation::Portrait:
+            return ScreenOrientation::Portrait;
+        case DeviceOrientation::PortraitUpsideDown:
+            return ScreenOrientation::PortraitUpsideDown;
+        default:
+            return ScreenOrientation::LandscapeLeft;
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/loop/time.h"
 #include "foundation/helpers/helpers.h"
-#include "ui/widgets/tweens.h"
+#include "ui/motion/tweens.h"
 
 namespace Morvane {
 
@@ -82,9 +82,8 @@ void MorvaneUiMenu::Init() {
 
 void MorvaneUiMenu::OnEnable() {
     if (!currentPageSyncVariable) return;
-    WhileEnabled(currentPageSyncVariable->onChanged.Subscribe([this](DataType::AMorvaneData&) {
-        ShowPage(currentPageSyncVariable->Value());
-    }));
+    WhileEnabled(currentPageSyncVariable->onChanged.Subscribe(
+        [this](DataType::AMorvaneData&) { ShowPage(currentPageSyncVariable->Value()); }));
     ShowPage(currentPageSyncVariable->Value());
 }
 

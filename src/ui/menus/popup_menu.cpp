@@ -1,7 +1,7 @@
 #include "ui/menus/popup_menu.h"
 
 #include "foundation/helpers/helpers.h"
-#include "ui/widgets/tweens.h"
+#include "ui/motion/tweens.h"
 
 namespace Morvane {
 

@@ -7,7 +7,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/layout.h"
 #include "foundation/localisation/localized_string.h"
-#include "ui/dialogs/info_notification.h"
+#include "ui/notices/info_notification.h"
 
 namespace Morvane {
 

@@ -5,7 +5,7 @@
 #include "engine/core/loop/time.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/screen.h"
-#include "ui/widgets/tweens.h"
+#include "ui/motion/tweens.h"
 
 namespace Morvane {
 
@@ -93,10 +93,12 @@ void AutoHideUIScrollbar::Init() {
         return record;
     };
     if (scrollRect && scrollRect->verticalScrollbar) scrollbarVertical = make(scrollRect->verticalScrollbar.Get());
-    if (scrollRect && scrollRect->horizontalScrollbar) scrollbarHorizontal = make(scrollRect->horizontalScrollbar.Get());
+    if (scrollRect && scrollRect->horizontalScrollbar)
+        scrollbarHorizontal = make(scrollRect->horizontalScrollbar.Get());
     if (!scrollbarVertical && !scrollbarHorizontal) {
-        Log::Warning("Must have a horizontal or vertical scrollbar attached to the Scroll Rect for AutoHideUIScrollbar "
-                     "to work");
+        Log::Warning(
+            "Must have a horizontal or vertical scrollbar attached to the Scroll Rect for AutoHideUIScrollbar "
+            "to work");
         SetEnabled(false);
     }
 }
@@ -181,8 +183,9 @@ void AutoAlignScrollContentPivot::Init() {
         scrollbarHorizontal = ScrollbarClass{scrollRect->horizontalScrollbar};
     }
     if (!scrollbarVertical && !scrollbarHorizontal) {
-        Log::Warning("Must have a horizontal or vertical scrollbar attached to the Scroll Rect for "
-                     "AutoAlignScrollContentPivot to work");
+        Log::Warning(
+            "Must have a horizontal or vertical scrollbar attached to the Scroll Rect for "
+            "AutoAlignScrollContentPivot to work");
         SetEnabled(false);
     }
 }

@@ -10,7 +10,7 @@
 #include "engine/text/pattern.h"
 #include "engine/text/strings.h"
 #include "foundation/helpers/helpers.h"
-#include "ui/widgets/tweens.h"
+#include "ui/motion/tweens.h"
 
 namespace Morvane {
 
@@ -92,7 +92,9 @@ void UiTextHelper::SetTextValue(float v) {
 }
 
 void UiTextList::Describe(TypeBuilder<UiTextList>& type) {
-    type.Field("target", &UiTextList::target).Field("texts", &UiTextList::texts).Operation("SetText", &UiTextList::SetText);
+    type.Field("target", &UiTextList::target)
+        .Field("texts", &UiTextList::texts)
+        .Operation("SetText", &UiTextList::SetText);
 }
 
 void UiTextList::SetText(int i) {
@@ -244,8 +246,7 @@ void Chain(InputField& field, std::function<char32_t(const std::string&, int, ch
 
 char32_t Cased(char32_t c, bool upper) {
     const std::string one = ToUtf8(std::u32string_view(&c, 1));
-    const std::u32string changed =
-        ToUtf32(upper ? Culture::Current().ToUpper(one) : Culture::Current().ToLower(one));
+    const std::u32string changed = ToUtf32(upper ? Culture::Current().ToUpper(one) : Culture::Current().ToLower(one));
     return changed.size() == 1 ? changed.front() : c;
 }
 
@@ -270,7 +271,8 @@ void ValidateInputField_LowerUpper::OnCreate() {
         return;
     }
     const bool upper = validateType == ValidateType::ToUpper;
-    Chain(*field, [upper](const std::string&, int, char32_t c) { return upper ? MyValidateToUpper(c) : MyValidateToLower(c); });
+    Chain(*field,
+          [upper](const std::string&, int, char32_t c) { return upper ? MyValidateToUpper(c) : MyValidateToLower(c); });
 }
 
 void ValidateInputField_Regex::Describe(TypeBuilder<ValidateInputField_Regex>& type) {

@@ -156,6 +156,65 @@ TEST_F(UiDrawing, CameraAndWorldCanvasesDrawWhereTheirCameraSeesThem) {
     EXPECT_EQ(HitAt({100, 150}), "");
 }
 
+TEST_F(UiDrawing, CanvasesDrawnByTwoEyesShowInEachHalfWithTheirParallax) {
+    // Two eyes 0.2 m apart share the screen; a camera between them takes the pointers. The gaze canvas stands 2 m
+    // ahead of it, with its dot a fifth of its height above the middle; the sign stands 4 m ahead.
+    LoadScene(R"([
+        {"name": "Left", "position": [-0.1, 0, 0],
+         "components": [{"type": "Camera", "viewport": [0, 0, 0.5, 1], "clear": "SolidColor", "background": [0, 0, 0, 1]}]},
+        {"name": "Right", "position": [0.1, 0, 0],
+         "components": [{"type": "Camera", "viewport": [0.5, 0, 0.5, 1], "clear": "SolidColor", "background": [0, 0, 0, 1]}]},
+        {"name": "Middle", "components": [{"type": "Camera", "enabled": false}]},
+        {"name": "Gaze", "components": [{"type": "Canvas", "mode": "Camera", "camera": "/Middle", "planeDistance": 2,
+                                         "drawnBy": ["/Left", "/Right"]}],
+         "children": [{"name": "Dot", "rect": {"position": [0, 40], "size": [20, 20]},
+                       "components": [{"type": "Image", "color": "#FF0000"}]}]},
+        {"name": "Sign", "position": [0, 0, 4], "rect": {"size": [0.2, 0.2]},
+         "components": [{"type": "Canvas", "mode": "World", "drawnBy": ["/Left", "/Right"]}],
+         "children": [{"name": "Face", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+                       "components": [{"type": "Image", "color": "#00FF00"}]}]}])");
+    const Picture picture = Draw();
+    Keep(picture, "two_eyes");
+    // Where a colour's pixels centre in one half of the screen, and how many there are.
+    auto centre = [&](int fromColumn, bool red) {
+        Vec2 sum(0);
+        int count = 0;
+        for (int row = 0; row < 200; ++row) {
+            for (int column = fromColumn; column < fromColumn + 160; ++column) {
+                const Pixel p = picture.At(column, row);
+                if ((red ? p.r : p.g) > 128 && (red ? p.g : p.r) < 64) {
+                    sum += Vec2(column, row) + 0.5f;
+                    ++count;
+                }
+            }
+        }
+        return std::pair{count ? sum / static_cast<float>(count) : Vec2(-1), count};
+    };
+    // A point straight ahead of the middle at distance d is 0.1 m right of the left eye and left of the right eye:
+    // 0.1 / (0.8 d tan 30°) of a half's half width.
+    struct Case {
+        bool red;
+        float distance;
+        float row;
+        const char* what;
+    };
+    for (const Case& c : {Case{true, 2, 140, "the gaze canvas"}, Case{false, 4, 100, "the sign"}}) {
+        const float shift = 0.1f / (0.8f * c.distance * std::tan(glm::radians(30.0f))) * 80;
+        const auto [left, leftCount] = centre(0, c.red);
+        const auto [right, rightCount] = centre(160, c.red);
+        EXPECT_GT(leftCount, 50) << c.what;
+        EXPECT_NEAR(leftCount, rightCount, leftCount / 10) << c.what << " is as large in both eyes";
+        EXPECT_NEAR(left.x, 80 + shift, 1) << c.what << " in the left half";
+        EXPECT_NEAR(right.x, 240 - shift, 1) << c.what << " in the right half";
+        EXPECT_NEAR(left.y, c.row, 1) << c.what;
+        EXPECT_NEAR(right.y, c.row, 1) << c.what;
+    }
+    // Nothing is drawn across the middle line, where the middle camera would have put it.
+    EXPECT_THAT(Mean(picture, 150, 90, 20, 20), NearColor(Vec4(0, 0, 0, 255), 2));
+    // Pointers still find the gaze canvas through the middle camera.
+    EXPECT_EQ(HitAt({160, 140}), "Dot");
+}
+
 TEST_F(UiDrawing, MasksClipTheirChildrenToARectangleOrAShape) {
     LoadScene(R"([
         {"name": "Camera", "components": [{"type": "Camera", "clear": "SolidColor", "background": [0, 0, 0, 1]}]},

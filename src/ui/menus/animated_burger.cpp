@@ -1,4 +1,4 @@
-#include "ui/widgets/animated_burger.h"
+#include "ui/menus/animated_burger.h"
 
 #include "engine/core/loop/time.h"
 #include "engine/ui/layout.h"
@@ -55,7 +55,8 @@ void AnimatedBurger::OnEnable() {
         isInit = true;
         StartRoutine(InitBurgerRoutine());
     }
-    if (burgerToggle) WhileEnabled(burgerToggle->onValueChanged.Subscribe([this](bool on) { OnBurgerValueChanged(on); }));
+    if (burgerToggle)
+        WhileEnabled(burgerToggle->onValueChanged.Subscribe([this](bool on) { OnBurgerValueChanged(on); }));
 }
 
 void AnimatedBurger::OnDisable() {
@@ -102,7 +103,8 @@ Routine AnimatedBurger::InitBurgerRoutine() {
         }
         UiRect& childRect = child->Require<UiRect>();
         CopyRectData(fakeRect, childRect);
-        ItemData item{.targetTransform = &childRect, .onCopyTransform = &fakeRect, .offCopyTransform = offRectTransform};
+        ItemData item{
+            .targetTransform = &childRect, .onCopyTransform = &fakeRect, .offCopyTransform = offRectTransform};
         item.UpdateLayouts();
         items.push_back(std::move(item));
         child->SetParent(&overlay, Keep::WorldPose);

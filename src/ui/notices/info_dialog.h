@@ -71,9 +71,9 @@ public:
     Engine::Handle<Engine::SceneObject> canvasSceneObject;  ///< The root of the dialog canvas.
     Engine::Handle<Engine::CanvasGroup> backgroundCanvas;   ///< The dimming background.
     Engine::Handle<Engine::CanvasGroup> dialogCanvas;       ///< The panel.
-    float backgroundFadeTime = 0.2f;  ///< Seconds.
-    float dialogFadeTime = 0.25f;     ///< Seconds.
-    Engine::Handle<Engine::Label> title;  ///< The four labels may be missing.
+    float backgroundFadeTime = 0.2f;                        ///< Seconds.
+    float dialogFadeTime = 0.25f;                           ///< Seconds.
+    Engine::Handle<Engine::Label> title;                    ///< The four labels may be missing.
     Engine::Handle<Engine::RichLabel> richTitle;
     Engine::Handle<Engine::Label> contentText;
     Engine::Handle<Engine::RichLabel> richContentText;
@@ -126,10 +126,10 @@ private:
     InfoDialogWindow currentDisplayedWindow;
     Engine::Handle<Engine::UiRect> noticeStack;  ///< Found when a dialog first meets notifications.
     Engine::Handle<Engine::Canvas> noticeCanvas;
-    int noticeOrder = 0;  ///< The notifications' own place among the canvases, under the dialog's.
-    bool besideNotices = false;  ///< The panel and the stack stand apart.
+    int noticeOrder = 0;                      ///< The notifications' own place among the canvases, under the dialog's.
+    bool besideNotices = false;               ///< The panel and the stack stand apart.
     Engine::Vec2 panelHome{0}, stackHome{0};  ///< Where the two stood before they were moved apart.
-    bool closing = false;  ///< The shown dialog is fading out: its buttons no longer answer.
+    bool closing = false;                     ///< The shown dialog is fading out: its buttons no longer answer.
     bool isInit = false;
 };
 

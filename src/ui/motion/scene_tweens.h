@@ -8,7 +8,7 @@
 #include "engine/render/components/material.h"
 #include "engine/render/components/renderers.h"
 #include "foundation/ranges/range.h"
-#include "ui/widgets/tweens.h"
+#include "ui/motion/tweens.h"
 
 namespace Morvane {
 

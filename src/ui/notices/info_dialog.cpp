@@ -1,11 +1,11 @@
-#include "ui/dialogs/info_dialog.h"
+#include "ui/notices/info_dialog.h"
 
 #include <algorithm>
 
 #include "engine/core/scene/scenes.h"
-#include "ui/dialogs/info_notification.h"
-#include "ui/dialogs/text_slot.h"
-#include "ui/widgets/tweens.h"
+#include "ui/motion/tweens.h"
+#include "ui/notices/info_notification.h"
+#include "ui/notices/text_slot.h"
 
 namespace Morvane {
 
@@ -166,7 +166,8 @@ void InfoDialogSingleton::ShowNext() {
 void InfoDialogSingleton::OnUpdate() {
     // Notifications come and go under a shown dialog, and the canvases are laid out a frame after they appear.
     if (currentDisplayedWindow && !closing) {
-        StandBesideNotices(std::ranges::any_of(InfoNotifItem::ItemList(), [](const InfoNotifItem* item) { return item->Visible(); }));
+        StandBesideNotices(
+            std::ranges::any_of(InfoNotifItem::ItemList(), [](const InfoNotifItem* item) { return item->Visible(); }));
     }
 }
 
@@ -213,7 +214,8 @@ void InfoDialogSingleton::StandBesideNotices(bool notices) {
     const auto bottom = [](const UiRect& rect) {
         return std::ranges::min(rect.WorldCorners(), {}, [](const Vec3& corner) { return corner.y; }).y;
     };
-    const float unit = (top(*panel) - bottom(*panel)) / std::max(panel->Size().y, 1.0f);  // screen pixels per canvas unit
+    const float unit =
+        (top(*panel) - bottom(*panel)) / std::max(panel->Size().y, 1.0f);  // screen pixels per canvas unit
     if (!(unit > 0)) return;
     const float raised = panel->AnchoredPosition().y - panelHome.y;
     const float need = (top(*stack) + kBesideGap * unit - bottom(*panel)) / unit + raised;

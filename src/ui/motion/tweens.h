@@ -26,8 +26,12 @@ public:
 
     void PlayForward(float time, std::function<void()> doOnceWhenFinish = {});
     void PlayReverse(float time, std::function<void()> doOnceWhenFinish = {});
-    void PlayForward(std::function<void()> doOnceWhenFinish = {}) { PlayForward(duration, std::move(doOnceWhenFinish)); }
-    void PlayReverse(std::function<void()> doOnceWhenFinish = {}) { PlayReverse(duration, std::move(doOnceWhenFinish)); }
+    void PlayForward(std::function<void()> doOnceWhenFinish = {}) {
+        PlayForward(duration, std::move(doOnceWhenFinish));
+    }
+    void PlayReverse(std::function<void()> doOnceWhenFinish = {}) {
+        PlayReverse(duration, std::move(doOnceWhenFinish));
+    }
     void Toggle();
     /// Put the value at an end at once and stop; a pending completion action is dropped.
     void SampleBegin();

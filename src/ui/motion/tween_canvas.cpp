@@ -1,6 +1,6 @@
-#include "ui/widgets/tween_canvas.h"
+#include "ui/motion/tween_canvas.h"
 
-#include "ui/widgets/tweens.h"
+#include "ui/motion/tweens.h"
 
 namespace Morvane {
 

@@ -1,11 +1,11 @@
-#include "ui/dialogs/info_notification.h"
+#include "ui/notices/info_notification.h"
 
 #include <algorithm>
 
 #include "engine/input/input.h"
 #include "engine/text/numbers.h"
-#include "ui/dialogs/text_slot.h"
-#include "ui/widgets/tweens.h"
+#include "ui/motion/tweens.h"
+#include "ui/notices/text_slot.h"
 
 namespace Morvane {
 

@@ -35,11 +35,11 @@ public:
 
     static void Describe(Engine::TypeBuilder<AnimatedBurger>& type);
 
-    Engine::Handle<Engine::Toggle> burgerToggle;       ///< On is open.
-    Engine::Handle<Engine::UiRect> offRectTransform;   ///< The closed placement that every item shares.
-    Engine::Handle<Engine::UiRect> parentUi;           ///< The laid-out row whose active children are the items.
+    Engine::Handle<Engine::Toggle> burgerToggle;            ///< On is open.
+    Engine::Handle<Engine::UiRect> offRectTransform;        ///< The closed placement that every item shares.
+    Engine::Handle<Engine::UiRect> parentUi;                ///< The laid-out row whose active children are the items.
     Engine::Handle<Engine::CanvasGroup> parentCanvasGroup;  ///< Hidden while the set-up runs.
-    float duration = 0.3f;  ///< Seconds of one glide; 0 or less switches at once.
+    float duration = 0.3f;                                  ///< Seconds of one glide; 0 or less switches at once.
 
     Engine::UiRect* NewLayout() const { return newLayout.Get(); }
     const std::vector<ItemData>& Items() const { return items; }

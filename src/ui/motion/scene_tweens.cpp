@@ -1,4 +1,4 @@
-#include "ui/widgets/scene_tweens.h"
+#include "ui/motion/scene_tweens.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ui/widgets/tweens.h"
+#include "ui/motion/tweens.h"
 
 #include <algorithm>
 
