@@ -68,6 +68,9 @@ public:
     std::optional<Vec2> ScreenToLocal(Vec2 screen, const Camera* camera = nullptr) const;
     /// Whether the point falls inside the rectangle.
     bool ContainsScreenPoint(Vec2 screen, const Camera* camera = nullptr) const;
+    /// Where the element is seen on the screen, in pixels from the bottom left: through the camera of the canvas
+    /// it belongs to, or as it stands on an overlay canvas. The upright box around it when it is turned.
+    Rect ScreenRect() const;
 
     /// Puts both anchors along the edge's axis on that edge, sets the size along the axis, and places the near
     /// edge `inset` inward from the parent's edge.
