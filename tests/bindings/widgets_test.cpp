@@ -40,6 +40,17 @@ TEST_F(Widgets, NumbersShowFormattedInTheirCultureOnBothLabels) {
         EXPECT_EQ(At<RichLabel>("/" + name).Text(), c.shown) << c.fields;
     }
 
+    // A culture that follows the visitor's language: each change formats the figure again at once.
+    WriteContent("data/Language.json", R"({"type": "StringVariable", "defaultValue": "en"})");
+    Make(R"({"name": "Price", "components": [{"type": "Label"},
+        {"type": "TextUiBindingFloat", "data": "data/Share", "format": "N0", "suffix": " €"},
+        {"type": "StringEventBinding", "stringVariable": "data/Language", "processOnEnable": true,
+         "onChanged": {"target": "/Price:TextUiBindingFloat", "set": "culture"}}]})");
+    share->Set(409000);
+    EXPECT_EQ(At<Label>("/Price").Text(), "409,000 €");
+    LoadAsset<StringVariable>("data/Language")->Set("fr");
+    EXPECT_EQ(At<Label>("/Price").Text(), "409\u00a0000 €") << "a French comma would mark the decimals";
+
     Make(R"({"name": "Gauge", "components": [{"type": "Image", "kind": "Filled"},
         {"type": "ImageFilledUiBindingFloat", "data": "data/Share"}]})");
     share->Set(2);

@@ -69,6 +69,15 @@ void TextUiBindingFloat::Describe(Engine::TypeBuilder<TextUiBindingFloat>& type)
 
 void TextUiBindingFloat::OnCreate() {
     FindLabels(*this);
+    FindCulture();
+}
+
+void TextUiBindingFloat::OnFieldsChanged() {
+    FindCulture();
+    Refresh();
+}
+
+void TextUiBindingFloat::FindCulture() {
     if (culture.empty()) {
         cultureInfo = Engine::Culture::Invariant();
     } else if (culture == "language") {

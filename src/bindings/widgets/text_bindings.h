@@ -19,7 +19,8 @@ std::string TranslateTerm(std::string_view term);
 
 /// Shows a float variable as text on the labels of its object, while enabled: prefix, the value x scale + offset
 /// in a number format, suffix. An empty culture formats as the invariant culture does; the culture "language" as the
-/// visitor's language does, following it, and so does an unknown one after its error.
+/// visitor's language does, following it, and so does an unknown one after its error. A
+/// culture set later formats from then on.
 class TextUiBindingFloat : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<TextUiBindingFloat>& type);
@@ -39,6 +40,8 @@ public:
 private:
     void OnCreate() override;
     void OnEnable() override;
+    void OnFieldsChanged() override;
+    void FindCulture();
 
     std::optional<Engine::Culture> cultureInfo;
 };
