@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/assets/assets.h"
+#include "engine/text/localisation.h"
+#include "engine/ui/label.h"
 #include "media/files/media_files.h"
 #include "media/gallery/gallery_generator.h"
 #include "media/gallery/gallery_lists.h"
@@ -73,6 +75,27 @@ TEST_F(GalleryGeneratorTest, GalleriesFillInPriorityOrderAndThumbnailsLoadOneAtA
     low.itemsLD = "Nowhere";
     low.clearOnDisable = false;
     EXPECT_TRUE(low.IsInit());
+}
+
+TEST_F(GalleryGeneratorTest, ANameTableNamesTheItemsInTheVisitorsLanguage) {
+    WriteContent("templates/named.json", R"({"name": "Item", "rect": {},
+        "components": [{"type": "GalerieItemImage", "drawName": true, "replaceUnderscoreWithSpace": true,
+                        "nameTable": "Media"}],
+        "children": [{"name": "Name", "rect": {}, "components": [{"type": "Label"}]}]})");
+    auto& terms = Engine::Service<Engine::Localisation>();
+    terms.LoadTable("Media", R"({"languages": [{"code": "en", "name": "English"}, {"code": "fr", "name": "Français"}],
+        "terms": {"1_Facade": {"en": "Facade", "fr": "Façade"}}})", "a test");
+    terms.SetLanguage("fr");
+    for (const std::string name : {"1_Facade.jpg", "2_Living.jpg"}) WritePicture("packaged/Photos/LD/" + name);
+    IndexPackagedData();
+    LoadScene(R"([{"name": "Photos", "components": [{"type": "GalerieGenerator", "itemsLD": "Photos/LD",
+                    "itemTemplate": "templates/named", "itemParent": "/Grid"}]}, {"name": "Grid", "rect": {}}])");
+    ASSERT_TRUE(RunUntil([&] { return At<GalerieGenerator>("/Photos").IsInit(); }));
+    auto name = [&](std::string_view item) { return At<Engine::Label>(fmt::format("/Grid/{}/Name", item)).Text(); };
+    EXPECT_EQ(name("Item_0_1_Facade.jpg"), "Façade");
+    EXPECT_EQ(name("Item_1_2_Living.jpg"), "2 Living") << "a name without a term is written as it is";
+    terms.SetLanguage("en");
+    EXPECT_EQ(name("Item_0_1_Facade.jpg"), "Facade");
 }
 
 TEST_F(GalleryGeneratorTest, AnItemUnderAHiddenParentHoldsUpNoOtherThumbnail) {

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/render/components/texture.h"
 #include "engine/text/localisation.h"
+#include "engine/text/numbers.h"
 #include "engine/text/strings.h"
 #include "foundation/helpers/helpers.h"
 #include "ui/motion/tweens.h"
@@ -519,10 +520,12 @@ void MorvanProductSettingsDialog::Populate() {
     }
     if (btnLabelUpdate)
         btnLabelUpdate->SetText(
-            Engine::ReplaceAll(Tr("SETTING_UPDATE_LABEL_BTN"), "%%NUMBER", std::to_string(toUpdate.size())));
+            Engine::ReplaceAll(Tr("SETTING_UPDATE_LABEL_BTN"), "%%NUMBER",
+                               Engine::FormatNumber(toUpdate.size(), "N0", Engine::ReadersCulture())));
     if (btnLabelAvailable)
         btnLabelAvailable->SetText(
-            Engine::ReplaceAll(Tr("SETTING_PRODUCT_LABEL_BTN"), "%%NUMBER", std::to_string(available.size())));
+            Engine::ReplaceAll(Tr("SETTING_PRODUCT_LABEL_BTN"), "%%NUMBER",
+                               Engine::FormatNumber(available.size(), "N0", Engine::ReadersCulture())));
     std::vector<DataType::ProductPtr>& shown = updating ? toUpdate : available;
     Show(noDataText, shown.empty());
     if (shown.empty() || !parameterList) return;

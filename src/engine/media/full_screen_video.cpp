@@ -1,5 +1,9 @@
 #include "engine/media/full_screen_video.h"
 
+#include <cmath>
+
+#include "engine/core/loop/time.h"
+#include "engine/core/maths/rotation.h"
 #include "engine/input/input.h"
 #include "engine/platform/screen.h"
 #include "engine/render/components/render_system.h"
@@ -19,6 +23,8 @@ constexpr const char* kPauseIcon = "\xee\x80\xb4";  // U+E034
 
 constexpr float kButtonSize = 96;
 constexpr float kMargin = 24;
+constexpr float kWaitingSize = 96;
+constexpr double kWaitingTurnsPerSecond = 0.75;
 
 SceneObject& Element(SceneObject& parent, std::string name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position,
                      Vec2 size) {
@@ -53,6 +59,7 @@ void FullScreenVideo::Describe(TypeBuilder<FullScreenVideo>& type) {
         .Field("controlMode", &FullScreenVideo::controlMode)
         .Field("scalingMode", &FullScreenVideo::scalingMode)
         .Field("sortingOrder", &FullScreenVideo::sortingOrder)
+        .Field("referenceResolution", &FullScreenVideo::referenceResolution)
         .Field("onClosed", &FullScreenVideo::onClosed)
         .Property("showing", &FullScreenVideo::IsShowing)
         .Operation("Play", &FullScreenVideo::Play)
@@ -70,9 +77,10 @@ void FullScreenVideo::Build() {
     root.Add<UiRect>();
     // Made through its description: the canvas's own file is the one place that instantiates it.
     root.Add(*FindType(typeid(Canvas)), [this](Component& made) {
-        auto& canvas = static_cast<Canvas&>(made);
-        canvas.mode = CanvasMode::Overlay;
-        canvas.sortingOrder = sortingOrder;
+        auto& drawn = static_cast<Canvas&>(made);
+        drawn.mode = CanvasMode::Overlay;
+        drawn.sortingOrder = sortingOrder;
+        canvas = drawn;
     });
     SceneObject& background = Element(root, "Background", Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0));
     Panel(background, backgroundColor);
@@ -80,12 +88,22 @@ void FullScreenVideo::Build() {
     SceneObject& shown = Element(root, "Picture", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(0));
     picture = shown.Require<UiRect>();
     auto& image = shown.Add<RawImage>([](RawImage& raw) { raw.raycastTarget = false; });
+    SceneObject& sign = Element(root, "Waiting", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(kWaitingSize));
+    waiting = sign;
+    sign.Add<Circle>([](Circle& arc) {
+        arc.fill = false;
+        arc.thickness = 8;
+        arc.fillPercent = 25;
+        arc.raycastTarget = false;
+        arc.SetColor(Color{1, 1, 1, 0.85f});
+    });
     player = root.Add<VideoPlayer>([](VideoPlayer& made) { made.playOnAwake = false; });
     ended = player->onEndReached.Subscribe([this] { Close(); });
     failed = player->onError.Subscribe([this] { Close(); });
     prepared = player->onPrepared.Subscribe([this, raw = Handle<RawImage>(image)] {
         if (raw) raw->texture = player->OutputTexture();
         if (raw) raw->SetMaterialDirty();
+        if (waiting) waiting->SetActive(false);
         Place();
     });
 
@@ -110,7 +128,8 @@ void FullScreenVideo::Build() {
                                    Vec2(2 * kMargin + kButtonSize, kMargin + kButtonSize / 2 - 12),
                                    Vec2(-(3 * kMargin + kButtonSize), 24));
         positionRect = bar.Require<UiRect>();
-        Panel(bar, shade);
+        // A light track: a dark one vanishes on the background beside a film that does not fill the screen.
+        Panel(bar, Color{1, 1, 1, 0.3f});
         SceneObject& fill = Element(bar, "Fill", Vec2(0), Vec2(0, 1), Vec2(0, 0.5f), Vec2(0), Vec2(0));
         Panel(fill, Color{1, 1, 1, 0.9f});
         auto& slider = bar.Add<Slider>([&](Slider& made) { made.fillRect = fill.Require<UiRect>(); });
@@ -125,6 +144,9 @@ void FullScreenVideo::Build() {
 void FullScreenVideo::Play(std::string url) {
     if (!overlay) Build();
     overlay->SetActive(true);
+    // The last picture of the film shown before stays out of sight until this one's first is decoded.
+    picture->SetSizeDelta(Vec2(0));
+    waiting->SetActive(true);
     player->SetUrl(std::move(url));
     player->Play();
     Place();
@@ -150,6 +172,11 @@ void FullScreenVideo::PlaceControls() {
     const Screen* screen = FindService<Screen>();
     const auto* screenRect = overlay ? overlay->Get<UiRect>() : nullptr;
     if (!screen || !screenRect || screen->Width() <= 0 || screenRect->Size().x <= 0) return;
+    if (canvas && referenceResolution.x > 0 && referenceResolution.y > 0) {
+        const Vec2 ratios = Vec2(screen->Size()) / referenceResolution;
+        const float scale = std::sqrt(ratios.x * ratios.y);
+        if (canvas->scaleFactor != scale) canvas->scaleFactor = scale;
+    }
     // The safe area is in pixels from the bottom left; the canvas may count in other units.
     const float units = screenRect->Size().x / static_cast<float>(screen->Width());
     const Rect safe = screen->SafeArea();
@@ -201,6 +228,10 @@ void FullScreenVideo::OnUpdate() {
     if (leave) {
         Close();
         return;
+    }
+    if (waiting && waiting->IsActive()) {
+        const double turn = std::fmod(Time::Unscaled() * kWaitingTurnsPerSecond, 1.0);
+        waiting->SetLocalRotation(AngleAxis(static_cast<float>(-360 * turn), Vec3(0, 0, 1)));
     }
     if (position && player->Length() > 0) {
         position->SetValueSilently(static_cast<float>(player->Time() / player->Length()));

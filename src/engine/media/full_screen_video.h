@@ -6,6 +6,7 @@
 namespace Engine {
 
 class Button;
+class Canvas;
 class Label;
 class Slider;
 class UiRect;
@@ -28,7 +29,8 @@ enum class FullScreenScaling {
 
 /// Plays a film over everything else, on a background colour, and goes away at its end or when the user leaves.
 /// It builds its own overlay canvas below its object on first use: the background, the picture (through a
-/// VideoPlayer, the same decoder as in a scene) and the controls of its mode, which keep inside the screen's safe area.
+/// VideoPlayer, the same decoder as in a scene), a turning arc in the picture's place until the first picture is
+/// decoded, and the controls of its mode, which keep inside the screen's safe area.
 ///
 ///   {"type": "FullScreenVideo", "controlMode": "Minimal", "scalingMode": "AspectFill"}
 class FullScreenVideo : public Behaviour {
@@ -39,6 +41,9 @@ public:
     FullScreenControls controlMode = FullScreenControls::Full;
     FullScreenScaling scalingMode = FullScreenScaling::AspectFit;
     int sortingOrder = 1000;  ///< Of its canvas, above the application's own.
+    /// The screen, in pixels, at which its controls have their own size; on another screen they scale with the
+    /// mean of its width's and height's ratios to it, as the application's interface does. 0 keeps them in pixels.
+    Vec2 referenceResolution{1280, 720};
 
     /// Shows the film at `url` (a local file or an http or https address) and plays it.
     void Play(std::string url);
@@ -61,8 +66,10 @@ private:
     void PlaceControls();
 
     Handle<SceneObject> overlay;
+    Handle<Canvas> canvas;
     Handle<VideoPlayer> player;
     Handle<UiRect> picture;
+    Handle<SceneObject> waiting;
     Handle<Slider> position;
     Handle<Label> playIcon;
     Handle<UiRect> closeRect;

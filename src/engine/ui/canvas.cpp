@@ -158,7 +158,7 @@ void Canvas::OnParentChanged() {
     OnEnable();
 }
 
-void Canvas::Prepare(IVec2 screen) {
+void Canvas::Fit(IVec2 screen) {
     if (!IsRoot()) return;
     auto& rect = Require<UiRect>();
     if (!parentCanvas && mode != CanvasMode::World && screen.x > 0 && screen.y > 0) {
@@ -183,6 +183,11 @@ void Canvas::Prepare(IVec2 screen) {
             if (object.LocalRotation() != Quat(1, 0, 0, 0)) object.SetLocalRotation(Quat(1, 0, 0, 0));
         }
     }
+}
+
+void Canvas::Prepare(IVec2 screen) {
+    if (!IsRoot()) return;
+    Fit(screen);
     if (dirty) Build();
     for (const auto& batch : batches) {
         const float alpha = batch->group ? CanvasGroup::AlphaAt(*batch->group) : 1;
@@ -432,6 +437,14 @@ void RectMask::OnDisable() {
 // The pass
 
 UiPass::UiPass() {
+    fitting = Runtime::Current().AddStep(
+        Phase::Layout,
+        [] {
+            RenderSystem* system = RenderSystem::Find();
+            const IVec2 screen = system ? system->ScreenSize() : IVec2(0);
+            for (Canvas* canvas : Canvas::Roots()) canvas->Fit(screen);
+        },
+        -1000);
     preparing = Runtime::Current().AddStep(
         Phase::Layout,
         [this] {

@@ -50,8 +50,10 @@ public:
     /// How many times its draws have been built, for tests and benchmarks.
     int BuildCount() const { return builds; }
 
-    /// Brings the rectangle of an overlay or camera canvas to the screen, and the draws up to date. The UI pass
-    /// calls it every frame.
+    /// Brings the rectangle of an overlay or camera canvas to the screen. The UI pass calls it every frame before
+    /// layouts are rebuilt, so that a new canvas is laid out at the screen's size in its first frame.
+    void Fit(IVec2 screen);
+    /// Fits the canvas and brings its draws up to date. The UI pass calls it every frame, after the layouts.
     void Prepare(IVec2 screen);
     /// What it draws, in the order it draws.
     struct Batch;
@@ -151,6 +153,7 @@ private:
 
     Subscription drawing;
     Subscription drawingIntoTargets;
+    Subscription fitting;
     Subscription preparing;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/ui/layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Engine {
 
@@ -429,15 +430,39 @@ void GridLayout::SetLayout(int axis) {
 }
 
 void FlowLayout::Describe(TypeBuilder<FlowLayout>& type) {
-    type.Base<LayoutGroup>().Field("spacing", &FlowLayout::spacing);
+    type.Base<LayoutGroup>().Field("spacing", &FlowLayout::spacing).Field("fillColumns", &FlowLayout::fillColumns);
+}
+
+int FlowLayout::ColumnCount(float room) const {
+    float widest = 0;
+    for (UiRect* child : Children()) widest = std::max(widest, LayoutSizesOf(*child, 0).preferred);
+    if (widest + spacing.x <= 0) return 1;
+    return std::max(1, static_cast<int>(std::floor((room + spacing.x) / (widest + spacing.x))));
+}
+
+float FlowLayout::ColumnWidth(float room) const {
+    const auto columns = static_cast<float>(ColumnCount(room));
+    return std::max(0.0f, (room - spacing.x * (columns - 1)) / columns);
+}
+
+float FlowLayout::ChildWidth(UiRect& child, float room) const {
+    return fillColumns ? ColumnWidth(room) : std::min(LayoutSizesOf(child, 0).preferred, room);
 }
 
 std::vector<std::vector<UiRect*>> FlowLayout::Rows(float width) const {
     std::vector<std::vector<UiRect*>> rows;
     const float room = width - padding.Along(0);
+    if (fillColumns) {
+        const auto columns = static_cast<std::size_t>(ColumnCount(room));
+        for (UiRect* child : Children()) {
+            if (rows.empty() || rows.back().size() == columns) rows.emplace_back();
+            rows.back().push_back(child);
+        }
+        return rows;
+    }
     float used = 0;
     for (UiRect* child : Children()) {
-        const float childWidth = std::min(LayoutSizesOf(*child, 0).preferred, room);
+        const float childWidth = ChildWidth(*child, room);
         if (rows.empty() || (!rows.back().empty() && used + spacing.x + childWidth > room)) {
             rows.emplace_back();
             used = -spacing.x;
@@ -480,12 +505,12 @@ void FlowLayout::SetLayout(int axis) {
         float rowWidth = -spacing.x;
         float tallest = 0;
         for (UiRect* child : row) {
-            rowWidth += spacing.x + std::min(LayoutSizesOf(*child, 0).preferred, room);
+            rowWidth += spacing.x + ChildWidth(*child, room);
             tallest = std::max(tallest, LayoutSizesOf(*child, 1).preferred);
         }
         float x = padding.left + (room - rowWidth) * AlignmentOnAxis(0);
         for (UiRect* child : row) {
-            const float width = std::min(LayoutSizesOf(*child, 0).preferred, room);
+            const float width = ChildWidth(*child, room);
             const float height = LayoutSizesOf(*child, 1).preferred;
             if (axis == 0) {
                 SetChildAlongAxis(*child, 0, x, width);

@@ -229,6 +229,9 @@ public:
     static void Describe(TypeBuilder<FlowLayout>& type);
 
     Vec2 spacing{0};
+    /// Columns of one width instead: as many as fit at the widest child's preferred width, widened to fill the
+    /// row, so that cards stand in a grid on a wide screen and take the whole width of a narrow one.
+    bool fillColumns = false;
 
     void CalculateLayoutInput(int axis) override;
     void SetLayout(int axis) override;
@@ -236,6 +239,11 @@ public:
 private:
     /// The children of each row, in order, at a width of `width`.
     std::vector<std::vector<UiRect*>> Rows(float width) const;
+    /// The columns with fillColumns, and the width of each, at a room of `room` inside the padding.
+    int ColumnCount(float room) const;
+    float ColumnWidth(float room) const;
+    /// The width that `child` takes in a row.
+    float ChildWidth(UiRect& child, float room) const;
 };
 
 /// Sizes its own rectangle to what its content asks for.

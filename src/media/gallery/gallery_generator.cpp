@@ -145,6 +145,7 @@ void AGalerieItem::Describe(Engine::TypeBuilder<AGalerieItem>& type) {
         .Field("fadeTime", &AGalerieItem::fadeTime)
         .Field("drawName", &AGalerieItem::drawName)
         .Field("replaceUnderscoreWithSpace", &AGalerieItem::replaceUnderscoreWithSpace)
+        .Field("nameTable", &AGalerieItem::nameTable)
         .Operation("ItemClick", &AGalerieItem::ItemClick);
 }
 
@@ -156,15 +157,28 @@ void AGalerieItem::Init(GalerieGenerator& gallery, const std::string& file, int 
     galleryGenerator = gallery;
     fileName = file;
     index = position;
-    if (drawName) {
-        std::string name = Name();
-        if (replaceUnderscoreWithSpace) std::ranges::replace(name, '_', ' ');
-        if (auto* label = Owner().FindInChildren<Engine::Label>(Engine::Inactive::Include)) label->SetText(name);
-    }
+    ShowName();
     if (IsActiveAndEnabled()) StartLoad();
 }
 
+void AGalerieItem::ShowName() {
+    if (!drawName || fileName.empty()) return;
+    auto* label = Owner().FindInChildren<Engine::Label>(Engine::Inactive::Include);
+    if (!label) return;
+    std::optional<std::string> name;
+    if (!nameTable.empty()) name = Engine::Service<Engine::Localisation>().Find(nameTable + "/" + Name());
+    if (!name) {
+        name = Name();
+        if (replaceUnderscoreWithSpace) std::ranges::replace(*name, '_', ' ');
+    }
+    label->SetText(*name);
+}
+
 void AGalerieItem::OnEnable() {
+    if (!nameTable.empty()) {
+        WhileEnabled(Engine::Service<Engine::Localisation>().onLanguageChanged.Subscribe([this] { ShowName(); }));
+        ShowName();
+    }
     // An item made under a hidden parent loads once it is shown; until then it must not hold up the queue.
     if (galleryGenerator && !loaded && !currentRefreshRoutine.IsRunning()) StartLoad();
 }

@@ -64,6 +64,9 @@ public:
     float fadeTime = 0.3f;                      ///< Seconds of real time.
     bool drawName = false;                      ///< Writes the file name into the item's first label.
     bool replaceUnderscoreWithSpace = false;
+    /// Optional: a term table that names the items in the visitor's language, with a term for each file name
+    /// (without its extension). A name that has no term there is written as it is.
+    std::string nameTable;
     std::string fileName;
     int index = 0;
     Engine::Handle<GalerieGenerator> galleryGenerator;
@@ -88,6 +91,7 @@ protected:
 private:
     Engine::Routine RefreshRoutine();
     void StartLoad();
+    void ShowName();
 
     Engine::RoutineHandle currentRefreshRoutine;
     bool loaded = false;

@@ -4,6 +4,7 @@
 #include "engine/media/full_screen_video.h"
 #include "engine/platform/screen.h"
 #include "engine/platform/window.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/rect.h"
 #include "media_fixture.h"
@@ -102,6 +103,24 @@ TEST_F(FullScreen, OnAPhoneWithANotchTheControlsStayInsideTheSafeArea) {
     EXPECT_EQ(overlay.Find("Close")->Require<UiRect>().AnchoredPosition(), Vec2(-24, -24 - 90));
     EXPECT_EQ(overlay.Find("Play")->Require<UiRect>().AnchoredPosition(), Vec2(24, 24 + 30));
     EXPECT_EQ(overlay.Find("Position")->Require<UiRect>().AnchoredPosition().y, 24 + 48 - 12 + 30);
+    // The controls grow with the screen as the interface made for 1280 x 720 does.
+    EXPECT_FLOAT_EQ(overlay.Require<Canvas>().scaleFactor, std::sqrt(640.0f / 1280 * 1280.0f / 720));
+}
+
+TEST_F(FullScreen, UntilTheFirstPictureIsDecodedATurningArcTakesThePicturesPlace) {
+    SceneObject& object = Make(R"({"name": "Cinema", "components": [{"type": "FullScreenVideo"}]})");
+    auto& video = object.Require<FullScreenVideo>();
+    for (int showing = 0; showing < 2; ++showing) {
+        video.Play(film);
+        SceneObject& sign = *object.Find("Film overlay/Waiting");
+        EXPECT_TRUE(sign.IsActiveInHierarchy()) << "showing " << showing;
+        EXPECT_EQ(PictureSize(video), Vec2(0)) << "nothing of the film is shown yet";
+        ASSERT_TRUE(RunUntil([&] { return video.Player()->IsPrepared(); }));
+        RunFrames();
+        EXPECT_FALSE(sign.IsActive()) << "the first picture takes its place";
+        EXPECT_NE(PictureSize(video), Vec2(0));
+        video.Close();
+    }
 }
 
 TEST_F(FullScreen, TheFilmsEndTakesThePlayerAway) {

@@ -114,6 +114,24 @@ TEST_F(UiDrawing, AnOverlayCanvasDrawsItsGraphicsInTreeOrderOverTheScene) {
     EXPECT_THAT(Mean(faded, 240, 160, 20, 10).x, testing::FloatNear(255, 2));
 }
 
+TEST_F(UiDrawing, ANewCanvasIsLaidOutAtTheScreensSizeInItsFirstPicture) {
+    // A layout of a canvas that has not yet been fitted to the screen would place the row for a rectangle of the
+    // canvas's default size, and the first picture would show it so.
+    LoadScene(R"([
+        {"name": "Camera", "components": [{"type": "Camera", "clear": "SolidColor", "background": [0, 0, 0, 1]}]},
+        {"name": "Hud", "components": [{"type": "Canvas", "scaleFactor": 2}], "children": [
+            {"name": "Page", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+             "components": [{"type": "VerticalLayout", "padding": {"left": 10, "right": 10, "top": 10, "bottom": 10},
+                             "childForceExpandHeight": false}],
+             "children": [{"name": "Row", "rect": {},
+                           "components": [{"type": "Image", "color": "#FFFFFF"},
+                                          {"type": "LayoutElement", "preferredHeight": 30}]}]}]}])");
+    const Picture picture = Draw();
+    EXPECT_EQ(At<UiRect>("/Hud/Page/Row").Size(), Vec2(160 - 20, 30));
+    EXPECT_THAT(Mean(picture, 280, 130, 10, 20), NearColor(Vec4(255, 255, 255, 255), 2)) << "the row's right end";
+    EXPECT_THAT(Mean(picture, 280, 30, 10, 20), NearColor(Vec4(0, 0, 0, 255), 2)) << "below the row";
+}
+
 TEST_F(UiDrawing, CameraAndWorldCanvasesDrawWhereTheirCameraSeesThem) {
     LoadScene(R"([
         {"name": "Camera", "tag": "MainCamera", "position": [0, 0, -10],

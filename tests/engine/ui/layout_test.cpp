@@ -187,6 +187,34 @@ TEST_F(Layout, AFlowWrapsItsChildrenAndItsHeightFollowsTheWidthInTheSameRebuild)
     EXPECT_EQ(At<UiRect>("/Column/Flow").Size(), Vec2(200, 20));
 }
 
+TEST_F(Layout, AFlowOfColumnsFitsAsManyAsTheWidestChildAllowsAndWidensThemToFillTheRow) {
+    Make(R"({"name": "Column", "rect": {"size": [460, 400]}, "components": [
+        {"type": "VerticalLayout", "childForceExpandHeight": false}],
+        "children": [{"name": "Flow", "rect": {},
+            "components": [{"type": "FlowLayout", "spacing": [20, 4], "fillColumns": true}],
+            "children": [
+                {"name": "A", "rect": {}, "components": [{"type": "LayoutElement", "preferredWidth": 100, "preferredHeight": 10}]},
+                {"name": "B", "rect": {}, "components": [{"type": "LayoutElement", "preferredWidth": 80, "preferredHeight": 10}]},
+                {"name": "C", "rect": {}, "components": [{"type": "LayoutElement", "preferredWidth": 60, "preferredHeight": 10}]},
+                {"name": "D", "rect": {}, "components": [{"type": "LayoutElement", "preferredWidth": 90, "preferredHeight": 10}]}]}]})");
+    struct Case {
+        float width;
+        float column;  ///< The width of every child.
+        float cLeft;   ///< Where the third child starts, from the flow's left.
+        float height;  ///< Of the flow.
+    };
+    // The widest child asks for 100: four columns of 100 fit in 460, two of 115 in 250, and one of 90 in 90.
+    for (const Case& c : {Case{460, 100, 240, 10}, Case{250, 115, 0, 10 + 4 + 10}, Case{90, 90, 0, 4 * 10 + 3 * 4}}) {
+        At<UiRect>("/Column").SetSizeDelta({c.width, 400});
+        RunFrames(1);
+        for (const char* child : {"/Column/Flow/A", "/Column/Flow/B", "/Column/Flow/C", "/Column/Flow/D"}) {
+            EXPECT_EQ(At<UiRect>(child).Size().x, c.column) << child << " at " << c.width;
+        }
+        EXPECT_EQ(At<UiRect>("/Column/Flow/C").WorldCorners()[1].x + c.width / 2, c.cLeft) << c.width;
+        EXPECT_EQ(At<UiRect>("/Column/Flow").Size().y, c.height) << c.width;
+    }
+}
+
 TEST_F(Layout, AnAspectFitterResizesAtOnce) {
     Make(R"({"name": "Frame", "rect": {"size": [400, 100]}, "children": [
         {"name": "Picture", "rect": {}, "components": [{"type": "AspectFitter", "aspectMode": "FitInParent", "aspectRatio": 2}]},
