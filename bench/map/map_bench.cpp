@@ -24,7 +24,7 @@ Osm MakeData(int nodes, int ways) {
     std::minstd_rand random(11);
     std::uniform_real_distribution<float> lat(48.84f, 48.86f), lon(2.33f, 2.37f);
     for (int i = 0; i < nodes; ++i) {
-        auto node = std::make_shared<OsmNode>();
+        auto node = data.NewNode();
         node->id = static_cast<std::uint64_t>(i + 1);
         node->latitude = lat(random);
         node->longitude = lon(random);
@@ -33,7 +33,7 @@ Osm MakeData(int nodes, int ways) {
     }
     std::uniform_int_distribution<int> pick(1, nodes);
     for (int w = 0; w < ways; ++w) {
-        auto way = std::make_shared<OsmWay>();
+        auto way = data.NewWay();
         way->id = static_cast<std::uint64_t>(nodes + w + 1);
         for (int k = 0; k < 10; ++k) way->refIds.push_back({static_cast<std::uint64_t>(pick(random))});
         if (w % 3 == 0) way->tags.push_back({"name", "Way " + std::to_string(w)});

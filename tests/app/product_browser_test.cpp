@@ -120,7 +120,8 @@ TEST_F(ProductBrowserTest, AnUpdatableProductShowsItsBadgeAndARefreshReachesItsT
 
 TEST_F(ProductBrowserTest, TheProductDialogOffersWhatTheProductsStateAllowsAndWaitsForItsSize) {
     Engine::Service<Engine::Localisation>().LoadTable("Products", R"({"languages": [{"code": "en", "name": "English"}],
-        "terms": {"DOWNLOAD_SIZE_PROCESSING": {"en": "Measuring"}, "DOWNLOAD_SIZE_UNAVAILABLE": {"en": "Unavailable"}}})",
+        "terms": {"DOWNLOAD_SIZE_PROCESSING": {"en": "Measuring"}, "DOWNLOAD_SIZE_UNAVAILABLE": {"en": "Unavailable"},
+                  "DOWNLOAD_SIZE": {"en": "To download: %%SIZE"}, "UPDATE_SIZE": {"en": "Changed: %%SIZE"}}})",
                                                       "test");
     auto& dialog = Make(R"({"name": "Dialog", "components": [
         {"type": "MorvaneProductDialogPopup", "dialogCanvas": "./Canvas:CanvasGroup", "title": "./Title:Label",
@@ -142,7 +143,8 @@ TEST_F(ProductBrowserTest, TheProductDialogOffersWhatTheProductsStateAllowsAndWa
         std::string sizeText;
     };
     const Case cases[] = {
-        {true, false, 3 * 1024 * 1024, true, false, false, true, "3 Mo"},
+        {true, false, 3 * 1024 * 1024, true, false, false, true, "To download: 3 Mo"},
+        {false, true, 138, false, true, true, true, "Changed: 138 o"},
         {false, true, 0, false, true, true, true, "Unavailable"},
         {false, false, -1, false, false, true, false, ""},
     };

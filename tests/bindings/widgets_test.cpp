@@ -2,6 +2,7 @@
 
 #include "bindings/widgets/text_bindings.h"
 #include "bindings/widgets/toggle_bindings.h"
+#include "engine/text/localisation.h"
 #include "support/engine_test.h"
 
 namespace Testing {
@@ -50,6 +51,34 @@ TEST_F(Widgets, NumbersShowFormattedInTheirCultureOnBothLabels) {
     At<ImageFilledUiBindingFloat>("/Gauge").SetEnabled(false);
     share->Set(0.75f);
     EXPECT_EQ(At<Image>("/Gauge").FillAmount(), 0.25f);
+}
+
+TEST_F(Widgets, NumbersInTheVisitorsLanguageFollowItAsItChanges) {
+    const CultureOverride english("en-US");
+    Service<Localisation>().LoadTable("Languages", R"({"languages": [{"code": "en", "name": "English"},
+        {"code": "fr", "name": "Français"}]})",
+                                      "the test");
+    WriteContent("data/Area.json", R"({"type": "FloatVariable", "defaultValue": 1224.5})");
+    WriteContent("data/Seats.json", R"({"type": "IntVariable", "defaultValue": 12345})");
+    Make(R"({"name": "Area", "components": [{"type": "Label"},
+        {"type": "TextUiBindingFloat", "data": "data/Area", "format": "N1", "suffix": " m²", "culture": "language"}]})");
+    Make(R"({"name": "Fixed", "components": [{"type": "Label"},
+        {"type": "TextUiBindingFloat", "data": "data/Area", "format": "N1"}]})");
+    Make(R"({"name": "Seats", "components": [{"type": "Label"},
+        {"type": "TextUiBindingInt", "data": "data/Seats", "format": "N0"}]})");
+    const struct {
+        const char* language;
+        const char* area;
+        const char* seats;
+    } cases[] = {
+        {"en", "1,224.5 m²", "12,345"}, {"fr", "1\u00A0224,5 m²", "12\u00A0345"}, {"en", "1,224.5 m²", "12,345"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Service<Localisation>().SetLanguage(c.language));
+        EXPECT_EQ(At<Label>("/Area").Text(), c.area) << c.language;
+        EXPECT_EQ(At<Label>("/Seats").Text(), c.seats) << c.language;
+        EXPECT_EQ(At<Label>("/Fixed").Text(), "1,224.5") << "an empty culture stays the invariant one";
+    }
+    EXPECT_THAT(TakeErrors(), testing::IsEmpty());
 }
 
 TEST_F(Widgets, TextsFollowTheirVariableAndAnUnknownTermShowsNothing) {

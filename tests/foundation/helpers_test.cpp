@@ -56,7 +56,7 @@ TEST_F(SizeUnitsTest, FollowTheLanguageWhenTheTermsHaveThem) {
     EXPECT_EQ(Helpers::FormattedDataSize(1536), "1.5 KB");
     EXPECT_EQ(Helpers::FormattedDataSize(1048576), "1 Mo");  // a unit that the table lacks stays French
     ASSERT_TRUE(terms.SetLanguage("fr"));
-    EXPECT_EQ(Helpers::FormattedDataSize(1536), "1.5 Ko");
+    EXPECT_EQ(Helpers::FormattedDataSize(1536), "1,5 Ko") << "the number follows the language too";
 }
 
 TEST(SignedAngle, IsCounterClockwisePositive) {

@@ -23,7 +23,7 @@ const char* kMapScene =
         "origin2": {"originRect": "./SE:UiRect", "originCoord": {"latitude": 48.85, "longitude": 2.36}},
         "mapLatitude": 48.855, "mapLongitude": 2.35,
         "layers": [{"name": "Shops", "layerParent": "./Shops", "layerItemTemplates": "templates/marker",
-                    "commandBtn": "/Hud/ShopsButton", "displayWayAsPoint": false, "lineColor": "#336699",
+                    "commandBtn": "/Hud/ShopsButton", "tGroup": "/Hud/Cards:ToggleGroup", "displayWayAsPoint": false, "lineColor": "#336699",
                     "osmData": {"nodes": [
                        {"id": 1, "tags": [{"key": "name", "value": "Bakery"}], "latitude": 48.855, "longitude": 2.35},
                        {"id": 2, "tags": [{"key": "name", "value": "North edge"}], "latitude": 48.86, "longitude": 2.35},
@@ -43,13 +43,15 @@ const char* kMapScene =
         "components": [{"type": "UiGpsMapOsmLayer"}]},
        {"name": "Other", "components": [{"type": "UiGpsMapOsmLayer"}]}]},
     {"name": "ShopsButton"}, {"name": "EmptyButton"},
+    {"name": "Cards", "components": [{"type": "ToggleGroup", "allowSwitchOff": true}]},
     {"name": "Bar", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "size": [200, 10]},
      "components": [{"type": "MapScaleDisplay", "map": "/Hud/Map:UiGpsMap", "zoomBehaviour": "/Hud/Map:UiZoomRect",
                      "mText": "./Text:Label"}],
      "children": [{"name": "Text", "components": [{"type": "Label"}]}]}]})";
 
 const char* kMarker = R"json({"name": "Marker", "rect": {"size": [20, 20]},
-  "components": [{"type": "UiGpsMapOsmLayerItem", "targetInfoPanel": "./Panel",
+  "components": [{"type": "Toggle", "onValueChanged": [{"target": "./Panel", "call": "SetActive"}]},
+                 {"type": "UiGpsMapOsmLayerItem", "toggle": ".:Toggle", "targetInfoPanel": "./Panel",
                   "textBindings": [{"tag": "name", "text": "./Panel:Label", "textSuffix": "(", "textPrefix": ")"},
                                    {"tag": "phone", "trBinding": "./Phone", "tagSubstitue": [{"tag": "phone", "value": "",
                                      "substituteText": {"entries": [{"language": "en", "text": "No phone"}]}}],
@@ -155,6 +157,54 @@ TEST_F(MapView, MarkersTooCloseForTheZoomAreHiddenAndATapPutsOneFirst) {
     EXPECT_TRUE(std::ranges::all_of(layer.m_Items, [](const auto& item) { return item->Owner().IsActive(); }));
     RunFrames(2);
     EXPECT_FLOAT_EQ(layer.m_Items[0]->Owner().LocalScale().x, 0.25f) << "markers keep their size on screen";
+}
+
+TEST_F(MapView, OnePlacesCardIsOpenAtATime) {
+    auto& zoom = At<Morvane::UiZoomRect>("/Hud/Map");
+    zoom.SetZoomProperty(4);  // every marker shows
+    RunFrames(2);
+    const auto markers = Made("Marker");
+    ASSERT_GE(markers.size(), 2u);
+    const auto tap = [](SceneObject& marker) {
+        PointerEventData click;
+        marker.Require<Toggle>().OnPointerClick(click);
+        marker.Require<UiGpsMapOsmLayerItem>().OnPointerClick(click);
+    };
+    const auto open = [&](SceneObject* marker) {
+        return marker->Require<Toggle>().IsOn() && marker->Require<UiGpsMapOsmLayerItem>().targetInfoPanel->IsActive();
+    };
+    tap(*markers[0]);
+    RunFrames(2);
+    EXPECT_TRUE(open(markers[0]));
+    tap(*markers[1]);
+    RunFrames(2);
+    EXPECT_TRUE(open(markers[1]));
+    EXPECT_FALSE(markers[0]->Require<Toggle>().IsOn()) << "the second card takes the first one's place";
+    EXPECT_FALSE(markers[0]->Require<UiGpsMapOsmLayerItem>().targetInfoPanel->IsActive());
+    tap(*markers[1]);
+    EXPECT_FALSE(open(markers[1])) << "a second tap on the same place closes its card";
+}
+
+TEST(PlaceCard, TheCardTakesTheFirstSideOfItsPinThatIsOnTheScreenAndClearOfThePanels) {
+    const Rect screen{0, 0, 1000, 600};
+    const Rect card{510, 310, 200, 100};  // above and to the right of a pin at (500, 300)
+    struct Case {
+        Rect card;
+        Vec2 pin;
+        std::vector<Rect> keepClear;
+        Vec2 shift;
+        const char* why;
+    };
+    const Case cases[] = {
+        {card, {500, 300}, {}, {0, 0}, "room as designed"},
+        {card, {500, 300}, {{650, 350, 350, 250}}, {-220, 0}, "a panel at the top right: across to the left"},
+        {card, {500, 300}, {{300, 350, 700, 250}}, {0, -120}, "a panel along the top: down below the pin"},
+        {card, {500, 300}, {{300, 350, 700, 250}, {650, 0, 350, 600}}, {-220, -120}, "and one down the right: both"},
+        {{890, 310, 200, 100}, {880, 300}, {}, {-220, 0}, "off the right edge: turned over"},
+        {{510, 310, 600, 100}, {500, 300}, {}, {-110, 0}, "wider than the room on either side: pushed inside"},
+        {card, {500, 300}, {{0, 0, 1000, 600}}, {0, 0}, "a panel over everything: placed as if there were none"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CardShift(c.card, c.pin, screen, c.keepClear), c.shift) << c.why;
 }
 
 TEST_F(MapView, LayersSideBySideShareTheRoomAndOneSwitchedOffGivesItsBack) {

@@ -42,6 +42,45 @@ TEST(PoiHub, PointersShowAtTheEdgeTowardsThePointAndBehindTheCameraOnItsOwnSide)
     EXPECT_EQ(PlacePoiHub({640, 20, 5}, false, screen, 170, 120, 250, 200).bottom, true);
 }
 
+TEST(PoiHub, PointersAtTheEdgeSlideApartAlongItAndStayWholeOnTheScreen) {
+    const Rect area{0, 0, 1000, 600};
+    using S = PoiHubSide;
+    const auto at = [](Vec2 centre, S side) { return EdgePointer{Rect::FromCenterSize(centre, {200, 50}), side}; };
+    struct Case {
+        std::vector<EdgePointer> pointers;
+        std::vector<Vec2> shifts;
+        const char* why;
+        std::vector<Rect> keepClear = {};
+    };
+    const Case cases[] = {
+        {{at({100, 300}, S::Left), at({100, 500}, S::Left), at({900, 300}, S::Right)},
+         {{0, 0}, {0, 0}, {0, 0}},
+         "apart already, and the two edges keep to themselves"},
+        {{at({100, 300}, S::Left), at({100, 310}, S::Left)}, {{0, -25}, {0, 25}}, "centred where the two would be"},
+        {{at({100, 590}, S::Left)}, {{0, -15}}, "brought whole within the area"},
+        {{at({100, 580}, S::Left), at({100, 580}, S::Left), at({100, 580}, S::Left)},
+         {{0, -125}, {0, -65}, {0, -5}},
+         "a pile at the top edge steps down from it, in the order given"},
+        {{at({100, 550}, S::Left), at({150, 575}, S::Up)}, {{0, 0}, {160, 0}}, "the top row keeps clear of the column"},
+        {{at({100, 300}, S::Left), at({150, 575}, S::Up)}, {{0, 0}, {0, 0}}, "a column below the row is no hindrance"},
+        {{{Rect::FromCenterSize({300, 300}, {1200, 50}), S::None}}, {{200, 0}}, "wider than the area: centred in it"},
+        {{at({100, 300}, S::Left), at({100, 360}, S::Left)},
+         {{0, -135}, {0, 125}},
+         "a panel in the way: each to the nearest room beside it",
+         {{0, 200, 260, 250}}},
+        {{at({900, 300}, S::Right)}, {{0, 0}}, "a panel on the other edge is not in the way", {{0, 0, 260, 600}}},
+        {{at({100, 300}, S::Left)}, {{0, 0}}, "no room anywhere: left where it is", {{0, 0, 260, 600}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Vec2> shifts = SpreadEdgePointers(c.pointers, area, c.keepClear, 10);
+        ASSERT_EQ(shifts.size(), c.shifts.size()) << c.why;
+        for (std::size_t i = 0; i < shifts.size(); ++i) {
+            EXPECT_NEAR(shifts[i].x, c.shifts[i].x, 1e-3f) << c.why << ", pointer " << i;
+            EXPECT_NEAR(shifts[i].y, c.shifts[i].y, 1e-3f) << c.why << ", pointer " << i;
+        }
+    }
+}
+
 TEST(PoiOverlays, OverlapForcesAndCrossingLeaderLines) {
     using M = PointOfInterestOverlay2Manager;
     EXPECT_TRUE(M::ScaleOverlapRect({0, 0, 10, 10}, 1, {0, 0, 10, 10}, 0.5f));

@@ -3,6 +3,8 @@
 #include <random>
 
 #include "engine/core/log.h"
+#include "engine/core/types/type_info.h"
+#include "engine/core/types/value_io.h"
 #include "engine/text/culture.h"
 #include "maps/osm/layer_formats.h"
 #include "maps/osm/osm_data.h"
@@ -156,6 +158,55 @@ TEST(OsmData, ResolvingAgreesWithASearchOfEachReference) {
         EXPECT_EQ(places(osm.heldNodes, allNodes), places(heldNodes, allNodes));
         EXPECT_EQ(places(allWays[0]->nodes, allNodes), places(shapes[0], allNodes));
     }
+}
+
+// A data set makes its nodes in blocks: they keep their place while more are made, a copy makes new ones of its own,
+// and a node that something holds outlives the data set.
+TEST(OsmData, NodesMadeInBlocksKeepTheirPlaceAndOutliveTheirDataSet) {
+    std::shared_ptr<OsmNode> first, last;
+    {
+        Osm osm;
+        std::vector<const OsmNode*> made;
+        for (std::uint64_t id = 1; id <= 1000; ++id) {
+            osm.nodes.push_back(osm.NewNode());
+            osm.nodes.back()->id = id;
+            made.push_back(osm.nodes.back().get());
+        }
+        Osm copy = osm;
+        for (std::uint64_t id = 1001; id <= 1100; ++id) copy.NewNode()->id = id;
+        osm.NewNode()->id = 2000;
+        for (std::size_t i = 0; i < made.size(); ++i) ASSERT_EQ(made[i]->id, i + 1) << "node " << i;
+        EXPECT_EQ(copy.nodes, osm.nodes);
+        first = osm.nodes.front();
+        last = copy.nodes.back();
+    }
+    EXPECT_EQ(first->id, 1u);
+    EXPECT_EQ(last->id, 1000u);
+}
+
+// A data set that a scene describes is read, and copied, field by field; its nodes and ways then move into its
+// blocks whole.
+TEST(OsmData, ADataSetReadOrCopiedAsFieldsHasItsNodesInItsBlocks) {
+    Osm read;
+    Engine::ReadFields({&Engine::TypeOf<Osm>(), &read}, Engine::ValueReader::Parse(R"({
+        "nodes": [{"id": 1, "latitude": 10.5, "longitude": 20.25, "tags": [{"key": "name", "value": "Cafe"}]},
+                  {"id": 2, "latitude": 10.75, "longitude": 20.5}],
+        "ways": [{"id": 10, "tags": [{"key": "name", "value": "Lane"}], "refIds": [{"refId": 2}, {"refId": 1}]}]
+    })", "layer"));
+    Osm copy;
+    Engine::CopyFields({&Engine::TypeOf<Osm>(), &read}, {&Engine::TypeOf<Osm>(), &copy});
+    for (Osm* osm : {&read, &copy}) {
+        ASSERT_EQ(osm->nodes.size(), 2u);
+        EXPECT_TRUE(std::ranges::all_of(osm->nodes, [&](const auto& node) { return osm->Holds(node); }));
+        EXPECT_TRUE(osm->Holds(osm->ways[0]));
+        EXPECT_EQ(osm->nodes[0]->GetTagValue("name"), "Cafe");
+        EXPECT_FLOAT_EQ(osm->nodes[1]->longitude, 20.5f);
+        osm->InitRefs();
+        ASSERT_EQ(osm->ways[0]->nodes.size(), 2u);
+        EXPECT_EQ(osm->ways[0]->nodes[1], osm->nodes[0]);
+    }
+    EXPECT_NE(copy.nodes[0], read.nodes[0]);
+    EXPECT_FALSE(read.Holds(copy.nodes[0]));
 }
 
 TEST(OsmData, TheJsonOfAResolvedSetReadsBackWithItsGeometry) {

@@ -80,9 +80,16 @@ TEST_F(LightingScenarios, DayAndNightLightTheFloorFromTheirOwnLightmaps) {
     EXPECT_LT(night.x, 60);
     EXPECT_GT(night.z, night.x + 30) << "blue";
     EXPECT_THAT(Loaded(), testing::AllOf(testing::Contains("Night"), testing::Not(testing::Contains("Day"))));
-    EXPECT_THAT(TakeWarnings(), testing::Contains(testing::HasSubstr(
-                                    "Warning, error when trying to load lightprobes for scenario Night")))
-        << "the night stores no probes, and the one probe cannot take none";
+    EXPECT_THAT(TakeWarnings(), testing::IsEmpty()) << "a scenario may store no probes";
+    EXPECT_EQ(At<LightProbes>("/Probes").coefficients[0], 1) << "and then it changes none";
+
+    LightingSceneItem twoProbes{.sceneName = "Dusk"};
+    twoProbes.lightingScenariosData.lightProbes.resize(2);
+    Switch().LoadLightProbes(twoProbes);
+    EXPECT_THAT(
+        TakeWarnings(),
+        testing::ElementsAre(testing::HasSubstr("Warning, error when trying to load lightprobes for scenario Dusk")))
+        << "two probes for the one place of the scene";
 }
 
 TEST_F(LightingScenarios, ASwitchWaitsForASlowEarlierOneSoThatOnlyTheLaterScenarioStays) {

@@ -173,6 +173,56 @@ TEST_F(PanoramaCaptureTest, TheEffectMakesItsTexturesOnceAndLetsGoOfThemWhenDisa
     EXPECT_TRUE(TakeWarnings().empty()) << "Said once.";
 }
 
+TEST_F(PanoramaCaptureTest, ANarrowViewShowsThePanoramaAtItsOwnShapeInABandAcrossItsMiddle) {
+    Load();
+    auto& effect = ObjectAt("/Camera").Add<EquirectangularEffect>();
+    effect.cubemapSize = 128;
+    // The panorama alone, at its own shape and the band's size, for the band to be compared with.
+    const Engine::Asset<Engine::RenderTexture> whole = Engine::RenderTexture::Make({64, 32});
+    Camera().target = whole;
+    Camera().Render();
+    const Engine::Picture panorama = whole->Read();
+
+    struct Case {
+        Engine::IVec2 target;
+        Engine::Rect viewport;
+        float letterboxBelow;
+        Engine::IVec2 bandOrigin, bandSize;  ///< Pixels; the whole picture is the panorama stretched otherwise.
+    };
+    const Case cases[] = {
+        {{64, 128}, {0, 0, 1, 1}, 1.5f, {0, 48}, {64, 32}},          // upright: a band across the middle
+        {{128, 128}, {0.5f, 0, 0.5f, 1}, 1.5f, {64, 48}, {64, 32}},  // in the camera's own viewport
+        {{96, 64}, {0, 0, 1, 1}, 1.5f, {0, 0}, {96, 64}},            // as wide as the limit: stretched over it all
+        {{64, 128}, {0, 0, 1, 1}, 0, {0, 0}, {64, 128}},             // no limit: stretched on every shape
+    };
+    const Engine::Pixel before{10, 200, 120, 255};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fmt::format("{}x{}, limit {}", c.target.x, c.target.y, c.letterboxBelow));
+        effect.letterboxBelow = c.letterboxBelow;
+        Camera().viewport = c.viewport;
+        const Engine::Asset<Engine::RenderTexture> target = Engine::RenderTexture::Make(c.target);
+        system->GetRenderer().Blit(Engine::GpuTexture::Solid({before.r, before.g, before.b, before.a}),
+                                   &target->Target());
+        Camera().target = target;
+        Camera().Render();
+        const Engine::Picture drawn = target->Read();
+        const Engine::Rect band = Engine::Rect::FromMinSize(Engine::Vec2(c.bandOrigin), Engine::Vec2(c.bandSize));
+        int kept = 0, covered = 0;
+        for (int y = 0; y < c.target.y; ++y) {
+            for (int x = 0; x < c.target.x; ++x) {
+                const bool inside = band.Contains({x + 0.5f, y + 0.5f});
+                (inside ? covered : kept) += inside ? drawn.At(x, y) != before : drawn.At(x, y) == before;
+            }
+        }
+        EXPECT_EQ(covered, c.bandSize.x * c.bandSize.y) << "the panorama covers its band";
+        EXPECT_EQ(kept, c.target.x * c.target.y - c.bandSize.x * c.bandSize.y) << "and nothing else";
+        if (c.bandSize == Engine::IVec2(panorama.Width(), panorama.Height()))
+            EXPECT_LT(Differing(drawn.Block(c.bandOrigin.x, c.bandOrigin.y, 64, 32), panorama), 8) << "unsqueezed";
+    }
+    Camera().target = {};
+    Camera().viewport = {0, 0, 1, 1};
+}
+
 TEST(PanoramaCaptureSize, AResampledShotIsRenderedWithItsLongerSideAtTheSize) {
     EXPECT_EQ(PanoramaCapture::ResampledSize({1024, 512}, 2048), Engine::IVec2(2048, 1024));
     EXPECT_EQ(PanoramaCapture::ResampledSize({300, 200}, 500), Engine::IVec2(500, 333));

@@ -101,6 +101,18 @@ TEST_F(SceneSets, ACommonItemSwitchedOffIsUnloadedAndALoadedOneIsNotMadeMainAgai
     EXPECT_THAT(Loaded(), testing::ElementsAre("Product", "Shell")) << "an inactive variant goes though chosen";
 }
 
+// Each frame of a product can be slow to draw, so a step that changed no scene waits no frame: a reload that finds
+// everything in place is over after the one frame that shows the loading.
+TEST_F(SceneSets, OnlyAStepThatChangedTheScenesWaitsAFrame) {
+    auto& set = MakeSet(R"(, "variantRef": "A")");
+    ASSERT_TRUE(RunUntil([&] { return !set.IsLoading(); }));
+    set.LoadScenes(false);
+    EXPECT_TRUE(set.IsLoading());
+    RunFrames(1);
+    EXPECT_FALSE(set.IsLoading());
+    EXPECT_THAT(Loaded(), testing::ElementsAre("Product", "Shell", "Trees", "FurnitureA"));
+}
+
 TEST_F(SceneSets, ARequestDuringASlowLoadIsRefusedAndTakesEffectWithTheNext) {
     bool release = false;
     Service<Scenes>().mayFinishLoad = [&](const std::string& name) { return release || name != "FurnitureA"; };

@@ -6,7 +6,7 @@
 #include "engine/platform/window.h"
 #include "engine/render/components/render_system.h"
 #include "engine/render/gpu_counts.h"
-#include "engine/text/culture.h"
+#include "engine/text/localisation.h"
 #include "ui/motion/tweens.h"
 #include "ui_root_fixture.h"
 
@@ -132,13 +132,13 @@ TEST_F(Messages, NotificationsStackFadeAndHideThemselvesOnlyWhenTheyAreTexts) {
     EXPECT_EQ(InfoNotifItem::ItemList().size(), 3u);
     EXPECT_EQ(ObjectAt("/UiRoot/Notifications/Safe/Stack").ChildCount(), 3);
 
-    {
-        const CultureOverride french("fr-FR");
-        progress.SetProgress(0.5f);
-    }
+    Service<Localisation>().LoadTable("Languages", R"({"languages": [{"code": "fr", "name": "Français"}]})", "a test");
+    ASSERT_TRUE(Service<Localisation>().SetLanguage("fr"));
+    progress.SetProgress(0.5f);
     EXPECT_FLOAT_EQ(progress.Progress(), 0.5f);
-    EXPECT_THAT(At<Label>("/UiRoot/Notifications/Safe/Stack/ProgressbarNotification/Body/Row/Percent").Text(),
-                testing::MatchesRegex("50.*%"));
+    EXPECT_EQ(At<Label>("/UiRoot/Notifications/Safe/Stack/ProgressbarNotification/Body/Row/Percent").Text(),
+              "50\u00A0%")
+        << "in the reader's language";
 
     RunFor(4.9);
     EXPECT_TRUE(text.Visible());

@@ -178,6 +178,41 @@ TEST_F(TogglePlacements, AHighlightFollowsTheChosenToggleAndHidesWhenNoneIsOn) {
     EXPECT_GT(mark.AnchoredPosition().x, -200);
 }
 
+TEST_F(TogglePlacements, AHighlightKeepsToItsToggleWhenTheRowIsLaidOutAgain) {
+    Make(R"({"name": "Tabs", "rect": {"size": [600, 60]}, "components": [{"type": "ToggleGroup"},
+             {"type": "FlowLayout", "spacing": [10, 10]}],
+             "children": [
+        {"name": "Mark", "rect": {"size": [10, 10]}, "components": [{"type": "LayoutElement", "ignoreLayout": true}]},
+        {"name": "One", "rect": {}, "components": [{"type": "Toggle", "group": "/Tabs", "isOn": true},
+            {"type": "LayoutElement", "preferredWidth": 150, "preferredHeight": 50}]},
+        {"name": "Two", "rect": {}, "components": [{"type": "Toggle", "group": "/Tabs"},
+            {"type": "LayoutElement", "preferredWidth": 180, "preferredHeight": 50}]}]})");
+    ObjectAt("/Tabs").Add<RadioToggleRectTransform>(
+        [this](RadioToggleRectTransform& radio) { radio.target = &At<UiRect>("/Tabs/Mark"); });
+    At<Toggle>("/Tabs/Two").SetIsOn(true);
+    RunFor(0.5);
+    auto& mark = At<UiRect>("/Tabs/Mark");
+    auto& two = At<UiRect>("/Tabs/Two");
+    const Vec2 inRow = two.AnchoredPosition();
+    EXPECT_EQ(mark.AnchoredPosition(), inRow);
+
+    // Narrower, as on a phone held upright or after a turn: the second tab wraps under the first, and the
+    // highlight is under it in the frame that lays the row out.
+    At<UiRect>("/Tabs").SetSizeDelta({200, 120});
+    RunFrames(1);
+    EXPECT_NE(two.AnchoredPosition(), inRow);
+    EXPECT_EQ(mark.AnchoredPosition(), two.AnchoredPosition());
+    EXPECT_EQ(mark.SizeDelta(), Vec2(180, 50));
+
+    // A choice made as the row changes still glides, from the old place to the new toggle.
+    At<Toggle>("/Tabs/One").SetIsOn(true);
+    At<UiRect>("/Tabs").SetSizeDelta({600, 60});
+    RunFor(0.1);
+    EXPECT_NE(mark.AnchoredPosition(), At<UiRect>("/Tabs/One").AnchoredPosition()) << "still on its way";
+    RunFor(0.3);
+    EXPECT_EQ(mark.AnchoredPosition(), At<UiRect>("/Tabs/One").AnchoredPosition());
+}
+
 TEST_F(TogglePlacements, TargetsTakeTheOnOrOffPlaceholder) {
     Make(R"({"name": "Row", "rect": {"size": [600, 100]}, "children": [
         {"name": "Knob", "rect": {"size": [10, 10]}},

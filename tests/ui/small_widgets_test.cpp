@@ -2,6 +2,7 @@
 
 #include "ui/widgets/small_widgets.h"
 #include "engine/text/culture.h"
+#include "engine/text/localisation.h"
 #include "support/engine_test.h"
 
 namespace Testing {
@@ -29,12 +30,12 @@ TEST_F(SmallWidgets, TypedCharactersPassThroughTheLastFilterAttached) {
     EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"No input field found"}));
 }
 
-TEST_F(SmallWidgets, TextSettersWriteNumbersInTheCultureAndTheFirstEntryOfATextList) {
+TEST_F(SmallWidgets, TextSettersWriteNumbersInTheReadersLanguageAndTheFirstEntryOfATextList) {
     Make(R"({"name": "Area", "components": [{"type": "Label"}, {"type": "UiTextHelper"}]})");
-    {
-        const CultureOverride french("fr-FR");
-        At<UiTextHelper>("/Area").SetTextValue(12.5f);
-    }
+    const CultureOverride english("en-US");
+    Service<Localisation>().LoadTable("Languages", R"({"languages": [{"code": "fr", "name": "Français"}]})", "a test");
+    ASSERT_TRUE(Service<Localisation>().SetLanguage("fr"));
+    At<UiTextHelper>("/Area").SetTextValue(12.5f);
     EXPECT_EQ(At<Label>("/Area").Text(), "12,5");
 
     Make(R"({"name": "Caption", "components": [{"type": "Label", "text": "kept"}, {"type": "UiTextList",

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/render/components/texture.h"
 #include "engine/text/localisation.h"
+#include "engine/text/numbers.h"
 #include "engine/text/strings.h"
 #include "foundation/helpers/helpers.h"
 #include "ui/motion/tweens.h"
@@ -41,6 +42,14 @@ void ShowCover(const Engine::Handle<Engine::Image>& cover, bool shown, float fil
 
 void InfoDialog(std::string_view title, std::string text) {
     Messages().ShowDialog(Tr(title), std::move(text), {}, {Tr("OK")});
+}
+
+/// What a download or an update would fetch, said as such: "To download: 4.67 MB". The bare size where the terms
+/// have no sentence for it.
+std::string SizeToFetch(std::int64_t size, bool update) {
+    const std::string bytes = VornTools::Helpers::FormattedDataSize(size, "G3");
+    const auto sentence = Engine::Service<Engine::Localisation>().Find(update ? "UPDATE_SIZE" : "DOWNLOAD_SIZE");
+    return sentence ? Engine::ReplaceAll(*sentence, "%%SIZE", bytes) : bytes;
 }
 
 std::vector<MorvanProductItemBehaviour*>& Tiles() {
@@ -393,7 +402,7 @@ void MorvaneProductDialogPopup::ShowSize() {
     }
     updateShowSize = false;
     const std::int64_t size = displayedProduct->downloadSize;
-    sizeText->SetText(size <= 0 ? Tr("DOWNLOAD_SIZE_UNAVAILABLE") : VornTools::Helpers::FormattedDataSize(size, "G3"));
+    sizeText->SetText(size <= 0 ? Tr("DOWNLOAD_SIZE_UNAVAILABLE") : SizeToFetch(size, !displayedProduct->downloadRequired));
 }
 
 void MorvaneProductDialogPopup::OnUpdate() {
@@ -436,6 +445,8 @@ void MorvanProductSettingsDialog::Describe(Engine::TypeBuilder<MorvanProductSett
         .Field("btnDelete", &MorvanProductSettingsDialog::btnDelete)
         .Field("btnUpdate", &MorvanProductSettingsDialog::btnUpdate)
         .Field("onDeleteDone", &MorvanProductSettingsDialog::onDeleteDone)
+        .Field("onDisplayUpdate", &MorvanProductSettingsDialog::onDisplayUpdate)
+        .Field("onDisplayAvailable", &MorvanProductSettingsDialog::onDisplayAvailable)
         .Property("isVisible", [](const MorvanProductSettingsDialog& dialog) { return dialog.isVisible; })
         .Operation("ShowDialog", &MorvanProductSettingsDialog::ShowDialog)
         .Operation("Refresh", &MorvanProductSettingsDialog::Refresh)
@@ -487,6 +498,8 @@ void MorvanProductSettingsDialog::SetDisplayAvailable() {
 
 void MorvanProductSettingsDialog::Populate() {
     const bool updating = currentMode == DisplayModeState::Update;
+    onDisplayUpdate.Raise(updating);
+    onDisplayAvailable.Raise(!updating);
     if (btnDelete) {
         btnDelete->SetInteractable(false);
         btnDelete->Owner().SetActive(!updating);
@@ -507,10 +520,12 @@ void MorvanProductSettingsDialog::Populate() {
     }
     if (btnLabelUpdate)
         btnLabelUpdate->SetText(
-            Engine::ReplaceAll(Tr("SETTING_UPDATE_LABEL_BTN"), "%%NUMBER", std::to_string(toUpdate.size())));
+            Engine::ReplaceAll(Tr("SETTING_UPDATE_LABEL_BTN"), "%%NUMBER",
+                               Engine::FormatNumber(toUpdate.size(), "N0", Engine::ReadersCulture())));
     if (btnLabelAvailable)
         btnLabelAvailable->SetText(
-            Engine::ReplaceAll(Tr("SETTING_PRODUCT_LABEL_BTN"), "%%NUMBER", std::to_string(available.size())));
+            Engine::ReplaceAll(Tr("SETTING_PRODUCT_LABEL_BTN"), "%%NUMBER",
+                               Engine::FormatNumber(available.size(), "N0", Engine::ReadersCulture())));
     std::vector<DataType::ProductPtr>& shown = updating ? toUpdate : available;
     Show(noDataText, shown.empty());
     if (shown.empty() || !parameterList) return;

@@ -154,6 +154,9 @@ public:
     Engine::Handle<Engine::Button> btnDelete;
     Engine::Handle<Engine::Button> btnUpdate;
     Engine::DesignerEvent<> onDeleteDone;
+    /// Raised at each refresh with whether the list to fetch is the one on display, so that its button can say so.
+    Engine::DesignerEvent<bool> onDisplayUpdate;
+    Engine::DesignerEvent<bool> onDisplayAvailable;  ///< The same for the list of what is on this device.
     std::vector<Engine::Handle<MorvanProductSettingsDialogItem>> paramItems;
     bool isVisible = false;
     bool disableRefresh = false;

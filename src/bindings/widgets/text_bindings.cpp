@@ -19,6 +19,13 @@ void Follow(Binding& binding) {
     binding.WhileEnabled(binding.data->onChanged.Subscribe([&binding] { binding.Refresh(); }));
 }
 
+/// Numbers in the reader's culture are written again when the language changes.
+template <class Binding>
+void FollowLanguage(Binding& binding) {
+    binding.WhileEnabled(
+        Engine::Service<Engine::Localisation>().onLanguageChanged.Subscribe([&binding] { binding.Refresh(); }));
+}
+
 std::string Formatted(float value, const std::string& format, const Engine::Culture& culture) {
     try {
         return Engine::FormatNumber(value, format, culture);
@@ -64,20 +71,23 @@ void TextUiBindingFloat::OnCreate() {
     FindLabels(*this);
     if (culture.empty()) {
         cultureInfo = Engine::Culture::Invariant();
+    } else if (culture == "language") {
+        cultureInfo.reset();
     } else if (!(cultureInfo = Engine::Culture::Find(culture))) {
-        Engine::Log::Error("[TextUiBindingFloat] {}: no culture is called \"{}\"; numbers follow the current one.",
+        Engine::Log::Error("[TextUiBindingFloat] {}: no culture is called \"{}\"; numbers follow the language.",
                            Owner().Path(), culture);
     }
 }
 
 void TextUiBindingFloat::OnEnable() {
     Follow(*this);
+    if (data && !cultureInfo) FollowLanguage(*this);
 }
 
 void TextUiBindingFloat::Refresh() {
     if (!data) return;
     const float value = data->Value() * scale + offset;
-    const std::string number = Formatted(value, format, cultureInfo ? *cultureInfo : Engine::Culture::Current());
+    const std::string number = Formatted(value, format, cultureInfo ? *cultureInfo : Engine::ReadersCulture());
     if (number.empty() && !format.empty()) return;
     WriteLabels(text, richText, prefix + number + suffix);
 }
@@ -100,12 +110,13 @@ void TextUiBindingInt::OnCreate() {
 
 void TextUiBindingInt::OnEnable() {
     Follow(*this);
+    if (data) FollowLanguage(*this);
 }
 
 void TextUiBindingInt::Refresh() {
     if (!data) return;
     const float value = static_cast<float>(data->Value()) * scale + offset;
-    const std::string number = Formatted(value, format, Engine::Culture::Current());
+    const std::string number = Formatted(value, format, Engine::ReadersCulture());
     if (number.empty() && !format.empty()) return;
     WriteLabels(text, richText, prefix + number + suffix);
 }

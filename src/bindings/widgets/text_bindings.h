@@ -18,7 +18,8 @@ void WriteLabels(const Engine::Handle<Engine::Label>& plain, const Engine::Handl
 std::string TranslateTerm(std::string_view term);
 
 /// Shows a float variable as text on the labels of its object, while enabled: prefix, the value x scale + offset
-/// in a number format, suffix. An empty culture formats as the invariant culture does.
+/// in a number format, suffix. An empty culture formats as the invariant culture does; the culture "language" as the
+/// visitor's language does, following it, and so does an unknown one after its error.
 class TextUiBindingFloat : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<TextUiBindingFloat>& type);
@@ -31,7 +32,7 @@ public:
     Engine::Asset<DataType::FloatVariable> data;
     float scale = 1;
     float offset = 0;
-    std::string culture;  ///< As "fr-FR"; empty for the invariant culture.
+    std::string culture;  ///< As "fr-FR"; empty for the invariant culture, "language" for the visitor's.
 
     void Refresh();
 
@@ -42,7 +43,8 @@ private:
     std::optional<Engine::Culture> cultureInfo;
 };
 
-/// Shows an integer variable as text, scaled as a float and formatted in the current culture.
+/// Shows an integer variable as text, scaled as a float and formatted in the reader's culture, which follows the
+/// language.
 class TextUiBindingInt : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<TextUiBindingInt>& type);

@@ -801,14 +801,18 @@ void Renderer::DrawThrough(const Environment& environment) {
 }
 
 void Renderer::Blit(const std::shared_ptr<GpuTexture>& source, RenderTarget* target, const MaterialData* material,
-                    IVec2 windowSize) {
+                    Rect viewport, IVec2 windowSize) {
     ResetState();
     if (target) {
         target->Bind();
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, windowSize.x, windowSize.y);
     }
+    // Rounded as a camera's viewport is, so that a copy into a camera's viewport meets what it drew there.
+    const Vec2 full(target ? target->Size() : windowSize);
+    const IVec2 origin(glm::round(viewport.Min() * full));
+    const IVec2 extent = glm::max(IVec2(glm::round(viewport.Size() * full)), IVec2(1));
+    glViewport(origin.x, origin.y, extent.x, extent.y);
     const Shader& shader = material && material->GetShader() ? *material->GetShader() : Shaders().Get("Hidden/Blit");
     const ShaderVariant& variant = shader.Variant(material ? material->KeywordMask() : 0);
     UseProgram(variant);

@@ -44,10 +44,10 @@ public:
     void Render(const ViewInfo& view, std::span<const DrawItem> items, std::span<const LightInfo> lights,
                 const Environment& environment, RenderTarget* target, IVec2 windowSize = {}, int face = 0);
 
-    /// Draws `source` over all of `target` (or the window) through `material`, which reads it as "_MainTex"; a
-    /// plain copy without one.
+    /// Draws `source` over `viewport`, a fraction of `target` (or the window) as a camera's is, through `material`,
+    /// which reads it as "_MainTex"; a plain copy without one. What lies outside the viewport stays as it was.
     void Blit(const std::shared_ptr<GpuTexture>& source, RenderTarget* target, const MaterialData* material = nullptr,
-              IVec2 windowSize = {});
+              Rect viewport = {0, 0, 1, 1}, IVec2 windowSize = {});
 
     const RenderStats& Stats() const { return stats; }
 

@@ -147,6 +147,16 @@ bool Localisation::SetLanguage(std::string_view codeOrName) {
     return true;
 }
 
+Culture Localisation::NumberCulture() const {
+    Culture user = Culture::Current();
+    if (EqualsIgnoringCase(LanguagePart(user.Name()), LanguagePart(current))) return user;
+    if (!languageCulture || languageCultureCode != current) {
+        languageCulture = Culture::Named(current);
+        languageCultureCode = current;
+    }
+    return *languageCulture;
+}
+
 const std::string* Localisation::Lookup(std::string_view term, std::string_view language, bool inexact) const {
     std::string_view tableName;
     if (const std::size_t slash = term.find('/'); slash != term.npos) {
@@ -206,6 +216,11 @@ std::string Localisation::Translate(std::string_view term, const TermOptions& op
     return Find(term, options).value_or(std::string());
 }
 
+std::string Localisation::TranslateOr(std::string_view term, std::string_view fallback,
+                                      const TermOptions& options) const {
+    return Find(term, options).value_or(std::string(fallback));
+}
+
 void Localisation::SetParameter(std::string_view name, std::string_view value) {
     parameters.insert_or_assign(std::string(name), std::string(value));
 }
@@ -242,6 +257,10 @@ std::string Localisation::ApplyParameters(std::string_view text, const TermOptio
     }
     result.append(text.substr(std::min(at, text.size())));
     return result;
+}
+
+Culture ReadersCulture() {
+    return Runtime::Exists() ? Service<Localisation>().NumberCulture() : Culture::Current();
 }
 
 std::string LanguageOfLocale(std::string_view locale) {

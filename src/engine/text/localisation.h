@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/event.h"
+#include "engine/text/culture.h"
 
 namespace Engine {
 
@@ -77,6 +78,11 @@ public:
     /// Switches to a language that FindLanguage finds, and raises onLanguageChanged when that changes it. False,
     /// and nothing changes, when no table has it.
     bool SetLanguage(std::string_view codeOrName);
+    /// The culture that numbers shown to the user are written in, which follows the current language. Where the
+    /// current culture speaks that language it is that one, region and overrides included ("fr" under fr_CA.UTF-8
+    /// writes 1 224,5 as fr-CA does); otherwise it is the language's own ("fr" under en_US.UTF-8 still writes
+    /// 1 224,5). Files keep to the invariant or the current culture, whatever the language.
+    Culture NumberCulture() const;
 
     bool Has(std::string_view term) const;
     /// The term's text with its parameters; nothing for a term that no table has. The key is matched exactly, or
@@ -84,6 +90,9 @@ public:
     std::optional<std::string> Find(std::string_view term, const TermOptions& options = {}) const;
     /// The same, with no text for an unknown term.
     std::string Translate(std::string_view term, const TermOptions& options = {}) const;
+    /// The same, with `fallback` for a term that no table has: for the few texts that must still read sensibly in a
+    /// run without its terms.
+    std::string TranslateOr(std::string_view term, std::string_view fallback, const TermOptions& options = {}) const;
 
     /// A global parameter, for every text.
     void SetParameter(std::string_view name, std::string_view value);
@@ -110,7 +119,13 @@ private:
     std::string wanted;  ///< The language asked for, kept until a table offers it.
     TermParameters parameters;
     Subscription contentMounted;
+    mutable std::optional<Culture> languageCulture;  ///< Of `current`, made when first asked for.
+    mutable std::string languageCultureCode;
 };
+
+/// The culture of the numbers that people read: the run's Localisation::NumberCulture, or the current culture when
+/// no engine runs.
+Culture ReadersCulture();
 
 /// The language of a locale name: "fr_FR.UTF-8@euro" gives "fr-FR"; "C", "POSIX" and nothing give "en".
 std::string LanguageOfLocale(std::string_view locale);

@@ -257,6 +257,29 @@ std::string FormatNumber(std::int64_t value, std::string_view format, const Cult
                     : DigitPattern(format).Apply(number, culture.Numbers());
 }
 
+std::string FormatWholeNumber(std::string_view decimal, const Culture& culture, int mostDigits) {
+    const bool negative = decimal.starts_with('-');
+    const std::string_view digits = decimal.substr(negative ? 1 : 0);
+    if (digits.empty() || !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; })) {
+        throw std::invalid_argument(fmt::format("\"{}\" is not a whole number in decimal digits.", decimal));
+    }
+    Decimal number{.negative = negative, .digits = std::string(digits)};
+    number.digits.erase(0, std::min(number.digits.find_first_not_of('0'), number.digits.size()));
+    number.point = static_cast<int>(number.digits.size());
+    number.Normalise();
+    const NumberSymbols& symbols = culture.Numbers();
+    if (number.point <= mostDigits) return Write(number, {.grouped = true}, symbols);
+
+    number.Round(3);
+    const int exponent = number.point - 1;
+    number.point = 1;
+    static constexpr std::array<std::string_view, 10> kRaised{"\u2070", "\u00B9", "\u00B2", "\u00B3", "\u2074",
+                                                              "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
+    std::string power;
+    for (const char digit : std::to_string(exponent)) power += kRaised[digit - '0'];
+    return Write(number, {.mostDecimals = 2}, symbols) + "\u00A0\u00D7\u00A010" + power;
+}
+
 std::string FormatExactly(float value) {
     return FormatReal(value, floatDigits, "R", {});
 }

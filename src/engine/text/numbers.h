@@ -33,6 +33,12 @@ std::string FormatNumber(Integer value, std::string_view format = "", const Cult
     return FormatNumber(static_cast<std::int64_t>(value), format, culture);
 }
 
+/// A whole number of any size, given as decimal digits after an optional minus, as people read it: grouped as the
+/// culture groups them while it has at most `mostDigits` digits, and past that rounded to three significant digits
+/// times a power of ten, such as "1.23 × 10³⁶". Throws std::invalid_argument for any other text.
+std::string FormatWholeNumber(std::string_view decimal, const Culture& culture = Culture::Current(),
+                              int mostDigits = 12);
+
 /// For files: invariant text that reads back to the same value, such as "0.001", "10" or "1E-05".
 std::string FormatExactly(float value);
 std::string FormatExactly(double value);

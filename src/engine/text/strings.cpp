@@ -80,6 +80,13 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     return result.append(text);
 }
 
+std::string ReplaceAll(std::string_view text,
+                       std::initializer_list<std::pair<std::string_view, std::string_view>> replacements) {
+    std::string result(text);
+    for (const auto& [from, to] : replacements) result = ReplaceAll(result, from, to);
+    return result;
+}
+
 std::string ToLower(std::string_view text) {
     return FromIcu(ToIcu(text).toLower(icu::Locale::getRoot()));
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 /// Operations on UTF-8 text that do not depend on a culture.
@@ -21,6 +23,9 @@ std::string Join(const std::vector<std::string>& pieces, std::string_view separa
 
 /// Replaces from left to right, never inside a replacement. An empty `from` changes nothing.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+/// The same for each pair in turn: `ReplaceAll(text, {{"{LOW}", "3"}, {"{HIGH}", "8"}})`.
+std::string ReplaceAll(std::string_view text,
+                       std::initializer_list<std::pair<std::string_view, std::string_view>> replacements);
 
 /// Unicode case mapping by the rules that most languages share. See Culture for a language's own.
 std::string ToLower(std::string_view text);

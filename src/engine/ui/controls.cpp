@@ -130,22 +130,10 @@ void Selectable::OnDeselect() {
 
 namespace {
 
-/// Where a rectangle of a canvas is seen on the screen, in pixels from the bottom left.
-Rect ScreenRectOfRect(const UiRect& rect, const Canvas* canvas) {
-    const Camera* camera = canvas ? const_cast<Canvas*>(canvas)->DrawingRoot().EventCamera() : nullptr;
-    Vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
-    for (const Vec3& corner : rect.WorldCorners()) {
-        const Vec2 seen = camera ? Vec2(camera->WorldToScreenPoint(corner)) : Vec2(corner);
-        low = glm::min(low, seen);
-        high = glm::max(high, seen);
-    }
-    return Rect{low.x, low.y, high.x - low.x, high.y - low.y};
-}
-
 std::optional<Rect> ScreenRectOf(const Selectable& control) {
     const auto* rect = control.Owner().Get<UiRect>();
     if (!rect) return std::nullopt;
-    return ScreenRectOfRect(*rect, control.Owner().FindInParents<Canvas>());
+    return rect->ScreenRect();
 }
 
 std::optional<Vec2> ArrowDirection(Key key) {
@@ -188,7 +176,7 @@ Selectable* Selectable::FindSelectable(Vec2 direction) const {
         // What lies beyond its canvas, as a panel slid away, is not gone to.
         if (Canvas* theirs = other->Owner().FindInParents<Canvas>()) {
             if (const auto* area = theirs->DrawingRoot().Owner().Get<UiRect>();
-                area && !ScreenRectOfRect(*area, theirs).Contains(centre))
+                area && !area->ScreenRect().Contains(centre))
                 continue;
         }
         const float ahead = Dot(centre, direction) - edge;

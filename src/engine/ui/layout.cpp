@@ -154,6 +154,11 @@ int LayoutRebuildCount() {
     return Service<LayoutSystem>().rebuilds;
 }
 
+Subscription AfterLayout(std::function<void()> follow) {
+    // The rebuild is a step of order 0 and the interface is drawn at 1000.
+    return Runtime::Current().AddStep(Phase::Layout, std::move(follow), 1);
+}
+
 // Layout elements
 
 void Padding::Describe(TypeBuilder<Padding>& type) {
@@ -330,7 +335,25 @@ void GridLayout::Describe(TypeBuilder<GridLayout>& type) {
         .Field("startCorner", &GridLayout::startCorner)
         .Field("startAxis", &GridLayout::startAxis)
         .Field("constraint", &GridLayout::constraint)
-        .Field("constraintCount", &GridLayout::constraintCount);
+        .Field("constraintCount", &GridLayout::constraintCount)
+        .Field("fillWidth", &GridLayout::fillWidth);
+}
+
+bool GridLayout::FillsWidth() const {
+    return fillWidth && constraint == Constraint::Flexible && startAxis == Axis::Horizontal && cellSize.x > 0;
+}
+
+int GridLayout::ColumnsThatFit() const {
+    const float room = OwnRect().Size().x - padding.Along(0) + spacing.x;
+    return std::max(static_cast<int>(std::floor(room / (cellSize.x + spacing.x) + 0.001f)), 1);
+}
+
+Vec2 GridLayout::CellSizeNow() const {
+    if (!FillsWidth()) return cellSize;
+    const int columns = ColumnsThatFit();
+    const float room = OwnRect().Size().x - padding.Along(0) - spacing.x * static_cast<float>(columns - 1);
+    const float width = std::max(room / static_cast<float>(columns), cellSize.x);
+    return {width, cellSize.y * width / cellSize.x};
 }
 
 IVec2 GridLayout::CellCounts() const {
@@ -342,7 +365,7 @@ IVec2 GridLayout::CellCounts() const {
     const Vec2 step = cellSize + spacing;
     IVec2 cells(1);
     if (startAxis == Axis::Horizontal) {
-        cells.x = std::clamp(static_cast<int>(std::floor(room.x / step.x + 0.001f)), 1, std::max(count, 1));
+        cells.x = std::clamp(ColumnsThatFit(), 1, std::max(count, 1));
         cells.y = (count + cells.x - 1) / cells.x;
     } else {
         cells.y = std::clamp(static_cast<int>(std::floor(room.y / step.y + 0.001f)), 1, std::max(count, 1));
@@ -368,18 +391,19 @@ void GridLayout::CalculateLayoutInput(int axis) {
     } else {
         minCells = preferredCells = std::max(CellCounts().y, constraint == Constraint::FixedRowCount ? fixed : 1);
     }
-    auto extent = [&](int cells) {
-        return padding.Along(axis) + (cellSize[axis] + spacing[axis]) * cells - spacing[axis];
-    };
+    // Across, what the group asks for stays at the smallest cell: the widened cells follow from the width it gets.
+    const float cell = axis == 0 ? cellSize.x : CellSizeNow().y;
+    auto extent = [&](int cells) { return padding.Along(axis) + (cell + spacing[axis]) * cells - spacing[axis]; };
     SetTotals(axis, {extent(minCells), std::max(extent(minCells), extent(preferredCells)), 0});
 }
 
 void GridLayout::SetLayout(int axis) {
     const IVec2 cells = CellCounts();
+    const Vec2 cell = CellSizeNow();
     const bool right = startCorner == Corner::UpperRight || startCorner == Corner::LowerRight;
     const bool lower = startCorner == Corner::LowerLeft || startCorner == Corner::LowerRight;
-    const Vec2 required(cells.x * cellSize.x + (cells.x - 1) * spacing.x,
-                        cells.y * cellSize.y + (cells.y - 1) * spacing.y);
+    const Vec2 required(cells.x * cell.x + (cells.x - 1) * spacing.x,
+                        cells.y * cell.y + (cells.y - 1) * spacing.y);
     const float start = StartOffset(axis, required[axis]);
     for (std::size_t index = 0; index < Children().size(); ++index) {
         const int i = static_cast<int>(index);
@@ -387,8 +411,8 @@ void GridLayout::SetLayout(int axis) {
         int row = startAxis == Axis::Horizontal ? i / cells.x : i % cells.y;
         if (right) column = cells.x - 1 - column;
         if (lower) row = cells.y - 1 - row;
-        const int cell = axis == 0 ? column : row;
-        SetChildAlongAxis(*Children()[index], axis, start + (cellSize[axis] + spacing[axis]) * cell, cellSize[axis]);
+        const int place = axis == 0 ? column : row;
+        SetChildAlongAxis(*Children()[index], axis, start + (cell[axis] + spacing[axis]) * place, cell[axis]);
     }
 }
 

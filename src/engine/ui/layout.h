@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/ui/rect.h"
@@ -54,6 +55,9 @@ void RebuildLayoutNow(UiRect& rect);
 void RebuildMarkedLayouts();
 /// How many rebuilds have run in this run: for tests and benchmarks.
 int LayoutRebuildCount();
+/// Calls `follow` in every frame once the marked layouts are rebuilt, before the interface is drawn: for what keeps
+/// to the placement of elements that it does not lay out itself, so that it moves in the same frame as they do.
+Subscription AfterLayout(std::function<void()> follow);
 
 /// Where children stand in a group whose content does not fill it: the column gives the horizontal factor 0, 0.5
 /// or 1, the row the vertical one.
@@ -195,13 +199,24 @@ public:
     Axis startAxis = Axis::Horizontal;
     Constraint constraint = Constraint::Flexible;
     int constraintCount = 2;
+    /// With a flexible constraint and a horizontal start axis: as many columns as fit across at `cellSize`, each
+    /// widened to share what is left over, and the cells' height grown in the same proportion. `cellSize` is then
+    /// the smallest cell, so a narrow screen gets fewer, larger cells and a row of few children keeps the width
+    /// of a full one.
+    bool fillWidth = false;
 
     void CalculateLayoutInput(int axis) override;
     void SetLayout(int axis) override;
 
+    /// The size the cells have at the group's present width.
+    Vec2 CellSizeNow() const;
+
 private:
     /// How many columns and rows the children take at the group's present width and height.
     IVec2 CellCounts() const;
+    bool FillsWidth() const;
+    /// How many columns of the smallest cell fit across, however few the children; at least one.
+    int ColumnsThatFit() const;
 };
 
 /// Places its children in rows from left to right at their preferred widths, starting a new row where one is

@@ -1,5 +1,7 @@
 #include "engine/ui/rect.h"
 
+#include <limits>
+
 #include "engine/render/components/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
@@ -120,6 +122,18 @@ std::optional<Vec2> UiRect::ScreenToLocal(Vec2 screen, const Camera* camera) con
     const float distance = -origin.z / direction.z;
     if (distance < 0) return std::nullopt;
     return Vec2(origin + direction * distance);
+}
+
+Rect UiRect::ScreenRect() const {
+    Canvas* canvas = Owner().FindInParents<Canvas>();
+    const Camera* camera = canvas ? canvas->DrawingRoot().EventCamera() : nullptr;
+    Vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+    for (const Vec3& corner : WorldCorners()) {
+        const Vec2 seen = camera ? Vec2(camera->WorldToScreenPoint(corner)) : Vec2(corner);
+        low = glm::min(low, seen);
+        high = glm::max(high, seen);
+    }
+    return Rect::FromMinMax(low, high);
 }
 
 bool UiRect::ContainsScreenPoint(Vec2 screen, const Camera* camera) const {

@@ -68,6 +68,9 @@ public:
     std::optional<Vec2> ScreenToLocal(Vec2 screen, const Camera* camera = nullptr) const;
     /// Whether the point falls inside the rectangle.
     bool ContainsScreenPoint(Vec2 screen, const Camera* camera = nullptr) const;
+    /// Where the element is seen on the screen, in pixels from the bottom left: through the camera of the canvas
+    /// it belongs to, or as it stands on an overlay canvas. The upright box around it when it is turned.
+    Rect ScreenRect() const;
 
     /// Puts both anchors along the edge's axis on that edge, sets the size along the axis, and places the near
     /// edge `inset` inward from the parent's edge.
@@ -100,10 +103,10 @@ private:
     Vec2 anchoredPosition{0};
     Vec2 sizeDelta{100};
 
-    Vec2 size{0};           ///< What it measured at its last placement.
+    Vec2 size{0};            ///< What it measured at its last placement.
     Vec2 placedPivot{0.5f};  ///< The pivot at its last placement.
-    bool placing = false;   ///< Set while it writes the object's own position.
-    bool attached = false;  ///< Before that, only the stored values are written.
+    bool placing = false;    ///< Set while it writes the object's own position.
+    bool attached = false;   ///< Before that, only the stored values are written.
 };
 
 }  // namespace Engine

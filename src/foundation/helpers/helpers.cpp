@@ -46,7 +46,7 @@ std::string Helpers::FormattedDataSize(std::int64_t byteCount, std::string_view 
 
     const float scaled = static_cast<float>(magnitude) / static_cast<float>(std::ldexp(1.0, 10 * int(power)));
     const double value = (byteCount < 0 ? -1.0 : 1.0) * static_cast<double>(scaled);
-    return Engine::FormatNumber(value, specifier) + SizeUnit(power);
+    return Engine::FormatNumber(value, specifier, Engine::ReadersCulture()) + SizeUnit(power);
 }
 
 float Helpers::SignedAngle(Engine::Vec2 a, Engine::Vec2 b) {

@@ -30,11 +30,6 @@ Json PathCoordsOf(const OpenData& record) {
     return parsed.is_array() ? parsed : Json(nullptr);
 }
 
-/// The [longitude, latitude] pairs of a list, as (latitude, longitude), every one of them.
-std::vector<Vec2> AllPoints(const Json& pairs) {
-    return MorvaneMap::CoordsOfPairs(pairs);
-}
-
 void AddListed(std::vector<OpenData>& listed, const Asset<OpenDataSO>& set) {
     if (!set) return;
     for (const OpenData& record : set->datas) {
@@ -50,33 +45,15 @@ void AddListed(std::vector<OpenData>& listed, const Asset<OpenDataSO>& set) {
 // ------------------------------------------------------------------------------------------------------------------
 
 void LocalizeAreas::Describe(TypeBuilder<LocalizeAreas>& type) {
-    type.Field("openDataSO", &LocalizeAreas::openDataSO)
+    type.Base<LocalizeOnMap>()
+        .Field("openDataSO", &LocalizeAreas::openDataSO)
         .Field("color", &LocalizeAreas::color)
         .Field("sortOpenDatas", &LocalizeAreas::sortOpenDatas)
         .Field("parentTr", &LocalizeAreas::parentTr)
         .Field("areaTemplate", &LocalizeAreas::areaTemplate)
-        .Field("map", &LocalizeAreas::map)
         .Property("areaCount", [](const LocalizeAreas& self) { return static_cast<int>(self.areas.size()); })
         .Operation("Init", &LocalizeAreas::Init)
         .Operation("CreateAreas", &LocalizeAreas::CreateAreas);
-}
-
-float LocalizeAreas::RatioLat() const {
-    const auto p = MorvaneMap::ProjectionOf(map.Get());
-    return p.second.x - p.first.x;
-}
-float LocalizeAreas::RatioLon() const {
-    const auto p = MorvaneMap::ProjectionOf(map.Get());
-    return p.second.y - p.first.y;
-}
-Vec2 LocalizeAreas::MapSize() const {
-    return MorvaneMap::ProjectionOf(map.Get()).size;
-}
-Vec2 LocalizeAreas::PercentScreenPosition(Vec2 coordGPS) const {
-    return MorvaneMap::ProjectionOf(map.Get()).Percent(coordGPS);
-}
-Vec2 LocalizeAreas::CoordPositionOnMap(Vec2 coordGPS) const {
-    return MorvaneMap::ProjectionOf(map.Get()).Position(coordGPS);
 }
 
 void LocalizeAreas::OnCreate() {
@@ -100,13 +77,13 @@ void LocalizeAreas::CreateAreas() {
     }
     const MapRange range = RangeOf(map.Get());
     const MorvaneMap::MapProjection projection = MorvaneMap::ProjectionOf(map.Get());
-    const MorvaneMap::CoordMapping mapping = [projection](Vec2 coord) { return projection.Position(coord); };
+    const MorvaneMap::CoordMapping mapping = MorvaneMap::MappingOf(projection);
     const Color lineColor = color.Value();
     for (const OpenData& record : sortOpenDatas) {
         const Json rings = PathCoordsOf(record);
         if (!rings.is_array()) continue;
         for (const Json& ringPairs : rings) {
-            const std::vector<Vec2> points = AllPoints(ringPairs);
+            const std::vector<Vec2> points = MorvaneMap::CoordsOfPairs(ringPairs);
             Area area;
             for (const Vec2& p : points) {
                 if (range.Contains(p)) area.coords.push_back(p);
@@ -141,7 +118,7 @@ void LocalizeAreas::CreateAreas() {
 void LocalizeAreas::OnUpdate() {
     if (!drawLineFunction) return;
     const MorvaneMap::MapProjection projection = MorvaneMap::ProjectionOf(map.Get());
-    const MorvaneMap::CoordMapping mapping = [projection](Vec2 coord) { return projection.Position(coord); };
+    const MorvaneMap::CoordMapping mapping = MorvaneMap::MappingOf(projection);
     for (Area& area : areas) {
         if (!area.lineRenderer || !area.image || area.drawnFor == projection) continue;
         drawLineFunction(area.image.Get(), area.lineRenderer.Get(), area.coords, mapping);
@@ -152,32 +129,14 @@ void LocalizeAreas::OnUpdate() {
 // ------------------------------------------------------------------------------------------------------------------
 
 void LocalizePaths::Describe(TypeBuilder<LocalizePaths>& type) {
-    type.Field("openDataSO", &LocalizePaths::openDataSO)
+    type.Base<LocalizeOnMap>()
+        .Field("openDataSO", &LocalizePaths::openDataSO)
         .Field("sortOpenDatas", &LocalizePaths::sortOpenDatas)
         .Field("parentTr", &LocalizePaths::parentTr)
         .Field("lineRendererTemplate", &LocalizePaths::lineRendererTemplate)
-        .Field("map", &LocalizePaths::map)
         .Property("pathCount", [](const LocalizePaths& self) { return static_cast<int>(self.debugDatas.size()); })
         .Operation("Init", &LocalizePaths::Init)
         .Operation("CreateLines", &LocalizePaths::CreateLines);
-}
-
-float LocalizePaths::RatioLat() const {
-    const auto p = MorvaneMap::ProjectionOf(map.Get());
-    return p.second.x - p.first.x;
-}
-float LocalizePaths::RatioLon() const {
-    const auto p = MorvaneMap::ProjectionOf(map.Get());
-    return p.second.y - p.first.y;
-}
-Vec2 LocalizePaths::MapSize() const {
-    return MorvaneMap::ProjectionOf(map.Get()).size;
-}
-Vec2 LocalizePaths::PercentScreenPosition(Vec2 coordGPS) const {
-    return MorvaneMap::ProjectionOf(map.Get()).Percent(coordGPS);
-}
-Vec2 LocalizePaths::CoordPositionOnMap(Vec2 coordGPS) const {
-    return MorvaneMap::ProjectionOf(map.Get()).Position(coordGPS);
 }
 
 void LocalizePaths::OnCreate() {
@@ -212,12 +171,12 @@ void LocalizePaths::CreateLines() {
     }
     const MapRange range = RangeOf(map.Get());
     const MorvaneMap::MapProjection projection = MorvaneMap::ProjectionOf(map.Get());
-    const MorvaneMap::CoordMapping mapping = [projection](Vec2 coord) { return projection.Position(coord); };
+    const MorvaneMap::CoordMapping mapping = MorvaneMap::MappingOf(projection);
     for (const OpenData& record : sortOpenDatas) {
         const Json pairs = PathCoordsOf(record);
         if (!pairs.is_array()) continue;
         DebugData path;
-        for (const Vec2& p : AllPoints(pairs)) {
+        for (const Vec2& p : MorvaneMap::CoordsOfPairs(pairs)) {
             if (range.Contains(p)) path.coords.push_back(p);
         }
         if (path.coords.empty()) continue;

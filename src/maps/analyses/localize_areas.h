@@ -22,8 +22,9 @@ MapRange RangeOf(const UiGpsMap* map);
 
 /// Named areas of an open-data set drawn on the map page, each a filled ring with its name. A record's "PathCoords"
 /// payload holds its rings as JSON lists of [longitude, latitude] pairs; a record with several rings near the map
-/// gives several areas of its name. Areas follow the map's rectangle; their labels are placed once.
-class LocalizeAreas : public Engine::Behaviour {
+/// gives several areas of its name. Areas follow the map's rectangle; their labels are placed once. It asks no
+/// routing service, so it shares only the map page with the analyses that do.
+class LocalizeAreas : public LocalizeOnMap {
 public:
     static void Describe(Engine::TypeBuilder<LocalizeAreas>& type);
 
@@ -52,17 +53,10 @@ public:
     std::vector<OpenData> sortOpenDatas;  ///< Records to draw, stored with the scene; the set's records are added.
     Engine::Handle<Engine::SceneObject> parentTr;
     Engine::Asset<Engine::Template> areaTemplate;  ///< A label, a UI line and a UIIsochroneImage among its objects.
-    Engine::Handle<UiGpsMap> map;
 
     /// Adds the set's records that are not listed yet, then makes the areas.
     void Init();
     void CreateAreas();
-
-    float RatioLat() const;
-    float RatioLon() const;
-    Engine::Vec2 MapSize() const;
-    Engine::Vec2 PercentScreenPosition(Engine::Vec2 coordGPS) const;
-    Engine::Vec2 CoordPositionOnMap(Engine::Vec2 coordGPS) const;
 
 private:
     void OnCreate() override;
@@ -72,7 +66,7 @@ private:
 /// Coloured paths of an open-data set drawn on the map page, such as cycle paths. A record's "PathCoords" payload
 /// holds its points as a JSON list of [longitude, latitude] pairs, and its "Color" payload an HTML colour without
 /// its "#". Paths are drawn once, when the component is made, through their points near the map.
-class LocalizePaths : public Engine::Behaviour {
+class LocalizePaths : public LocalizeOnMap {
 public:
     static void Describe(Engine::TypeBuilder<LocalizePaths>& type);
 
@@ -92,7 +86,6 @@ public:
     std::vector<OpenData> sortOpenDatas;
     Engine::Handle<Engine::SceneObject> parentTr;
     Engine::Asset<Engine::Template> lineRendererTemplate;  ///< A UI line.
-    Engine::Handle<UiGpsMap> map;
     DrawLineFunctionDelegate drawLineFunction;  ///< Empty: SplinesDrawLineFunction, installed by CreateLines.
     Engine::Spline spline;                      ///< The last path's.
 
@@ -101,12 +94,6 @@ public:
     /// The line through 50 points of the straight path through the coordinates.
     void SplinesDrawLineFunction(Engine::Polyline* lineRendererBackground, const std::vector<Engine::Vec2>& coordsGPS,
                                  const MorvaneMap::CoordMapping& coordMapping);
-
-    float RatioLat() const;
-    float RatioLon() const;
-    Engine::Vec2 MapSize() const;
-    Engine::Vec2 PercentScreenPosition(Engine::Vec2 coordGPS) const;
-    Engine::Vec2 CoordPositionOnMap(Engine::Vec2 coordGPS) const;
 
 private:
     void OnCreate() override;

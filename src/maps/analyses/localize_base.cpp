@@ -26,6 +26,10 @@ Vec2 MapProjection::Position(Vec2 coord) const {
     return {f.x * size.x - size.x * 0.5f, f.y * size.y - size.y * 0.5f};
 }
 
+CoordMapping MappingOf(const MapProjection& projection) {
+    return [projection](Vec2 coord) { return projection.Position(coord); };
+}
+
 MapProjection ProjectionOf(const UiGpsMap* map) {
     if (!map) return {};
     const UiRect* rect = map->Owner().Get<UiRect>();
@@ -184,38 +188,46 @@ void UIIsochroneImage::Populate(UiMesh& mesh) {
 
 // ------------------------------------------------------------------------------------------------------------------
 
-void LocalizeBase::Describe(TypeBuilder<LocalizeBase>& type) {
-    type.Field("authOpenRouteService", &LocalizeBase::authOpenRouteService)
-        .Field("urlOpenRouteService", &LocalizeBase::urlOpenRouteService)
-        .Field("map", &LocalizeBase::map)
-        .Property("RatioLat", &LocalizeBase::RatioLat)
-        .Property("RatioLon", &LocalizeBase::RatioLon)
-        .Property("MapSize", &LocalizeBase::MapSize);
+void LocalizeOnMap::Describe(TypeBuilder<LocalizeOnMap>& type) {
+    type.Field("map", &LocalizeOnMap::map)
+        .Property("RatioLat", &LocalizeOnMap::RatioLat)
+        .Property("RatioLon", &LocalizeOnMap::RatioLon)
+        .Property("MapSize", &LocalizeOnMap::MapSize);
 }
 
-float LocalizeBase::RatioLat() const {
-    return map ? map->origin2.originCoord.latitude - map->origin1.originCoord.latitude : 0;
+float LocalizeOnMap::RatioLat() const {
+    const MorvaneMap::MapProjection projection = MorvaneMap::ProjectionOf(map.Get());
+    return projection.second.x - projection.first.x;
 }
 
-float LocalizeBase::RatioLon() const {
-    return map ? map->origin2.originCoord.longitude - map->origin1.originCoord.longitude : 0;
+float LocalizeOnMap::RatioLon() const {
+    const MorvaneMap::MapProjection projection = MorvaneMap::ProjectionOf(map.Get());
+    return projection.second.y - projection.first.y;
 }
 
-Vec2 LocalizeBase::MapSize() const {
+Vec2 LocalizeOnMap::MapSize() const {
     return MorvaneMap::ProjectionOf(map.Get()).size;
+}
+
+Vec2 LocalizeOnMap::PercentScreenPosition(Vec2 coordGPS) const {
+    return map ? MorvaneMap::ProjectionOf(map.Get()).Percent(coordGPS) : Vec2(0);
+}
+
+Vec2 LocalizeOnMap::CoordPositionOnMap(Vec2 coordGPS) const {
+    return map ? MorvaneMap::ProjectionOf(map.Get()).Position(coordGPS) : Vec2(0);
+}
+
+// ------------------------------------------------------------------------------------------------------------------
+
+void LocalizeBase::Describe(TypeBuilder<LocalizeBase>& type) {
+    type.Base<LocalizeOnMap>()
+        .Field("authOpenRouteService", &LocalizeBase::authOpenRouteService)
+        .Field("urlOpenRouteService", &LocalizeBase::urlOpenRouteService);
 }
 
 Vec2 LocalizeBase::MapPivot() const {
     const UiRect* rect = map ? map->Owner().Get<UiRect>() : nullptr;
     return rect ? rect->Pivot() : Vec2(0.5f);
-}
-
-Vec2 LocalizeBase::PercentScreenPosition(Vec2 coordGPS) const {
-    return MorvaneMap::ProjectionOf(map.Get()).Percent(coordGPS);
-}
-
-Vec2 LocalizeBase::CoordPositionOnMap(Vec2 coordGPS) const {
-    return MorvaneMap::ProjectionOf(map.Get()).Position(coordGPS);
 }
 
 HttpRequest LocalizeBase::AddHeadersToRequest(HttpRequest www, const std::string& userToken) {
@@ -240,4 +252,4 @@ Vec2 LocalizeBase::ProjectCoord() const {
     return map->customProjectGpsCoord;
 }
 
-ENGINE_REGISTER(UIIsochroneImage, LocalizeBase);
+ENGINE_REGISTER(UIIsochroneImage, LocalizeOnMap, LocalizeBase);

@@ -48,6 +48,9 @@ MapProjection ProjectionOf(const UiGpsMap* map);
 /// Turns a coordinate into a point of the drawing.
 using CoordMapping = std::function<Engine::Vec2(Engine::Vec2)>;
 
+/// A projection's Position, as a mapping for the drawing operations.
+CoordMapping MappingOf(const MapProjection& projection);
+
 /// The line of a ring: as many points as coordinates, evenly spaced in the parameter of a smooth path through them,
 /// so that the line passes through each coordinate. None for fewer than two coordinates.
 std::vector<Engine::Vec2> SampleRing(std::span<const Engine::Vec2> coords, const CoordMapping& mapping);
@@ -64,7 +67,8 @@ std::vector<Engine::Vec2> CoordsOfPairs(const Engine::Json& pairs);
 
 /// What a routing service answers, read from its JSON. Anything that is not of the expected shape reads as nothing.
 struct RoutingRing {
-    int value = 0;  ///< The ring's range in whole seconds or metres, as asked, held within an int; 0 when it gives none.
+    /// The ring's range in whole seconds or metres, as asked, held within an int; 0 when it gives none.
+    int value = 0;
     std::vector<Engine::Vec2> coords;  ///< Its outer line, as (latitude, longitude).
 };
 /// The rings of an isochrones answer ({"features": [{"properties": {"value"}, "geometry": {"coordinates": [[...]]}}]}),
@@ -105,27 +109,38 @@ protected:
     void Populate(Engine::UiMesh& mesh) override;
 };
 
-/// The base of the analyses that ask the routing service: its address and key, the map page they draw on, and where
-/// a coordinate stands on it. The key lives in a string variable and never reaches the log.
-class LocalizeBase : public Engine::Behaviour {
+/// What every drawing over a map page shares: the page and where a coordinate stands on it, by the page's
+/// projection as it stands at the call. Without a map every answer is zero.
+class LocalizeOnMap : public Engine::Behaviour {
+public:
+    static void Describe(Engine::TypeBuilder<LocalizeOnMap>& type);
+
+    Engine::Handle<UiGpsMap> map;
+
+    /// Latitude and longitude of the second reference point less those of the first.
+    float RatioLat() const;
+    float RatioLon() const;
+    /// The map rectangle's width and height, in UI units.
+    Engine::Vec2 MapSize() const;
+
+    /// The place as fractions of the map's rectangle, from its left and from its bottom.
+    Engine::Vec2 PercentScreenPosition(Engine::Vec2 coordGPS) const;
+    /// Relative to the centre of the map's rectangle, in UI units.
+    Engine::Vec2 CoordPositionOnMap(Engine::Vec2 coordGPS) const;
+};
+
+/// The base of the analyses that ask the routing service: its address and key, besides the map page they draw on.
+/// The key lives in a string variable and never reaches the log.
+class LocalizeBase : public LocalizeOnMap {
 public:
     static void Describe(Engine::TypeBuilder<LocalizeBase>& type);
 
     Engine::Asset<Morvane::DataType::StringVariable> authOpenRouteService;  ///< The access key; may be empty.
     Engine::Asset<Morvane::DataType::StringVariable> urlOpenRouteService;   ///< The service operation's address.
-    Engine::Handle<UiGpsMap> map;
     std::shared_ptr<const Engine::Json> json;  ///< The last answer of the service; none before one.
 
-    /// Latitude and longitude of the second reference point less those of the first.
-    float RatioLat() const;
-    float RatioLon() const;
-    /// The map rectangle's width and height, and its pivot.
-    Engine::Vec2 MapSize() const;
+    /// The pivot of the map's rectangle; its centre without a map.
     Engine::Vec2 MapPivot() const;
-
-    Engine::Vec2 PercentScreenPosition(Engine::Vec2 coordGPS) const;
-    /// Relative to the centre of the map's rectangle, in UI units.
-    Engine::Vec2 CoordPositionOnMap(Engine::Vec2 coordGPS) const;
 
     /// The request with "Authorization" set to the key, unless it is empty, and a JSON content type.
     static Engine::HttpRequest AddHeadersToRequest(Engine::HttpRequest www, const std::string& userToken);

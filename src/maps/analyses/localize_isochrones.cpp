@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/http_client.h"
+#include "engine/text/localisation.h"
+#include "engine/text/numbers.h"
 #include "engine/text/url.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/label.h"
@@ -77,7 +79,9 @@ void LocalizeIsochrones::Init() {
         SceneObject& made = Instantiate(*lineTemplate, &Owner());
         SceneObject& row = Instantiate(*lineUiTemplate, lineUiParent.Get());
         if (Label* label = row.FindInChildren<Label>(Inactive::Include)) {
-            label->SetText(fmt::format("{}min - {}m", ring.time, ring.distance));
+            const Culture culture = ReadersCulture();
+            label->SetText(FormatNumber(ring.time, "N0", culture) + "min - " +
+                           FormatNumber(ring.distance, "N0", culture) + "m");
         }
         if (Engine::Toggle* toggle = row.Get<Engine::Toggle>()) {
             const Handle<SceneObject> shown(made);
@@ -115,7 +119,7 @@ void LocalizeIsochrones::Toggle(bool value) {
 void LocalizeIsochrones::OnUpdate() {
     if (!drawLineFunction) return;
     const MorvaneMap::MapProjection projection = MorvaneMap::ProjectionOf(map.Get());
-    const MorvaneMap::CoordMapping mapping = [projection](Vec2 coord) { return projection.Position(coord); };
+    const MorvaneMap::CoordMapping mapping = MorvaneMap::MappingOf(projection);
     for (Isochrone& ring : isochrones) {
         if (!ring.lineRenderer || !ring.image) continue;
         if (ring.drawnFor == projection && ring.drawnCoords == ring.coords) continue;

@@ -27,8 +27,7 @@ void LocalizeRoute::Describe(TypeBuilder<LocalizeRoute>& type) {
 }
 
 MorvaneMap::CoordMapping LocalizeRoute::Mapping() const {
-    const MorvaneMap::MapProjection projection = MorvaneMap::ProjectionOf(map.Get());
-    return [projection](Vec2 coord) { return projection.Position(coord); };
+    return MorvaneMap::MappingOf(MorvaneMap::ProjectionOf(map.Get()));
 }
 
 void LocalizeRoute::SplinesDrawLineFunction(Polyline* lineRendererBackground, Polyline* lineRendererForeground,

@@ -85,7 +85,7 @@ Routine TravelResultsMaker::Make(std::string serviceAddress) {
         MatrixInfo info = times[std::to_string(places[i]->id)];
         info.coord = places[i]->Coord().ToVector2();
         info.coordPathArray = std::move(routes[i]);
-        places[i]->matrixInfo = std::move(info);
+        places[i]->matrixInfo = std::make_unique<MatrixInfo>(std::move(info));
     }
     if (!featuredPlace.empty()) {
         if (featured.empty()) {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <ranges>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -403,22 +404,23 @@ using IdAndPlace = std::pair<std::uint64_t, std::uint32_t>;
 
 /// Sorts by identifier, keeping the order of equal ones. A radix sort: each pass walks the list in order, so its time
 /// grows as the list does, where a comparison sort of a list larger than the processor's caches grows much faster.
-/// A list already in order, as servers send their objects, is left as it is. `spare` is working memory.
+/// One walk counts every digit, so each further digit costs one pass. A list already in order, as servers send their
+/// objects, is left as it is. `spare` is working memory.
 void SortById(std::vector<IdAndPlace>& list, std::vector<IdAndPlace>& spare) {
     if (std::ranges::is_sorted(list, {}, &IdAndPlace::first)) return;
     const auto [low, high] = std::ranges::minmax(list | std::views::keys);
     constexpr int kDigit = 11;
     constexpr std::uint64_t kMask = (1u << kDigit) - 1;
-    std::array<std::uint32_t, kMask + 1> starts{};
+    const int digits = (static_cast<int>(std::bit_width(high - low)) + kDigit - 1) / kDigit;
+    std::vector<std::array<std::uint32_t, kMask + 1>> starts(static_cast<std::size_t>(digits));
+    for (const IdAndPlace& entry : list) {
+        for (int d = 0; d < digits; ++d) ++starts[d][((entry.first - low) >> (d * kDigit)) & kMask];
+    }
     spare.resize(list.size());
-    const int bits = static_cast<int>(std::bit_width(high - low));
-    for (int shift = 0; shift < bits; shift += kDigit) {
-        auto digit = [&](const IdAndPlace& entry) { return ((entry.first - low) >> shift) & kMask; };
-        starts.fill(0);
-        for (const IdAndPlace& entry : list) ++starts[digit(entry)];
+    for (int d = 0; d < digits; ++d) {
         std::uint32_t sum = 0;
-        for (std::uint32_t& start : starts) sum += std::exchange(start, sum);
-        for (const IdAndPlace& entry : list) spare[starts[digit(entry)]++] = entry;
+        for (std::uint32_t& start : starts[d]) sum += std::exchange(start, sum);
+        for (const IdAndPlace& entry : list) spare[starts[d][((entry.first - low) >> (d * kDigit)) & kMask]++] = entry;
         list.swap(spare);
     }
 }
@@ -456,15 +458,24 @@ void Osm::InitRefs() {
     auto nodeAt = [&](std::size_t i) -> const std::shared_ptr<OsmNode>& {
         return i < nodes.size() ? nodes[i] : heldNodes[i - nodes.size()];
     };
-    std::vector<IdAndPlace> byId, wanted, spare;
-    byId.reserve(nodeCount);
+    // Nodes in order of identifier, as servers send them, are joined as they stand; others through a sorted copy of
+    // their identifiers and places.
+    std::vector<std::uint64_t> ids(nodeCount);
+    bool inOrder = true;
     for (std::size_t i = 0; i < nodeCount; ++i) {
         if (i + kAhead < nodeCount) __builtin_prefetch(nodeAt(i + kAhead).get());
         const OsmNode& node = *nodeAt(i);
-        byId.emplace_back(node.id, static_cast<std::uint32_t>(i));
+        ids[i] = node.id;
+        inOrder = inOrder && (i == 0 || ids[i - 1] <= ids[i]);
         if (i < listed.size() && !node.tags.empty()) listed[i] = kTagged;
     }
-    SortById(byId, spare);
+    std::vector<IdAndPlace> byId, wanted, spare;
+    if (!inOrder) {
+        byId.reserve(nodeCount);
+        for (std::size_t i = 0; i < nodeCount; ++i) byId.emplace_back(ids[i], static_cast<std::uint32_t>(i));
+        SortById(byId, spare);
+        ids.clear();
+    }
 
     // A way that no tag names and nothing holds is dropped below: its nodes count as held, as they always have,
     // but are not gathered into it.
@@ -493,10 +504,17 @@ void Osm::InitRefs() {
     // The join finds each reference's node by its position, then the nodes are visited in that order.
     constexpr std::uint32_t kUnknown = std::numeric_limits<std::uint32_t>::max();
     std::vector<std::uint32_t> positions(wanted.size(), kUnknown);
-    std::size_t at = 0;
-    for (std::size_t k = 0; k < wanted.size(); ++k) {
-        while (at < byId.size() && byId[at].first < wanted[k].first) ++at;
-        if (at < byId.size() && byId[at].first == wanted[k].first) positions[k] = byId[at].second;
+    auto join = [&](auto idAt, auto placeAt) {
+        std::size_t at = 0;
+        for (std::size_t k = 0; k < wanted.size(); ++k) {
+            while (at < nodeCount && idAt(at) < wanted[k].first) ++at;
+            if (at < nodeCount && idAt(at) == wanted[k].first) positions[k] = placeAt(at);
+        }
+    };
+    if (inOrder) {
+        join([&](std::size_t at) { return ids[at]; }, [](std::size_t at) { return static_cast<std::uint32_t>(at); });
+    } else {
+        join([&](std::size_t at) { return byId[at].first; }, [&](std::size_t at) { return byId[at].second; });
     }
     for (std::size_t k = 0; k < wanted.size(); ++k) {
         if (k + kAhead < wanted.size() && positions[k + kAhead] != kUnknown)
@@ -578,7 +596,14 @@ bool Osm::SetJson(const Json& json) {
     auto read = [&](const char* key, auto& list) {
         using Item = typename std::decay_t<decltype(list)>::value_type::element_type;
         for (const Json& entry : ArrayOrEmpty(json, key)) {
-            auto item = std::make_shared<Item>();
+            std::shared_ptr<Item> item;
+            if constexpr (std::is_same_v<Item, OsmNode>) {
+                item = NewNode();
+            } else if constexpr (std::is_same_v<Item, OsmWay>) {
+                item = NewWay();
+            } else {
+                item = std::make_shared<Item>();
+            }
             if (!item->SetJson(entry)) return false;
             list.push_back(std::move(item));
         }
@@ -595,7 +620,14 @@ void Osm::Describe(Engine::TypeBuilder<Osm>& type) {
         .Field("ways", &Osm::ways)
         .Field("relations", &Osm::relations)
         .Field("heldNodes", &Osm::heldNodes)
-        .Field("heldWays", &Osm::heldWays);
+        .Field("heldWays", &Osm::heldWays)
+        // A data set read from a scene, or copied, has its nodes and ways made one by one: they move into its blocks.
+        .WhenFilled([](Osm& osm) {
+            osm.nodeBlocks.Gather(osm.nodes);
+            osm.nodeBlocks.Gather(osm.heldNodes);
+            osm.wayBlocks.Gather(osm.ways);
+            osm.wayBlocks.Gather(osm.heldWays);
+        });
 }
 
 }  // namespace VornTools::OSM::OverPassApi

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/json.h"
@@ -50,6 +52,11 @@ class OsmWay;
 /// What every object of a data set has: an identifier and its tags in source order.
 class OsmResponseObject {
 public:
+    OsmResponseObject() = default;
+    OsmResponseObject(const OsmResponseObject&) = default;
+    OsmResponseObject(OsmResponseObject&&) = default;
+    OsmResponseObject& operator=(const OsmResponseObject&) = default;
+    OsmResponseObject& operator=(OsmResponseObject&&) = default;
     virtual ~OsmResponseObject() = default;
 
     std::uint64_t id = 0;
@@ -75,9 +82,10 @@ class OsmNode : public OsmResponseObject {
 public:
     float latitude = 0;
     float longitude = 0;
-    std::optional<MatrixInfo> matrixInfo;  ///< Not part of the JSON form.
+    /// Not part of the JSON form. Few places have travel results, so they stand apart and keep a node small.
+    std::unique_ptr<MatrixInfo> matrixInfo;
 
-    bool MatrixIsValid() const { return matrixInfo.has_value(); }
+    bool MatrixIsValid() const { return matrixInfo != nullptr; }
     GPS::GpsCoord Coord() const { return {latitude, longitude}; }
 
     Engine::Json GetJson() const override;
@@ -145,6 +153,51 @@ public:
 
 using RelationList = std::vector<std::shared_ptr<OsmRelation>>;
 
+/// Where a data set makes its nodes and ways: blocks of many each, so that a large set lies together in memory and
+/// costs no allocation per object. The objects it hands out are ordinary shared pointers that keep all its blocks
+/// alive; so an object outlives the data set as any other does, and one let go costs nothing until the last of them
+/// goes. A copy starts blocks of its own, and the objects made before stay shared.
+template <class T>
+class Blocks {
+public:
+    Blocks() = default;
+    Blocks(const Blocks&) {}
+    Blocks& operator=(const Blocks&) { return *this; }
+    Blocks(Blocks&&) = default;
+    Blocks& operator=(Blocks&&) = default;
+
+    std::shared_ptr<T> Make() {
+        // Blocks grow from a few objects, for the small sets of a hand-written layer, to a size past which a larger
+        // block no longer brings them any closer.
+        constexpr std::size_t kFirst = 64, kLargest = 8192;
+        if (!blocks) blocks = std::make_shared<std::vector<Block>>();
+        if (blocks->empty() || blocks->back().size() == blocks->back().capacity()) {
+            const std::size_t size = blocks->empty() ? kFirst : std::min(kLargest, blocks->back().capacity() * 2);
+            blocks->emplace_back().reserve(size);
+        }
+        return {blocks, &blocks->back().emplace_back()};
+    }
+
+    /// Whether these blocks made `object`.
+    bool Holds(const std::shared_ptr<T>& object) const {
+        return blocks && object && !object.owner_before(blocks) && !blocks.owner_before(object);
+    }
+
+    /// Replaces each object of `list` that lies elsewhere and that nothing else holds by one made here.
+    void Gather(std::vector<std::shared_ptr<T>>& list) {
+        for (std::shared_ptr<T>& object : list) {
+            if (!object || object.use_count() > 1 || Holds(object) || typeid(*object) != typeid(T)) continue;
+            std::shared_ptr<T> gathered = Make();
+            *gathered = std::move(*object);
+            object = std::move(gathered);
+        }
+    }
+
+private:
+    using Block = std::vector<T>;  ///< Filled up to its capacity and never beyond, so objects keep their place.
+    std::shared_ptr<std::vector<Block>> blocks;
+};
+
 /// One data set. Resolution takes the untagged nodes and ways out of the lists while the ways and members that use
 /// them still hold them; both written forms keep those, after the listed ones, so that a data set reads back whole.
 class Osm {
@@ -158,6 +211,14 @@ public:
     /// The untagged nodes and ways that resolution took out of the lists while a way or a member still holds them.
     NodeList heldNodes;
     WayList heldWays;
+
+    /// A new node or way made in the data set's own blocks, not yet in a list. Objects made this way lie together in
+    /// memory, which a large data set needs to be resolved quickly; one made anywhere else is held the same way.
+    std::shared_ptr<OsmNode> NewNode() { return nodeBlocks.Make(); }
+    std::shared_ptr<OsmWay> NewWay() { return wayBlocks.Make(); }
+    /// Whether the object lies in the data set's own blocks.
+    bool Holds(const std::shared_ptr<OsmNode>& node) const { return nodeBlocks.Holds(node); }
+    bool Holds(const std::shared_ptr<OsmWay>& way) const { return wayBlocks.Holds(way); }
 
     /// Resolves references, then drops the untagged nodes and ways from the lists. A way resolved before keeps its
     /// nodes, so that a data set can be resolved again without doubling its shapes.
@@ -173,6 +234,10 @@ public:
     bool SetJson(const Engine::Json& json);
 
     static void Describe(Engine::TypeBuilder<Osm>& type);
+
+private:
+    Blocks<OsmNode> nodeBlocks;
+    Blocks<OsmWay> wayBlocks;
 };
 
 }  // namespace VornTools::OSM::OverPassApi

@@ -1,7 +1,12 @@
 #include "maps/poi/poi_companions.h"
 
+#include <limits>
+#include <numeric>
+
+#include "engine/core/runtime.h"
 #include "engine/platform/screen.h"
 #include "engine/text/localisation.h"
+#include "engine/text/numbers.h"
 #include "maps/poi/poi_overlay.h"
 #include "ui/motion/tweens.h"
 #include "ui/widgets/round_image.h"
@@ -28,7 +33,7 @@ void PoiHubItemUi::Init(const std::string& title, const std::string& subtitle, i
         subtitleLabel->SetText(subtitle);
     }
     for (const auto& label : timeLabels) {
-        if (label) label->SetText(std::to_string(time) + "min");
+        if (label) label->SetText(Engine::FormatNumber(time, "N0", Engine::ReadersCulture()) + "min");
     }
 }
 
@@ -43,6 +48,11 @@ void PoiHubItemUi::UpdateDirection(bool up, bool bottom, bool left, bool right) 
     auto set = [](const Handle<SceneObject>& object, bool on) {
         if (object) object->SetActive(on);
     };
+    side = which == Case::Left     ? PoiHubSide::Left
+           : which == Case::Right  ? PoiHubSide::Right
+           : which == Case::Up     ? PoiHubSide::Up
+           : which == Case::Bottom ? PoiHubSide::Bottom
+                                   : PoiHubSide::None;
     set(arrowUp, which == Case::Up);
     set(arrowDown, which == Case::Bottom);
     set(arrowLeft, which == Case::Left);
@@ -76,6 +86,192 @@ PoiHubPlacement PlacePoiHub(Vec3 p, bool behindOnLeft, Vec2 screen, float border
     placement.left = p.x < borderH;
     placement.right = p.x > screen.x - borderH;
     return placement;
+}
+
+namespace {
+
+/// Centres along one axis for lengths of half `half` that would stand at `wanted`, within [low, high], in the order
+/// of `wanted` and `gap` apart. Runs that would touch are merged, and a run stands where the mean of its members
+/// would put it, held within the range; a run longer than the range starts at `low`.
+std::vector<float> SpreadAlong(std::span<const float> wanted, std::span<const float> half, float low, float high,
+                               float gap) {
+    std::vector<std::size_t> order(wanted.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::ranges::stable_sort(order, {}, [&](std::size_t i) { return wanted[i]; });
+    struct Run {
+        std::size_t first = 0, count = 0;
+        float length = 0;
+        float wantedStarts = 0;  // The sum of where each member would have the run start.
+        float start = 0;
+    };
+    const auto settle = [&](Run& run) {
+        run.start = std::max(low, std::min(run.wantedStarts / static_cast<float>(run.count), high - run.length));
+    };
+    std::vector<Run> runs;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::size_t i = order[k];
+        Run run{k, 1, 2 * half[i], wanted[i] - half[i]};
+        settle(run);
+        while (!runs.empty() && runs.back().start + runs.back().length + gap > run.start) {
+            Run merged = runs.back();
+            runs.pop_back();
+            const float offset = merged.length + gap;
+            merged.wantedStarts += run.wantedStarts - static_cast<float>(run.count) * offset;
+            merged.count += run.count;
+            merged.length = offset + run.length;
+            settle(merged);
+            run = merged;
+        }
+        runs.push_back(run);
+    }
+    std::vector<float> centres(wanted.size());
+    for (const Run& run : runs) {
+        float at = run.start;
+        for (std::size_t k = run.first; k < run.first + run.count; ++k) {
+            centres[order[k]] = at + half[order[k]];
+            at += 2 * half[order[k]] + gap;
+        }
+    }
+    return centres;
+}
+
+/// The stretches of [low, high] that no interval of `blocked` covers, in order.
+std::vector<std::pair<float, float>> FreeStretches(float low, float high,
+                                                   std::vector<std::pair<float, float>> blocked) {
+    std::ranges::sort(blocked);
+    std::vector<std::pair<float, float>> free;
+    float at = low;
+    for (const auto& [from, to] : blocked) {
+        if (from > at) free.emplace_back(at, std::min(from, high));
+        at = std::max(at, to);
+        if (at >= high) return free;
+    }
+    free.emplace_back(at, high);
+    return free;
+}
+
+}  // namespace
+
+std::vector<Vec2> SpreadEdgePointers(std::span<const EdgePointer> pointers, const Rect& area,
+                                     std::span<const Rect> keepClear, float gap) {
+    std::vector<Vec2> centres;
+    centres.reserve(pointers.size());
+    for (const EdgePointer& pointer : pointers) {
+        Vec2 centre = pointer.box.Center();
+        for (int axis = 0; axis < 2; ++axis) {
+            const float half = pointer.box.Size()[axis] / 2;
+            const float low = area.Min()[axis] + half, high = area.Max()[axis] - half;
+            centre[axis] = low <= high ? std::clamp(centre[axis], low, high) : area.Center()[axis];
+        }
+        centres.push_back(centre);
+    }
+    std::vector<Rect> inTheWay(keepClear.begin(), keepClear.end());
+    // The pointers of one edge slide along it (`axis`) within the stretches that the rectangles in the way leave.
+    const auto spread = [&](PoiHubSide side, int axis) {
+        const int across = 1 - axis;
+        std::vector<std::size_t> members;
+        float bandLow = std::numeric_limits<float>::max(), bandHigh = std::numeric_limits<float>::lowest();
+        for (std::size_t i = 0; i < pointers.size(); ++i) {
+            if (pointers[i].side != side) continue;
+            members.push_back(i);
+            const float half = pointers[i].box.Size()[across] / 2;
+            bandLow = std::min(bandLow, centres[i][across] - half);
+            bandHigh = std::max(bandHigh, centres[i][across] + half);
+        }
+        std::vector<std::pair<float, float>> blocked;
+        for (const Rect& other : inTheWay) {
+            if (other.Max()[across] > bandLow && other.Min()[across] < bandHigh) {
+                blocked.emplace_back(other.Min()[axis] - gap, other.Max()[axis] + gap);
+            }
+        }
+        std::vector<std::pair<float, float>> stretches = FreeStretches(area.Min()[axis], area.Max()[axis], blocked);
+        stretches.emplace_back(area.Min()[axis], area.Max()[axis]);  // For a pointer that no stretch holds.
+        // Each pointer goes to the nearest stretch that holds it.
+        std::vector<std::vector<std::size_t>> inStretch(stretches.size());
+        for (const std::size_t i : members) {
+            const float wanted = centres[i][axis], half = pointers[i].box.Size()[axis] / 2;
+            std::size_t best = stretches.size() - 1;
+            float bestDistance = std::numeric_limits<float>::max();
+            for (std::size_t k = 0; k + 1 < stretches.size(); ++k) {
+                const auto [low, high] = stretches[k];
+                if (high - low < 2 * half) continue;
+                const float distance = std::abs(std::clamp(wanted, low + half, high - half) - wanted);
+                if (distance < bestDistance) best = k, bestDistance = distance;
+            }
+            inStretch[best].push_back(i);
+        }
+        for (std::size_t k = 0; k < stretches.size(); ++k) {
+            std::vector<float> wanted, half;
+            for (const std::size_t i : inStretch[k]) {
+                wanted.push_back(centres[i][axis]);
+                half.push_back(pointers[i].box.Size()[axis] / 2);
+            }
+            const std::vector<float> placed = SpreadAlong(wanted, half, stretches[k].first, stretches[k].second, gap);
+            for (std::size_t m = 0; m < placed.size(); ++m) centres[inStretch[k][m]][axis] = placed[m];
+        }
+    };
+    spread(PoiHubSide::Left, 1);
+    spread(PoiHubSide::Right, 1);
+    // The top and bottom rows keep clear of the side columns too.
+    for (std::size_t i = 0; i < pointers.size(); ++i) {
+        if (pointers[i].side == PoiHubSide::Left || pointers[i].side == PoiHubSide::Right) {
+            inTheWay.push_back(Rect::FromCenterSize(centres[i], pointers[i].box.Size()));
+        }
+    }
+    spread(PoiHubSide::Up, 0);
+    spread(PoiHubSide::Bottom, 0);
+    std::vector<Vec2> shifts;
+    shifts.reserve(pointers.size());
+    for (std::size_t i = 0; i < pointers.size(); ++i) shifts.push_back(centres[i] - pointers[i].box.Center());
+    return shifts;
+}
+
+void PoiHubLayout::Describe(TypeBuilder<PoiHubLayout>& type) {
+    type.Field("area", &PoiHubLayout::area)
+        .Field("keepClearOf", &PoiHubLayout::keepClearOf)
+        .Field("margin", &PoiHubLayout::margin)
+        .Field("gap", &PoiHubLayout::gap)
+        .Operation("LayOut", &PoiHubLayout::LayOut);
+}
+
+void PoiHubLayout::OnEnable() {
+    // After the points' own steps of the frame, which place their pointers anew.
+    WhileEnabled(Runtime::Current().AddStep(Phase::AfterUpdate, [this] { LayOut(); }));
+}
+
+void PoiHubLayout::LayOut() {
+    std::vector<PoiHubItemUi*> shown;
+    std::vector<EdgePointer> pointers;
+    float scale = 1;  // Screen units for a UI unit, taken from the pointers themselves.
+    for (SceneObject* child : Owner().Children()) {
+        auto* pointer = child->IsActive() ? child->Get<PoiHubItemUi>() : nullptr;
+        const auto* rect = pointer ? child->Get<UiRect>() : nullptr;
+        if (!rect || rect->Size().x <= 0) continue;
+        const Rect box = rect->ScreenRect();
+        scale = box.width / rect->Size().x;
+        shown.push_back(pointer);
+        pointers.push_back({box, pointer->Side()});
+    }
+    if (pointers.empty()) return;
+    const UiRect* bounds = area ? area.Get() : nullptr;
+    if (!bounds) {
+        auto* canvas = FindInParents<Canvas>();
+        bounds = canvas ? canvas->DrawingRoot().Owner().Get<UiRect>() : nullptr;
+    }
+    if (!bounds) return;
+    Rect inside = bounds->ScreenRect();
+    const float m = margin * scale;
+    inside = Rect::FromMinMax(inside.Min() + m, glm::max(inside.Min() + m, inside.Max() - m));
+    std::vector<Rect> inTheWay;
+    for (const auto& other : keepClearOf) {
+        if (other && other->Owner().IsActive()) inTheWay.push_back(other->ScreenRect());
+    }
+    const std::vector<Vec2> shifts = SpreadEdgePointers(pointers, inside, inTheWay, gap * scale);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shifts[i] == Vec2(0)) continue;
+        SceneObject& object = shown[i]->Owner();
+        object.SetPosition(object.Position() + Vec3(shifts[i], 0));
+    }
 }
 
 void PoiHubItem::Describe(TypeBuilder<PoiHubItem>& type) {
@@ -253,4 +449,4 @@ void PoiBooleanBinding::OnPoiToggleChanged(bool state) {
     if (bindedValue) bindedValue->Set(state);
 }
 
-ENGINE_REGISTER(PoiHubItemUi, PoiHubItem, PointOfInterestOverlay, PoiBooleanBinding);
+ENGINE_REGISTER(PoiHubItemUi, PoiHubLayout, PoiHubItem, PointOfInterestOverlay, PoiBooleanBinding);

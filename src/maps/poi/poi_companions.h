@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ namespace Morvane {
 class UIRoundImage;
 }
 class PointOfInterestOverlay2;
+
+/// The edge of the screen that a pointer points through: the first of left, right, up and bottom that holds.
+enum class PoiHubSide { None, Left, Right, Up, Bottom };
 
 /// The pointer of an off-screen point of interest: a title, an optional subtitle, minutes, and an arrow toward
 /// the side where the point lies.
@@ -34,6 +38,11 @@ public:
     void ChangeState(bool state) { Owner().SetActive(state); }
     void UpdatePosition(Engine::Vec3 position);
     void UpdateDirection(bool up, bool bottom, bool left, bool right);
+    /// The side that the last UpdateDirection chose.
+    PoiHubSide Side() const { return side; }
+
+private:
+    PoiHubSide side = PoiHubSide::None;
 };
 
 /// Where the pointer of a point stands and which way it points, from the point's screen position. Behind the
@@ -45,6 +54,38 @@ struct PoiHubPlacement {
 };
 PoiHubPlacement PlacePoiHub(Engine::Vec3 screenPoint, bool behindOnLeft, Engine::Vec2 screenSize, float borderH,
                             float borderV, float borderUiH, float borderUiV);
+
+/// A pointer held at the screen's edge: its rectangle on the screen and the edge it points through.
+struct EdgePointer {
+    Engine::Rect box;
+    PoiHubSide side = PoiHubSide::None;
+};
+/// How far each pointer moves so that it lies whole within `area`, covers no other one and keeps clear of the
+/// `keepClear` rectangles. The pointers of the left and right edges slide up and down, those of the top and bottom
+/// sideways, each into the nearest stretch of its edge that the rectangles in its way leave and that holds it. In a
+/// stretch they keep their order, stay at least `gap` apart, and each run of them that would touch stands centred
+/// where its pointers would be. The top and bottom rows keep clear of the side pointers too. Pointers that point
+/// nowhere are only brought within the area.
+std::vector<Engine::Vec2> SpreadEdgePointers(std::span<const EdgePointer> pointers, const Engine::Rect& area,
+                                             std::span<const Engine::Rect> keepClear, float gap);
+
+/// Keeps the pointers below its object readable: once every point of interest has placed its pointer in a frame,
+/// the pointers are moved as SpreadEdgePointers says, within the area and a margin inside it.
+class PoiHubLayout : public Engine::Behaviour {
+public:
+    static void Describe(Engine::TypeBuilder<PoiHubLayout>& type);
+
+    Engine::Handle<Engine::UiRect> area;  ///< What the pointers stay within, such as the safe area; empty: the screen.
+    /// Panels that the pointers keep clear of where there is room; inactive ones are not in the way.
+    std::vector<Engine::Handle<Engine::UiRect>> keepClearOf;
+    float margin = 12;  ///< UI units between the pointers and the area's edges.
+    float gap = 8;      ///< UI units between two pointers.
+
+    void LayOut();
+
+private:
+    void OnEnable() override;
+};
 
 /// A point of interest that shows a pointer at the screen's edge while it lies outside the view or near its border.
 class PoiHubItem : public Engine::Behaviour {

@@ -169,7 +169,7 @@ void PointOfInterestOverlay2item::SetToggleGroup(ToggleGroup* group) {
         Log::Warning("No toggle group found for poi " + Owner().Name());
         return;
     }
-    toggle->group = group;
+    toggle->SetGroup(group);
 }
 
 void PointOfInterestOverlay2item::OnClicked(bool state) {

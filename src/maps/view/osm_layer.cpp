@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/text/localisation.h"
+#include "engine/text/numbers.h"
 #include "engine/text/strings.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect.h"
@@ -38,6 +40,34 @@ std::vector<bool> DeclutterMarkers(std::span<const Vec2> positions, float sqrDis
 
 float DeclutterDistance(float itemDistance, float zoom, float zoomPercent, float powerFactor) {
     return itemDistance / zoom * std::pow(1 - zoomPercent, powerFactor);
+}
+
+Vec2 CardShift(const Rect& card, Vec2 pin, const Rect& screen, std::span<const Rect> keepClear) {
+    const auto fits = [&](Vec2 shift) {
+        const Rect moved = Rect::FromMinSize(card.Min() + shift, card.Size());
+        return moved.x >= screen.x && moved.y >= screen.y && moved.XMax() <= screen.XMax() &&
+               moved.YMax() <= screen.YMax() &&
+               std::ranges::none_of(keepClear, [&](const Rect& other) { return other.Overlaps(moved); });
+    };
+    const Vec2 turned = 2.0f * pin - card.Min() - card.Max();  // Mirrors the card about the pin.
+    for (const Vec2& shift : {Vec2(0), Vec2(turned.x, 0), Vec2(0, turned.y), turned}) {
+        if (fits(shift)) return shift;
+    }
+    Vec2 shift(0);
+    for (int axis = 0; axis < 2; ++axis) {
+        float low = card.Min()[axis], high = card.Max()[axis];
+        const float min = screen.Min()[axis], max = screen.Max()[axis];
+        if (high > max || low < min) {
+            if (low + turned[axis] >= min && high + turned[axis] <= max) shift[axis] = turned[axis];
+        }
+        low += shift[axis];
+        high += shift[axis];
+        if (high > max)
+            shift[axis] -= std::min(high - max, low - min);
+        else if (low < min)
+            shift[axis] += min - low;
+    }
+    return shift;
 }
 
 // ------------------------------------------------------------------------------------------------------------------
@@ -189,13 +219,15 @@ void UiGpsMapOsmLayerItem::Describe(TypeBuilder<UiGpsMapOsmLayerItem>& type) {
         .Field("textBindings", &UiGpsMapOsmLayerItem::textBindings)
         .Field("imageBindings", &UiGpsMapOsmLayerItem::imageBindings)
         .Field("zoomHandler", &UiGpsMapOsmLayerItem::zoomHandler)
+        .Field("keepClearOf", &UiGpsMapOsmLayerItem::keepClearOf)
         .Operation("Tap", &UiGpsMapOsmLayerItem::Tap)
         .Operation("OnZoomChanged", &UiGpsMapOsmLayerItem::OnZoomChanged);
 }
 
 void UiGpsMapOsmLayerItem::Init(std::shared_ptr<OsmResponseObject> r, UiGpsMapOsmLayer* layer, ToggleGroup* g) {
     tGroup = g;
-    if (toggle && g) toggle->group = g;
+    // The marker is already live here, so it joins the group at once: one place's card is open at a time.
+    if (toggle && g) toggle->SetGroup(g);
     m_Layer = layer;
     mResponse = std::move(r);
     if (!mResponse) return;
@@ -280,7 +312,7 @@ void UiGpsMapOsmLayerItem::OnZoomChanged(float zoomScale) {
     Owner().SetLocalScale(inverse);
     if (!targetInfoPanel) return;
     targetInfoPanel->SetLocalScale(inverse);
-    PlaceInfoPanel();
+    if (targetInfoPanel->IsActive()) PlaceInfoPanel();  // A closed card is placed when it opens.
 }
 
 void UiGpsMapOsmLayerItem::PlaceInfoPanel() {
@@ -290,24 +322,12 @@ void UiGpsMapOsmLayerItem::PlaceInfoPanel() {
     auto* canvas = FindInParents<Canvas>();
     const auto* screen = canvas ? canvas->DrawingRoot().Owner().Get<UiRect>() : nullptr;
     if (!panel || !screen) return;
-    // Along each axis where the panel runs off the screen, it turns over to the marker's other side, and what
-    // still runs off (a panel larger than the room on either side) is pushed back inside.
-    const auto corners = panel->WorldCorners(), bounds = screen->WorldCorners();
-    const Vec3 pin = Owner().Position();
-    Vec3 shift(0);
-    for (int axis = 0; axis < 2; ++axis) {
-        float low = corners[0][axis], high = corners[2][axis];
-        const float min = bounds[0][axis], max = bounds[2][axis];
-        if (high > max || low < min) {
-            const float turned = 2 * pin[axis] - high - low;  // Mirrors the panel about the marker.
-            if (low + turned >= min && high + turned <= max) shift[axis] = turned;
-        }
-        low += shift[axis];
-        high += shift[axis];
-        if (high > max) shift[axis] -= std::min(high - max, low - min);
-        else if (low < min) shift[axis] += min - low;
+    std::vector<Rect> inTheWay;
+    for (const auto& other : keepClearOf) {
+        if (other && other->Owner().IsActive()) inTheWay.push_back(other->ScreenRect());
     }
-    if (shift != Vec3(0)) targetInfoPanel->SetPosition(targetInfoPanel->Position() + shift);
+    const Vec2 shift = CardShift(panel->ScreenRect(), Vec2(Owner().Position()), screen->ScreenRect(), inTheWay);
+    if (shift != Vec2(0)) targetInfoPanel->SetPosition(targetInfoPanel->Position() + Vec3(shift, 0));
 }
 
 void UiGpsMapOsmLayerItem::OnPointerClick(PointerEventData& /*eventData*/) {
@@ -357,11 +377,16 @@ void UiGpsMapOsmLayerItem::Tap() {
             matrixGo->SetActive(valid);
             if (found->MatrixIsValid()) {
                 const auto& info = *found->matrixInfo;
-                if (durationLabel) durationLabel->SetText(fmt::format("{}min", std::ceil(info.duration / 60)));
-                if (distanceLabel) distanceLabel->SetText(fmt::format("{}m", std::ceil(info.distance)));
+                if (durationLabel)
+                    durationLabel->SetText(FormatNumber(std::ceil(info.duration / 60), "N0", ReadersCulture()) + "min");
+                if (distanceLabel)
+                    distanceLabel->SetText(FormatNumber(std::ceil(info.distance), "N0", ReadersCulture()) + "m");
                 if (localizeDirections) {
                     localizeDirections->SetTravel(info.coordPathArray.empty() ? nullptr : found);
                 }
+            } else if (localizeDirections) {
+                // A place without a walk takes the route of the place before it off the map.
+                localizeDirections->SetTravel(nullptr);
             }
         }
     }

@@ -41,6 +41,13 @@ std::vector<bool> DeclutterMarkers(std::span<const Engine::Vec2> positions, floa
 /// The declutter distance, in the container's units, for a zoom and its fraction of the zoom range.
 float DeclutterDistance(float itemDistance, float zoom, float zoomPercent, float powerFactor);
 
+/// How far a place's card moves from where its template puts it beside the pin (`card`, in the screen's units):
+/// the first of that place and its mirror images about the pin, across, down and both, that lies within `screen`
+/// and clear of every `keepClear` rectangle. When none does, along each axis where the card runs off the screen it
+/// turns over to the pin's other side, and what still runs off is pushed back inside.
+Engine::Vec2 CardShift(const Engine::Rect& card, Engine::Vec2 pin, const Engine::Rect& screen,
+                       std::span<const Engine::Rect> keepClear);
+
 /// The container of one map layer's markers, a child of the map's zoomable rectangle. It hides markers that would
 /// crowd each other at the current zoom and shows them all close in. The enabled layers beside it under the same
 /// zoom share the room: their markers are tried in turn, every layer's first before any layer's second, so that
@@ -131,6 +138,8 @@ public:
     Engine::Handle<UiGpsMap> map;
     std::shared_ptr<VornTools::OSM::OverPassApi::OsmNode> osmNode;
     Engine::Handle<TravelDisplay> localizeDirections;  ///< The first one of the scenes, found on the first tap.
+    /// Panels over the map that the card keeps clear of where it can; inactive ones are not in the way.
+    std::vector<Engine::Handle<Engine::UiRect>> keepClearOf;
 
     void Init(std::shared_ptr<VornTools::OSM::OverPassApi::OsmResponseObject> r, UiGpsMapOsmLayer* layer,
               Engine::ToggleGroup* g);
@@ -142,7 +151,8 @@ public:
 private:
     void OnEnable() override;
     void OnDisable() override;
-    /// Puts the panel beside the marker, on the side of it where the panel fits on the screen.
+    /// Puts the panel beside the marker, on the side of it where the panel fits on the screen clear of the panels
+    /// over the map.
     void PlaceInfoPanel();
     bool panelCaptured = false;
 };

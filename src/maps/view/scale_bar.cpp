@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/geometry/triangulation.h"
+#include "engine/text/localisation.h"
 #include "engine/text/numbers.h"
 #include "maps/view/ui_gps_map.h"
 #include "ui/widgets/zoom_rect.h"
@@ -48,7 +49,7 @@ MapScaleDisplay::Choice MapScaleDisplay::Choose(float targetMetres, const std::v
     if (!bestUnit) return {};
     const float metres = bestMultiplier * bestUnit->multiplier;
     const float shown = metres / (bestUnit->displayScale != 0 ? bestUnit->displayScale : 1);
-    return {metres, FormatNumber(shown) + " " + bestUnit->unit};
+    return {metres, FormatNumber(shown, "", ReadersCulture()) + " " + bestUnit->unit};
 }
 
 float MapScaleDisplay::MapSizeInCanvasInMeterPerPixel() const {

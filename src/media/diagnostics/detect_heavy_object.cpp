@@ -12,6 +12,7 @@
 #include "engine/core/loop/time.h"
 #include "engine/io/folders.h"
 #include "engine/text/localisation.h"
+#include "engine/text/numbers.h"
 #include "engine/text/strings.h"
 #include "media/documents/document_behaviour.h"
 
@@ -61,7 +62,7 @@ void DetectHeavyObject::OnStart() {
 
 void DetectHeavyObject::OnUpdate() {
     if (!routineLeftLabel) return;
-    const std::string count = std::to_string(routines.size());
+    const std::string count = Engine::FormatNumber(routines.size(), "N0", Engine::ReadersCulture());
     const std::optional<std::string> text =
         routineLeftTerm.empty() ? std::nullopt : Engine::Service<Engine::Localisation>().Find(routineLeftTerm);
     routineLeftLabel->SetText(text ? Engine::ReplaceAll(*text, "%%NUMBER", count) : count + " left");

@@ -43,7 +43,8 @@ void Camera2dTouch::Describe(TypeBuilder<Camera2dTouch>& type) {
         .Field("clampedExtend", &Camera2dTouch::clampedExtend)
         .Field("bouncePositionElasticity", &Camera2dTouch::bouncePositionElasticity)
         .Operation("UpdatePosition", &Camera2dTouch::UpdatePosition)
-        .Operation("UpdateRotation", &Camera2dTouch::UpdateRotation);
+        .Operation("UpdateRotation", &Camera2dTouch::UpdateRotation)
+        .Operation("CentreBounds", &Camera2dTouch::CentreBounds);
 }
 
 void Camera2dTouch::OnEnable() {
@@ -53,15 +54,22 @@ void Camera2dTouch::OnEnable() {
         if (!gesture || gesture->kinds.size() < 3) {
             Log::Error("[CameraFlyTouch] The gesture of {} is not set to transform, scale or rotate", Owner().Path());
         }
-        const Vec2 centre(Owner().LocalPosition());
-        rectMin = centre - clampedExtend / 2.0f;
-        rectMax = centre + clampedExtend / 2.0f;
+        CentreBounds();
         isInit = true;
     }
     if (gesture) WhileEnabled(gesture->onTransformed.Subscribe([this] { HandleTransformed(); }));
     previousPosition = Owner().Position();
     velocity = Vec3(0);
     if (allowMouseWheel) WhileEnabled(Service<Gestures>().onPointersUpdated.Subscribe([this] { PointersUpdated(); }));
+}
+
+void Camera2dTouch::CentreBounds() {
+    const Vec2 centre(Owner().LocalPosition());
+    rectMin = centre - clampedExtend / 2.0f;
+    rectMax = centre + clampedExtend / 2.0f;
+    velocity = Vec3(0);
+    bouncePositionOffset = bouncePositionVelocity = Vec2(0);
+    previousPosition = Owner().Position();
 }
 
 Vec2 Camera2dTouch::ViewExtent() const {

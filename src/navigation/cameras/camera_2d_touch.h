@@ -34,6 +34,10 @@ public:
     /// Turns about the viewing axis, degrees.
     void UpdateRotation(float deltaRotation);
 
+    /// Centres the allowed rectangle on where the camera stands now and stops any glide, as when the view has just
+    /// been framed anew.
+    void CentreBounds();
+
     /// The local offset that would bring the view back inside its rectangle; zero inside.
     Engine::Vec2 BounceOffset() const { return bouncePositionOffset; }
 

@@ -4,6 +4,7 @@
 #include "engine/core/maths/rotation.h"
 #include "engine/physics/physics.h"
 #include "engine/render/components/line_renderers.h"
+#include "engine/text/localisation.h"
 #include "engine/text/numbers.h"
 #include "engine/ui/label.h"
 
@@ -61,8 +62,8 @@ void MorvaneMesureItemRendererV1::Describe(TypeBuilder<MorvaneMesureItemRenderer
 }
 
 std::string MorvaneMesureItemRendererV1::ReadableDistance(float metres, std::string_view format) {
-    if (metres > 1) return FormatNumber(metres, format) + " m";
-    return FormatNumber(metres * 100, format) + " cm";
+    if (metres > 1) return FormatNumber(metres, format, ReadersCulture()) + " m";
+    return FormatNumber(metres * 100, format, ReadersCulture()) + " cm";
 }
 
 void MorvaneMesureItemRendererV1::Draw(MesureItem& mesure) {

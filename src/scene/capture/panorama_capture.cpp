@@ -159,11 +159,22 @@ void EquirectangularEffect::Describe(Engine::TypeBuilder<EquirectangularEffect>&
     type.Field("cubemapSize", &EquirectangularEffect::cubemapSize)
         .Field("equirectangularSize", &EquirectangularEffect::equirectangularSize)
         .Field("cubemapToEquirectangularSharder", &EquirectangularEffect::cubemapToEquirectangularSharder)
+        .Field("letterboxBelow", &EquirectangularEffect::letterboxBelow)
         .Operation("UpdateCubemap", &EquirectangularEffect::UpdateCubemap);
 }
 
 Engine::Quat EquirectangularEffect::ConversionRotation() const {
     return Owner().Rotation() * Engine::FromEuler({0, -90, 0});
+}
+
+Engine::Rect EquirectangularEffect::DrawnViewport() const {
+    const Engine::Camera* camera = Get<Engine::Camera>();
+    if (!camera) return {0, 0, 1, 1};
+    const Engine::Rect viewport = camera->viewport;
+    const float aspect = camera->Aspect();
+    if (!(letterboxBelow > 0) || aspect >= letterboxBelow) return viewport;
+    const float height = viewport.height * std::min(aspect / 2, 1.0f);
+    return {viewport.x, viewport.y + (viewport.height - height) / 2, viewport.width, height};
 }
 
 void EquirectangularEffect::CopySettings() {
@@ -228,7 +239,7 @@ void EquirectangularEffect::OnRenderImage(Engine::RenderTexture& source, Engine:
     UpdateCubemap(63);
     const Engine::Quat rotation = ConversionRotation();
     cubemapToEquirectangularMateral->SetVector("_Rotation", {rotation.x, rotation.y, rotation.z, rotation.w});
-    Engine::Blit(*rtex_Cubemap, destination, cubemapToEquirectangularMateral.Get());
+    Engine::Blit(*rtex_Cubemap, destination, cubemapToEquirectangularMateral.Get(), DrawnViewport());
 }
 
 void EquirectangularEffect::OnEnable() {

@@ -86,6 +86,10 @@ public:
     /// Reads the cube given as the draw's "_MainTex" and turns its directions by "_Rotation", a quaternion (x, y,
     /// z, w): the camera's turn followed by a quarter turn left, as its columns start at the world's +x.
     std::string cubemapToEquirectangularSharder = "Panorama/CubeToEquirect";
+    /// Width to height. On a viewport narrower than this, the panorama keeps its own shape, twice as wide as high,
+    /// in a band across the middle of the viewport, and what lies above and below is left as the cameras beneath
+    /// drew it. 0 stretches the panorama over the camera's viewport on every shape.
+    float letterboxBelow = 0;
 
     /// Makes what is missing; false when the effect cannot run, and the picture then passes through.
     bool CheckResources();
@@ -97,6 +101,8 @@ public:
     const Engine::Asset<Engine::RenderTexture>& Equirectangular() const { return rtex_Equi; }
     /// The rotation that the conversion turns the cube's directions by.
     Engine::Quat ConversionRotation() const;
+    /// Where the panorama is drawn, as a fraction of its camera's target: the camera's viewport, or the band in it.
+    Engine::Rect DrawnViewport() const;
 
 private:
     void OnEnable() override;

@@ -135,6 +135,7 @@ std::vector<float> PrepareProbes(const LightingScenarioData& data) {
 }
 
 void ApplyProbes(const std::vector<float>& coefficients, const std::string& warning) {
+    if (coefficients.empty()) return;
     try {
         auto* probes = Engine::FindInScenes<Engine::LightProbes>();
         if (!probes) throw Engine::Error("no light probes are loaded");
@@ -222,7 +223,7 @@ void AutoLoadBakingData::Apply(const LightingSceneItem& item) {
         GlobalLightmaps::Set(BuildLightmaps(data, fmt::format("{} -> {}", own, item.sceneName)));
     }
     ApplyRendererInfos(data.rendererInfos, fmt::format("{} -> ", own));
-    if (ownSceneActive && !data.lightProbes.empty()) LoadLightProbes(item);
+    if (ownSceneActive) LoadLightProbes(item);
 }
 
 void AutoLoadBakingData::LoadLightProbes(const LightingSceneItem& item) {

@@ -74,7 +74,8 @@ void ApplyRendererInfos(const std::vector<RendererInfo>& infos, const std::strin
 
 /// The probe coefficients of a scenario, ready to replace those of the scene's LightProbes.
 std::vector<float> PrepareProbes(const LightingScenarioData& data);
-/// Replaces the baked coefficients of the first enabled LightProbes; a failure is logged with `warning`.
+/// Replaces the baked coefficients of the first enabled LightProbes; a failure is logged with `warning`. A scenario
+/// that stores no probes changes nothing: its scene brings its own probes, or it has none.
 void ApplyProbes(const std::vector<float>& coefficients, const std::string& warning);
 
 /// Stores the baked lighting of its own scene under the names of scenarios, and applies one of them when the scene
@@ -96,7 +97,7 @@ public:
     bool latestBuildHasRealtimeLights = false;
 
     void LoadLightingScenario(const std::string& sceneName);
-    /// When the scenario's own scene is active, its stored probes replace the scene's.
+    /// The scenario's stored probes, when it has any, replace the scene's.
     void LoadLightProbes(const LightingSceneItem& item);
     /// Authoring: captures the baked lighting that draws now under `sceneName`.
     void StoreLightmapInfos(const std::string& sceneName);
@@ -134,6 +135,7 @@ public:
     void LoadLightingScenario(const std::string& sceneName);
     void UnLoadScenes(const std::string& keepScene);
     void ApplyRendererInfo(const std::vector<RendererInfo>& infos);
+    /// The scenario's stored probes, when it has any, replace those of its scene.
     void LoadLightProbes(const LightingSceneItem& item);
     bool IsChanging() const { return currentChangeSceneRoutine.IsRunning(); }
     bool IsSwitching() const { return currentSwitchRoutine.IsRunning(); }

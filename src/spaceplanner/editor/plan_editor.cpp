@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/loop/time.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene/template.h"
 #include "engine/input/gestures.h"
 #include "engine/input/input.h"
@@ -12,6 +13,8 @@
 #include "engine/render/components/camera.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect.h"
 #include "navigation/cameras/camera_2d_touch.h"
 #include "navigation/cameras/touch_input.h"
 #include "spaceplanner/editor/plan_views.h"
@@ -66,6 +69,7 @@ void SpacePlannerScene2dEditorBehaviour::Describe(Engine::TypeBuilder<SpacePlann
         .Field("clickedDelayedTime", &SpacePlannerScene2dEditorBehaviour::clickedDelayedTime)
         .Field("tagColorSet", &SpacePlannerScene2dEditorBehaviour::tagColorSet)
         .Field("fitPlanInView", &SpacePlannerScene2dEditorBehaviour::fitPlanInView)
+        .Field("panels", &SpacePlannerScene2dEditorBehaviour::panels)
         .Field("viewMargins", &SpacePlannerScene2dEditorBehaviour::viewMargins)
         .Property("State", &SpacePlannerScene2dEditorBehaviour::State, &SpacePlannerScene2dEditorBehaviour::SetState)
         .Property("IsPressed", &SpacePlannerScene2dEditorBehaviour::IsPressed,
@@ -223,6 +227,9 @@ void SpacePlannerScene2dEditorBehaviour::UnSelect() {
 // --- Lifecycle, history and views ---
 
 void SpacePlannerScene2dEditorBehaviour::OnEnable() {
+    // A turn or a resize moves the panels and the safe area: the plan is framed anew before it is drawn, once the
+    // interface has been laid out for the new screen.
+    WhileEnabled(Engine::AfterLayout([this] { FollowLayout(); }));
     LoadSpacePlannerScene();
 }
 
@@ -257,12 +264,12 @@ Engine::Routine SpacePlannerScene2dEditorBehaviour::LoadSpacePlannerSceneRoutine
     if (!mySceneBehaviour) co_return;
     SetCurrentElement(nullptr);
     SetCurrentPossibleMerge(nullptr);
-    BindViews();
+    BindViews(fitPlanInView);
     UpdatePushCommandeUI();
     loadRoutine.reset();
 }
 
-void SpacePlannerScene2dEditorBehaviour::BindViews() {
+void SpacePlannerScene2dEditorBehaviour::BindViews(bool frame) {
     const auto plan = Plan();
     if (!plan) return;
     plan->MergeEdgeAngle(mergeEdgeAngle);
@@ -272,7 +279,39 @@ void SpacePlannerScene2dEditorBehaviour::BindViews() {
     plan->PopulateAllRender();
     if (computeLoops.Value()) plan->UpdateFixLoop();
     ApplyTagColorSet();
-    if (fitPlanInView) FitPlanInView();
+    if (frame) FitPlanInView();
+}
+
+Engine::Rect SpacePlannerScene2dEditorBehaviour::FreeArea(Engine::Rect area, std::span<const Engine::Rect> panels) {
+    for (const Engine::Rect& panel : panels) {
+        if (!panel.Overlaps(area)) continue;
+        Vec2 low = area.Min(), high = area.Max();
+        // A wide panel is a bar along the top or the bottom, a tall one along a side: the nearer edge of the two.
+        const int axis = panel.width >= panel.height ? 1 : 0;
+        if (panel.Center()[axis] - low[axis] <= high[axis] - panel.Center()[axis]) {
+            low[axis] = std::max(low[axis], panel.Max()[axis]);
+        } else {
+            high[axis] = std::min(high[axis], panel.Min()[axis]);
+        }
+        area = Engine::Rect::FromMinMax(low, glm::max(low, high));
+    }
+    return area;
+}
+
+std::vector<Engine::Rect> SpacePlannerScene2dEditorBehaviour::FramingLayout() const {
+    std::vector<Engine::Rect> layout;
+    if (!camera2d) return layout;
+    const Vec2 picture(camera2d->TargetSize());
+    const Engine::Rect whole{0, 0, picture.x, picture.y};
+    const auto* screen = Engine::FindService<Engine::Screen>();
+    // The camera draws the whole screen, so the screen's safe area is also the picture's.
+    const Engine::Rect safe =
+        screen && Vec2(screen->Size()) == picture ? screen->SafeArea().Intersection(whole) : whole;
+    layout.push_back(whole);
+    layout.push_back(safe.IsEmpty() ? whole : safe);
+    for (const auto& panel : panels)
+        if (panel && panel->Owner().IsActiveInHierarchy()) layout.push_back(panel->ScreenRect());
+    return layout;
 }
 
 void SpacePlannerScene2dEditorBehaviour::FitPlanInView() {
@@ -285,21 +324,26 @@ void SpacePlannerScene2dEditorBehaviour::FitPlanInView() {
         low = glm::min(low, vertex->Position());
         high = glm::max(high, vertex->Position());
     }
-    const Vec2 screen(camera2d->TargetSize());
-    const Vec2 free = glm::max(Vec2(1 - viewMargins.x - viewMargins.z, 1 - viewMargins.y - viewMargins.w), Vec2(0.1f));
+    framedLayout = FramingLayout();
+    const Vec2 picture = framedLayout[0].Size();
+    if (picture.x <= 0 || picture.y <= 0) return;
     const Vec2 size = glm::max(high - low, Vec2(1));
-    // Half the height seen: enough for the plan's height in the free rows and for its width in the free columns.
-    const float aspect = screen.y > 0 ? screen.x / screen.y : 1;
-    const float half = std::max(size.y / free.y, size.x / (free.x * aspect)) / 2;
-    camera2d->orthographicSize = half;
-    // The free area's centre, as an offset from the screen's centre in plan metres.
-    const Vec2 offset = (Vec2(viewMargins.x - viewMargins.z, viewMargins.y - viewMargins.w) / 2.0f) *
-                        Vec2(2 * half * aspect, 2 * half);
-    const Vec2 centre = (low + high) / 2.0f - offset;
+    Engine::Rect free = FreeArea(framedLayout[1], std::span(framedLayout).subspan(2));
+    if (free.IsEmpty()) free = framedLayout[1];
+    const Vec2 keep = glm::max(Vec2(1 - viewMargins.x - viewMargins.z, 1 - viewMargins.y - viewMargins.w), Vec2(0.1f));
+    const Vec2 inner = glm::max(free.Size() * keep, Vec2(1));
+    const Vec2 innerCentre = free.Min() + free.Size() * Vec2(viewMargins.x, viewMargins.y) + inner / 2.0f;
+    // Metres to the pixel: enough for the plan's width and height in the inner area.
+    const float metres = std::max(size.x / inner.x, size.y / inner.y);
+    camera2d->orthographicSize = metres * picture.y / 2;
+    // The plan's centre shows at the inner area's centre.
+    const Vec2 centre = (low + high) / 2.0f - (innerCentre - picture / 2.0f) * metres;
     Engine::SceneObject& eye = camera2d->Owner();
     const Vec3 inPlan = itemParent ? itemParent->PointToLocal(eye.Position()) : eye.Position();
     const Vec3 target(centre, inPlan.z);
     eye.SetPosition(itemParent ? itemParent->PointToWorld(target) : target);
+    // Pans spring back around the new framing, not the old one.
+    if (cameraTouch) cameraTouch->CentreBounds();
 }
 
 void SpacePlannerScene2dEditorBehaviour::HandleElementRenderFactoryDelegate(const std::shared_ptr<Element>& element) {
@@ -339,7 +383,7 @@ void SpacePlannerScene2dEditorBehaviour::Reset() {
         LoadSpacePlannerScene();
         return;
     }
-    BindViews();
+    BindViews(fitPlanInView);
     UpdatePushCommandeUI();
 }
 
@@ -356,7 +400,7 @@ void SpacePlannerScene2dEditorBehaviour::Pop() {
     const auto before = Plan();
     if (!mySceneBehaviour->PopHistory()) return;
     before->DeleteAllRenderers();
-    BindViews();
+    BindViews(false);
     UpdatePushCommandeUI();
 }
 
@@ -367,7 +411,7 @@ void SpacePlannerScene2dEditorBehaviour::Unpop() {
     const auto before = Plan();
     if (!mySceneBehaviour->UnpopHistory()) return;
     before->DeleteAllRenderers();
-    BindViews();
+    BindViews(false);
     UpdatePushCommandeUI();
 }
 
@@ -726,6 +770,13 @@ void SpacePlannerScene2dEditorBehaviour::SetIsPressed(bool value) {
         if (auto* parent = longPressImage->Owner().Parent()) parent->SetActive(false);
     }
     if (!value) currentPressedPath.reset();
+}
+
+void SpacePlannerScene2dEditorBehaviour::FollowLayout() {
+    if (!fitPlanInView || framedLayout.empty()) return;
+    // The canvases have just been fitted to the screen: what that moved takes its place first.
+    Engine::RebuildMarkedLayouts();
+    if (FramingLayout() != framedLayout) FitPlanInView();
 }
 
 void SpacePlannerScene2dEditorBehaviour::OnUpdate() {

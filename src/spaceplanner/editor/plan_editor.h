@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -16,6 +17,7 @@ class Button;
 class Camera;
 class Image;
 class Template;
+class UiRect;
 }  // namespace Engine
 
 namespace Morvane {
@@ -72,9 +74,13 @@ public:
     float longPressTrigger = 3;                    ///< Seconds over which it fills.
     float clickedDelayedTime = 0.3f;               ///< Seconds between the taps of one multiple tap.
     Engine::Asset<SpacePlannerBlockTagColorSet> tagColorSet;
-    /// Whether binding the views frames the whole plan in the camera, inside the margins.
+    /// Whether opening a plan frames it whole in the camera, inside the margins; it is framed again whenever the
+    /// screen, its safe area or one of the panels changes, as when the device turns.
     bool fitPlanInView = false;
-    /// Left, bottom, right and top: fractions of the screen that panels cover and the framed plan keeps clear of.
+    /// Optional: panels of the interface over the plan, such as tool bars. The framed plan keeps clear of those that
+    /// are shown, as it keeps clear of the edges that the screen does not hold safe.
+    std::vector<Engine::Handle<Engine::UiRect>> panels;
+    /// Left, bottom, right and top: fractions of the area left free by the panels that the framed plan keeps empty.
     Engine::Vec4 viewMargins{0.05f, 0.05f, 0.05f, 0.05f};
 
     SpacePlannerScene2dEditorState State() const { return currentState; }
@@ -126,6 +132,10 @@ public:
     float CentimerToScreenPixel(float cm) const;
     /// Moves and zooms the plan camera so that every vertex shows inside the margins.
     void FitPlanInView();
+    /// What is left of `area` between the panels, in screen pixels. Each panel that lies over it is a bar along its
+    /// nearer edge across the panel's longer side: a wide panel takes the rows it spans off the top or the bottom, a
+    /// tall one the columns off the left or the right.
+    static Engine::Rect FreeArea(Engine::Rect area, std::span<const Engine::Rect> panels);
     /// The world point that the pointer ray hits, if any.
     std::optional<Engine::Vec3> ScreenPointToWorldPoint3D(Engine::Vec2 screen) const;
     std::optional<Engine::Vec3> ScreenPointToWorldPoint2D(Engine::Vec2 screen) const;
@@ -144,10 +154,15 @@ private:
     void OnEnable() override;
     void OnDisable() override;
     void OnUpdate() override;
+    /// Frames the plan anew when what framing depends on has changed.
+    void FollowLayout();
 
     Engine::Routine LoadSpacePlannerSceneRoutine();
     Engine::Routine OnPointerClickRoutine();
-    void BindViews();
+    /// Makes the views of the plan, and frames it when asked.
+    void BindViews(bool frame);
+    /// What framing depends on, besides the plan: the camera's picture, the safe area and the shown panels.
+    std::vector<Engine::Rect> FramingLayout() const;
     void HandleElementRenderFactoryDelegate(const std::shared_ptr<Element>& element);
     void RequestDetection();
     void ClearSelection();
@@ -174,6 +189,7 @@ private:
     bool isDraggingMergeableVertice = false;
     bool hasDetectMultipleFingers = false;
     std::optional<std::vector<std::shared_ptr<Element>>> ignoreCastDragElement;
+    std::vector<Engine::Rect> framedLayout;  ///< As it was at the last framing; empty before the first.
 };
 
 }  // namespace Morvane::SpacePlanner

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "bindings/widgets/toggle_bindings.h"
 #include "engine/core/log.h"
@@ -10,6 +11,7 @@
 #include "engine/physics/physics_2d.h"
 #include "engine/render/components/line_renderers.h"
 #include "engine/render/components/renderers.h"
+#include "engine/text/localisation.h"
 #include "engine/text/numbers.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
@@ -31,6 +33,45 @@ Engine::Quat TurnAboutZ(float degrees) {
 
 void Show(const Engine::Handle<Engine::SceneObject>& node, bool shown) {
     if (node && node->IsActive() != shown) node->SetActive(shown);
+}
+
+/// A rectangle of the interface as the plan camera sees it: the upright box around its corners in the world's x and y.
+Engine::Rect SeenFromAbove(const Engine::UiRect& rect) {
+    const auto corners = rect.WorldCorners();
+    const std::array<Vec2, 4> flat{Vec2(corners[0]), Vec2(corners[1]), Vec2(corners[2]), Vec2(corners[3])};
+    return Engine::Rect::Around(flat);
+}
+
+/// Where a label's text stands, seen from above: the middle of its rectangle, as wide and as tall as the text.
+Engine::Rect TextSeenFromAbove(const Engine::Label& label) {
+    const auto* rect = label.Owner().Get<Engine::UiRect>();
+    if (!rect) return {};
+    const Engine::Rect box = SeenFromAbove(*rect);
+    const Vec2 units = rect->Size();
+    if (units.x <= 0 || units.y <= 0) return box;
+    const Vec2 text(label.PreferredSize(0), label.PreferredSize(1));
+    return Engine::Rect::FromCenterSize(box.Center(), glm::min(box.Size(), box.Size() / units * text));
+}
+
+/// How much of the rectangles the box covers.
+float Covered(const Engine::Rect& box, std::span<const Engine::Rect> others) {
+    float area = 0;
+    for (const Engine::Rect& other : others) {
+        const Engine::Rect both = box.Intersection(other);
+        area += both.width * both.height;
+    }
+    return area;
+}
+
+/// Where the rooms' areas are written, seen from above.
+std::vector<Engine::Rect> RoomLabelBoxes(const std::vector<std::shared_ptr<SpacePlannerBlock>>& rooms) {
+    std::vector<Engine::Rect> boxes;
+    for (const auto& room : rooms) {
+        const auto* view = dynamic_cast<const SpacePlanner2dPathRenderBehaviour*>(room->BaseRenderer());
+        const Engine::Label* area = view ? view->infoText.Get() : nullptr;
+        if (area && area->Owner().IsActiveInHierarchy()) boxes.push_back(TextSeenFromAbove(*area));
+    }
+    return boxes;
 }
 
 std::string Joined(const std::vector<std::string>& parts, std::string_view separator) {
@@ -138,6 +179,7 @@ void SpacePlannerVerticeInfoCanvas::Describe(Engine::TypeBuilder<SpacePlannerVer
         .Field("circleRange", &SpacePlannerVerticeInfoCanvas::circleRange)
         .Field("angleText", &SpacePlannerVerticeInfoCanvas::angleText)
         .Field("fixRotationChildren", &SpacePlannerVerticeInfoCanvas::fixRotationChildren)
+        .Field("reading", &SpacePlannerVerticeInfoCanvas::reading)
         .Property("AngleHeading", Engine::Overload<>(&SpacePlannerVerticeInfoCanvas::AngleHeading),
                   Engine::Overload<float>(&SpacePlannerVerticeInfoCanvas::AngleHeading))
         .Property("AngleSize", Engine::Overload<>(&SpacePlannerVerticeInfoCanvas::AngleSize),
@@ -152,6 +194,43 @@ void SpacePlannerVerticeInfoCanvas::SetAngleHeading(float degrees) {
         if (child) child->SetRotation(upright);
 }
 
+std::vector<Engine::Rect> SpacePlannerVerticeInfoCanvas::Boxes() const {
+    std::vector<Engine::Rect> boxes;
+    for (const Engine::Component* part : {static_cast<const Engine::Component*>(angleText.Get()),
+                                          static_cast<const Engine::Component*>(circleRange.Get())}) {
+        const auto* rect = part ? part->Owner().Get<Engine::UiRect>() : nullptr;
+        if (rect && rect->Owner().IsActiveInHierarchy()) boxes.push_back(SeenFromAbove(*rect));
+    }
+    return boxes;
+}
+
+void SpacePlannerVerticeInfoCanvas::KeepReadingOff(std::span<const Engine::Rect> labels) {
+    const auto* box = angleText ? angleText->Owner().Get<Engine::UiRect>() : nullptr;
+    if (!reading || !box) return;
+    // A reading with a rectangle of its own is placed through it, so that a layout keeps the place.
+    auto* rect = reading->Get<Engine::UiRect>();
+    if (!readingHome) readingHome = rect ? Vec3(rect->LocalPosition(), 0) : reading->LocalPosition();
+    auto place = [&](float out) {
+        const Vec3 at = *readingHome * out;
+        if (rect) {
+            rect->SetLocalPosition(Vec2(at));
+        } else {
+            reading->SetLocalPosition(at);
+        }
+    };
+    float least = std::numeric_limits<float>::max(), best = 1;
+    for (const float out : {1.0f, 1.25f, 1.5f, 1.75f, 2.0f}) {
+        place(out);
+        const float covered = Covered(SeenFromAbove(*box), labels);
+        if (covered < least) {
+            least = covered;
+            best = out;
+        }
+        if (covered == 0) break;
+    }
+    place(best);
+}
+
 void SpacePlannerVerticeInfoCanvas::SetAngleSize(float degrees) {
     mAngleSize = degrees;
     if (circleRange) {
@@ -159,7 +238,7 @@ void SpacePlannerVerticeInfoCanvas::SetAngleSize(float degrees) {
         circleRange->Owner().SetLocalRotation(TurnAboutZ(-degrees / 2));
         circleRange->SetVerticesDirty();
     }
-    if (angleText) angleText->SetText(Engine::FormatNumber(degrees, "G3") + "°");
+    if (angleText) angleText->SetText(Engine::FormatNumber(degrees, "G3", Engine::ReadersCulture()) + "°");
 }
 
 // --- Vertex view ---
@@ -225,6 +304,30 @@ void SpacePlanner2dVerticeRenderBehaviour::DeleteRenderer() {
 
 void SpacePlanner2dVerticeRenderBehaviour::OnUpdate() {
     if (displayInfo) UpdateInfoList();
+}
+
+void SpacePlanner2dVerticeRenderBehaviour::OnAfterUpdate() {
+    // After the frame's edits and room detections, so that the labels are arranged around what will be drawn.
+    if (displayInfo) ArrangeLabels();
+}
+
+void SpacePlanner2dVerticeRenderBehaviour::ArrangeLabels() {
+    const auto vertex = SceneElement();
+    if (!vertex) return;
+    std::vector<Engine::Rect> taken = RoomLabelBoxes(vertex->GetBlockList());
+    const std::size_t rooms = taken.size();
+    for (const auto& reading : infoCanvasList) {
+        if (!reading) continue;
+        reading->KeepReadingOff(std::span(taken).first(rooms));
+        for (const Engine::Rect& box : reading->Boxes()) taken.push_back(box);
+    }
+    for (const auto& edge : vertex->EdgeList()) {
+        auto* view = dynamic_cast<SpacePlanner2dEdgeRenderBehaviour*>(edge->BaseRenderer());
+        auto* figure = view ? view->InfoCanvas() : nullptr;
+        if (!figure) continue;
+        figure->Avoid(Owner().Position(), taken);
+        figure->Refresh();
+    }
 }
 
 void SpacePlanner2dVerticeRenderBehaviour::populateInfoList(int count) {
@@ -323,6 +426,16 @@ void SpacePlanner2dEdgeRenderBehaviour::SetMergeIndicator(bool s) {
 void SpacePlanner2dEdgeRenderBehaviour::SetDisplayInfo(bool s) {
     displayInfo = s;
     Show(infoNode, s);
+    // Shown anew, the figure tells the present length from the first picture, and stands in the middle until a
+    // selected corner asks it aside.
+    if (auto* figure = InfoCanvas()) {
+        figure->Avoid(Vec3(0), {});
+        if (s) figure->Refresh();
+    }
+}
+
+SpacePlannerEdgeInfoCanvas* SpacePlanner2dEdgeRenderBehaviour::InfoCanvas() const {
+    return infoNode ? infoNode->Get<SpacePlannerEdgeInfoCanvas>() : nullptr;
 }
 
 void SpacePlanner2dEdgeRenderBehaviour::SetPrintMode(bool s) {
@@ -366,10 +479,59 @@ void SpacePlannerEdgeInfoCanvas::Describe(Engine::TypeBuilder<SpacePlannerEdgeIn
         .Field("mLeftLineRect", &SpacePlannerEdgeInfoCanvas::mLeftLineRect)
         .Field("mRightLineRect", &SpacePlannerEdgeInfoCanvas::mRightLineRect)
         .Field("gapHalfSize", &SpacePlannerEdgeInfoCanvas::gapHalfSize)
-        .Field("scale", &SpacePlannerEdgeInfoCanvas::scale);
+        .Field("scale", &SpacePlannerEdgeInfoCanvas::scale)
+        .Field("lineGap", &SpacePlannerEdgeInfoCanvas::lineGap);
+}
+
+void SpacePlannerEdgeInfoCanvas::Avoid(Vec3 point, std::vector<Engine::Rect> labels) {
+    corner = point;
+    avoided = std::move(labels);
 }
 
 void SpacePlannerEdgeInfoCanvas::OnUpdate() {
+    // Selected itself, the wall keeps its length off the areas of its rooms; a selected corner arranges it otherwise.
+    const auto edge = edgeRender ? edgeRender->SceneElement() : nullptr;
+    if (edge && edgeRender->selected) {
+        // The wall's view stands in the plan, so the plan's points are its parent's.
+        const auto start = edge->StartVertice();
+        const Vec3 from(start ? start->Position() : edge->Position(), 0);
+        const Engine::SceneObject* plan = edgeRender->Owner().Parent();
+        Avoid(plan ? plan->PointToWorld(from) : from, RoomLabelBoxes(edge->GetConnectedBlocks()));
+    }
+    Refresh();
+}
+
+Vec2 SpacePlannerEdgeInfoCanvas::FigureSize() const {
+    if (!sizeText) return Vec2(0);
+    const auto* textRect = sizeText->Owner().Get<Engine::UiRect>();
+    const Vec2 box = textRect ? textRect->Size() : Vec2(0);
+    // The figure keeps its size on the screen: its scale turns its own units into the line's.
+    return Vec2(std::min(box.x, sizeText->PreferredSize(0) + 4), box.y) * sizeText->Owner().LocalScale().x;
+}
+
+float SpacePlannerEdgeInfoCanvas::LineDistance() const {
+    const auto edge = edgeRender ? edgeRender->SceneElement() : nullptr;
+    if (!edge) return 0;
+    // The figure stays upright while the wall turns: what it spans across the wall depends on the wall's angle.
+    const Vec2 figure = FigureSize();
+    const float a = glm::radians(edge->Angle());
+    const float across = std::abs(std::sin(a)) * figure.x + std::abs(std::cos(a)) * figure.y;
+    return (across / 2 + lineGap * figure.y) / scale;
+}
+
+Engine::Rect SpacePlannerEdgeInfoCanvas::BoxAt(float along, float onSide) const {
+    if (!edgeRender) return {};
+    // The wall's view measures in metres, a canvas unit is 1 / scale of them.
+    const Engine::SceneObject& wall = edgeRender->Owner();
+    const Vec3 centre = wall.PointToWorld(Vec3(along / scale, onSide * LineDistance(), 0));
+    return Engine::Rect::FromCenterSize(Vec2(centre), FigureSize() / scale * Vec2(wall.WorldScale()));
+}
+
+Engine::Rect SpacePlannerEdgeInfoCanvas::FigureBox() const {
+    return BoxAt(shift, side);
+}
+
+void SpacePlannerEdgeInfoCanvas::Refresh() {
     const auto edge = edgeRender ? edgeRender->SceneElement() : nullptr;
     if (!edge || !sizeText) return;
     sizeText->Owner().SetRotation(Engine::Quat(1, 0, 0, 0));
@@ -377,14 +539,42 @@ void SpacePlannerEdgeInfoCanvas::OnUpdate() {
     if (length != cachedLength) {
         if (mCanvasRect) mCanvasRect->SetSizeDelta({length * scale, mCanvasRect->SizeDelta().y});
         cachedLength = length;
-        sizeText->SetText(Engine::FormatNumber(length, "G3") + "m");
+        sizeText->SetText(Engine::FormatNumber(length, "G3", Engine::ReadersCulture()) + "m");
     }
-    cachedAngle = edge->Angle();
-    const float a = glm::radians(cachedAngle);
-    offset = glm::length(Vec2(std::cos(a) * gapHalfSize.x, std::sin(a) * gapHalfSize.y));
     const float k = sizeText->Owner().LocalScale().x;
-    if (mRightLineRect) mRightLineRect->SetOffsetMin({offset * k, mRightLineRect->OffsetMin().y});
-    if (mLeftLineRect) mLeftLineRect->SetOffsetMax({-offset * k, mLeftLineRect->OffsetMax().y});
+    auto* textRect = sizeText->Owner().Get<Engine::UiRect>();
+    const Vec2 figure = FigureSize();
+
+    // The first place, in this order, that keeps off the labels; else the one that covers least of them.
+    shift = 0;
+    side = 1;
+    if (!avoided.empty()) {
+        const float toCorner = Owner().PointToLocal(corner).x;
+        const float away = toCorner > 0 ? -1.0f : 1.0f;
+        // From the middle to where the figure ends with the wall, away from the corner.
+        const float half = std::max(length * scale / 2 - figure.x / 2, 0.0f);
+        const float shifts[] = {0, half / 2, half};
+        float least = std::numeric_limits<float>::max();
+        for (const float along : shifts) {
+            for (const float onSide : {1.0f, -1.0f}) {
+                const float covered = Covered(BoxAt(away * along, onSide), avoided);
+                if (covered < least) {
+                    least = covered;
+                    shift = away * along;
+                    side = onSide;
+                }
+                if (covered == 0) break;
+            }
+            if (least == 0) break;
+        }
+    }
+    // The canvas stands in the wall's own space, in metres.
+    if (mCanvasRect) mCanvasRect->SetAnchoredPosition({0, side * LineDistance()});
+    if (textRect) textRect->SetAnchoredPosition({shift, 0});
+    const float a = glm::radians(edge->Angle());
+    const float gap = glm::length(Vec2(std::cos(a) * gapHalfSize.x, std::sin(a) * gapHalfSize.y)) * k;
+    if (mRightLineRect) mRightLineRect->SetOffsetMin({shift + gap, mRightLineRect->OffsetMin().y});
+    if (mLeftLineRect) mLeftLineRect->SetOffsetMax({shift - gap, mLeftLineRect->OffsetMax().y});
 }
 
 // --- Room view ---
@@ -476,7 +666,7 @@ void SpacePlanner2dPathRenderBehaviour::SetInfo() {
     Show(infoNode, true);
     const Vec2 at = useLabelPoleCenter ? room->LabelPolePosition() : room->Centroid();
     infoNode->SetLocalPosition(Vec3(at, 0));
-    if (infoText) infoText->SetText(Engine::FormatNumber(room->Area(), "G4") + "m²");
+    if (infoText) infoText->SetText(Engine::FormatNumber(room->Area(), "G4", Engine::ReadersCulture()) + "m²");
     if (infoTags) infoTags->SetText(Joined(room->tags, "\n"));
     FitLabel(at);
 }

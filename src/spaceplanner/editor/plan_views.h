@@ -2,6 +2,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,8 @@ class DisplayEnumFlag;
 }
 
 namespace Morvane::SpacePlanner {
+
+class SpacePlannerEdgeInfoCanvas;
 
 /// The colours of a vertex or wall view, by the element's constraint: print, merge indicator, selected, plain.
 struct SpacePlannerViewColors {
@@ -90,6 +94,8 @@ public:
     Engine::Handle<Engine::Circle> circleRange;
     Engine::Handle<Engine::Label> angleText;
     std::vector<Engine::Handle<Engine::SceneObject>> fixRotationChildren;  ///< Kept as upright as the parent.
+    /// Optional: what carries the reading, moved out along the sector's middle to keep off other labels.
+    Engine::Handle<Engine::SceneObject> reading;
 
     float AngleHeading() const { return mAngleHeading; }
     void AngleHeading(float value) {
@@ -101,10 +107,16 @@ public:
     }
     void SetAngleHeading(float degrees);
     void SetAngleSize(float degrees);
+    /// Moves the reading out along the sector's middle, up to twice its first distance from the corner, to the
+    /// nearest place that keeps off these upright rectangles of the world's x and y; else to where it covers least.
+    void KeepReadingOff(std::span<const Engine::Rect> labels);
+    /// Where the reading and the arc stand, as upright rectangles of the world's x and y.
+    std::vector<Engine::Rect> Boxes() const;
 
 private:
     float mAngleHeading = 0;
     float mAngleSize = 0;
+    std::optional<Engine::Vec3> readingHome;  ///< The reading's first place, in this object's space.
 };
 
 /// The view of a vertex: a dot in the view colour, a selection mark, a merge mark, and while it shows its
@@ -140,7 +152,10 @@ public:
 
 private:
     void OnUpdate() override;
+    void OnAfterUpdate() override;
     void Paint();
+    /// Keeps the angle readings off the rooms' labels, and the lengths of the walls off both.
+    void ArrangeLabels();
 };
 
 /// The view of a wall: a strip along it in the view colour, a picking box, a selection mark, its tags and, while
@@ -165,9 +180,14 @@ public:
     void SetPrintMode(bool s) override;
     void Render() override;
     void DeleteRenderer() override;
+    /// The length label on the information node, if it has one.
+    SpacePlannerEdgeInfoCanvas* InfoCanvas() const;
 };
 
-/// The floating length of a wall: the figure upright in a gap of its dimension line.
+/// The floating length of a wall: the figure upright in a gap of its dimension line. The line runs beside the wall,
+/// the figure a set part of its own height away from it, so that at any zoom it reads as the wall's own. Around a
+/// selected corner the figure keeps off the corner's angles and its rooms' areas where it can: on the other side of
+/// the wall, or further along it, away from the corner.
 class SpacePlannerEdgeInfoCanvas : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<SpacePlannerEdgeInfoCanvas>& type);
@@ -179,12 +199,30 @@ public:
     Engine::Handle<Engine::UiRect> mRightLineRect;
     Engine::Vec2 gapHalfSize{10, 5};  ///< Canvas units around the figure.
     float scale = 100;                ///< Canvas units to the metre.
-    float cachedLength = 0;
-    float cachedAngle = 0;
-    float offset = 0;
+    float lineGap = 0.3f;             ///< Between the wall and the figure, in heights of the figure.
+
+    /// Shows the wall's present length and places the line and the figure; done each frame while shown.
+    void Refresh();
+    /// The labels to keep off, as upright rectangles of the world's x and y, around a corner at a world point; none
+    /// puts the figure back in the middle of its usual side.
+    void Avoid(Engine::Vec3 corner, std::vector<Engine::Rect> labels);
+    /// Where the figure stands, as an upright rectangle of the world's x and y.
+    Engine::Rect FigureBox() const;
 
 private:
     void OnUpdate() override;
+    /// The figure's width and height in canvas units: as wide as its text, as tall as its box.
+    Engine::Vec2 FigureSize() const;
+    /// From the wall to the line, in metres, on the usual side.
+    float LineDistance() const;
+    /// The figure's box with its centre at `shift` canvas units along the line, the line on one side of the wall.
+    Engine::Rect BoxAt(float shift, float side) const;
+
+    float cachedLength = -1;
+    Engine::Vec3 corner{0};
+    std::vector<Engine::Rect> avoided;
+    float shift = 0;
+    float side = 1;  ///< 1 on the usual side of the wall, -1 on the other.
 };
 
 /// The view of a room: its fill, inset from the walls, and a label with its area and tags at the point farthest

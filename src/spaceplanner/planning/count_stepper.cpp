@@ -1,6 +1,7 @@
 #include "spaceplanner/planning/count_stepper.h"
 
 #include "engine/core/scene/scenes.h"
+#include "engine/text/localisation.h"
 #include "engine/text/numbers.h"
 #include "spaceplanner/planning/space_analysis.h"
 
@@ -36,7 +37,7 @@ void SPSyncItem::OnEnable() {
 
 void SPSyncItem::OnDataChanged() {
     const float count = data ? data->Value() : 0.0f;
-    if (text) text->SetText(Engine::FormatNumber(count));
+    if (text) text->SetText(Engine::FormatNumber(count, "", Engine::ReadersCulture()));
     if (minusBtn) minusBtn->SetInteractable(count > 0);
     if (plusBtn) {
         bool below = true;

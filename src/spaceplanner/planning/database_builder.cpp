@@ -4,6 +4,9 @@
 
 #include "engine/core/loop/time.h"
 #include "engine/core/scene/scenes.h"
+#include "engine/text/localisation.h"
+#include "engine/text/numbers.h"
+#include "engine/text/strings.h"
 #include "spaceplanner/model/plan_scene.h"
 #include "spaceplanner/model/space_planner_scene_behaviour.h"
 #include "spaceplanner/planning/office_sizing.h"
@@ -98,7 +101,7 @@ void SpacePlannerDataBaseBuilderThread::OnFinished() {
     Engine::Log::Info(GetStatus());
 }
 
-std::string ConvertToTime(const Engine::BigInteger& seconds) {
+std::string ConvertToTime(const Engine::BigInteger& seconds, const Engine::Culture* culture) {
     Engine::BigInteger t = seconds;
     const Engine::BigInteger days = t / Engine::BigInteger(86400);
     t -= days * Engine::BigInteger(86400);
@@ -106,7 +109,8 @@ std::string ConvertToTime(const Engine::BigInteger& seconds) {
     t -= hours * Engine::BigInteger(3600);
     const Engine::BigInteger minutes = t / Engine::BigInteger(60);
     t -= minutes * Engine::BigInteger(60);
-    return days.ToString() + "d " + hours.ToString() + "H " + minutes.ToString() + "min " + t.ToString() + "s";
+    const std::string dayCount = culture ? Engine::FormatWholeNumber(days.ToString(), *culture) : days.ToString();
+    return dayCount + "d " + hours.ToString() + "H " + minutes.ToString() + "min " + t.ToString() + "s";
 }
 
 void SpacePlannerDataBaseBuilder::SpacePlannerDataBaseBuilderTest::Describe(Engine::TypeBuilder<SpacePlannerDataBaseBuilderTest>& type) {
@@ -143,18 +147,26 @@ void SpacePlannerDataBaseBuilder::CleanUp() {
 
 Engine::Routine SpacePlannerDataBaseBuilder::BuildDatabaseRoutine() {
     using Kind = InfoNotificationSingleton::NotificationType;
+    const Engine::Localisation& texts = Engine::Service<Engine::Localisation>();
+    // Counts past a trillion read rounded; the log keeps every digit.
+    const auto readable = [](const Engine::BigInteger& count) {
+        return Engine::FormatWholeNumber(count.ToString(), Engine::ReadersCulture());
+    };
     cleaned = false;
     for (const auto& [term, text] : {std::pair{"Planning/COUNT_NEGATIVE", "Negative path : "}, {"Planning/COUNT_POSITIVE", "Positive path : "},
                                      {"Planning/COUNT_REMAINING", "Remaining path : "}, {"Planning/COUNT_TOTAL", "Total path : "}})
-        notices.push_back(PlannerNotice(PlannerText(term, text) + "0", Kind::WaitNotification, false).value_or(InfoNotifHandle{}));
-    notices.push_back(PlannerNotice(PlannerText("Planning/COUNT_STARTING", "Compute : 0%"), Kind::ProgressbarNotification, false)
+        notices.push_back(PlannerNotice(texts.TranslateOr(term, text) + "0", Kind::WaitNotification, false)
+                              .value_or(InfoNotifHandle{}));
+    notices.push_back(PlannerNotice(texts.TranslateOr("Planning/COUNT_STARTING", "Compute : 0%"),
+                                    Kind::ProgressbarNotification, false)
                           .value_or(InfoNotifHandle{}));
     notices.back().SetProgress(0);
     *stopThread = false;
-    dialog = InfoDialogSingleton::ShowDialog(PlannerText("Planning/COUNT_TITLE", "Computing"),
-                                             PlannerText("Planning/COUNT_TEXT", "Computing Database, this might take a while, please wait."),
-                                             [stop = stopThread](const std::string&) { *stop = true; },
-                                             {PlannerText("Planning/COUNT_CANCEL", "Cancel")});
+    dialog = InfoDialogSingleton::ShowDialog(
+        texts.TranslateOr("Planning/COUNT_TITLE", "Computing"),
+        texts.TranslateOr("Planning/COUNT_TEXT", "Computing Database, this might take a while, please wait."),
+        [stop = stopThread](const std::string&) { *stop = true; },
+        {texts.TranslateOr("Planning/COUNT_CANCEL", "Cancel")});
     co_await Engine::NextFrame();
 
     const auto hosts = Engine::FindAllInScenes<SpacePlanner::SpacePlannerSceneBehaviour>();
@@ -186,23 +198,26 @@ Engine::Routine SpacePlannerDataBaseBuilder::BuildDatabaseRoutine() {
     auto& job = *plannerDataBaseBuilderThread;
     job.Start();
     const Engine::BigInteger total = job.TotalPath();
-    notices[3].SetText(PlannerText("Planning/COUNT_TOTAL", "total Path : ") + total.ToString());
+    notices[3].SetText(texts.TranslateOr("Planning/COUNT_TOTAL", "total Path : ") + readable(total));
     const double start = Engine::Time::Real();
     Engine::BigInteger speed = 0, last = 0;
     while (!job.Update() && !*stopThread) {
         const Engine::BigInteger negative = job.NegativePath(), positive = job.PositivePath();
-        notices[0].SetText(PlannerText("Planning/COUNT_NEGATIVE", "Negative Path : ") + negative.ToString());
-        notices[1].SetText(PlannerText("Planning/COUNT_POSITIVE", "Positive Path : ") + positive.ToString());
+        notices[0].SetText(texts.TranslateOr("Planning/COUNT_NEGATIVE", "Negative Path : ") + readable(negative));
+        notices[1].SetText(texts.TranslateOr("Planning/COUNT_POSITIVE", "Positive Path : ") + readable(positive));
         const Engine::BigInteger done = negative + positive;
         const Engine::BigInteger percent = done * Engine::BigInteger(100) / total;
         speed = (done - last + speed) / Engine::BigInteger(2);
         last = done;
         if (!speed.IsZero()) {
-            notices[2].SetText(PlannerText("Planning/COUNT_ETA", "{LEFT}  -- ETA : {TIME}",
-                                           {{"{LEFT}", (total - done).ToString()}, {"{TIME}", ConvertToTime((total - done) / speed)}}));
+            const Engine::Culture reader = Engine::ReadersCulture();
+            notices[2].SetText(Engine::ReplaceAll(
+                texts.TranslateOr("Planning/COUNT_ETA", "{LEFT}  -- ETA : {TIME}"),
+                {{"{LEFT}", readable(total - done)}, {"{TIME}", ConvertToTime((total - done) / speed, &reader)}}));
         }
-        notices[4].SetText(PlannerText("Planning/COUNT_ELAPSED", "{TIME}",
-                                       {{"{TIME}", FormatDuration(std::chrono::duration<double>(std::max(0.0, Engine::Time::Real() - start)))}}));
+        notices[4].SetText(Engine::ReplaceAll(
+            texts.TranslateOr("Planning/COUNT_ELAPSED", "{TIME}"),
+            {{"{TIME}", FormatDuration(std::chrono::duration<double>(std::max(0.0, Engine::Time::Real() - start)))}}));
         notices[4].SetProgress(static_cast<float>(percent.ToInt64()) / 100.0f);
         // The figures once a second; the cancel request and the end of the job at every frame.
         const double next = Engine::Time::Now() + 1;

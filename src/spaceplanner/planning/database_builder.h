@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/solver/big_integer.h"
+#include "engine/text/culture.h"
 #include "foundation/services/thread_job.h"
 #include "spaceplanner/planning/space_items.h"
 #include "ui/notices/info_dialog.h"
@@ -50,8 +51,9 @@ private:
     Engine::BigInteger negativePaths = 0;
 };
 
-/// A duration in whole seconds as "1d 1H 1min 1s".
-std::string ConvertToTime(const Engine::BigInteger& seconds);
+/// A duration in whole seconds as "1d 1H 1min 1s". Given a culture, the days are written for reading in it, grouped
+/// or, past a trillion, rounded (FormatWholeNumber); without one, in plain digits.
+std::string ConvertToTime(const Engine::BigInteger& seconds, const Engine::Culture* culture = nullptr);
 
 /// Measures how many room-to-item configurations the current plan has, under per-item limits, with the counts, the
 /// time left and a progress bar on screen and a dialog that cancels. A component builds once.

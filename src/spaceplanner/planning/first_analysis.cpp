@@ -20,8 +20,11 @@ int Floor(float value) {
 }
 
 std::string Estimate(int low, int high) {
-    return PlannerText("Planning/ESTIMATE", "L'estimation de votre espace est entre {LOW} et {HIGH} collaboteurs.",
-                       {{"{LOW}", std::to_string(low)}, {"{HIGH}", std::to_string(high)}});
+    const Engine::Culture culture = Engine::ReadersCulture();
+    return Engine::ReplaceAll(
+        Engine::Service<Engine::Localisation>().TranslateOr(
+            "Planning/ESTIMATE", "L'estimation de votre espace est entre {LOW} et {HIGH} collaboteurs."),
+        {{"{LOW}", Engine::FormatNumber(low, "N0", culture)}, {"{HIGH}", Engine::FormatNumber(high, "N0", culture)}});
 }
 
 class FirstAnalysisJob : public VornTools::Thread {
@@ -259,7 +262,7 @@ void SpacePlannerAnalysis::RefreshSummary() {
                                                           {"{{NB_OPS_5}}", o.NB_OPS_5}, {"{{NB_OPS_6}}", o.NB_OPS_6}, {"{{NB_ER}}", o.NB_ER},
                                                           {"{{NB_ED}}", o.NB_ED}};
     for (const auto& [placeholder, value] : values) {
-        const std::string number = std::to_string(value);
+        const std::string number = Engine::FormatNumber(value, "N0", Engine::ReadersCulture());
         for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + number.size()))
             text.replace(at, placeholder.size(), number);
     }

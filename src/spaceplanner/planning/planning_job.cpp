@@ -6,21 +6,11 @@
 #include "engine/core/loop/time.h"
 #include "engine/core/scene/world.h"
 #include "engine/text/localisation.h"
+#include "engine/text/numbers.h"
 #include "engine/text/strings.h"
 #include "ui/notices/info_dialog.h"
 
 namespace Morvane::SpacePlanning {
-
-std::string PlannerText(std::string_view term, std::string_view fallback) {
-    return Engine::Service<Engine::Localisation>().Find(term).value_or(std::string(fallback));
-}
-
-std::string PlannerText(std::string_view term, std::string_view fallback,
-                        std::initializer_list<std::pair<std::string_view, std::string>> values) {
-    std::string text = PlannerText(term, fallback);
-    for (const auto& [mark, value] : values) text = Engine::ReplaceAll(text, mark, value);
-    return text;
-}
 
 std::optional<InfoNotifHandle> PlannerNotice(const std::string& text, InfoNotificationSingleton::NotificationType kind,
                                              bool autoHide, float hideAfter) {
@@ -55,11 +45,13 @@ Engine::Routine PlanningJobRun::Run(std::shared_ptr<VornTools::Thread> started, 
                                     bool showNotification, JobEnd& end) {
     Cancel();
     using Kind = InfoNotificationSingleton::NotificationType;
+    const Engine::Localisation& texts = Engine::Service<Engine::Localisation>();
     Engine::Log::Info("Starting thread...");
     if (showNotification) {
-        startNotice =
-            PlannerNotice(PlannerText("Planning/JOB_STARTING", "Starting Thread ..."), Kind::TextNotification, true, 5);
-        waitNotice = PlannerNotice(PlannerText("Planning/JOB_RUNNING", "Running ... "), Kind::WaitNotification, false);
+        startNotice = PlannerNotice(texts.TranslateOr("Planning/JOB_STARTING", "Starting Thread ..."),
+                                    Kind::TextNotification, true, 5);
+        waitNotice =
+            PlannerNotice(texts.TranslateOr("Planning/JOB_RUNNING", "Running ... "), Kind::WaitNotification, false);
     }
     job = started;
     auto gone = std::make_shared<bool>(false);
@@ -72,8 +64,8 @@ Engine::Routine PlanningJobRun::Run(std::shared_ptr<VornTools::Thread> started, 
     while (!*gone && !job->Update()) {
         const double elapsed = Engine::Time::Unscaled() - start;
         if (waitNotice) {
-            waitNotice->SetText(PlannerText("Planning/JOB_RUNNING", "Running ... ") +
-                                std::to_string(std::lround(elapsed)));
+            waitNotice->SetText(texts.TranslateOr("Planning/JOB_RUNNING", "Running ... ") +
+                                Engine::FormatNumber(std::lround(elapsed), "N0", Engine::ReadersCulture()));
         }
         if (elapsed > timeoutSeconds) {
             Engine::Log::Info("Aborting thread");
@@ -89,9 +81,9 @@ Engine::Routine PlanningJobRun::Run(std::shared_ptr<VornTools::Thread> started, 
         end = JobEnd::TimedOut;
         Engine::Log::Info("Process has been aborting thread");
         InfoDialogSingleton::ShowDialog(
-            PlannerText("Planning/JOB_TIMEOUT_TITLE", "Timeout"),
-            PlannerText("Planning/JOB_TIMEOUT_TEXT", "Impossible de terminer la requete, temps écoulé."), {},
-            {PlannerText("Planning/JOB_OK", "OK")});
+            texts.TranslateOr("Planning/JOB_TIMEOUT_TITLE", "Timeout"),
+            texts.TranslateOr("Planning/JOB_TIMEOUT_TEXT", "Impossible de terminer la requete, temps écoulé."), {},
+            {texts.TranslateOr("Planning/JOB_OK", "OK")});
     } else {
         end = JobEnd::Finished;
         Engine::Log::Info("Process succeed");

@@ -12,12 +12,6 @@
 
 namespace Morvane::SpacePlanning {
 
-/// The term's text in the current language, or `fallback` where no table has it.
-std::string PlannerText(std::string_view term, std::string_view fallback);
-/// The same with each mark, such as "{LOW}", replaced by its value, in the term's text or in the fallback.
-std::string PlannerText(std::string_view term, std::string_view fallback,
-                        std::initializer_list<std::pair<std::string_view, std::string>> values);
-
 /// A notification through the application's service when the UI root holds one, else a line in the log.
 std::optional<InfoNotifHandle> PlannerNotice(const std::string& text, InfoNotificationSingleton::NotificationType kind,
                                              bool autoHide = true, float hideAfter = 5);

@@ -5,6 +5,7 @@
 
 #include "engine/core/loop/time.h"
 #include "engine/core/maths/random.h"
+#include "engine/text/localisation.h"
 #include "engine/text/numbers.h"
 #include "scene/customizer/asset_set_customizers.h"
 #include "spaceplanner/model/plan_scene.h"
@@ -341,7 +342,7 @@ Engine::Routine SpacePlannerFactory::PopulateRoutine(SpaceOptimizerSettingOutput
     if (notif) notif->Hide();
     notif.reset();
     if (showNotification) {
-        notif = PlannerNotice(PlannerText("Planning/FURNISHING", "Création..."),
+        notif = PlannerNotice(Engine::Service<Engine::Localisation>().TranslateOr("Planning/FURNISHING", "Création..."),
                               InfoNotificationSingleton::NotificationType::ProgressbarNotification, true, 5);
         if (notif) notif->SetProgress(0);
     }
@@ -453,7 +454,9 @@ Engine::Routine SpacePlannerFactory::PopulateRoutine(SpaceOptimizerSettingOutput
         if (Engine::Time::Real() - lastFrame > populateRate) {
             const float fraction = total > 0 ? static_cast<float>(progress) / static_cast<float>(total) : 1.0f;
             if (notif) notif->SetProgress(fraction);
-            if (itemProgressLabel) itemProgressLabel->Set(std::to_string(progress) + " / " + std::to_string(total));
+            if (itemProgressLabel)
+                itemProgressLabel->Set(Engine::FormatNumber(progress, "N0", Engine::ReadersCulture()) + " / " +
+                                       Engine::FormatNumber(total, "N0", Engine::ReadersCulture()));
             if (itemProgress) itemProgress->Set(fraction);
             co_await Engine::NextFrame();
             lastFrame = Engine::Time::Real();

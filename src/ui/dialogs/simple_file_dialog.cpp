@@ -286,13 +286,6 @@ void MorvaneSimpleFileDialogBehaviour::UserCommandShare() {
     }
 }
 
-namespace {
-/// The question's words in the visitor's language; without the interface terms it is asked as written.
-std::string Said(std::string_view term, std::string_view asWritten) {
-    return Service<Localisation>().Find(term, {.applyParameters = false}).value_or(std::string(asWritten));
-}
-}  // namespace
-
 void MorvaneSimpleFileDialogBehaviour::SaveAndClose() {
     const std::string name = TypedName();
     bool replaces = false;
@@ -307,16 +300,21 @@ void MorvaneSimpleFileDialogBehaviour::SaveAndClose() {
         return;
     }
     Handle<MorvaneSimpleFileDialogBehaviour> self(this);
-    const std::string yes = Said("Interface/REPLACE_YES", "Oui");
+    // The question's words in the visitor's language; without the interface terms it is asked as written.
+    const Localisation& texts = Service<Localisation>();
+    const TermOptions asWritten{.applyParameters = false};
+    const std::string yes = texts.TranslateOr("Interface/REPLACE_YES", "Oui", asWritten);
     InfoDialogSingleton::ShowDialog(
-        Said("Interface/REPLACE_TITLE", "Attention"),
-        ReplaceAll(Said("Interface/REPLACE_TEXT",
-                        "Le projet '{[PROJECT]}' existe déjà. Voulez-vous le remplacer par ce nouveau projet ?"),
-                   "{[PROJECT]}", name),
+        texts.TranslateOr("Interface/REPLACE_TITLE", "Attention", asWritten),
+        ReplaceAll(
+            texts.TranslateOr("Interface/REPLACE_TEXT",
+                              "Le projet '{[PROJECT]}' existe déjà. Voulez-vous le remplacer par ce nouveau projet ?",
+                              asWritten),
+            "{[PROJECT]}", name),
         [self, yes](const std::string& response) {
             if (self) self->UserSaveRemplaceDialogResponse(response == yes ? "Oui" : response);
         },
-        {yes, Said("Interface/REPLACE_NO", "Non")});
+        {yes, texts.TranslateOr("Interface/REPLACE_NO", "Non", asWritten)});
 }
 
 void MorvaneSimpleFileDialogBehaviour::UserSaveRemplaceDialogResponse(const std::string& response) {

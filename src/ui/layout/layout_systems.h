@@ -32,6 +32,8 @@ struct LayoutSytemRectData {
     /// Writes the blend of two placements at `t` (clamped to 0..1): vectors linearly, the rotation as a normalised
     /// linear blend of the two turns.
     static void Lerp(Engine::UiRect& rect, const LayoutSytemRectData& from, const LayoutSytemRectData& to, float t);
+
+    bool operator==(const LayoutSytemRectData&) const = default;
 };
 
 /// The anchored position of a rectangle with the depth of its object.

@@ -74,8 +74,7 @@ void UiRectCamSize::UpdateAtEndOfFrame() {
 }
 
 Rect UiRectCamSize::GetScreenCoordinates(const UiRect& uiElement) {
-    const auto corners = uiElement.WorldCorners();
-    return Rect::FromMinMax(Vec2(corners[0]), Vec2(corners[2]));
+    return uiElement.ScreenRect();
 }
 
 void UiRectCamSize::UpdateCamera() {

@@ -50,12 +50,23 @@ void RadioToggleRectTransform::OnEnable() {
     for (const Handle<Toggle>& toggle : toggleList) {
         if (toggle) toggleSubscriptions.push_back(toggle->onValueChanged.Subscribe([this](bool on) { OnToggleChanged(on); }));
     }
+    WhileEnabled(AfterLayout([this] { FollowLayout(); }));
     ProcessChange(0);
 }
 
 void RadioToggleRectTransform::OnDisable() {
     toggleSubscriptions.clear();
     delayed.Stop();
+}
+
+void RadioToggleRectTransform::FollowLayout() {
+    if (!target || !placedOn || m_TweenRoutine.IsRunning()) return;
+    const auto* rect = placedOn->Get<UiRect>();
+    if (!rect) return;
+    const LayoutSytemRectData now(*rect);
+    if (now == placedAt) return;
+    placedAt = now;
+    now.RestoreRect(*target);
 }
 
 void RadioToggleRectTransform::ProcessChange(float time) {
@@ -76,9 +87,11 @@ void RadioToggleRectTransform::Process(float time) {
         }
     }
     if (!target) return;
+    placedOn = Handle<Toggle>(selected);
     if (selected) {
         if (auto* rect = selected->Get<UiRect>()) {
             const LayoutSytemRectData to(*rect);
+            placedAt = to;
             if (NearlyZero(time) || !IsActive()) {
                 m_TweenRoutine.Stop();
                 to.RestoreRect(*target);

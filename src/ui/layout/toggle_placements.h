@@ -10,6 +10,8 @@ namespace Morvane {
 
 /// Moves one rectangle onto whichever toggle of a set is on, as a highlight that glides between choices, and hides
 /// it while none is on. The toggles are found below its object each time it is enabled, unless the list is given.
+/// Between choices it keeps to the chosen toggle: when a resize, a turn or a new layout moves that toggle, the
+/// rectangle follows in the same frame.
 class RadioToggleRectTransform : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<RadioToggleRectTransform>& type);
@@ -32,10 +34,14 @@ private:
     void OnEnable() override;
     void OnDisable() override;
     void Process(float time);
+    /// Places the target again where the toggle it was last sent to now stands, unless it is still gliding there.
+    void FollowLayout();
 
     std::vector<Engine::Subscription> toggleSubscriptions;
     Engine::RoutineHandle m_TweenRoutine;
     Engine::RoutineHandle delayed;
+    Engine::Handle<Engine::Toggle> placedOn;  ///< The toggle of the last processed choice; none while hidden.
+    LayoutSytemRectData placedAt;             ///< Where that toggle stood then.
 };
 
 /// Moves each of its targets onto an "on" or an "off" placeholder rectangle as its toggle turns; the placeholders

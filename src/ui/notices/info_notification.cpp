@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/input/input.h"
+#include "engine/text/localisation.h"
 #include "engine/text/numbers.h"
 #include "ui/motion/tweens.h"
 #include "ui/notices/text_slot.h"
@@ -74,7 +75,7 @@ void InfoNotifItem::SetProgress(float value) {
     if (!m_Progressbar || m_Progressbar->Value() == value) return;
     m_Progressbar->SetValue(value);
     WriteSlot(m_ProgressbarText.Get(), m_RichProgressbarText.Get(),
-              FormatNumber(static_cast<double>(m_Progressbar->Value()), "P0"));
+              FormatNumber(static_cast<double>(m_Progressbar->Value()), "P0", ReadersCulture()));
 }
 
 void InfoNotifItem::SetVisible(bool value) {

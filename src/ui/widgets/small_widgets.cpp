@@ -6,6 +6,7 @@
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/text/culture.h"
+#include "engine/text/localisation.h"
 #include "engine/text/numbers.h"
 #include "engine/text/pattern.h"
 #include "engine/text/strings.h"
@@ -88,7 +89,7 @@ Label* UiTextHelper::CachedText() {
 }
 
 void UiTextHelper::SetTextValue(float v) {
-    if (Label* label = CachedText()) label->SetText(FormatNumber(v, specifier));
+    if (Label* label = CachedText()) label->SetText(FormatNumber(v, specifier, ReadersCulture()));
 }
 
 void UiTextList::Describe(TypeBuilder<UiTextList>& type) {

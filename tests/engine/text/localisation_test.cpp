@@ -1,9 +1,11 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/assets/content.h"
 #include "engine/core/error.h"
 #include "engine/text/localisation.h"
+#include "engine/text/numbers.h"
 #include "support/engine_test.h"
 
 namespace Engine {
@@ -116,7 +118,44 @@ TEST(Localisation, TheLanguageStartsFromTheLocaleAndFaultyTablesChangeNothing) {
     EXPECT_EQ(terms.CurrentLanguage(), "fr");
 }
 
+TEST(Localisation, NumbersAreWrittenInTheLanguageOfTheInterfaceAndTheRegionOfTheLocale) {
+    constexpr std::string_view kLanguages = R"({"languages": [{"code": "en", "name": "English"},
+        {"code": "fr", "name": "Français"}, {"code": "de", "name": "Deutsch"}]})";
+    Localisation terms;
+    terms.LoadTable("Languages", kLanguages, "terms/Languages.json");
+    struct Case {
+        std::string_view locale, language, area, share;
+    };
+    const std::vector<Case> cases{
+        {"en-US", "fr", "1\u00A0224,5", "50\u00A0%"},  // a visitor who reads French on an English computer
+        {"fr-FR", "en", "1,224.5", "50%"},
+        {"", "fr", "1\u00A0224,5", "50\u00A0%"},  // a computer that names no locale
+        {"", "en", "1,224.5", "50%"},
+        {"de-CH", "de", "1\u2019224.5", "50%"},  // the locale's own region, when it speaks the language
+        {"de-AT", "de", "1\u00A0224,5", "50\u00A0%"},
+        {"de-CH", "fr", "1\u00A0224,5", "50\u00A0%"},
+    };
+    for (const Case& c : cases) {
+        const CultureOverride locale(c.locale);
+        ASSERT_TRUE(terms.SetLanguage(c.language));
+        const std::string place = fmt::format("{} read in {}", c.locale, c.language);
+        EXPECT_EQ(FormatNumber(1224.5, "N1", terms.NumberCulture()), c.area) << place;
+        EXPECT_EQ(FormatNumber(0.5, "P0", terms.NumberCulture()), c.share) << place;
+        EXPECT_EQ(FormatNumber(1224.5, "N1", Culture::Current()), FormatNumber(1224.5, "N1", Culture::Named(c.locale)))
+            << "files and data keep to the locale: " << place;
+    }
+}
+
 class RunLocalisation : public Testing::EngineTest {};
+
+TEST_F(RunLocalisation, ShownNumbersFollowTheRunsLanguage) {
+    WriteContent("terms/Main.json", kMain);
+    const CultureOverride english("en-US");
+    Service<Localisation>().SetLanguage("fr");
+    EXPECT_EQ(FormatNumber(12345, "N0", ReadersCulture()), "12\u00A0345");
+    Service<Localisation>().SetLanguage("en");
+    EXPECT_EQ(FormatNumber(12345, "N0", ReadersCulture()), "12,345");
+}
 
 TEST_F(RunLocalisation, TheRunsTermsFollowItsContentAndTheFirstMountedHolds) {
     WriteContent("terms/Main.json", kMain);

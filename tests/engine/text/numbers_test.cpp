@@ -55,6 +55,31 @@ TEST(Numbers, FollowTheirFormatAndCulture) {
     EXPECT_THROW(FormatNumber(1, "Q"), std::invalid_argument);
 }
 
+TEST(Numbers, WholeNumbersOfAnySizeAreGroupedAndPastTheirLimitRounded) {
+    const struct {
+        const char* digits;
+        const char* culture;
+        const char* text;
+    } cases[] = {
+        {"0", "", "0"},
+        {"007", "", "7"},
+        {"-1234", "en-US", "-1,234"},
+        {"999999999999", "fr-FR", "999\u00A0999\u00A0999\u00A0999"},
+        {"1000000000000", "en-US", "1\u00A0\u00D7\u00A010\u00B9\u00B2"},
+        {"1234567890123456789012345678901234567", "en-US", "1.23\u00A0\u00D7\u00A010\u00B3\u2076"},
+        {"1234567890123456789012345678901234567", "fr-FR", "1,23\u00A0\u00D7\u00A010\u00B3\u2076"},
+        {"9995000000000", "", "1\u00A0\u00D7\u00A010\u00B9\u00B3"},
+        {"-40000000000000000000", "", "-4\u00A0\u00D7\u00A010\u00B9\u2079"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatWholeNumber(c.digits, Culture::Named(c.culture)), c.text) << c.digits;
+    }
+    EXPECT_EQ(FormatWholeNumber("1234567890123456789", invariant, 40), "1,234,567,890,123,456,789");
+    for (const char* bad : {"", "-", "1.5", "12a", " 1"}) {
+        EXPECT_THROW(FormatWholeNumber(bad, invariant), std::invalid_argument) << bad;
+    }
+}
+
 TEST(Numbers, ExactTextReadsBackToTheSameFloat) {
     EXPECT_EQ(FormatExactly(0.001f), "0.001");
     EXPECT_EQ(FormatExactly(10.f), "10");

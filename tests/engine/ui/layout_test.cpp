@@ -130,6 +130,32 @@ TEST_F(Layout, AGridFillsRowsFromItsStartCornerAndAFitterTakesItsPreferredSize) 
     EXPECT_EQ(At<UiRect>("/Grid/3").WorldCorners()[1], Vec3(2, -28, 0));
 }
 
+TEST_F(Layout, AGridThatFillsItsWidthTakesFewerLargerCellsWhenNarrowAndNeverShrinksThemBelowTheirSize) {
+    Make(R"({"name": "Grid", "rect": {"size": [1180, 0], "pivot": [0, 1]}, "components": [
+        {"type": "GridLayout", "cellSize": [200, 100], "spacing": [20, 20], "fillWidth": true},
+        {"type": "SizeFitter", "verticalFit": "PreferredSize"}],
+        "children": [{"name": "0", "rect": {}}, {"name": "1", "rect": {}}]})");
+    struct Case {
+        float width;
+        Vec2 cell;
+        Vec3 second;  ///< The upper left corner of the second child.
+    };
+    const Case cases[] = {
+        {1180, {220, 110}, {240, 0, 0}},    // five columns fit: two children keep the width of a full row
+        {620, {300, 150}, {320, 0, 0}},     // two
+        {380, {380, 190}, {0, -210, 0}},    // one, as wide as the grid: the second child goes below
+        {150, {200, 100}, {0, -120, 0}},    // narrower than a cell: the cell keeps its size
+    };
+    for (const Case& c : cases) {
+        At<UiRect>("/Grid").SetSizeDelta({c.width, 0});
+        RunFrames(1);
+        EXPECT_EQ(At<GridLayout>("/Grid").CellSizeNow(), c.cell) << c.width;
+        EXPECT_EQ(At<UiRect>("/Grid/0").Size(), c.cell) << c.width;
+        EXPECT_EQ(At<UiRect>("/Grid/1").WorldCorners()[1], c.second) << c.width;
+        EXPECT_EQ(At<UiRect>("/Grid").Size().y, c.second.y == 0 ? c.cell.y : 2 * c.cell.y + 20) << c.width;
+    }
+}
+
 TEST_F(Layout, AFlowWrapsItsChildrenAndItsHeightFollowsTheWidthInTheSameRebuild) {
     Make(R"({"name": "Column", "rect": {"size": [100, 400]}, "components": [
         {"type": "VerticalLayout", "childForceExpandHeight": false}],

@@ -202,6 +202,22 @@ TEST_F(MapAnalyses, AFillsTextureSpansItsVerticesAndTheOriginAndFewerThanThreeSh
     EXPECT_TRUE(fill.Mesh().indices.empty());
 }
 
+TEST_F(MapAnalyses, EveryDrawingPlacesACoordinateAlikeAndWithoutAMapNowhere) {
+    const MorvaneMap::MapProjection projection = MorvaneMap::ProjectionOf(&At<UiGpsMap>("/Hud/Map"));
+    const Vec2 coord(48.851f, 2.352f);
+    for (const char* path : {"/Hud/Map/Rings", "/Hud/Map/Districts", "/Hud/Map/Paths"}) {
+        auto& drawing = *ObjectAt(path).Get<LocalizeOnMap>();
+        EXPECT_EQ(drawing.CoordPositionOnMap(coord), projection.Position(coord)) << path;
+        EXPECT_EQ(drawing.PercentScreenPosition(coord), projection.Percent(coord)) << path;
+        EXPECT_FLOAT_EQ(drawing.RatioLat(), projection.second.x - projection.first.x) << path;
+        drawing.map = nullptr;
+        EXPECT_EQ(drawing.CoordPositionOnMap(coord), Vec2(0)) << path;
+        EXPECT_EQ(drawing.PercentScreenPosition(coord), Vec2(0)) << path;
+        EXPECT_EQ(drawing.RatioLon(), 0) << path;
+        EXPECT_EQ(drawing.MapSize(), Vec2(0)) << path;
+    }
+}
+
 TEST_F(MapAnalyses, AreasAreDrawnThroughTheirPointsInRangeAndLabelledOnce) {
     const auto& areas = At<LocalizeAreas>("/Hud/Map/Districts").areas;
     std::vector<std::string> names;
@@ -230,7 +246,7 @@ TEST_F(MapAnalyses, ARouteIsShownForAPlaceAndHiddenByAskingAgainAndItsPointLoops
     auto place = [](std::uint64_t id, std::vector<Vec2> route) {
         auto node = std::make_shared<VornTools::OSM::OverPassApi::OsmNode>();
         node->id = id;
-        node->matrixInfo = MatrixInfo{route.back(), 500, 600, route};
+        node->matrixInfo = std::make_unique<MatrixInfo>(MatrixInfo{route.back(), 500, 600, route});
         return node;
     };
     const auto a = place(1, {{48.85f, 2.35f}, {48.852f, 2.35f}, {48.852f, 2.352f}});

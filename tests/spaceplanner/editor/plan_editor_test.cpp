@@ -2,6 +2,7 @@
 
 #include "engine/platform/screen.h"
 #include "engine/render/components/camera.h"
+#include "engine/ui/rect.h"
 #include "spaceplanner/editor/plan_editor.h"
 #include "spaceplanner/editor/plan_views.h"
 #include "support/engine_test.h"
@@ -223,7 +224,7 @@ TEST_F(PlanEditor, ChangingTheModeDropsALoneNewCorner) {
     EXPECT_FALSE(Editor().CurrentElement());
 }
 
-TEST_F(PlanEditor, FramingFitsThePlanBetweenThePanels) {
+TEST_F(PlanEditor, FramingFitsThePlanInsideTheMargins) {
     Plan().CreateVertice({0, 0});
     Plan().CreateVertice({10, 4});
     auto& camera = ObjectAt("/Camera").Require<Engine::Camera>();
@@ -233,13 +234,76 @@ TEST_F(PlanEditor, FramingFitsThePlanBetweenThePanels) {
     EXPECT_FLOAT_EQ(camera.orthographicSize, 2.8125f);
     EXPECT_EQ(Vec2(ObjectAt("/Camera").Position()), Vec2(5, 2));
     EXPECT_FLOAT_EQ(ObjectAt("/Camera").Position().z, -10);
-    // A panel over the right half of the screen: the plan moves into the left half, as wide as that half.
+    // Keeping the right half empty: the plan moves into the left half, as wide as that half.
     Editor().viewMargins = {0, 0, 0.5f, 0};
     Editor().FitPlanInView();
     EXPECT_FLOAT_EQ(camera.orthographicSize, 5.625f);
     const Vec3 onScreen = camera.WorldToScreenPoint(Vec3(5, 2, 0));
     EXPECT_NEAR(onScreen.x, 320, 0.5f);
     EXPECT_NEAR(onScreen.y, 360, 0.5f);
+}
+
+TEST_F(PlanEditor, UndoAndRedoLeaveTheViewWhereTheVisitorPutIt) {
+    Editor().fitPlanInView = true;
+    for (Vec2 corner : {Vec2(0, 0), Vec2(3, 0), Vec2(3, 2)}) Tap(corner, 2);
+    ObjectAt("/Camera").SetPosition({1, 1, -10});
+    Editor().Pop();
+    EXPECT_EQ(Count("walls"), 1u);
+    Editor().Unpop();
+    EXPECT_EQ(Count("walls"), 2u);
+    RunFrames(2);
+    EXPECT_EQ(ObjectAt("/Camera").Position(), Vec3(1, 1, -10));
+}
+
+TEST(PlanFraming, EachPanelIsABarAlongItsNearerEdge) {
+    const Engine::Rect phone{0, 40, 1000, 2000};
+    const struct {
+        const char* what;
+        std::vector<Engine::Rect> panels;
+        Engine::Rect free;
+    } cases[] = {
+        {"no panel", {}, phone},
+        {"a button in the top left corner takes the rows it spans", {{20, 1900, 300, 80}}, {0, 40, 1000, 1860}},
+        {"a row along the bottom", {{100, 60, 800, 90}}, {0, 150, 1000, 1890}},
+        {"a column on the right takes the columns it spans", {{880, 600, 100, 800}}, {0, 40, 880, 2000}},
+        {"a column on the left", {{20, 600, 100, 800}}, {120, 40, 880, 2000}},
+        {"two bars of different heights at the bottom: the taller decides",
+         {{20, 60, 500, 150}, {600, 60, 380, 90}},
+         {0, 210, 1000, 1830}},
+        {"a bar wholly outside the area counts for nothing", {{0, 0, 1000, 40}}, phone},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SpacePlannerScene2dEditorBehaviour::FreeArea(phone, c.panels), c.free) << c.what;
+    }
+    const Engine::Rect everything[] = {{-10, 0, 1020, 2100}};
+    EXPECT_TRUE(SpacePlannerScene2dEditorBehaviour::FreeArea(phone, everything).IsEmpty());
+}
+
+TEST_F(PlanEditor, FramingFollowsAPanelThatMovesAndIgnoresAHiddenOne) {
+    Make(R"({"name": "Hud", "rect": {"pivot": [0, 0], "size": [1280, 720]}, "components": [{"type": "Canvas"}],
+             "children": [{"name": "Bar", "rect": {"anchorMin": [1, 0], "anchorMax": [1, 1], "pivot": [1, 0.5],
+                                                  "size": [640, 0]}}]})");
+    Plan().CreateVertice({0, 0});
+    Plan().CreateVertice({10, 4});
+    auto& camera = ObjectAt("/Camera").Require<Engine::Camera>();
+    Editor().panels = {&ObjectAt("/Hud/Bar").Require<Engine::UiRect>()};
+    Editor().viewMargins = {0, 0, 0, 0};
+    Editor().fitPlanInView = true;
+    RunFrames(1);
+    Editor().FitPlanInView();
+    // The bar covers the right half: the plan fills the left one.
+    EXPECT_NEAR(camera.WorldToScreenPoint(Vec3(5, 2, 0)).x, 320, 0.5f);
+    EXPECT_FLOAT_EQ(camera.orthographicSize, 5.625f);
+    // As when the screen turns and the bar becomes narrower, the plan is framed anew.
+    ObjectAt("/Hud/Bar").Require<Engine::UiRect>().SetSizeDelta({320, 0});
+    RunFrames(2);
+    EXPECT_NEAR(camera.WorldToScreenPoint(Vec3(5, 2, 0)).x, 480, 0.5f);
+    EXPECT_FLOAT_EQ(camera.orthographicSize, 10.0f / 960 * 360);
+    // A hidden bar leaves the whole screen to the plan.
+    ObjectAt("/Hud/Bar").SetActive(false);
+    RunFrames(2);
+    EXPECT_NEAR(camera.WorldToScreenPoint(Vec3(5, 2, 0)).x, 640, 0.5f);
+    EXPECT_FLOAT_EQ(camera.orthographicSize, 2.8125f);
 }
 
 TEST_F(PlanEditor, RoomsTakeTheColourOfTheirFirstListedTag) {

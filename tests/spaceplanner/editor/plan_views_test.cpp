@@ -91,6 +91,84 @@ TEST_F(PlanViews, WallsReadUprightAndShowTheirTags) {
     }
 }
 
+/// A wall from (0, 0) to (4, 0) that shows its length on a dimension line, as the office plan's walls do: the line's
+/// canvas is a hundredth of a metre to the unit, its figure 60 by 20 units.
+class WallLength : public PlanViews {
+protected:
+    WallLength() {
+        wall->SetRenderer(&ViewOn<SpacePlanner2dEdgeRenderBehaviour>(R"({"name": "Wall",
+            "components": [{"type": "SpacePlanner2dEdgeRenderBehaviour", "infoNode": "./Dimension"}],
+            "children": [{"name": "Dimension", "active": false, "scale": 0.01, "rect": {"size": [100, 40]},
+                "components": [{"type": "Canvas", "mode": "World"},
+                    {"type": "SpacePlannerEdgeInfoCanvas", "mCanvasRect": ".:UiRect", "edgeRender": "..",
+                     "sizeText": "./Text:Label", "mLeftLineRect": "./Left:UiRect", "mRightLineRect": "./Right:UiRect"}],
+                "children": [
+                    {"name": "Left", "rect": {"anchorMin": [0, 0.5], "anchorMax": [0.5, 0.5], "size": [0, 4]}},
+                    {"name": "Right", "rect": {"anchorMin": [0.5, 0.5], "anchorMax": [1, 0.5], "size": [0, 4]}},
+                    {"name": "Text", "rect": {"size": [60, 20]}, "components": [{"type": "Label"}]}]}]})"));
+    }
+    SpacePlannerEdgeInfoCanvas& Figure() {
+        return *static_cast<SpacePlanner2dEdgeRenderBehaviour*>(wall->BaseRenderer())->InfoCanvas();
+    }
+
+    std::shared_ptr<SpacePlannerVertice> start = plan->CreateVertice({0, 0}), end = plan->CreateVertice({4, 0});
+    std::shared_ptr<SpacePlannerEdge> wall = plan->CreateEdge(start, end);
+};
+
+TEST_F(WallLength, ShowsThePresentLengthFromTheFirstPictureOn) {
+    wall->DisplayInfo(true);
+    EXPECT_EQ(Figure().sizeText->Text(), "4m");
+    // Edited while hidden, as a wall that another one splits: shown again, it tells the new length at once.
+    wall->DisplayInfo(false);
+    end->SetPosition({7, 0});
+    wall->Render();
+    wall->DisplayInfo(true);
+    EXPECT_EQ(Figure().sizeText->Text(), "7m");
+    end->SetPosition({2.5f, 0});
+    RunFrames(1);
+    EXPECT_EQ(Figure().sizeText->Text(), "2.5m") << "While shown, it follows the wall.";
+    // The figure stands just beside the wall: half its height and a gap of 0.3 of it, 20 units of a centimetre.
+    const Engine::Rect box = Figure().FigureBox();
+    EXPECT_NEAR(box.Center().x, 1.25f, 1e-4);
+    EXPECT_NEAR(box.Center().y, (10 + 6) / 100.0f, 1e-4);
+}
+
+TEST_F(WallLength, AroundASelectedCornerTheFigureKeepsOffOtherLabels) {
+    wall->DisplayInfo(true);
+    const Engine::Rect usual = Figure().FigureBox();
+    const Engine::Rect below = usual.Moved({0, -2 * usual.Center().y});
+    const Vec3 corner(0, 0, 0);
+    const struct {
+        const char* what;
+        std::vector<Engine::Rect> labels;
+        bool clear;
+    } cases[] = {
+        {"a label where the figure usually stands sends it to the other side", {usual}, true},
+        {"labels on both sides of the middle send it along the wall, away from the corner", {usual, below}, true},
+        {"a label over the whole wall leaves it where it covers least", {{-1, -1, 6, 2}}, false},
+    };
+    for (const auto& c : cases) {
+        Figure().Avoid(corner, c.labels);
+        Figure().Refresh();
+        const Engine::Rect now = Figure().FigureBox();
+        const bool overlaps =
+            std::ranges::any_of(c.labels, [&](const Engine::Rect& label) { return now.Overlaps(label); });
+        EXPECT_EQ(overlaps, !c.clear) << c.what;
+        EXPECT_GE(now.x, 0) << c.what << ": the figure stays along the wall.";
+        EXPECT_LE(now.XMax(), 4.0001f) << c.what;
+    }
+    Figure().Avoid(corner, {usual, below});
+    Figure().Refresh();
+    EXPECT_GT(Figure().FigureBox().Center().x, 2) << "Away from the corner at the wall's start.";
+    Figure().Avoid(Vec3(4, 0, 0), {usual, below});
+    Figure().Refresh();
+    EXPECT_LT(Figure().FigureBox().Center().x, 2) << "Away from the corner at the wall's end.";
+    // Shown anew, as when the wall itself is selected, it is back in its usual place.
+    wall->DisplayInfo(false);
+    wall->DisplayInfo(true);
+    EXPECT_EQ(Figure().FigureBox(), usual);
+}
+
 TEST_F(PlanViews, RoomsShowTheirAreaAtTheirLabelPoint) {
     auto a = plan->CreateVertice({0, 0}), b = plan->CreateVertice({3, 0}), c = plan->CreateVertice({3, 2.5f});
     auto d = plan->CreateVertice({0, 2.5f});

@@ -52,6 +52,10 @@ TEST_F(Database, TotalsGoBeyondSixtyFourBitsAndTimesAreWrittenOut) {
     EXPECT_EQ(ConvertToTime(Engine::BigInteger(90061)), "1d 1H 1min 1s");
     EXPECT_EQ(ConvertToTime(Engine::BigInteger(59)), "0d 0H 0min 59s");
     EXPECT_EQ(ConvertToTime(job->TotalPath()), "1710750340443818556899111229240547d 10H 13min 21s");
+    const Engine::Culture french = Engine::Culture::Named("fr-FR");
+    EXPECT_EQ(ConvertToTime(job->TotalPath(), &french), "1,71\u00A0\u00D7\u00A010\u00B3\u00B3d 10H 13min 21s")
+        << "days past a trillion read rounded";
+    EXPECT_EQ(ConvertToTime(Engine::BigInteger(86400LL * 1234), &french), "1\u00A0234d 0H 0min 0s");
 }
 
 TEST_F(Database, AStopEndsTheCountAtOnce) {

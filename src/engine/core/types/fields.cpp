@@ -216,6 +216,7 @@ void ReadFields(Instance target, const ValueReader& in, std::initializer_list<st
             member.Fail(fmt::format("\"{}\" of {} can only be read.", key, target.type->name));
         }
     }
+    if (target.type->filled) target.type->filled(target.address);
 }
 
 void WriteFields(Instance source, const ValueWriter& out, Defaults defaults) {
@@ -236,6 +237,7 @@ void CopyFields(Instance from, Instance to) {
     for (const Field& field : from.type->fields) {
         if (field.IsStored()) field.type->Copy(field.locate(from.address), field.locate(to.address));
     }
+    if (to.type->filled) to.type->filled(to.address);
 }
 
 void CopySettings(const Object& from, Object& to) {

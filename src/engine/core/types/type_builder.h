@@ -147,6 +147,13 @@ public:
         return *this;
     }
 
+    /// Calls `settle` on a record once its fields have been read from JSON or copied into it, so that it can put
+    /// what they hold into the form it works on.
+    TypeBuilder& WhenFilled(void (*settle)(T& record)) {
+        info.filled = [settle](void* self) { settle(Self(self)); };
+        return *this;
+    }
+
     /// Reads a record from anything but a JSON object, so that a simple case can be written as `3` or "data/Count".
     TypeBuilder& Shorthand(void (*read)(T& record, const ValueReader& in)) {
         info.readShorthand = [read](void* self, const ValueReader& in) { read(Self(self), in); };

@@ -223,6 +223,7 @@ void TypeInfo::Inherit(Base base) {
     for (const auto requirement : base.type->requirements) {
         if (std::ranges::find(requirements, requirement) == requirements.end()) requirements.push_back(requirement);
     }
+    if (base.type->filled && !filled) filled = ThroughBase(base.upcast, base.type->filled);
 }
 
 void TypeInfo::Add(Field field) {

@@ -58,6 +58,8 @@ public:
     std::string objectKey;                            ///< See TypeBuilder::ObjectKey.
     Markers markers;
     std::function<void(void* record, const ValueReader&)> readShorthand;
+    /// Runs on a record once ReadFields or CopyFields has filled it in; may be empty.
+    std::function<void(void* record)> filled;
 
     void* (*create)() = nullptr;  ///< Null if the class is abstract or has no default constructor.
     void (*destroy)(void*) = nullptr;

@@ -128,7 +128,9 @@ private:
 };
 
 /// Draws `source` into `destination` (the screen when null) through a material that reads it as "_MainTex"; a
-/// plain copy without one.
-void Blit(RenderTexture& source, RenderTexture* destination, Material* material = nullptr);
+/// plain copy without one. It covers `viewport`, a fraction of the destination as a camera's is, such as the
+/// camera's own, and leaves the rest as it was.
+void Blit(RenderTexture& source, RenderTexture* destination, Material* material = nullptr,
+          Rect viewport = {0, 0, 1, 1});
 
 }  // namespace Engine

@@ -336,12 +336,13 @@ Camera* Camera::OnScreen() {
     return shown;
 }
 
-void Blit(RenderTexture& source, RenderTexture* destination, Material* material) {
+void Blit(RenderTexture& source, RenderTexture* destination, Material* material, Rect viewport) {
     RenderSystem* system = RenderSystem::Find();
     if (!system) throw Error("Nothing can be drawn before the renderer has started.");
     RenderTexture& into = destination ? *destination : system->ScreenTarget();
     source.Target().Resolve();
-    system->GetRenderer().Blit(source.Target().Color(), &into.Target(), material ? &material->Prepared() : nullptr);
+    system->GetRenderer().Blit(source.Target().Color(), &into.Target(), material ? &material->Prepared() : nullptr,
+                               viewport);
 }
 
 ENGINE_REGISTER(MeshFilter, MeshRenderer, Light, Camera, RenderTexture);

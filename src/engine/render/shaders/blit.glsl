@@ -1,7 +1,7 @@
 //! shader Hidden/Blit
 //! property _MainTex texture white
 //! property _Color color 1 1 1 1
-// Copies a picture over the whole target, tinted by _Color.
+// Copies a picture over the viewport it is drawn into, tinted by _Color.
 #ifdef VERTEX
 out vec2 vUv;
 void main() {

@@ -407,6 +407,29 @@ TEST_F(SceneRendering, AScreenCaptureHoldsWhatDrewOverTheScreenAtTheEndOfTheFram
     EXPECT_GT(Mean(*captured, 40, 10, 8, 8).x, 250);
 }
 
+TEST_F(SceneRendering, ACopyCoversTheViewportItIsGivenAndLeavesTheRestOfItsDestination) {
+    const Asset<RenderTexture> source = RenderTexture::Make({8, 8});
+    const Asset<RenderTexture> destination = RenderTexture::Make({64, 32});
+    system->GetRenderer().Blit(GpuTexture::Solid({255, 0, 0, 255}), &source->Target());
+    const auto blue = GpuTexture::Solid({0, 0, 255, 255});
+    for (const Rect viewport : {Rect{0, 0, 1, 1}, Rect{0.5f, 0, 0.5f, 1}, Rect{0.25f, 0.5f, 0.5f, 0.25f}}) {
+        system->GetRenderer().Blit(blue, &destination->Target());
+        Blit(*source, destination.Get(), nullptr, viewport);
+        const Picture picture = destination->Read();
+        const Rect pixels{viewport.x * 64, viewport.y * 32, viewport.width * 64, viewport.height * 32};
+        int wrong = 0;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const Pixel expected =
+                    pixels.Contains({x + 0.5f, y + 0.5f}) ? Pixel{255, 0, 0, 255} : Pixel{0, 0, 255, 255};
+                wrong += picture.At(x, y) != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "into " << viewport.x << " " << viewport.y << " " << viewport.width << " "
+                            << viewport.height;
+    }
+}
+
 TEST_F(SceneRendering, CamerasDrawByRisingDepthAndOrthographicOnesKeepSizes) {
     LoadScene(R"([
         {"name": "Over", "position": [0, 0, -3], "components": [
