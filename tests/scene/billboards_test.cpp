@@ -119,6 +119,30 @@ TEST_F(Billboards, LabelsKeepTheirSizeOnScreenWhateverTheZoom) {
     EXPECT_LE(RedRows(system->CaptureNow(), 48), 5) << "one unit of the eighteen in view";
 }
 
+TEST_F(Billboards, UnderPerspectiveALabelKeepsItsSizeHoweverNearAndWideTheView) {
+    ProvideService<Screen>(std::make_shared<FixedScreen>(IVec2(96, 64), 96.0f));
+    LoadScene(R"([
+        {"name": "Eye", "position": [0, 10, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera",
+            "fieldOfView": 40, "clear": "SolidColor", "background": "#000000"}]},
+        {"name": "Label", "rotation": [90, 0, 0], "components": [{"type": "MeshFilter", "mesh": "shapes/Quad"},
+            {"type": "MeshRenderer", "materials": ["materials/Red"]},
+            {"type": "ConstantObjectPixelSizeScale", "pixelSize": 20, "underPerspective": true}]}])");
+    struct View {
+        float height, fieldOfView;
+    };
+    for (const View view : {View{10, 40}, View{4, 40}, View{10, 100}}) {
+        ObjectAt("/Eye").SetLocalPosition({0, view.height, 0});
+        At<Camera>("/Eye").fieldOfView = view.fieldOfView;
+        RunFrames(2);
+        EXPECT_NEAR(RedRows(system->CaptureNow(), 48), 20, 1) << view.height << " " << view.fieldOfView;
+    }
+    At<ConstantObjectPixelSizeScale>("/Label").underPerspective = false;
+    const Vec3 kept = ObjectAt("/Label").LocalScale();
+    ObjectAt("/Eye").SetLocalPosition({0, 2, 0});
+    RunFrames(2);
+    EXPECT_EQ(ObjectAt("/Label").LocalScale(), kept) << "without it, a perspective view leaves the scale alone";
+}
+
 TEST_F(Billboards, LabelsGivenAnInterfaceGrowWithItsScaleAndNotWithTheDensity) {
     // 320 dpi, as a phone: alone, a centimetre would be 126 pixels; with the interface at twice its size, a centimetre
     // counts as at 96 dpi and doubles. Both kinds of label, at two zooms, show one unit 20 pixels tall.

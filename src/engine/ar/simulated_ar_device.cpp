@@ -6,6 +6,7 @@
 #include "engine/core/maths/rotation.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "engine/platform/screen.h"
 
 namespace Engine {
 
@@ -24,17 +25,25 @@ void SimulatedArDevice::Describe(TypeBuilder<SimulatedArDevice>& type) {
         .Field("trackingRange", &SimulatedArDevice::trackingRange)
         .Field("checkSeconds", &SimulatedArDevice::checkSeconds)
         .Field("supported", &SimulatedArDevice::supported)
-        .Field("notice", &SimulatedArDevice::notice);
+        .Field("notice", &SimulatedArDevice::notice)
+        .Field("handheldNotice", &SimulatedArDevice::handheldNotice);
 }
 
 void SimulatedArDevice::OnEnable() {
     Service<ArTracking>().SetProvider(this);
-    if (notice) notice->SetActive(true);
+    ShowNotice(true);
+}
+
+void SimulatedArDevice::ShowNotice(bool shown) {
+    const Screen* screen = FindService<Screen>();
+    const bool handheld = screen && screen->IsHandheld() && handheldNotice;
+    if (notice) notice->SetActive(shown && !handheld);
+    if (handheldNotice) handheldNotice->SetActive(shown && handheld);
 }
 
 void SimulatedArDevice::OnDisable() {
     Service<ArTracking>().ClearProvider(this);
-    if (notice) notice->SetActive(false);
+    ShowNotice(false);
     check.Stop();
     if (state == ArSessionState::CheckingAvailability) state = ArSessionState::None;
 }
@@ -65,6 +74,7 @@ bool SimulatedArDevice::Sees(Vec3 point) const {
 }
 
 void SimulatedArDevice::OnUpdate() {
+    ShowNotice(true);  // A screen can become a phone's while the room is shown.
     const Input& input = Service<Input>();
     const float dt = Time::Delta();
     auto axis = [&](Key plus, Key minus) {

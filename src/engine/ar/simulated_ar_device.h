@@ -17,7 +17,8 @@ struct SimulatedArImage {
 
 /// Plays a device that tracks the world, where none does: while enabled it is the run's AR provider. The room, its
 /// planes and its printed images are what the scene says; the device stands where the keys take it (W, A, S, D walk,
-/// R and F rise and sink, the arrows turn and tilt) or where `PlaceDevice` puts it.
+/// R and F rise and sink, the arrows turn and tilt) or where `PlaceDevice` puts it. On a phone or tablet, which has
+/// no such keys, `handheldNotice` stands in for `notice`.
 ///
 /// An image is recognised once it lies within `trackingRange` of the camera and within half the field of view of its
 /// line of sight; from then on it is tracking while it stays so, and limited when it is out of sight. The availability
@@ -37,6 +38,8 @@ public:
     float checkSeconds = 0.5f;
     bool supported = true;       ///< False plays a device that cannot track.
     Handle<SceneObject> notice;  ///< Optional: shown while this simulation is the provider, so the screen says so.
+    /// Optional: shown instead of `notice` on a phone or tablet, which has no keys to walk with.
+    Handle<SceneObject> handheldNotice;
 
     void PlaceDevice(Vec3 position, Vec2 angles);
 
@@ -53,6 +56,7 @@ public:
 
 private:
     void OnEnable() override;
+    void ShowNotice(bool shown);
     void OnDisable() override;
     void OnUpdate() override;
 

@@ -58,6 +58,8 @@ public:
     /// A desktop keeps the shape of its window; a simulated device turns, swapping its sides.
     virtual void RequestOrientation(ScreenOrientation orientation) = 0;
     virtual DeviceOrientation Device() const = 0;
+    /// A phone or tablet, which knows how it is held and is worked by touch; a desktop window is not.
+    bool IsHandheld() const { return Device() != DeviceOrientation::Unknown; }
     /// Plays the person who holds the device. A simulated device reports it, and turns its picture when
     /// AutoRotation is asked and the permissions allow; a desktop ignores it.
     virtual void HoldDevice(DeviceOrientation) {}

@@ -1,5 +1,7 @@
 #include "scene/rendering/billboards.h"
 
+#include <cmath>
+
 #include "engine/core/maths/rotation.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/screen.h"
@@ -86,14 +88,22 @@ void ConstantScreenScale::Init() {
 
 void ConstantScreenScale::OnAfterUpdate() {
     Engine::Camera* seen = camera.Find(Owner(), true);
-    if (!seen || !seen->orthographic) return;
+    if (!seen) return;
+    float halfHeight = seen->orthographicSize;
+    if (!seen->orthographic) {
+        if (!underPerspective) return;
+        const Engine::SceneObject& eye = seen->Owner();
+        const float depth = glm::dot(Owner().Position() - eye.Position(), eye.Rotation() * Engine::Axes::Forward);
+        if (depth <= 0) return;
+        halfHeight = depth * std::tan(glm::radians(seen->VerticalFieldOfView() / 2));
+    }
     ScreenMeasure screen = MeasureScreen();
     if (interface) {
         if (const float pixelsPerUnit = interface->PixelsPerUnit(); pixelsPerUnit > 0)
             screen = {screen.height / pixelsPerUnit, Engine::Screen::kFallbackDpi};
     }
     if (screen.height <= 0) return;
-    Owner().SetLocalScale(ScaleFor(seen->orthographicSize, screen.height, screen.dpi));
+    Owner().SetLocalScale(ScaleFor(halfHeight, screen.height, screen.dpi));
 }
 
 void ConstantScreenScale::OnDisable() {
@@ -104,7 +114,8 @@ void ConstantObjectSizeScale::Describe(Engine::TypeBuilder<ConstantObjectSizeSca
     type.Field("sizeInCentimeter", &ConstantObjectSizeScale::sizeInCentimeter)
         .Field("scaleMultiplier", &ConstantObjectSizeScale::scaleMultiplier)
         .Field("mLimit", &ConstantObjectSizeScale::mLimit)
-        .Field("interface", &ConstantObjectSizeScale::interface);
+        .Field("interface", &ConstantObjectSizeScale::interface)
+        .Field("underPerspective", &ConstantObjectSizeScale::underPerspective);
 }
 
 float ConstantObjectSizeScale::Factor(float orthographicSize, float screenHeight, float dpi) const {
@@ -115,7 +126,8 @@ void ConstantObjectPixelSizeScale::Describe(Engine::TypeBuilder<ConstantObjectPi
     type.Field("pixelSize", &ConstantObjectPixelSizeScale::pixelSize)
         .Field("scaleMultiplier", &ConstantObjectPixelSizeScale::scaleMultiplier)
         .Field("mLimit", &ConstantObjectPixelSizeScale::mLimit)
-        .Field("interface", &ConstantObjectPixelSizeScale::interface);
+        .Field("interface", &ConstantObjectPixelSizeScale::interface)
+        .Field("underPerspective", &ConstantObjectPixelSizeScale::underPerspective);
 }
 
 float ConstantObjectPixelSizeScale::Factor(float orthographicSize, float screenHeight) const {

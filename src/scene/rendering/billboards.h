@@ -55,10 +55,13 @@ private:
 
 /// What the two constant-size components share: they capture the object's scale when first enabled, rescale it
 /// after each frame's updates under an orthographic camera, and put the captured scale back, at once, when
-/// disabled. Under a perspective camera, or without one, the last scale stays.
+/// disabled. Under a perspective camera, unless `underPerspective`, or without one, the last scale stays.
 class ConstantScreenScale : public Engine::Behaviour {
 public:
     Engine::Vec3 scaleMultiplier{1};
+    /// Also under a perspective camera, at the object's depth in front of it: a marker in a 3D view then keeps its
+    /// size on screen however wide the view opens, as on an upright phone. Behind the camera the last scale stays.
+    bool underPerspective = false;
     VornTools::RangeFloat mLimit{0, std::numeric_limits<float>::infinity()};  ///< Bounds of the factor.
     /// Optional: sizes then count in this canvas's units, a centimetre as on a screen of Screen::kFallbackDpi, so
     /// that the object grows with the interface and keeps its proportion to it on a dense screen.
@@ -67,7 +70,8 @@ public:
     void Init();
 
 protected:
-    /// The scale for an orthographic size on a screen of that height, in pixels, and density.
+    /// The scale for an orthographic size (half the height in view, in world units) on a screen of that height, in
+    /// pixels, and density.
     virtual Engine::Vec3 ScaleFor(float orthographicSize, float screenHeight, float dpi) const = 0;
     Engine::Vec3 initialScale{1};
 
