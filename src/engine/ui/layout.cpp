@@ -337,7 +337,8 @@ void GridLayout::Describe(TypeBuilder<GridLayout>& type) {
         .Field("startAxis", &GridLayout::startAxis)
         .Field("constraint", &GridLayout::constraint)
         .Field("constraintCount", &GridLayout::constraintCount)
-        .Field("fillWidth", &GridLayout::fillWidth);
+        .Field("fillWidth", &GridLayout::fillWidth)
+        .Field("scaleCells", &GridLayout::scaleCells);
 }
 
 bool GridLayout::FillsWidth() const {
@@ -406,6 +407,7 @@ void GridLayout::SetLayout(int axis) {
     const Vec2 required(cells.x * cell.x + (cells.x - 1) * spacing.x,
                         cells.y * cell.y + (cells.y - 1) * spacing.y);
     const float start = StartOffset(axis, required[axis]);
+    const float scale = FillsWidth() && scaleCells ? cell.x / cellSize.x : 1;
     for (std::size_t index = 0; index < Children().size(); ++index) {
         const int i = static_cast<int>(index);
         int column = startAxis == Axis::Horizontal ? i % cells.x : i / cells.y;
@@ -413,7 +415,17 @@ void GridLayout::SetLayout(int axis) {
         if (right) column = cells.x - 1 - column;
         if (lower) row = cells.y - 1 - row;
         const int place = axis == 0 ? column : row;
-        SetChildAlongAxis(*Children()[index], axis, start + (cell[axis] + spacing[axis]) * place, cell[axis]);
+        const float near = start + (cell[axis] + spacing[axis]) * place;
+        UiRect& child = *Children()[index];
+        if (!scaleCells) {
+            SetChildAlongAxis(child, axis, near, cell[axis]);
+            continue;
+        }
+        // The child is scaled about its pivot: its rectangle moves so that the scaled one fills the cell.
+        const float pivotFromNear = axis == 0 ? child.Pivot().x : 1 - child.Pivot().y;
+        SetChildAlongAxis(child, axis, near + pivotFromNear * cellSize[axis] * (scale - 1), cellSize[axis]);
+        if (axis == 0 && child.Owner().LocalScale() != Vec3(scale, scale, 1))
+            child.Owner().SetLocalScale(Vec3(scale, scale, 1));
     }
 }
 

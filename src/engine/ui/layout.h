@@ -204,6 +204,9 @@ public:
     /// the smallest cell, so a narrow screen gets fewer, larger cells and a row of few children keeps the width
     /// of a full one.
     bool fillWidth = false;
+    /// With `fillWidth`: the children keep the smallest cell's size and are scaled up to the widened cell instead,
+    /// so that all they hold, text, icons and corners included, grows with them as drawn at the smallest size.
+    bool scaleCells = false;
 
     void CalculateLayoutInput(int axis) override;
     void SetLayout(int axis) override;

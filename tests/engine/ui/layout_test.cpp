@@ -131,10 +131,6 @@ TEST_F(Layout, AGridFillsRowsFromItsStartCornerAndAFitterTakesItsPreferredSize) 
 }
 
 TEST_F(Layout, AGridThatFillsItsWidthTakesFewerLargerCellsWhenNarrowAndNeverShrinksThemBelowTheirSize) {
-    Make(R"({"name": "Grid", "rect": {"size": [1180, 0], "pivot": [0, 1]}, "components": [
-        {"type": "GridLayout", "cellSize": [200, 100], "spacing": [20, 20], "fillWidth": true},
-        {"type": "SizeFitter", "verticalFit": "PreferredSize"}],
-        "children": [{"name": "0", "rect": {}}, {"name": "1", "rect": {}}]})");
     struct Case {
         float width;
         Vec2 cell;
@@ -146,13 +142,30 @@ TEST_F(Layout, AGridThatFillsItsWidthTakesFewerLargerCellsWhenNarrowAndNeverShri
         {380, {380, 190}, {0, -210, 0}},    // one, as wide as the grid: the second child goes below
         {150, {200, 100}, {0, -120, 0}},    // narrower than a cell: the cell keeps its size
     };
-    for (const Case& c : cases) {
-        At<UiRect>("/Grid").SetSizeDelta({c.width, 0});
-        RunFrames(1);
-        EXPECT_EQ(At<GridLayout>("/Grid").CellSizeNow(), c.cell) << c.width;
-        EXPECT_EQ(At<UiRect>("/Grid/0").Size(), c.cell) << c.width;
-        EXPECT_EQ(At<UiRect>("/Grid/1").WorldCorners()[1], c.second) << c.width;
-        EXPECT_EQ(At<UiRect>("/Grid").Size().y, c.second.y == 0 ? c.cell.y : 2 * c.cell.y + 20) << c.width;
+    // Widened cells are either resized, or scaled from the smallest cell about the child's own pivot: both fill the
+    // same place on the screen.
+    for (const bool scaled : {false, true}) {
+        const std::string grid = scaled ? "/Scaled" : "/Resized";
+        Make(R"({"name": ")" + grid.substr(1) + R"(", "rect": {"size": [1180, 0], "pivot": [0, 1]}, "components": [
+            {"type": "GridLayout", "cellSize": [200, 100], "spacing": [20, 20], "fillWidth": true,
+             "scaleCells": )" + (scaled ? "true" : "false") + R"(},
+            {"type": "SizeFitter", "verticalFit": "PreferredSize"}],
+            "children": [{"name": "0", "rect": {}}, {"name": "1", "rect": {"pivot": [0.25, 0.75]}}]})");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.width << (scaled ? " scaled" : " resized"));
+            At<UiRect>(grid).SetSizeDelta({c.width, 0});
+            RunFrames(1);
+            EXPECT_EQ(At<GridLayout>(grid).CellSizeNow(), c.cell);
+            auto& second = At<UiRect>(grid + "/1");
+            EXPECT_EQ(second.Size(), scaled ? Vec2(200, 100) : c.cell);
+            EXPECT_FLOAT_EQ(second.Owner().LocalScale().x, scaled ? c.cell.x / 200 : 1);
+            const auto corners = second.WorldCorners();
+            for (int axis = 0; axis < 2; ++axis) {
+                EXPECT_NEAR(corners[1][axis], c.second[axis], 1e-3f);
+                EXPECT_NEAR(corners[3][axis] - corners[1][axis], axis == 0 ? c.cell.x : -c.cell.y, 1e-3f);
+            }
+            EXPECT_EQ(At<UiRect>(grid).Size().y, c.second.y == 0 ? c.cell.y : 2 * c.cell.y + 20);
+        }
     }
 }
 
