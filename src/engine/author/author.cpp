@@ -4,6 +4,8 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <iterator>
@@ -15,6 +17,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/files.h"
 #include "engine/core/loop/workers.h"
+#include "engine/io/folders.h"
 #include "engine/text/localisation.h"
 
 namespace Engine::Author {
@@ -22,11 +25,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// A run of its own on a clock that moves only with its frames, and a log that is collected, not printed.
+/// A folder of the run's own below the system's temporary one, removed with all it holds when it goes.
+struct ScratchFolder {
+    fs::path path = fs::temp_directory_path() / fmt::format("morvane-author-{}", ::getpid());
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
+/// A run of its own on a clock that moves only with its frames, and a log that is collected, not printed. What its
+/// scenes write as they load, such as settings and caches, goes to a scratch folder and never to the user's; the
+/// folder outlives the runtime, which may still write on its way out.
 struct AuthorRun {
+    ScratchFolder scratch;
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     Log::Capture log{Log::Capture::Printing::Stops};
     Runtime runtime{clock};
+
+    AuthorRun() { Service<Folders>().KeepDataIn(scratch.path); }
 
     std::vector<std::string> TakeErrors() { return log.Take(Log::Level::Error); }
 };

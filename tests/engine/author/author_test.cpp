@@ -3,11 +3,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "engine/author/author.h"
 #include "engine/core/assets/content.h"
 #include "engine/core/behaviour.h"
+#include "engine/io/folders.h"
 #include "support/paths.h"
 
 namespace {
@@ -52,7 +57,18 @@ public:
     Engine::Asset<Survey> survey;
 };
 
-ENGINE_REGISTER(Survey, Tally);
+/// A component that keeps a note in the application's data folder as soon as it is enabled, as settings do.
+class Diary : public Engine::Behaviour {
+public:
+    static void Describe(Engine::TypeBuilder<Diary>&) {}
+    void OnEnable() override {
+        const std::filesystem::path folder = Engine::Service<Engine::Folders>().persistent;
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "diary.txt") << "enabled";
+    }
+};
+
+ENGINE_REGISTER(Survey, Tally, Diary);
 
 struct Outcome {
     int status;
@@ -104,6 +120,22 @@ TEST_F(AuthorTest, CheckLoadsEveryScene) {
     EXPECT_EQ(checked.status, 1);
     EXPECT_THAT(checked.errors, AllOf(HasSubstr("scenes/Broken.json"), HasSubstr("Taly")));
     EXPECT_THAT(checked.errors, testing::Not(HasSubstr("Sound.json")));
+}
+
+TEST_F(AuthorTest, WhatASceneWritesWhileItIsCheckedStaysOutOfTheUsersFolders) {
+    folder.Write("content/scenes/Desk.json", R"({"objects": [{"name": "Desk", "components": [{"type": "Diary"}]}]})");
+    const std::filesystem::path home = folder / "home";
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+
+    const Outcome checked = Author({"check", Content()});
+    kept ? setenv("XDG_DATA_HOME", kept->c_str(), 1) : unsetenv("XDG_DATA_HOME");
+
+    EXPECT_EQ(checked.status, 0) << checked.errors;
+    EXPECT_FALSE(std::filesystem::exists(home)) << "the check wrote into the user's data folder";
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() /
+                                         ("morvane-author-" + std::to_string(::getpid()))));
 }
 
 TEST_F(AuthorTest, CheckReadsTermTablesAsTablesAndIndexWritesASortedTree) {
