@@ -142,13 +142,13 @@ int JourneyPlayer::State::PointerOf(std::string_view with, int finger) const {
     return 1 + finger;
 }
 
-void JourneyPlayer::State::Down(std::string_view with, int finger, Vec2 at) {
+void JourneyPlayer::State::Press(std::string_view with, int finger, Vec2 at, bool down) {
     const int id = PointerOf(with, finger);
     if (with == "touch") {
-        In().Touch(id, at, true);
+        In().Touch(id, at, down);
     } else {
         In().MovePointer(id, with == "pen" ? PointerKind::Pen : PointerKind::Mouse, at);
-        In().SetButton(id, with == "right" ? 1 : 0, true);
+        In().SetButton(id, with == "right" ? 1 : 0, down);
     }
 }
 
@@ -158,16 +158,6 @@ void JourneyPlayer::State::Move(std::string_view with, int finger, Vec2 at) {
         In().Touch(id, at, true);
     } else {
         In().MovePointer(id, with == "pen" ? PointerKind::Pen : PointerKind::Mouse, at);
-    }
-}
-
-void JourneyPlayer::State::Up(std::string_view with, int finger, Vec2 at) {
-    const int id = PointerOf(with, finger);
-    if (with == "touch") {
-        In().Touch(id, at, false);
-    } else {
-        In().MovePointer(id, with == "pen" ? PointerKind::Pen : PointerKind::Mouse, at);
-        In().SetButton(id, with == "right" ? 1 : 0, false);
     }
 }
 

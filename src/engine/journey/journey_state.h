@@ -210,11 +210,13 @@ struct JourneyPlayer::State {
 
     int PointerOf(std::string_view with, int finger = 0) const;
 
-    void Down(std::string_view with, int finger, Vec2 at);
+    /// Puts a finger, the pen or a mouse button down at a point, or lifts it there.
+    void Press(std::string_view with, int finger, Vec2 at, bool down);
+    void Down(std::string_view with, int finger, Vec2 at) { Press(with, finger, at, true); }
 
     void Move(std::string_view with, int finger, Vec2 at);
 
-    void Up(std::string_view with, int finger, Vec2 at);
+    void Up(std::string_view with, int finger, Vec2 at) { Press(with, finger, at, false); }
 
     void Tap(const Json& step);
 
