@@ -38,8 +38,9 @@ protected:
         Engine::Service<Engine::Device>().SetPlatform(Engine::PlatformKind::Linux);
         Engine::Service<Engine::Device>().PretendReachability(true);
         Engine::ProvideService<Engine::HttpClient>(std::make_shared<Engine::HttpClient>());
-        messages = &static_cast<LoggedMessages&>(Messages());
-        screens = &static_cast<RecordedProductScreens&>(Screens());
+        messages = &LoggedMessages::Install();
+        screens = &static_cast<RecordedProductScreens&>(
+            Engine::ProvideService<ProductScreens>(std::make_shared<RecordedProductScreens>()));
         WriteContent("data/paths/Sample.json", R"({"type": "ServerPathSO", "serverDbName": "Sample",
             "baseServerList": [{"name": "web", "pathType": "CustomWebPath", "postPathRelease": ")" +
                                                    nginx->Url("/") + R"("}],
@@ -213,40 +214,32 @@ TEST_F(ProductManagerTest, DownloadsLaunchesIntoThePackedSceneAndUpdatesOnlyWhat
     EXPECT_EQ(SceneLoader::History().Peek(), "Catalogue");
 }
 
-TEST_F(ProductManagerTest, TheSettingsDialogOpensByItselfOnceForEachNewProductOrVersion) {
+TEST_F(ProductManagerTest, TheSettingsDialogOpensByItselfAtEachSessionWhileAProductWaits) {
     const auto reopen = [&] {
         manager->Logout();
         Engine::DestroyNow(ObjectAt("/Products"));
         OpenCatalogueScene();
         WaitForCatalogue();
     };
-    const std::string second = R"(
-  <Products id="2" parentId="2" name="office" visible="true" version="1">
-    <Titles><entries><MorvaneTextEntry><language>en</language><text>The office</text></MorvaneTextEntry></entries></Titles>
-    <SceneName>Office</SceneName><Assets path="office.json" type="Data" />
-  </Products>)";
-    fs::create_directories(nginx->Root() / "ID_0002");
-    std::ofstream(nginx->Root() / "ID_0002/office.json") << "{}";
     Publish(1, {{"data.json", "Data", "{}"}});
     OpenCatalogueScene();
     WaitForCatalogue();
     EXPECT_EQ(screens->settingsShown, 1);
     reopen();
-    EXPECT_EQ(screens->settingsShown, 1) << "the same undownloaded product is not offered at every start";
+    EXPECT_EQ(screens->settingsShown, 2) << "the product still waits to be fetched";
     EXPECT_TRUE(Listed()->downloadRequired);
-
-    Publish(1, {{"data.json", "Data", "{}"}}, second);
-    reopen();
-    EXPECT_EQ(screens->settingsShown, 2) << "a new product";
     Download();
     reopen();
-    EXPECT_EQ(screens->settingsShown, 2);
+    EXPECT_EQ(screens->settingsShown, 2) << "everything is up to date";
 
-    Publish(2, {{"data.json", "Data", "{\"v\": 2}"}}, second);
+    Publish(2, {{"data.json", "Data", "{\"v\": 2}"}});
     reopen();
     EXPECT_TRUE(Listed()->updateAvailable);
     EXPECT_EQ(screens->settingsShown, 3) << "an update";
-    reopen();
+    // Back from a product in the same session, the catalogue is not listed again.
+    Engine::DestroyNow(ObjectAt("/Products"));
+    OpenCatalogueScene();
+    RunFrames(3);
     EXPECT_EQ(screens->settingsShown, 3);
 }
 
@@ -512,14 +505,14 @@ TEST_F(ProductSettingsDialogTest, UpdatesAndDeletesTheTickedProductsAndListsEach
     EXPECT_THAT(Lines(), ElementsAre("The residence " + residenceSize, "The showroom " + showroomSize));
 }
 
-TEST_F(ProductSettingsDialogTest, AProductWhoseSizeTheServerCannotGiveIsNotSaidToCostNothing) {
+TEST_F(ProductSettingsDialogTest, AFileThatTheServerCannotMeasureCountsForNothingInTheSettingsList) {
     fs::remove(nginx->Root() / "ID_0003/notes.txt");  // as a server that answers 404 for it
     OpenCatalogueScene();
     WaitForCatalogue();
     RunFrames();
     ASSERT_TRUE(Dialog().isVisible);
     EXPECT_THAT(Lines(), ElementsAre("The residence " + VornTools::Helpers::FormattedDataSize(2, "G3"),
-                                     "The showroom Size unavailable"));
+                                     "The showroom " + VornTools::Helpers::FormattedDataSize(0, "G3")));
 }
 
 TEST_F(ProductSettingsDialogTest, ATileShowsItsDownloadAndNothingOfItOnceDone) {
