@@ -10,6 +10,8 @@
 #include "engine/core/files.h"
 #include "engine/io/device.h"
 #include "engine/io/folders.h"
+#include "engine/io/picture_codecs.h"
+#include "engine/ui/layout.h"
 #include "foundation/helpers/helpers.h"
 #include "support/engine_test.h"
 #include "support/servers.h"
@@ -513,6 +515,35 @@ TEST_F(ProductSettingsDialogTest, AFileThatTheServerCannotMeasureCountsForNothin
     ASSERT_TRUE(Dialog().isVisible);
     EXPECT_THAT(Lines(), ElementsAre("The residence " + VornTools::Helpers::FormattedDataSize(2, "G3"),
                                      "The showroom " + VornTools::Helpers::FormattedDataSize(0, "G3")));
+}
+
+TEST_F(ProductSettingsDialogTest, ATilesPictureKeepsItsOwnProportions) {
+    WriteContent("templates/tile.json", R"({"name": "Tile", "rect": {},
+        "components": [{"type": "MorvanProductItemBehaviour", "rawImage": "./Photo:RawImage", "dlProgress": "./Veil:Image",
+                        "newFlagNode": "./New"}],
+        "children": [{"name": "Photo", "rect": {}, "active": false,
+                      "components": [{"type": "RawImage"}, {"type": "AspectFitter", "aspectMode": "EnvelopeParent",
+                                                            "aspectRatio": 1.6}]},
+                     {"name": "Veil", "rect": {}, "components": [{"type": "Image"}]}, {"name": "New", "rect": {}}]})");
+    fs::create_directories(nginx->Root() / "ID_0004");
+    std::ofstream(nginx->Root() / "ID_0004/tall.png", std::ios::binary) << Engine::EncodePng(Engine::Picture(2, 4));
+    Publish(1, {{"data.json", "Data", "{}"}}, R"(
+  <Products id="4" parentId="2" name="tower" visible="true" version="1">
+    <Titles><entries><MorvaneTextEntry><language>en</language><text>The tower</text></MorvaneTextEntry></entries></Titles>
+    <ImagePath>tall.png</ImagePath><SceneName>Tower</SceneName>
+  </Products>)");
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    Screens().DisplayProduct(manager->AvailableMorvanCategoryAndProductList().front());
+    RunFrames();
+    Engine::SceneObject* photo = nullptr;
+    for (Engine::SceneObject* tile : ObjectAt("/Screens/Grid/Content").Children()) {
+        const auto& shown = tile->Require<MorvanProductItemBehaviour>().productItem;
+        if (shown && shown->id == 4) photo = tile->Find("Photo");
+    }
+    ASSERT_NE(photo, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return photo->IsActive(); }));
+    EXPECT_FLOAT_EQ(photo->Require<Engine::AspectFitter>().aspectRatio, 0.5f);
 }
 
 TEST_F(ProductSettingsDialogTest, ATileShowsItsDownloadAndNothingOfItOnceDone) {
