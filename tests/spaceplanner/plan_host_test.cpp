@@ -149,6 +149,31 @@ TEST_F(PlanHost, SavesAndLoadsPlansByName) {
     EXPECT_EQ(host.Scene()->name, "Étage 2");
 }
 
+TEST_F(PlanHost, ASaveThatTheDiskRefusesSaysWhyAndKeepsTheEarlierFile) {
+    using Kind = Testing::RefusingFolder::Kind;
+    for (const auto& [kind, trouble] : {std::pair{Kind::Full, Engine::WriteTrouble::DiskFull},
+                                        std::pair{Kind::ReadOnly, Engine::WriteTrouble::NotWritable}}) {
+        auto& host = Host();
+        Draw(*host.Scene());
+        std::string earlier;
+        const Testing::RefusingFolder refusing(kind, [&](const std::filesystem::path& root) {
+            Engine::Service<Engine::Folders>().KeepDataIn(root);
+            ASSERT_TRUE(host.SaveXmlAtWorkingDirectory("Floor"));
+            earlier = Engine::ReadFile(host.GetPathForProject("Floor"));
+        });
+        if (!refusing.Available()) GTEST_SKIP() << "no small or read-only file system can be made here";
+        host.Scene()->CreateVertice({5, 5});
+        EXPECT_FALSE(host.SaveXmlAtWorkingDirectory("Floor"));
+        EXPECT_EQ(host.LastSaveTrouble(), trouble);
+        EXPECT_EQ(Engine::ReadFile(host.GetPathForProject("Floor")), earlier) << "the saved plan stays whole";
+        EXPECT_THAT(TakeErrors(), testing::ElementsAre(testing::HasSubstr("The plan could not be saved")));
+        ASSERT_TRUE(host.SaveXmlAtWorkingDirectory("../outside") == false);
+        EXPECT_EQ(host.LastSaveTrouble(), std::nullopt) << "a refused name is no disk trouble";
+        TakeErrors();
+        Engine::DestroyNow(host.Owner());
+    }
+}
+
 TEST_F(PlanHost, RefusesDamagedDocumentsAndKeepsTheOpenPlan) {
     auto& host = Host();
     Draw(*host.Scene());

@@ -9,7 +9,9 @@
 
 #include "engine/core/log.h"
 #include "engine/text/numbers.h"
+#include "engine/text/url.h"
 #include "engine/text/xml.h"
+#include "foundation/security/cryptography_tools.h"
 
 namespace VornTools::WebTools {
 namespace {
@@ -246,12 +248,31 @@ void DownloadCacheItem::HeadFlow() {
     head->Process(Engine::HttpMethod::Head);
 }
 
+void DownloadCacheItem::LogFailedGet(const DownloadItemWeb& answer) const {
+    // A transfer that broke, or an answer that could not be kept, is an error; a server that cannot be reached, or
+    // that answers with an error status, is what its caller reports, and a stored copy may well stand in.
+    using Engine::HttpEnd;
+    const HttpEnd end = answer.RequestState();
+    const bool broke = !answer.Answered() && end != HttpEnd::Unreachable && end != HttpEnd::ConnectTimedOut &&
+                       end != HttpEnd::Aborted;
+    const std::string url = Engine::UrlWithoutSecrets(mUrl);
+    if (broke && !mCacheInfo->IsCacheExits()) {
+        Engine::Log::Error("The download of {} failed: {}", url, answer.ErrorMessage());
+    } else {
+        Engine::Log::Warning("The download of {} failed{}: {}", url,
+                             mCacheInfo->IsCacheExits() ? ", so the stored copy stands in" : "", answer.ErrorMessage());
+    }
+}
+
 void DownloadCacheItem::GetFlow() {
     static std::atomic<std::uint64_t> serial = 0;
     Engine::Log::Info("Start Process Web for : {}", mUrl);
     getRan = true;
-    partialFile =
-        index->PartialFolder() / fmt::format("{}.{}", mCacheInfo->GetCacheFilePath().filename().string(), ++serial);
+    storeFailure.clear();
+    // The record gets its file name only once its data is there, so that an index saved meanwhile, or left by a
+    // run that was killed in the middle of the transfer, never names a file that does not exist.
+    partialFile = index->PartialFolder() /
+                  fmt::format("{}.{}", CrytographyTools::GetMd5HashString(mCacheInfo->Key()), ++serial);
     mDlWeb = std::make_unique<DownloadItemWeb>(mUrl, mUser, mPassword);
     mDlWeb->onProgressChanged
         .Subscribe([this](std::int64_t received, std::int64_t expected) {
@@ -266,12 +287,14 @@ void DownloadCacheItem::GetFlow() {
             if (answer.IsSuccess()) {
                 // The data goes into place first; the record takes the answer's validators only once it is there.
                 index->Restore(mCacheInfo);
-                if (mCacheInfo->StoreFile(partialFile)) {
+                if (mCacheInfo->StoreFile(partialFile, &storeFailure)) {
                     mCacheInfo->mETag = answer.ETag;
                     mCacheInfo->LastModifiedUtc = answer.LastModified;
                     getStored = true;
                     index->Save();
                 }
+            } else {
+                LogFailedGet(answer);
             }
             std::error_code ignored;
             std::filesystem::remove(partialFile, ignored);
@@ -291,7 +314,7 @@ bool DownloadCacheItem::HasError() const {
 
 std::string DownloadCacheItem::ErrorMessage() const {
     if (!getRan || !mDlWeb) return "Cache Does not Exist";
-    if (mDlWeb->IsSuccess() && !getStored) return "The answer could not be stored.";
+    if (mDlWeb->IsSuccess() && !getStored) return storeFailure.empty() ? "The answer could not be stored." : storeFailure;
     return mDlWeb->ErrorMessage();
 }
 

@@ -1,8 +1,10 @@
 #include "export/pdf/document.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <ctime>
 #include <fstream>
-#include <random>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -43,10 +45,13 @@ std::chrono::year_month_day LocalDate() {
                                        std::chrono::day(static_cast<unsigned>(local.tm_mday)));
 }
 
-// A name beside the target that no other writer picks.
+// A name beside the target that no other writer picks. It ends as the application's other unfinished writes do
+// (".part-" process "-" counter), so that what a killed export left is swept away at the next start.
 std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    return target.parent_path() / fmt::format(".{}.{:016x}.writing", target.filename().string(), random());
+    static std::atomic<unsigned> counter = 0;
+    auto name = target;
+    name += fmt::format(".part-{}-{}", ::getpid(), counter++);
+    return name;
 }
 
 }  // namespace

@@ -226,6 +226,7 @@ bool SpacePlannerSceneBehaviour::LoadXmlAtPath(const std::string& fullPath) {
 }
 
 bool SpacePlannerSceneBehaviour::SaveXmlAtWorkingDirectory(const std::string& fileName) {
+    lastSaveTrouble.reset();
     const std::string path = GetPathForProject(fileName);
     if (path.empty()) {
         Engine::Log::Error("[SpacePlannerSceneBehaviour] Refused plan name: " + fileName);
@@ -244,11 +245,16 @@ std::string SpacePlannerSceneBehaviour::PlanText() {
 
 bool SpacePlannerSceneBehaviour::SaveXmlAtPath(const std::string& fullPath) {
     Engine::Log::Info("Save plan : " + fullPath);
+    lastSaveTrouble.reset();
     if (!myScene) return false;
     try {
         myScene->OnSceneSerializingStart();
         Engine::WriteXmlFile(fullPath, {&Engine::TypeOf<SpacePlannerScene>(), myScene.get()});
         return true;
+    } catch (const Engine::WriteError& refused) {
+        if (refused.Trouble() != Engine::WriteTrouble::Other) lastSaveTrouble = refused.Trouble();
+        Engine::Log::Error("[SpacePlannerSceneBehaviour] The plan could not be saved: {}", refused.what());
+        return false;
     } catch (const std::exception& failure) {
         Engine::Log::Error("[SpacePlannerSceneBehaviour] The plan could not be saved: {}", failure.what());
         return false;

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <regex>
 
+#include "engine/core/files.h"
 #include "engine/io/folders.h"
 #include "engine/ui/canvas.h"
 #include "export/print/ui_pdf_converter.h"
@@ -116,6 +117,21 @@ TEST_F(Converter, AFailedConversionWritesNothingCallsNothingAndPutsEverythingBac
     EXPECT_EQ(converter->rootPdf.Get(), &root);
     EXPECT_FALSE(ObjectAt("/Canvas/Page").IsActive());
     EXPECT_THAT(converter->CurrentPdfFile(), testing::EndsWith("first.pdf")) << "still the last one written";
+}
+
+TEST_F(Converter, APdfThatTheDiskRefusesIsSaidSoInWordsThatNameTheCause) {
+    using Kind = RefusingFolder::Kind;
+    for (const auto& [kind, says] : {std::pair{Kind::Full, "The disk is full"}, std::pair{Kind::ReadOnly, "cannot be written"}}) {
+        const RefusingFolder refusing(kind);
+        if (!refusing.Available()) GTEST_SKIP() << "no small or read-only file system can be made here";
+        Service<Folders>().temporary = refusing.Path();
+        EXPECT_FALSE(Convert("notes.pdf"));
+        EXPECT_THAT(TakeErrors(), testing::ElementsAre(testing::AllOf(testing::HasSubstr("notes.pdf was not written"),
+                                                                      testing::HasSubstr(says))));
+        TakeWarnings();  // the font, read where it ships
+        EXPECT_FALSE(std::filesystem::exists(refusing / "notes.pdf"));
+        EXPECT_EQ(Engine::RemoveUnfinishedWrites(refusing.Path()), 0) << "nothing half-written is left";
+    }
 }
 
 TEST_F(Converter, RoundedCornersFollowTheirModeAndTheRoomTheyHave) {
