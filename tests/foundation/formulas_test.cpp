@@ -75,6 +75,23 @@ TEST_F(Formulas, GiveTextsAndOtherResultsTheirPlainMeaning) {
     }
 }
 
+TEST_F(Formulas, AResultThatIsNoTextLeavesTheTextAbsentAndAFormulaReadsItAsNil) {
+    auto label = Engine::LoadAsset<StringVariable>("data/Label");
+    Formula("return 6");
+    EXPECT_FALSE(label->HasText());
+    int changes = 0;
+    const Engine::Subscription heard = label->onChanged.Subscribe([&] { ++changes; });
+    label->Set("");
+    EXPECT_TRUE(label->HasText());
+    EXPECT_EQ(changes, 1) << "an empty text is a change from none";
+
+    WriteContent("data/Said.json", R"({"type": "StringVariable"})");
+    Formula("if Label == nil then return 'none' end return 'some'", R"(["data/Label"])", R"(["data/Said"])");
+    EXPECT_EQ(Value<StringVariable>("data/Said"), "some");
+    label->SetAbsent();
+    EXPECT_EQ(Value<StringVariable>("data/Said"), "none");
+}
+
 TEST_F(Formulas, ThatFailOrReachOutLogAnErrorAndKeepTheirOutputs) {
     for (const char* script : {"return Width *", "return Missing + 1", "os.execute('touch /tmp/x') return 1",
                                "return io.open('/etc/passwd')", "return load('return 1')()",

@@ -34,11 +34,12 @@ bool Input::WasPressed(Key key) const {
     return keys[Slot(key)] & kPressed;
 }
 
-float Input::Axis(std::string_view name) const {
+std::optional<float> Input::Axis(std::string_view name) const {
     auto either = [this](Key a, Key b) { return IsHeld(a) || IsHeld(b) ? 1.0f : 0.0f; };
     if (name == "Horizontal") return either(Key::Right, Key::D) - either(Key::Left, Key::A);
     if (name == "Vertical") return either(Key::Up, Key::W) - either(Key::Down, Key::S);
-    return 0;
+    Log::Error("[Input] No input axis is named \"{}\"; the axes are \"Horizontal\" and \"Vertical\".", name);
+    return std::nullopt;
 }
 
 const Pointer* Input::Find(int id) const {

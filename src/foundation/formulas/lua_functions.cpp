@@ -85,6 +85,13 @@ FormulaResult Read(lua_State* lua, int index) {
     return result;
 }
 
+/// The member of an object by its name; nothing for another kind of node or no node.
+const Engine::Json* MemberOf(const Engine::Json* node, std::string_view name) {
+    if (!node || !node->is_object()) return nullptr;
+    const auto found = node->find(std::string(name));
+    return found == node->end() ? nullptr : &*found;
+}
+
 FormulaResult Number(double value) {
     return {.kind = FormulaResult::Kind::Number, .number = value};
 }
@@ -156,7 +163,10 @@ void MorvaneLuaFunction::Evaluate() {
         } else if (const auto* flag = dynamic_cast<const DataType::BooleanVariable*>(input.Get())) {
             globals.push_back({input->Name(), {.kind = FormulaResult::Kind::Boolean, .boolean = flag->Value()}});
         } else if (const auto* text = dynamic_cast<const DataType::StringVariable*>(input.Get())) {
-            globals.push_back({input->Name(), {.kind = FormulaResult::Kind::Text, .text = text->Value()}});
+            // An absent text is nil to the formula, not an empty string.
+            globals.push_back({input->Name(), text->HasText() ? FormulaResult{.kind = FormulaResult::Kind::Text,
+                                                                              .text = text->Value()}
+                                                              : FormulaResult{}});
         } else {
             Engine::Log::Error("[MorvaneLuaFunction] variable format not supported " + input->Name());
         }
@@ -181,7 +191,11 @@ void MorvaneLuaFunction::ProcessResponse(const FormulaResult& result) {
         } else if (auto* flag = dynamic_cast<DataType::BooleanVariable*>(output.Get())) {
             flag->Set(numeric != 0);
         } else if (auto* text = dynamic_cast<DataType::StringVariable*>(output.Get())) {
-            text->Set(result.kind == FormulaResult::Kind::Text ? result.text : std::string());
+            if (result.kind == FormulaResult::Kind::Text) {
+                text->Set(result.text);
+            } else {
+                text->SetAbsent();
+            }
         } else {
             Engine::Log::Error("[MorvaneLuaFunction] outputs format not supported " + output->Name());
         }
@@ -252,16 +266,11 @@ void MorvaneLuaJsonFunction::ProcessResponse(const FormulaResult& result) {
 float MorvaneLuaJsonFunction::GetJsonValue(const Engine::Json& json, std::string_view keys) {
     const Engine::Json* node = &json;
     std::string rest(keys);
-    const auto member = [](const Engine::Json* in, const std::string& name) -> const Engine::Json* {
-        if (!in || !in->is_object()) return nullptr;
-        const auto found = in->find(name);
-        return found == in->end() ? nullptr : &*found;
-    };
     for (std::string head = Left(rest, "."); !head.empty(); head = Left(rest, ".")) {
-        node = member(node, head);
+        node = MemberOf(node, head);
         rest = Right(rest, ".");
     }
-    const Engine::Json* value = member(node, rest);
+    const Engine::Json* value = MemberOf(node, rest);
     return value && value->is_number() ? value->get<float>() : 0.0f;
 }
 
@@ -284,22 +293,15 @@ const Engine::Json* MorvaneJson::Path(const Engine::Json& json, std::string_view
     while (true) {
         if (!node || node->is_null()) return nullptr;
         const std::size_t at = delimiter.empty() ? std::string_view::npos : path.find(delimiter);
-        if (at == std::string_view::npos) {
-            if (!node->is_object()) return nullptr;
-            const auto found = node->find(std::string(path));
-            return found == node->end() ? nullptr : &*found;
-        }
+        if (at == std::string_view::npos) return Morvane::Lua::MemberOf(node, path);
         const std::string_view head = path.substr(0, at);
         path.remove_prefix(at + delimiter.size());
         int index = 0;
         const auto [end, error] = std::from_chars(head.data(), head.data() + head.size(), index);
         if (error == std::errc() && end == head.data() + head.size() && node->is_array()) {
             node = index >= 0 && static_cast<std::size_t>(index) < node->size() ? &(*node)[index] : nullptr;
-        } else if (node->is_object()) {
-            const auto found = node->find(std::string(head));
-            node = found == node->end() ? nullptr : &*found;
         } else {
-            node = nullptr;
+            node = Morvane::Lua::MemberOf(node, head);
         }
     }
 }
