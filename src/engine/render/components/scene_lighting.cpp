@@ -33,13 +33,15 @@ void SceneLighting::Apply() const {
     Environment& environment = system->environment;
     environment.ambient = ambient;
     environment.ambientIntensity = ambientIntensity;
-    environment.fog = {fog, fogMode, fogColor, fogDensity, fogStart, fogEnd};
+    environment.fog = {environment.fog.enabled, fogMode, fogColor, fogDensity, fogStart, fogEnd};
+    // Defaults only: a component that holds one of these wins while it is enabled.
+    system->fogEnabled.SetDefault(fog);
+    system->shadowDistance.SetDefault(shadowDistance);
     environment.sky.enabled = sky;
     environment.sky.top = skyTop;
     environment.sky.horizon = skyHorizon;
     environment.sky.ground = skyGround;
     environment.sky.sunSize = sunSize;
-    environment.shadowDistance = shadowDistance;
     environment.exposure = exposure;
     environment.reflectionIntensity = reflectionIntensity;
 }

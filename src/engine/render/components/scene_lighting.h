@@ -37,6 +37,7 @@ public:
     std::vector<Asset<Texture>> lightmaps;
 
     /// Writes these settings, the lightmaps aside, into the renderer's environment; done each frame while enabled.
+    /// The fog switch and the shadow distance are defaults, which a component holding them overrides.
     void Apply() const;
     /// Makes `lightmaps`, when there are any, the global lightmap set.
     void InstallLightmaps() const;
