@@ -183,7 +183,7 @@ TEST_F(Tuning, ShadowDistancesFollowTheCameraTheHeightAndTheQuality) {
     }
     DestroyNow(ObjectAt("/Plot"));
 
-    system->environment.shadowDistance = 42;
+    system->shadowDistance.SetDefault(42);  // the scene's own, as its SceneLighting gives it
     Make(R"({"name": "Lift", "position": [0, 15, 0], "components": [{"type": "SetShadowDistance", "processType": "StepHeight",
         "defaultDistance": 10, "stepList": [{"stepDistance": 20, "shadowDistance": 90}, {"stepDistance": 0, "shadowDistance": 30},
                                             {"stepDistance": 10, "shadowDistance": 60}]}]})");
