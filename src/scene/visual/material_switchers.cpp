@@ -394,7 +394,7 @@ void MoveUV::OnDisable() {
 void MoveUV::OnUpdate() {
     Engine::Material* material = CurrentMaterial();
     if (!material) return;
-    current_uv += speed * Engine::Time::Delta();
+    current_uv += speed * Engine::Time::PropDelta();
     current_uv -= glm::floor(current_uv);
     material->SetTextureOffset(uvPropertyName, current_uv);
 }
