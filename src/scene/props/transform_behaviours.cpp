@@ -34,6 +34,7 @@ void FloatingTransform::ChooseTarget() {
 }
 
 void FloatingTransform::OnUpdate() {
+    if (Engine::Time::PropsStill()) return;
     if (currentTime > lerpTime) ChooseTarget();
     Owner().SetPosition(Engine::Slerp(Owner().Position(), targetPosition, 0.1f));
     currentTime += Engine::Time::PropDelta();
