@@ -168,7 +168,8 @@ void Highlighter::OnUpdate() {
     clock += Time::UnscaledDelta();
     // From one colour to the other and back, once a period.
     const float phase = 0.5f - 0.5f * std::cos(clock * frequency * 2 * std::numbers::pi_v<float>);
-    Paint(from + (to - from) * phase, strength);
+    const Color now = from + (to - from) * phase;
+    Paint(now, strength * now.a);
 }
 
 void Highlighter::Paint(Color color, float amount) {

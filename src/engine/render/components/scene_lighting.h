@@ -72,7 +72,8 @@ private:
 std::optional<Harmonics> SampleProbes(std::span<const Vec3> positions, std::span<const float> coefficients, Vec3 point);
 
 /// Flashes renderers between two colours: what draws attention to an object just placed. It flashes its own
-/// object's renderers and those below it.
+/// object's renderers and those below it. A colour's alpha scales the strength, so that a flash can pulse between a
+/// clear tint and a faint one and leave the object itself in sight.
 class Highlighter : public Behaviour {
 public:
     static void Describe(TypeBuilder<Highlighter>& type);
