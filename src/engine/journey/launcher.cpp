@@ -60,6 +60,7 @@ public:
         const bool manual = start.journey != nullptr;
         std::shared_ptr<Clock> used = manual ? std::static_pointer_cast<Clock>(clock) : std::make_shared<SystemClock>();
         runtime = std::make_unique<Runtime>(used);
+        if (const Json* still = Setting(start, "stillProps")) Time::SetPropsStill(still->get<bool>());
 
         auto& device = Service<Device>();
         std::vector<std::string> arguments = options.arguments;
