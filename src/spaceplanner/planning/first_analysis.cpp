@@ -333,7 +333,7 @@ Engine::Routine SpacePlannerAnalysis::ProcessUserInputRoutine() {
     JobEnd end = JobEnd::Finished;
     co_await run.Run(job, timeout, showNotification, end);
     if (end == JobEnd::Cancelled) co_return;
-    if (end == JobEnd::TimedOut) {
+    if (end == JobEnd::TimedOut || end == JobEnd::Failed) {
         onAnalysisFail.Raise();
         co_return;
     }

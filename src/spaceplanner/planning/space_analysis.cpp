@@ -216,11 +216,14 @@ void SpacePlannerAnalysisV2::ApplyBounds(float B, float O) {
     if (collaborateurValue) collaborateurValue->Set(ClampHeadcount(collaborateurValue->Value(), bounds));
 }
 
+void SpacePlannerAnalysisV2::LogCounts() const {
+    Engine::Log::Info("nb bureau : " + Engine::FormatNumber(nbBureau ? nbBureau->Value() : 0.0f));
+    Engine::Log::Info("nb nbOpenspace : " + Engine::FormatNumber(nbOpenspace ? nbOpenspace->Value() : 0.0f));
+}
+
 void SpacePlannerAnalysisV2::UpdateWizardFunc() {
-    const float B = nbBureau ? nbBureau->Value() : 0.0f, O = nbOpenspace ? nbOpenspace->Value() : 0.0f;
-    Engine::Log::Info("nb bureau : " + Engine::FormatNumber(B));
-    Engine::Log::Info("nb nbOpenspace : " + Engine::FormatNumber(O));
-    ApplyBounds(B, O);
+    LogCounts();
+    ApplyBounds(nbBureau ? nbBureau->Value() : 0.0f, nbOpenspace ? nbOpenspace->Value() : 0.0f);
 }
 
 void SpacePlannerAnalysisV2::UpdateWizardFunc_old() {
@@ -238,8 +241,14 @@ Engine::Routine SpacePlannerAnalysisV2::UpdateWizardRoutine() {
         if (same(adjustment, lastAdjustment) && same(workDay, lastWorkDay)) break;
         lastAdjustment = adjustment, lastWorkDay = workDay;
         const DistributionRun run = wizard->ComputeDistributionAsync(adjustment, workDay);
+        LogCounts();
         Engine::Log::Info("waiting for task start");
+        while (!run.IsComplete()) {
+            Engine::Log::Info("waiting for task start***");
+            co_await Engine::NextFrame();
+        }
         Engine::Log::Info("task completed");
+        LogCounts();
         // A failed run changes nothing; the routine ends so that the next request starts afresh.
         if (!run.Succeeded()) break;
         ApplyBounds(nbBureau ? nbBureau->Value() : 0.0f, nbOpenspace ? nbOpenspace->Value() : 0.0f);
@@ -520,7 +529,7 @@ Engine::Routine SpacePlannerAnalysisV2::ProcessUserInputRoutine() {
 
     JobEnd end = JobEnd::Finished;
     co_await searchRun.Run(job, searchTimeout, showNotification, end);
-    if (end == JobEnd::TimedOut) {
+    if (end == JobEnd::TimedOut || end == JobEnd::Failed) {
         onAnalysisFail.Raise();
     } else if (end == JobEnd::Finished && job->result) {
         SpaceOptimizerSettingOutput output;

@@ -95,6 +95,8 @@ private:
     Engine::Routine ComputeDistributionRoutine();
     Engine::Routine ProcessUserInputRoutine();
     void ApplyBounds(float B, float O);
+    /// "nb bureau : " and "nb nbOpenspace : " with the two counts.
+    void LogCounts() const;
     std::shared_ptr<SpacePlanner::SpacePlannerScene> Plan() const;
     void StopSearch();
     void StopSizing();
