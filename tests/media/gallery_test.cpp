@@ -255,8 +255,9 @@ TEST_F(GalleryTest, TheDesktopOpensTheViewerAtTheIndexAskedOnceThenAtTheStart) {
     MorvanePlugins::MorvaneWebLinkPlugin::Register(links, 100);
     VornPlugins::VornGalleryStandalone bare;
     bare.StartGalleryAtIndex(3);
-    bare.ShowGallery("/somewhere/Photos");
-    EXPECT_THAT(links->opened, ElementsAre("/somewhere/Photos"));
+    bare.ShowGallery("/somewhere/My Photos");
+    EXPECT_THAT(links->opened, ElementsAre("file:///somewhere/My%20Photos"));
+    EXPECT_NO_THROW(Engine::DesktopUrlOpener("true").Open(links->opened.at(0))) << "an address the desktop opens";
     EXPECT_EQ(VornPlugins::VornGalleryStandalone::startGalleryIndex, 0);
 
     VornPlugins::VornGalleryPluginNotImplement none;

@@ -1,8 +1,11 @@
 #include "media/gallery/gallery_plugins.h"
 
+#include <filesystem>
+
 #include "app/assets/packaged_data_map.h"
 #include "engine/io/device.h"
 #include "engine/io/folders.h"
+#include "engine/text/url.h"
 #include "media/android/android_bridges.h"
 #include "media/documents/document_plugins.h"
 #include "media/files/media_files.h"
@@ -47,7 +50,10 @@ void VornGalleryAndroid::ShowGridGallery(const std::string& filePath) {
 void VornGalleryStandalone::ShowGallery(const std::string& filePath) {
     ResetAfterShow reset{startGalleryIndex};
     if (!standaloneGallery) {
-        MorvanePlugins::MorvaneWebLinkPlugin::Implementation().Open(filePath);
+        // The system's viewer takes the folder by its address, not by a bare path.
+        const bool isAddress = filePath.find("://") != std::string::npos;
+        MorvanePlugins::MorvaneWebLinkPlugin::Implementation().Open(
+            isAddress ? filePath : Engine::FileUrl(std::filesystem::absolute(filePath).string()));
         return;
     }
     ScrollGallery& viewer = *standaloneGallery;
