@@ -262,6 +262,12 @@ TEST_F(GalleryTest, TheDesktopOpensTheViewerAtTheIndexAskedOnceThenAtTheStart) {
 
     VornPlugins::VornGalleryPluginNotImplement none;
     EXPECT_THROW(none.ShowGallery("x"), VornPlugins::NotImplementedError);
+
+    // The phone's photo browser is not in this build: it says no, and nothing opens.
+    auto& browser = Make(R"({"name": "Browser", "components": [{"type": "IosPhotoBrowserPlugin"}]})").Require<IosPhotoBrowserPlugin>();
+    links->opened.clear();
+    EXPECT_FALSE(browser.ShowCollectionFromPackagedData("Photos"));
+    EXPECT_THAT(links->opened, testing::IsEmpty());
 }
 
 TEST_F(GalleryTest, BrowsersListTheFolderFromTheIndexInNameOrder) {

@@ -4,6 +4,7 @@
 
 #include "app/assets/packaged_data_map.h"
 #include "engine/io/device.h"
+#include "engine/core/log.h"
 #include "engine/io/folders.h"
 #include "engine/text/url.h"
 #include "media/android/android_bridges.h"
@@ -174,4 +175,18 @@ void VornGalleryBehaviour::ShowGalleryAndStartAtFileFromPackagedData(const std::
     ShowGallery(Packaged(folder));
 }
 
-ENGINE_REGISTER(VornGalleryBehaviour);
+void IosPhotoBrowserPlugin::Describe(Engine::TypeBuilder<IosPhotoBrowserPlugin>& type) {
+    type.Operation("ShowCollection", &IosPhotoBrowserPlugin::ShowCollection)
+        .Operation("ShowCollectionFromPackagedData", &IosPhotoBrowserPlugin::ShowCollectionFromPackagedData);
+}
+
+bool IosPhotoBrowserPlugin::ShowCollection(const std::string& filePath) const {
+    Engine::Log::Info("[IosPhotoBrowserPlugin] No photo browser of the phone in this build for {}", filePath);
+    return false;
+}
+
+bool IosPhotoBrowserPlugin::ShowCollectionFromPackagedData(const std::string& filePath) const {
+    return ShowCollection(Packaged(filePath));
+}
+
+ENGINE_REGISTER(VornGalleryBehaviour, IosPhotoBrowserPlugin);
