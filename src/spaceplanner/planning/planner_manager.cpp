@@ -47,12 +47,13 @@ private:
     std::shared_ptr<int> count;
 };
 
-class PlacementJob : public VornTools::Thread {
+/// The placement model of the manager, on a worker; it writes nothing but the log.
+class SPV2OptimisingThread : public VornTools::Thread {
 public:
-    explicit PlacementJob(ObjectPlacementInput in) : input(std::move(in)) {}
+    explicit SPV2OptimisingThread(ObjectPlacementInput in) : input(std::move(in)) {}
 
 protected:
-    void ThreadFunction() override { LogObjectPlacement(input, StopToken()); }
+    void ThreadFunction() override { ProcessPlanningPart2Function(input, StopToken()); }
     void OnFinished() override { Engine::Log::Info("Thread done"); }
 
 private:
@@ -70,7 +71,7 @@ void SPV2Settings::Describe(Engine::TypeBuilder<SPV2Settings>& type) {
         .Field("spaceDistribution", &SPV2Settings::spaceDistribution);
 }
 
-void LogObjectPlacement(const ObjectPlacementInput& in, std::stop_token stop) {
+void ProcessPlanningPart2Function(const ObjectPlacementInput& in, std::stop_token stop) {
     Engine::Log::Info("Total Block : " + std::to_string(in.planRooms));
     Engine::Log::Info("Desired Capacity {}", in.desired);
     Engine::Log::Info("Office Capacity {}", in.desired * in.share);
@@ -217,7 +218,7 @@ void SpacePlannerManagerV2::ProcessPlanningPart2() {
 
 Engine::Routine SpacePlannerManagerV2::ProcessPlanningPart2Routine() {
     if (!objectCollection || !myScene || !myScene->Scene()) co_return;
-    auto job = std::make_shared<PlacementJob>(Capture());
+    auto job = std::make_shared<SPV2OptimisingThread>(Capture());
     PlanningJobRun run;
     run.abortWhenDropped = false;
     const Following counted(following);

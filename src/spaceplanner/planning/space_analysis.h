@@ -30,6 +30,10 @@ class SpacePlannerFactory;
 class SpacePlannerAnalysisV2 : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<SpacePlannerAnalysisV2>& type);
+    /// The sizing job, on a worker.
+    class ComputeDistributionThread;
+    /// The assignment search job, on a worker.
+    class ProcessUserInputThread;
     ~SpacePlannerAnalysisV2() override;
 
     Engine::Handle<SpacePlanner::SpacePlannerSceneBehaviour> sceneBehaviour;

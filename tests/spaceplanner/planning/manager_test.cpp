@@ -44,7 +44,7 @@ TEST_F(Manager, ThePlacementModelAgreesWithBruteForce) {
             return false;
         };
         log.Take(Engine::Log::Level::Info);
-        LogObjectPlacement(in, {});
+        ProcessPlanningPart2Function(in, {});
         const auto lines = log.Take(Engine::Log::Level::Info);
         const bool solved = std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find("Search Done !!! : Solved") != std::string::npos; });
         EXPECT_EQ(solved, reach(0, 0)) << "round " << round;
