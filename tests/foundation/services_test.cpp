@@ -190,14 +190,20 @@ TEST_F(Jobs, OutliveAnOwnerThatDropsThem) {
     ASSERT_TRUE(RunUntil([&] { return watched.expired(); }));
 }
 
-TEST_F(Jobs, ThatFailAreLoggedAndCountAsStopped) {
+TEST_F(Jobs, ThatFailAreLoggedAndToldFromAStop) {
     const auto job = std::make_shared<CountingJob>(-1);
     job->Start();
     ASSERT_TRUE(RunUntil([&] { return job->IsDone(); }));
-    EXPECT_TRUE(job->HasBeenAborted());
+    EXPECT_TRUE(job->HasFailed());
+    EXPECT_EQ(job->FailureMessage(), "The plan has no walls.");
+    EXPECT_FALSE(job->HasBeenAborted()) << "Nobody asked it to stop.";
     EXPECT_TRUE(job->Update());
-    EXPECT_EQ(job->finished, 0);
+    EXPECT_EQ(job->finished, 0) << "A failed job hands nothing over.";
     EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("The plan has no walls.")));
+
+    const auto stopped = std::make_shared<CountingJob>(3);
+    stopped->Abort();
+    EXPECT_FALSE(stopped->HasFailed());
 }
 
 TEST_F(Jobs, AreWaitedForByARoutine) {

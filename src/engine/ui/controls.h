@@ -95,13 +95,15 @@ public:
     bool IsOn() const { return isOn; }
     /// Raises onValueChanged, at once, only when the value changes.
     void SetIsOn(bool value);
-    /// The same without the event.
+    /// The same without the event; what draws the state still hears of it through onShown.
     void SetIsOnSilently(bool value);
     Handle<Graphic> checkmark;
     Handle<ToggleGroup> group;
     /// Leaves its group, if any, and joins another one (or none) at once, also while enabled.
     void SetGroup(ToggleGroup* value);
     DesignerEvent<bool> onValueChanged;
+    /// Every change of the state, silent ones included: for what draws it, such as a skin.
+    Event<bool> onShown;
 
     void OnPointerClick(PointerEventData& data) override;
     void OnSubmit() override;

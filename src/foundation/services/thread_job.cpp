@@ -26,6 +26,16 @@ void Thread::SetHasBeenAborted(bool aborted) {
     m_HasBeenAborted = aborted;
 }
 
+bool Thread::HasFailed() const {
+    const std::scoped_lock lock(m_HandleIsDone);
+    return failure.has_value();
+}
+
+std::string Thread::FailureMessage() const {
+    const std::scoped_lock lock(m_HandleIsDone);
+    return failure.value_or(std::string());
+}
+
 void Thread::Start() {
     // Reported, not thrown: the job that runs goes on as it was.
     if (started) {
@@ -51,9 +61,15 @@ void Thread::Run(const std::stop_token& stop) {
         ThreadFunction();
         SetIsDone(true);
     } catch (...) {
+        if (HasBeenAborted()) {
+            // A stop that the work heard as an exception is still a stop.
+            SetIsDone(true);
+            return;
+        }
         Engine::LogFailure("A worker job failed");
-        SetHasBeenAborted(true);
-        SetIsDone(true);
+        const std::scoped_lock lock(m_HandleIsDone);
+        failure = Engine::MessageOf(std::current_exception());
+        m_IsDone = true;
     }
 }
 
@@ -65,7 +81,7 @@ void Thread::Abort() {
 
 bool Thread::Update() {
     if (!IsDone()) return false;
-    if (!HasBeenAborted()) OnFinished();
+    if (!HasBeenAborted() && !HasFailed()) OnFinished();
     return true;
 }
 

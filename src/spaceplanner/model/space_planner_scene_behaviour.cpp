@@ -343,6 +343,7 @@ Engine::Routine SpacePlannerSceneBehaviour::UpdateLoopsRoutine() {
         if (job->Update()) {
             if (currentLoopThread == job) currentLoopThread.reset();
             if (!job->HasBeenAborted()) Hide(notification);
+            if (job->HasFailed()) Notify("Erreur Calcul des Surfaces", NoticeKind::TextNotification, 5);
             Engine::Log::Info("UpdateLoopRoutine done in " + ShortSeconds(Engine::Time::Unscaled() - start));
             guard.finished = true;
             co_return;
