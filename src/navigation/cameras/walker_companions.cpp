@@ -98,7 +98,7 @@ void MorvaneNavWalkerTap::OnEnable() {
     }
     if (tapGesture) {
         WhileEnabled(tapGesture->onTapped.Subscribe(
-            [this](Vec2 position) { filter.FilterTap(*this, [this](Vec2 last) { Accepted(last); }, position); }));
+            [this](Vec2 position) { filter.FilterTap(*this, [this](Vec2 last) { Accepted(last); }, position, tapGesture->TapTime()); }));
     }
     if (mAgent) {
         mAgent->SetUpdatePosition(false);
