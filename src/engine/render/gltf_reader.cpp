@@ -2,10 +2,13 @@
 
 #include <tiny_gltf.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/error.h"
 #include "engine/io/picture_codecs.h"
+#include "engine/render/gltf_check.h"
 #include "engine/render/model_data.h"
 
 namespace Engine {
@@ -74,7 +77,6 @@ std::vector<float> ReadFloats(const tinygltf::Model& model, int accessorIndex, i
     const int componentSize = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(accessor.componentType));
     if (componentSize <= 0) throw Error("{}: accessor {} has an unknown component type.", path, accessorIndex);
     const std::size_t count = accessor.count;
-    std::vector<float> out(count * static_cast<std::size_t>(components), 0.0f);
 
     const auto readComponent = [&](const unsigned char* at) -> float {
         switch (accessor.componentType) {
@@ -110,6 +112,8 @@ std::vector<float> ReadFloats(const tinygltf::Model& model, int accessorIndex, i
     };
 
     const int used = std::min(have, components);
+    const unsigned char* first = nullptr;
+    std::size_t stride = 0;
     if (accessor.bufferView >= 0) {
         if (accessor.bufferView >= static_cast<int>(model.bufferViews.size()))
             throw Error("{}: accessor {} names a buffer view that does not exist.", path, accessorIndex);
@@ -118,17 +122,20 @@ std::vector<float> ReadFloats(const tinygltf::Model& model, int accessorIndex, i
             throw Error("{}: buffer view {} names a buffer that does not exist.", path, accessor.bufferView);
         const std::vector<unsigned char>& data = model.buffers[static_cast<std::size_t>(view.buffer)].data;
         const std::size_t elementSize = static_cast<std::size_t>(componentSize) * have;
-        const std::size_t stride = view.byteStride ? view.byteStride : elementSize;
+        stride = view.byteStride ? view.byteStride : elementSize;
         const std::size_t start = view.byteOffset + accessor.byteOffset;
         if (count > 0) {
             const std::size_t end = start + stride * (count - 1) + elementSize;
             if (end > data.size() || end > view.byteOffset + view.byteLength || end < start)
                 throw Error("{}: accessor {} reaches past the end of its buffer.", path, accessorIndex);
         }
-        for (std::size_t element = 0; element < count; ++element) {
-            const unsigned char* at = data.data() + start + element * stride;
-            for (int c = 0; c < used; ++c) out[element * components + c] = readComponent(at + c * componentSize);
-        }
+        first = data.data() + start;
+    }
+    // Only now that the data is known to be there is memory set aside for it.
+    std::vector<float> out(count * static_cast<std::size_t>(components), 0.0f);
+    for (std::size_t element = 0; first && element < count; ++element) {
+        const unsigned char* at = first + element * stride;
+        for (int c = 0; c < used; ++c) out[element * components + c] = readComponent(at + c * componentSize);
     }
     if (accessor.sparse.isSparse) {
         // Sparse values replace some elements; the indices and values have buffer views of their own.
@@ -210,6 +217,8 @@ MeshData ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& 
     const int positions = attribute("POSITION");
     if (positions < 0) throw Error("{}: a mesh part has no positions.", path);
     const auto p = ReadFloats(model, positions, 3, path);
+    if (!std::ranges::all_of(p, [](float value) { return std::isfinite(value); }))
+        throw Error("{}: accessors[{}] holds positions that are not finite numbers.", path, positions);
     const std::size_t count = p.size() / 3;
     for (std::size_t v = 0; v < count; ++v) mesh.positions.push_back(Turn(Vec3(p[v * 3], p[v * 3 + 1], p[v * 3 + 2])));
     const auto sameCount = [&](const std::vector<float>& values, int components, const char* name) {
@@ -276,7 +285,6 @@ MeshData ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& 
             warnings.push_back("points and lines are not shown");
             return {};
     }
-    triangles.resize(triangles.size() / 3 * 3);
     // Counter-clockwise in the file is clockwise once z has turned round, which is our front.
     for (std::size_t k = 0; k + 2 < triangles.size(); k += 3) std::swap(triangles[k + 1], triangles[k + 2]);
     mesh.indices = std::move(triangles);
@@ -306,6 +314,10 @@ TextureWrap Wrap(int mode) {
 
 ModelData ReadGltf(std::string_view path, std::string_view bytes,
                    const std::function<std::string(std::string_view)>& readSibling) {
+    // What tinygltf would pass over in silence, and what would make it or us set aside memory for data that the
+    // file does not hold, is refused first.
+    CheckGltf(path, bytes);
+
     Reading reading{path, &readSibling, {}, {}};
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(&LoadPicture, &reading);
