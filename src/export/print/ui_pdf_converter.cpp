@@ -163,6 +163,8 @@ Routine EngineUiPdfConverter::Convert(std::string pdfName, std::function<void(co
         path = (Service<Folders>().temporary / pdfName).string();
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         document->createPDF(path);
+        for (const std::string& warning : document->warnings())
+            Log::Warning("[EngineUiPdfConverter] {}: {}", pdfName, warning);
     } catch (const std::exception& error) {
         Log::Error("[EngineUiPdfConverter] {} was not written: {}", pdfName, error.what());
         co_return;
