@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cstdlib>
 #include <memory>
 
 #include "engine/core/error.h"
@@ -22,10 +23,44 @@ namespace {
 
 using State = std::unique_ptr<lua_State, void (*)(lua_State*)>;
 
-/// An interpreter that can compute but cannot reach files, processes or other code.
-State Sandbox() {
-    State lua(luaL_newstate(), lua_close);
+/// What one evaluation may use: a formula that loops or allocates without end is stopped, not waited for.
+struct Budget {
+    std::size_t bytes = 0;       ///< Held by the interpreter now.
+    long long instructions = 0;  ///< Run so far, counted in steps of kCountEvery.
+};
+
+/// How often the interpreter counts its instructions.
+constexpr int kCountEvery = 1000;
+
+void* Allocate(void* user, void* block, std::size_t oldSize, std::size_t newSize) {
+    auto& budget = *static_cast<Budget*>(user);
+    if (!block) oldSize = 0;  // then it tells the kind of object, not a size
+    if (newSize == 0) {
+        std::free(block);
+        budget.bytes -= oldSize;
+        return nullptr;
+    }
+    if (newSize > oldSize && budget.bytes - oldSize + newSize > kFormulaMemory) return nullptr;
+    void* moved = std::realloc(block, newSize);
+    if (moved) budget.bytes = budget.bytes - oldSize + newSize;
+    return moved;
+}
+
+void CountInstructions(lua_State* lua, lua_Debug*) {
+    void* user = nullptr;
+    lua_getallocf(lua, &user);
+    auto& budget = *static_cast<Budget*>(user);
+    budget.instructions += kCountEvery;
+    if (budget.instructions > kFormulaInstructions) {
+        luaL_error(lua, "the formula ran more than %d instructions without ending", kFormulaInstructions);
+    }
+}
+
+/// An interpreter that can compute but cannot reach files, processes or other code, within `budget`.
+State Sandbox(Budget& budget) {
+    State lua(lua_newstate(&Allocate, &budget), lua_close);
     if (!lua) throw Engine::Error("There is no memory for a formula.");
+    lua_sethook(lua.get(), &CountInstructions, LUA_MASKCOUNT, kCountEvery);
     const luaL_Reg libraries[] = {{LUA_GNAME, luaopen_base},
                                   {LUA_MATHLIBNAME, luaopen_math},
                                   {LUA_STRLIBNAME, luaopen_string},
@@ -89,10 +124,6 @@ FormulaResult Number(double value) {
     return {.kind = FormulaResult::Kind::Number, .number = value};
 }
 
-/// How deep evaluations are nested inside each other's change events, and whether the chain was cut.
-int nesting = 0;
-bool chainCut = false;
-
 }  // namespace
 
 double FormulaResult::NumericValue() const {
@@ -102,15 +133,19 @@ double FormulaResult::NumericValue() const {
 }
 
 FormulaResult RunFormula(std::string_view script, const std::vector<FormulaGlobal>& globals, std::string_view source) {
-    const State lua = Sandbox();
+    Budget budget;
+    const State lua = Sandbox(budget);
     for (const FormulaGlobal& global : globals) {
         Push(lua.get(), global.value);
         lua_setglobal(lua.get(), global.name.c_str());
     }
     const std::string chunkName = "=" + std::string(source);
     const int top = lua_gettop(lua.get());
-    if (luaL_loadbufferx(lua.get(), script.data(), script.size(), chunkName.c_str(), "t") != LUA_OK ||
-        lua_pcall(lua.get(), 0, LUA_MULTRET, 0) != LUA_OK) {
+    int status = luaL_loadbufferx(lua.get(), script.data(), script.size(), chunkName.c_str(), "t");
+    if (status == LUA_OK) status = lua_pcall(lua.get(), 0, LUA_MULTRET, 0);
+    if (status == LUA_ERRMEM)
+        throw Engine::Error("{}: the formula needs more than {} MB of memory.", source, kFormulaMemory >> 20);
+    if (status != LUA_OK) {
         const char* message = lua_tostring(lua.get(), -1);
         throw Engine::Error(message ? message : "The formula failed.");
     }
@@ -144,7 +179,7 @@ void MorvaneLuaFunction::Evaluate() {
         return;
     }
     ++nesting;
-    const Engine::ScopeGuard leave([] {
+    const Engine::ScopeGuard leave([this] {
         if (--nesting == 0) chainCut = false;
     });
 
