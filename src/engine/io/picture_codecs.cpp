@@ -193,6 +193,10 @@ private:
         if (!(colorType & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
         if (!(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
             png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+        // A file that says how its samples stand to light is shown as a screen shows sRGB.
+        double fileGamma = 0;
+        if (!png_get_valid(png, info, PNG_INFO_sRGB) && png_get_gAMA(png, info, &fileGamma))
+            png_set_gamma(png, PNG_DEFAULT_sRGB, fileGamma);
         png_set_interlace_handling(png);
         png_read_update_info(png, info);
         if (png_get_rowbytes(png, info) != std::size_t{png_get_image_width(png, info)} * 4)

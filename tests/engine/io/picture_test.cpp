@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <png.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <random>
 
@@ -198,6 +199,34 @@ TEST(Pictures, EveryStandardPngFormDecodesToItsReferenceInterlacedOrNot) {
             }
             EXPECT_EQ(worst, 0);
         }
+    }
+}
+
+TEST(Pictures, PngGammaIsTurnedToTheScreens) {
+    // A linear grey ramp, marked as such: it shows as the screen would show its light.
+    std::string file;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &file,
+        [](png_structp writer, png_bytep data, png_size_t size) {
+            static_cast<std::string*>(png_get_io_ptr(writer))->append(reinterpret_cast<char*>(data), size);
+        },
+        nullptr);
+    png_set_IHDR(png, info, 5, 1, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_gAMA(png, info, 1.0);
+    png_write_info(png, info);
+    png_byte ramp[] = {0, 32, 64, 128, 255};
+    png_write_row(png, ramp);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+
+    const DecodedPicture decoded = DecodePicture(file);
+    ASSERT_TRUE(decoded) << decoded.error;
+    for (int x = 0; x < 5; ++x) {
+        const double seen = 255 * std::pow(ramp[x] / 255.0, 1 / 2.2);
+        EXPECT_NEAR(decoded.picture.At(x, 0).r, seen, 12) << x;
     }
 }
 
