@@ -43,7 +43,17 @@ struct Rule {
     std::string_view target = {};
     std::int64_t least = 0;
     std::size_t length = 0;
+    std::span<const std::string_view> texts = {};  ///< For a text, the values it may take; any when empty.
+    std::span<const int> values = {};              ///< For a whole number, likewise.
 };
+
+constexpr std::string_view kAlphaModes[] = {"OPAQUE", "MASK", "BLEND"};
+constexpr std::string_view kPaths[] = {"translation", "rotation", "scale", "weights"};
+constexpr std::string_view kInterpolations[] = {"LINEAR", "STEP", "CUBICSPLINE"};
+constexpr std::string_view kCameraTypes[] = {"perspective", "orthographic"};
+constexpr int kMagnifications[] = {9728, 9729};
+constexpr int kMinifications[] = {9728, 9729, 9984, 9985, 9986, 9987};
+constexpr int kWraps[] = {33071, 33648, 10497};
 
 constexpr Rule kAsset[] = {{.name = "version", .form = Form::Text, .required = true},
                            {.name = "minVersion", .form = Form::Text}};
@@ -108,7 +118,7 @@ constexpr Rule kMaterial[] = {{.name = "name", .form = Form::Text},
                               {.name = "occlusionTexture", .form = Form::Object, .members = kTextureInfo},
                               {.name = "emissiveTexture", .form = Form::Object, .members = kTextureInfo},
                               {.name = "emissiveFactor", .form = Form::Numbers, .length = 3},
-                              {.name = "alphaMode", .form = Form::Text},
+                              {.name = "alphaMode", .form = Form::Text, .texts = kAlphaModes},
                               {.name = "alphaCutoff", .form = Form::Number},
                               {.name = "doubleSided", .form = Form::Boolean}};
 constexpr Rule kTexture[] = {{.name = "sampler", .form = Form::Index, .target = "samplers"},
@@ -118,19 +128,19 @@ constexpr Rule kImage[] = {{.name = "uri", .form = Form::Text},
                            {.name = "mimeType", .form = Form::Text},
                            {.name = "bufferView", .form = Form::Index, .target = "bufferViews"},
                            {.name = "name", .form = Form::Text}};
-constexpr Rule kSampler[] = {{.name = "magFilter", .form = Form::Integer},
-                             {.name = "minFilter", .form = Form::Integer},
-                             {.name = "wrapS", .form = Form::Integer},
-                             {.name = "wrapT", .form = Form::Integer}};
+constexpr Rule kSampler[] = {{.name = "magFilter", .form = Form::Integer, .values = kMagnifications},
+                             {.name = "minFilter", .form = Form::Integer, .values = kMinifications},
+                             {.name = "wrapS", .form = Form::Integer, .values = kWraps},
+                             {.name = "wrapT", .form = Form::Integer, .values = kWraps}};
 constexpr Rule kScene[] = {{.name = "nodes", .form = Form::Indices, .target = "nodes"},
                            {.name = "name", .form = Form::Text}};
 constexpr Rule kChannelTarget[] = {{.name = "node", .form = Form::Index, .target = "nodes"},
-                                   {.name = "path", .form = Form::Text, .required = true}};
+                                   {.name = "path", .form = Form::Text, .required = true, .texts = kPaths}};
 constexpr Rule kChannel[] = {{.name = "sampler", .form = Form::Integer, .required = true},
                              {.name = "target", .form = Form::Object, .required = true, .members = kChannelTarget}};
 constexpr Rule kAnimationSampler[] = {{.name = "input", .form = Form::Index, .required = true, .target = "accessors"},
                                       {.name = "output", .form = Form::Index, .required = true, .target = "accessors"},
-                                      {.name = "interpolation", .form = Form::Text}};
+                                      {.name = "interpolation", .form = Form::Text, .texts = kInterpolations}};
 constexpr Rule kAnimation[] = {
     {.name = "channels", .form = Form::Objects, .required = true, .members = kChannel, .least = 1},
     {.name = "samplers", .form = Form::Objects, .required = true, .members = kAnimationSampler, .least = 1},
@@ -138,7 +148,7 @@ constexpr Rule kAnimation[] = {
 constexpr Rule kSkin[] = {{.name = "inverseBindMatrices", .form = Form::Index, .target = "accessors"},
                           {.name = "skeleton", .form = Form::Index, .target = "nodes"},
                           {.name = "joints", .form = Form::Indices, .required = true, .target = "nodes"}};
-constexpr Rule kCamera[] = {{.name = "type", .form = Form::Text, .required = true}};
+constexpr Rule kCamera[] = {{.name = "type", .form = Form::Text, .required = true, .texts = kCameraTypes}};
 constexpr Rule kDocument[] = {{.name = "asset", .form = Form::Object, .required = true, .members = kAsset},
                               {.name = "extensionsUsed", .form = Form::Texts},
                               {.name = "extensionsRequired", .form = Form::Texts},
@@ -299,12 +309,18 @@ private:
                 if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t{1} << 53)
                     Fail(place, "is {}, far beyond what a file can hold", value.get<std::uint64_t>());
                 if (value.get<std::int64_t>() < rule.least) Fail(place, "is less than {}", rule.least);
+                if (!rule.values.empty() &&
+                    std::ranges::find(rule.values, value.get<std::int64_t>()) == rule.values.end())
+                    Fail(place, "is {}, which is none of {}", value.get<std::int64_t>(), fmt::join(rule.values, ", "));
                 return;
             case Form::Number:
                 if (!value.is_number()) Fail(place, "is not a number");
                 return;
             case Form::Text:
                 if (!value.is_string()) Fail(place, "is not a text");
+                if (!rule.texts.empty() && std::ranges::find(rule.texts, value.get<std::string>()) == rule.texts.end())
+                    Fail(place, "is \"{}\", which is none of {}", value.get<std::string>(),
+                         fmt::join(rule.texts, ", "));
                 return;
             case Form::Boolean:
                 if (!value.is_boolean()) Fail(place, "is not true or false");

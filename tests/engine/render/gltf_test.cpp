@@ -86,12 +86,15 @@ TEST(Gltf, HostileFilesAreRefusedWithThePlaceOfTheirFault) {
          "materials[0].pbrMetallicRoughness.baseColorTexture.index is not a whole "
          "number."},
         {"broken_draco.gltf", "requires the extension KHR_draco_mesh_compression, which cannot be read here"},
-        {"broken_infinite_positions.gltf", "accessors[0] holds positions that are not finite numbers."},
+        {"broken_infinite_positions.gltf",
+         "meshes[0].primitives[0].attributes.POSITION holds numbers that are not finite."},
         {"broken_two_corners.gltf", "meshes[0].primitives[0] has 2 corners, which is no whole number of triangles."},
         {"broken_view_past_buffer.gltf",
          "bufferViews[1] runs from byte 36 for 600 bytes, past the 44 bytes of "
          "buffers[0]."},
         {"broken_cut.glb", "the binary chunk of the glTF file is cut short."},
+        {"broken_alpha_mode.gltf", "materials[0].alphaMode is \"blend\", which is none of OPAQUE, MASK, BLEND."},
+        {"broken_short_translation.gltf", "nodes[0].translation does not hold 3 numbers."},
         {"broken_nul.gltf", "line 85, column 2: this is not valid JSON: it holds a NUL byte."},
     };
     for (const auto& [name, fault] : cases) {
