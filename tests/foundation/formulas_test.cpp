@@ -110,6 +110,8 @@ TEST_F(Formulas, ThatLoopOrGrowWithoutEndAreStoppedWithAnError) {
         {"local t = {} for i = 1, 1e9 do t[i] = i end return #t", "needs more than 32 MB of memory"},
         {"return #string.rep('x', 1e9)", "needs more than 32 MB of memory"},
         {"local function f() return f() + 1 end return f()", "needs more than 32 MB of memory"},
+        {"return string.find(string.rep('a', 5000), ('a-'):rep(10) .. 'b')", "could run without end"},
+        {"return (string.rep('ab', 3000)):gsub('(.-)(.-)b', '%2')", "could run without end"},
     };
     for (const auto& [script, problem] : cases) {
         Formula(script, R"(["data/Width"])");
@@ -119,6 +121,11 @@ TEST_F(Formulas, ThatLoopOrGrowWithoutEndAreStoppedWithAnError) {
     }
     Formula("return Width * Height");
     EXPECT_EQ(Value<FloatVariable>("data/Area"), 6) << "the next formula runs as ever";
+    Engine::DestroyNow(ObjectAt("Formula"));
+    Formula(
+        "local w, d = string.match('12.5 m', '(%d+)%.(%d+)') return w + d / 10 + #string.rep('x', 3):gsub('x', "
+        "'yy') + (string.find('a.b', '.', 1, true))");
+    EXPECT_EQ(Value<FloatVariable>("data/Area"), 12.5f + 6 + 2) << "patterns as formulas use them still match";
 }
 
 TEST_F(Formulas, EachCountsItsOwnNesting) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -56,6 +57,64 @@ void CountInstructions(lua_State* lua, lua_Debug*) {
     }
 }
 
+/// How many repeats (*, +, - and ?) a text pattern holds. Each may try every length of what is left of the text.
+int RepeatsIn(std::string_view pattern) {
+    int repeats = 0;
+    std::size_t at = pattern.starts_with('^') ? 1 : 0;
+    const auto skipSet = [&] {  // from the "[" to past its "]"; a "]" first in the set is one of its characters
+        ++at;
+        if (at < pattern.size() && pattern[at] == '^') ++at;
+        do {
+            at += at < pattern.size() && pattern[at] == '%' ? 2 : 1;
+        } while (at < pattern.size() && pattern[at] != ']');
+        ++at;
+    };
+    while (at < pattern.size()) {
+        const char c = pattern[at];
+        if (c == '(' || c == ')') {
+            ++at;
+            continue;
+        }
+        if (c == '%' && at + 1 < pattern.size() && pattern[at + 1] == 'b') {
+            at += 4;
+            continue;
+        }
+        if (c == '%' && at + 1 < pattern.size() && pattern[at + 1] == 'f') {
+            at += 2;
+            if (at < pattern.size()) skipSet();
+            continue;
+        }
+        if (c == '[')
+            skipSet();
+        else
+            at += c == '%' ? 2 : 1;
+        if (at < pattern.size() && std::string_view("*+-?").find(pattern[at]) != std::string_view::npos) {
+            ++repeats;
+            ++at;
+        }
+    }
+    return repeats;
+}
+
+/// The library's pattern matching runs inside one call, where the instruction count does not reach: a pattern whose
+/// repeats could try more ways through the text than a formula may take is refused before it starts.
+int GuardedMatch(lua_State* lua) {
+    const bool plain = lua_toboolean(lua, lua_upvalueindex(2)) && lua_toboolean(lua, 4);
+    if (!plain && lua_type(lua, 1) == LUA_TSTRING && lua_type(lua, 2) == LUA_TSTRING) {
+        std::size_t textLength = 0, patternLength = 0;
+        lua_tolstring(lua, 1, &textLength);
+        const char* pattern = lua_tolstring(lua, 2, &patternLength);
+        const int repeats = RepeatsIn({pattern, patternLength});
+        if (std::pow(static_cast<double>(textLength) + 1, repeats + 1) > kFormulaInstructions)
+            return luaL_error(lua, "a pattern of %d repeats on a text of %d characters could run without end", repeats,
+                              static_cast<int>(textLength));
+    }
+    lua_pushvalue(lua, lua_upvalueindex(1));
+    lua_insert(lua, 1);
+    lua_call(lua, lua_gettop(lua) - 1, LUA_MULTRET);
+    return lua_gettop(lua);
+}
+
 /// An interpreter that can compute but cannot reach files, processes or other code, within `budget`.
 State Sandbox(Budget& budget) {
     State lua(lua_newstate(&Allocate, &budget), lua_close);
@@ -73,6 +132,15 @@ State Sandbox(Budget& budget) {
         lua_pushnil(lua.get());
         lua_setglobal(lua.get(), loader);
     }
+    // Each matcher keeps the library's own function, and whether a fourth argument may ask it for plain text.
+    lua_getglobal(lua.get(), LUA_STRLIBNAME);
+    for (const char* matcher : {"find", "match", "gmatch", "gsub"}) {
+        lua_getfield(lua.get(), -1, matcher);
+        lua_pushboolean(lua.get(), std::string_view(matcher) == "find");
+        lua_pushcclosure(lua.get(), &GuardedMatch, 2);
+        lua_setfield(lua.get(), -2, matcher);
+    }
+    lua_pop(lua.get(), 1);
     return lua;
 }
 
