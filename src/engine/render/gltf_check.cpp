@@ -149,23 +149,24 @@ constexpr Rule kSkin[] = {{.name = "inverseBindMatrices", .form = Form::Index, .
                           {.name = "skeleton", .form = Form::Index, .target = "nodes"},
                           {.name = "joints", .form = Form::Indices, .required = true, .target = "nodes"}};
 constexpr Rule kCamera[] = {{.name = "type", .form = Form::Text, .required = true, .texts = kCameraTypes}};
+// An empty array at the top is pointless but harmless, and some exporters write them.
 constexpr Rule kDocument[] = {{.name = "asset", .form = Form::Object, .required = true, .members = kAsset},
                               {.name = "extensionsUsed", .form = Form::Texts},
                               {.name = "extensionsRequired", .form = Form::Texts},
-                              {.name = "buffers", .form = Form::Objects, .members = kBuffer, .least = 1},
-                              {.name = "bufferViews", .form = Form::Objects, .members = kBufferView, .least = 1},
-                              {.name = "accessors", .form = Form::Objects, .members = kAccessor, .least = 1},
-                              {.name = "meshes", .form = Form::Objects, .members = kMesh, .least = 1},
-                              {.name = "nodes", .form = Form::Objects, .members = kNode, .least = 1},
-                              {.name = "materials", .form = Form::Objects, .members = kMaterial, .least = 1},
-                              {.name = "textures", .form = Form::Objects, .members = kTexture, .least = 1},
-                              {.name = "images", .form = Form::Objects, .members = kImage, .least = 1},
-                              {.name = "samplers", .form = Form::Objects, .members = kSampler, .least = 1},
-                              {.name = "scenes", .form = Form::Objects, .members = kScene, .least = 1},
+                              {.name = "buffers", .form = Form::Objects, .members = kBuffer},
+                              {.name = "bufferViews", .form = Form::Objects, .members = kBufferView},
+                              {.name = "accessors", .form = Form::Objects, .members = kAccessor},
+                              {.name = "meshes", .form = Form::Objects, .members = kMesh},
+                              {.name = "nodes", .form = Form::Objects, .members = kNode},
+                              {.name = "materials", .form = Form::Objects, .members = kMaterial},
+                              {.name = "textures", .form = Form::Objects, .members = kTexture},
+                              {.name = "images", .form = Form::Objects, .members = kImage},
+                              {.name = "samplers", .form = Form::Objects, .members = kSampler},
+                              {.name = "scenes", .form = Form::Objects, .members = kScene},
                               {.name = "scene", .form = Form::Index, .target = "scenes"},
-                              {.name = "animations", .form = Form::Objects, .members = kAnimation, .least = 1},
-                              {.name = "skins", .form = Form::Objects, .members = kSkin, .least = 1},
-                              {.name = "cameras", .form = Form::Objects, .members = kCamera, .least = 1}};
+                              {.name = "animations", .form = Form::Objects, .members = kAnimation},
+                              {.name = "skins", .form = Form::Objects, .members = kSkin},
+                              {.name = "cameras", .form = Form::Objects, .members = kCamera}};
 
 /// Extensions whose absence would change what the reader makes of a file, but which it honours.
 constexpr std::array kHonouredExtensions = {std::string_view("KHR_mesh_quantization")};
