@@ -205,14 +205,17 @@ Routine EngineUiPdfConverter::Convert(std::string pdfName, std::function<void(co
         path = (Service<Folders>().temporary / pdfName).string();
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         document->createPDF(path);
+        for (const std::string& warning : document->warnings())
+            Log::Warning("[EngineUiPdfConverter] {}: {}", pdfName, warning);
     } catch (...) {
         const std::string reason = WhyNotWritten(std::current_exception(), Service<Folders>().temporary / pdfName);
         Log::Error("[EngineUiPdfConverter] {} was not written: {}", pdfName, reason);
         const Localisation& terms = Service<Localisation>();
-        if (InfoDialogSingleton::CanShow()) InfoDialogSingleton::ShowDialog(terms.TranslateOr("Interface/PDF_NOT_WRITTEN_TITLE", "The PDF was not written"),
-                                        terms.TranslateOr("Interface/PDF_NOT_WRITTEN", "The PDF could not be written.") +
-                                            "\n" + reason,
-                                        {}, {terms.TranslateOr("Interface/CLOSE", "Close")});
+        if (InfoDialogSingleton::CanShow())
+            InfoDialogSingleton::ShowDialog(
+                terms.TranslateOr("Interface/PDF_NOT_WRITTEN_TITLE", "The PDF was not written"),
+                terms.TranslateOr("Interface/PDF_NOT_WRITTEN", "The PDF could not be written.") + "\n" + reason, {},
+                {terms.TranslateOr("Interface/CLOSE", "Close")});
         co_return;
     }
     currentFont.reset();

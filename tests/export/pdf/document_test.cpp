@@ -67,10 +67,15 @@ TEST(PdfDocument, WritesTheFrameAsItsReadersExpect) {
     document.addPage();
     document.addPage(predefinedPageSize::csA4Page)->drawCircle(1, 1, 1, -1, pdfColor::Black, pdfColor::Black);
     const std::string file = Testing::Written(document);
-    EXPECT_NE(file.find("/Title (Plan \\(A\\) \\\\ Fa?ade)\r\n/Author (?nal)\r\n/Creator (Vellumix_2.0)\r\n"
+    // A title beyond ASCII is UTF-16 with its byte-order mark; one within it is a literal string, escaped.
+    EXPECT_NE(file.find("/Title <FEFF0050006C0061006E00200028004100290020005C002000460061"
+                        "00E7006100640065>\r\n/Author <FEFF00DC006E0061006C>\r\n/Creator (Vellumix_2.0)\r\n"
                         "/CreationDate (20260307)\r\n"),
               std::string::npos)
         << file;
+    pdfDocument plain("Plan (A) \\ 1", "Studio");
+    plain.addPage();
+    EXPECT_NE(Testing::Written(plain).find("/Title (Plan \\(A\\) \\\\ 1)\r\n/Author (Studio)\r\n"), std::string::npos);
     EXPECT_NE(file.find("/Type /Outlines\r\n/Count 0\r\n"), std::string::npos);
     EXPECT_EQ(file.find("/PageMode"), std::string::npos);
     EXPECT_NE(file.find("/Count 2\r\n/Kids [5 0 R 6 0 R ]\r\n"), std::string::npos);

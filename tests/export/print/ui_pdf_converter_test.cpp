@@ -6,6 +6,7 @@
 #include "engine/core/files.h"
 #include "engine/io/folders.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/label.h"
 #include "export/print/ui_pdf_converter.h"
 #include "support/engine_test.h"
 #include "ui/widgets/round_image.h"
@@ -104,6 +105,16 @@ TEST_F(Converter, WritesRealTextAndShapesWherePageElementsStand) {
     ASSERT_EQ(page.Height(), 200);
     EXPECT_EQ(page.At(20, 200 - 15), (Pixel{255, 0, 0, 255}));
     EXPECT_EQ(page.At(20, 200 - 40), (Pixel{255, 255, 255, 255}));
+}
+
+TEST_F(Converter, ACharacterThatTheFontLacksIsDrawnAsItsMissingGlyphAndTold) {
+    At<Label>("/Canvas/Page/Remark").SetText("Tiếng Việt 中");
+    const auto path = Convert("notes.pdf");
+    ASSERT_TRUE(path);
+    EXPECT_THAT(RunCommand("pdftotext " + *path + " -").output, testing::HasSubstr("Tiếng Việt"));
+    EXPECT_THAT(TakeWarnings(), testing::Contains(testing::AllOf(
+                                    testing::HasSubstr("notes.pdf"), testing::HasSubstr("Roboto-Medium"),
+                                    testing::HasSubstr("\"中\" (U+4E2D); they are drawn as its missing-glyph shape"))));
 }
 
 TEST_F(Converter, AFailedConversionWritesNothingCallsNothingAndPutsEverythingBack) {
