@@ -54,20 +54,25 @@ bool LoopInside(const PlanGraph& graph, const IndexLoop& inner, const IndexLoop&
     return LoopContains(graph, outer, LoopCentroid(graph, inner));
 }
 
-/// The face on the right of the wall from `start` to `first`, or nothing when the walk meets a dead end or comes
-/// back to a vertex other than its start.
-bool WalkFace(const PlanGraph& graph, int start, int first, std::vector<int>& stamp, int mark, IndexLoop& loop) {
+std::uint64_t DirectedKey(int from, int to) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(from)) << 32) | static_cast<std::uint32_t>(to);
+}
+
+/// The face on the right of the wall from `start` to `first`, or nothing when the walk meets a dead end. The walk
+/// ends when it is about to take its first wall again. Its outline may pass a corner twice: round a pod joined to
+/// the room's wall by one wall, or round a column that touches the wall at a corner, it goes there and back.
+bool WalkFace(const PlanGraph& graph, int start, int first, std::unordered_set<std::uint64_t>& walked,
+              IndexLoop& loop) {
     loop.clear();
+    walked.clear();
     loop.push_back(start);
-    stamp[start] = mark;
+    walked.insert(DirectedKey(start, first));
     int parent = start;
     int current = first;
     std::vector<int> candidates;
     for (;;) {
         const std::vector<int>& around = graph.neighbours[current];
         if (around.size() <= 1) return false;
-        loop.push_back(current);
-        stamp[current] = mark;
         if (around.size() == 2) {
             candidates = around;
         } else {
@@ -75,8 +80,10 @@ bool WalkFace(const PlanGraph& graph, int start, int first, std::vector<int>& st
         }
         candidates.erase(std::find(candidates.begin(), candidates.end(), parent));
         const int next = candidates.front();
-        if (next == start) return loop.size() >= 3;
-        if (stamp[next] == mark) return false;
+        if (current == start && next == first) return loop.size() >= 3;
+        loop.push_back(current);
+        // Each wall is walked once each way round a face; a second time means the walk has lost its face.
+        if (!walked.insert(DirectedKey(current, next)).second) return false;
         parent = current;
         current = next;
     }
@@ -374,8 +381,7 @@ std::vector<IndexLoop> FindRoomLoops(const PlanGraph& graph, std::stop_token sto
     constexpr std::uint8_t kForward = 1;
     constexpr std::uint8_t kReverse = 2;
     std::vector<std::uint8_t> done(graph.walls.size(), 0);
-    std::vector<int> stamp(graph.positions.size(), 0);
-    int mark = 0;
+    std::unordered_set<std::uint64_t> walked;
     std::vector<IndexLoop> loops;
     IndexLoop walk;
     for (int w = 0; w < wallCount; ++w) {
@@ -384,11 +390,11 @@ std::vector<IndexLoop> FindRoomLoops(const PlanGraph& graph, std::stop_token sto
         const PlanGraph::Wall wall = graph.walls[w];
         const std::size_t firstFound = loops.size();
         if (!(done[w] & kForward)) {
-            if (WalkFace(graph, wall.start, wall.end, stamp, ++mark, walk)) loops.push_back(walk);
+            if (WalkFace(graph, wall.start, wall.end, walked, walk)) loops.push_back(walk);
             done[w] |= kForward;
         }
         if (!(done[w] & kReverse)) {
-            if (WalkFace(graph, wall.end, wall.start, stamp, ++mark, walk)) loops.push_back(walk);
+            if (WalkFace(graph, wall.end, wall.start, walked, walk)) loops.push_back(walk);
             done[w] |= kReverse;
         }
         for (std::size_t l = firstFound; l < loops.size(); ++l) {
