@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "engine/core/log.h"
+#include "spaceplanner/model/half_adjacency.h"
 
 namespace Morvane::SpacePlanner {
 namespace {
@@ -89,108 +90,16 @@ bool WalkFace(const PlanGraph& graph, int start, int first, std::unordered_set<s
     }
 }
 
-/// A symmetric relation over the vertices of a few loops, kept in the order the vertices were first seen.
-class HalfMatrix {
-public:
-    HalfMatrix() = default;
-    HalfMatrix(const IndexLoop& vertices, bool closed) {
-        if (vertices.size() >= 2) {
-            for (int v : vertices) Place(v);
-        }
-        Allocate();
-        for (std::size_t i = 0; i + 1 < vertices.size(); ++i) Set(vertices[i], vertices[i + 1]);
-        if (closed && vertices.size() >= 2) Set(vertices.back(), vertices.front());
+/// The chains of a relation over the graph's vertex indexes, as loops of those indexes.
+std::vector<IndexLoop> PathTrees(const HalfAdjacency<int>& links) {
+    std::vector<IndexLoop> trees;
+    for (const std::vector<int>& chain : links.PathTrees()) {
+        IndexLoop& tree = trees.emplace_back();
+        tree.reserve(chain.size());
+        for (int i : chain) tree.push_back(links.At(i));
     }
-
-    /// Gives the vertex the next index without growing the cells; Allocate follows.
-    void Place(int vertex) {
-        if (index.try_emplace(vertex, static_cast<int>(order.size())).second) order.push_back(vertex);
-    }
-    void Allocate() { cells.assign(order.size(), std::vector<char>(order.size(), 0)); }
-
-    int IndexOf(int vertex) {
-        auto [place, added] = index.try_emplace(vertex, static_cast<int>(order.size()));
-        if (added) {
-            order.push_back(vertex);
-            for (auto& row : cells) row.push_back(0);
-            cells.emplace_back(order.size(), 0);
-        }
-        return place->second;
-    }
-    void Set(int x, int y, bool value = true) {
-        if (x == y) return;
-        const int i = IndexOf(x);
-        const int j = IndexOf(y);
-        cells[i][j] = cells[j][i] = value;
-    }
-    bool Get(int x, int y) const {
-        const auto i = index.find(x);
-        const auto j = index.find(y);
-        if (x == y || i == index.end() || j == index.end()) return false;
-        return cells[i->second][j->second];
-    }
-
-    HalfMatrix operator^(const HalfMatrix& other) const {
-        HalfMatrix result;
-        for (int v : order) result.Place(v);
-        for (int v : other.order) result.Place(v);
-        result.Allocate();
-        // Each vertex's place in both operands, looked up once: the cells are then read directly.
-        const std::size_t n = result.order.size();
-        std::vector<int> here(n, -1);
-        std::vector<int> there(n, -1);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (auto found = index.find(result.order[i]); found != index.end()) here[i] = found->second;
-            if (auto found = other.index.find(result.order[i]); found != other.index.end()) there[i] = found->second;
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            for (std::size_t j = i + 1; j < n; ++j) {
-                const bool left = here[i] >= 0 && here[j] >= 0 && cells[here[i]][here[j]];
-                const bool right = there[i] >= 0 && there[j] >= 0 && other.cells[there[i]][there[j]];
-                if (left != right) result.cells[i][j] = result.cells[j][i] = 1;
-            }
-        }
-        return result;
-    }
-
-    /// The chains of linked vertices, each followed from its first free vertex in index order.
-    std::vector<IndexLoop> PathTrees() const {
-        const int n = static_cast<int>(order.size());
-        std::vector<bool> pending(n, true);
-        std::vector<bool> inChain(n, false);
-        std::vector<IndexLoop> trees;
-        for (int first = 0; first < n; ++first) {
-            if (!pending[first]) continue;
-            pending[first] = false;
-            std::vector<int> chain{first};
-            inChain[first] = true;
-            for (int x = first;;) {
-                int next = -1;
-                for (int k = 1; k < n && next < 0; ++k) {
-                    const int j = (x + k) % n;
-                    if (cells[x][j] && !inChain[j]) next = j;
-                }
-                if (next < 0) break;
-                chain.push_back(next);
-                inChain[next] = true;
-                pending[next] = false;
-                x = next;
-            }
-            for (int i : chain) inChain[i] = false;
-            if (chain.size() > 1) {
-                IndexLoop tree;
-                for (int i : chain) tree.push_back(order[i]);
-                trees.push_back(std::move(tree));
-            }
-        }
-        return trees;
-    }
-
-private:
-    std::vector<int> order;
-    std::unordered_map<int, int> index;
-    std::vector<std::vector<char>> cells;
-};
+    return trees;
+}
 
 struct ShellLoop {
     IndexLoop vertices;
@@ -237,7 +146,7 @@ std::vector<ShellLoop> CyclesFrom(const PlanGraph& graph, int start, std::vector
             if (states[w] == SearchState::Checked) {
                 IndexLoop toV = pathTo(v);
                 toV.push_back(w);
-                for (IndexLoop& tree : (HalfMatrix(pathTo(w), false) ^ HalfMatrix(toV, false)).PathTrees()) {
+                for (IndexLoop& tree : PathTrees(HalfAdjacency<int>(pathTo(w), false) ^ HalfAdjacency<int>(toV, false))) {
                     const bool closed = Closes(graph, tree);
                     result.push_back({std::move(tree), closed});
                 }
@@ -282,7 +191,7 @@ std::vector<ShellLoop> MinimalCycles(const PlanGraph& graph, bool fixOnly, const
             const ShellLoop& b = stack[k];
             if (!SharesVertex(a.vertices, b.vertices)) continue;
             std::vector<IndexLoop> trees =
-                (HalfMatrix(a.vertices, a.closed) ^ HalfMatrix(b.vertices, b.closed)).PathTrees();
+                PathTrees(HalfAdjacency<int>(a.vertices, a.closed) ^ HalfAdjacency<int>(b.vertices, b.closed));
             if (trees.empty()) continue;
             if (trees.size() > 1) {
                 const auto closing = std::count_if(trees.begin(), trees.end(),
