@@ -205,7 +205,9 @@ TEST_F(CacheTest, AnUnreadableIndexGivesAnEmptyCacheAndIsReplacedAtTheNextSave) 
     folder.Write("data/Products/Cache.xml", "<DownloadItemCacheInfoXmlList><CacheList fileSize=\"many\"/>");
     folder.Write("data/Products/old.dat", "data of the lost index");
     auto& cache = MakeCache();
-    EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("Cache.xml")));
+    EXPECT_THAT(TakeErrors(), ElementsAre("Error can't deserialized object of type DownloadItemCacheInfoXmlList",
+                                          HasSubstr("Cache.xml")))
+        << "the one XML reader names the type, then why and where";
     EXPECT_TRUE(cache.GetTagsList().empty());
     EXPECT_FALSE(fs::exists(CacheFolder() / "old.dat"));
     EXPECT_THAT(Engine::ReadFile(CacheFolder() / "Cache.xml"), HasSubstr("<DownloadItemCacheInfoXmlList"));

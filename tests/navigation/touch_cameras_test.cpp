@@ -5,6 +5,7 @@
 #include "engine/core/maths/rotation.h"
 #include "engine/input/gestures.h"
 #include "engine/render/components/camera.h"
+#include "engine/render/components/renderers.h"
 #include "navigation/cameras/camera_2d_touch.h"
 #include "navigation/cameras/camera_fly_touch.h"
 #include "navigation/cameras/orbiter_path_test.h"
@@ -93,6 +94,7 @@ TEST_F(TouchCameraTest, OneFingerKeepsTheGroundPointUnderItAndTheCameraGlidesOnA
     const Vec3 grabbed = touch.StartPoint();
     EXPECT_NEAR(grabbed.y, 0, 1e-4f);
     ASSERT_NE(touch.Marker(), nullptr);
+    EXPECT_NE(touch.Marker()->Get<MeshRenderer>(), nullptr) << "without a template the marker is a drawn sphere";
     for (float x : {0.6f, 0.65f, 0.7f}) {
         Fingers({{1, {x, 0.55f}}});
         const Ray ray = camera.ViewportPointToRay({x, 0.55f});

@@ -12,6 +12,7 @@
 #include "engine/text/url.h"
 #include "engine/text/xml.h"
 #include "foundation/security/cryptography_tools.h"
+#include "foundation/xml/xml_tools.h"
 
 namespace VornTools::WebTools {
 namespace {
@@ -46,19 +47,19 @@ struct StoredDownloadRecord {
     }
 };
 
-struct StoredDownloadIndex {
+struct DownloadItemCacheInfoXmlList {
     std::vector<StoredDownloadRecord> items;
 
-    static void Describe(Engine::TypeBuilder<StoredDownloadIndex>& type) {
+    static void Describe(Engine::TypeBuilder<DownloadItemCacheInfoXmlList>& type) {
         type.TypeMarked("xmlRoot", "DownloadItemCacheInfoXmlList")
-            .Field("items", &StoredDownloadIndex::items)
+            .Field("items", &DownloadItemCacheInfoXmlList::items)
             .Marked("xml", "unwrapped")
             .Marked("xmlName", "CacheList");
     }
 };
 
-std::string WriteIndex(const std::vector<std::shared_ptr<CacheRecord>>& records) {
-    StoredDownloadIndex stored;
+void WriteIndex(const std::vector<std::shared_ptr<CacheRecord>>& records, const std::filesystem::path& file) {
+    DownloadItemCacheInfoXmlList stored;
     stored.items.reserve(records.size());
     for (const auto& base : records) {
         const auto& record = static_cast<const DownloadItemCacheInfoXml&>(*base);
@@ -72,14 +73,16 @@ std::string WriteIndex(const std::vector<std::shared_ptr<CacheRecord>>& records)
                                 .filePath = record.mFilePath,
                                 .cacheFolder = record.mCacheFolder});
     }
-    return Engine::ToXml(stored);
+    VornTools::XmlTools::Serialize(stored, file);
 }
 
 std::vector<std::shared_ptr<CacheRecord>> ReadIndex(std::string_view text, std::string_view source, bool&) {
-    const auto stored = Engine::FromXml<StoredDownloadIndex>(text, source);
+    // An index that cannot be read is logged by the one XML reader, and the cache starts empty.
+    const auto stored = VornTools::XmlTools::DeserializeString<DownloadItemCacheInfoXmlList>(text, source);
+    if (!stored) return {};
     std::vector<std::shared_ptr<CacheRecord>> records;
-    records.reserve(stored.items.size());
-    for (const StoredDownloadRecord& item : stored.items) {
+    records.reserve(stored->items.size());
+    for (const StoredDownloadRecord& item : stored->items) {
         auto record = std::make_shared<DownloadItemCacheInfoXml>();
         record->mUrl = item.url;
         record->mTag = item.tag;
