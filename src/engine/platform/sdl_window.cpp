@@ -70,6 +70,8 @@ public:
     }
 
     ~SdlWindow() override {
+        if (waitCursor) SDL_FreeCursor(waitCursor);
+        if (arrowCursor) SDL_FreeCursor(arrowCursor);
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -159,6 +161,15 @@ public:
 
     void Present() override { SDL_GL_SwapWindow(window); }
 
+    void ShowBusy(bool busy) override {
+        if (headless) return;
+        if (!waitCursor) {
+            waitCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAITARROW);
+            arrowCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+        }
+        SDL_SetCursor(busy ? waitCursor : arrowCursor);
+    }
+
     void PumpEvents() override {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -181,6 +192,8 @@ private:
     bool closeRequested = false;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    SDL_Cursor* waitCursor = nullptr;
+    SDL_Cursor* arrowCursor = nullptr;
     IVec2 offscreenSize{0};
 };
 

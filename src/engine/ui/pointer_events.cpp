@@ -161,6 +161,7 @@ void PointerEvents::ProcessPinch(const Input& input) {
 
 void PointerEvents::ProcessPointer(const Pointer& pointer, PointerEventData& entry) {
     entry.position = pointer.position;
+    entry.time = pointer.time;
     entry.delta = pointer.Delta();
     entry.scroll = pointer.scroll;
     const auto hit = Raycast(pointer.position);
@@ -194,9 +195,11 @@ void PointerEvents::ProcessPointer(const Pointer& pointer, PointerEventData& ent
         if (button == 0) SetSelected(target ? target : clickTarget);
         SceneObject* took = Send<PointerDownHandler>(now, &PointerDownHandler::OnPointerDown, entry);
         entry.pressed = took ? took : clickTarget;
-        const double now_ = Time::Unscaled();
-        entry.clickCount = entry.pressed && now_ - entry.clickTime < doubleClickTime ? entry.clickCount + 1 : 1;
-        entry.clickTime = now_;
+        // Two clicks are judged on when they happened, not on when the frames heard them.
+        const double pressedAt = pointer.time;
+        entry.clickCount =
+            entry.pressed && pressedAt - entry.clickTime < doubleClickTime ? entry.clickCount + 1 : 1;
+        entry.clickTime = pressedAt;
         entry.dragged = now ? HandlerOf<DragHandler>(now) : nullptr;
     }
 

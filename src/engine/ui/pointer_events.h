@@ -18,7 +18,9 @@ struct PointerEventData {
     Vec2 pressPosition{0};
     Vec2 scroll{0};      ///< Wheel notches, positive away from the user.
     int clickCount = 0;  ///< 2 for the second click of a quick pair.
+    /// When the press of the click happened, on the run's clock (Time::Real), which a slow frame may hear late.
     double clickTime = 0;
+    double time = 0;  ///< When the latest change of the pointer happened, on the run's clock.
     bool dragging = false;        ///< The press moved far enough to be a drag; a click that ends it says so.
     Handle<SceneObject> over;     ///< The object under the pointer.
     Handle<SceneObject> pressed;  ///< What took the press: the receiver of up and click.
