@@ -243,9 +243,13 @@ bool Input::FeedWindowEvent(const void* nativeEvent, float windowHeight) {
             SetButton(0, button, event.type == SDL_MOUSEBUTTONDOWN);
             return true;
         }
-        case SDL_MOUSEWHEEL:
-            Scroll(0, Vec2(static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)));
+        case SDL_MOUSEWHEEL: {
+            // Where the system turns scrolling round ("natural" scrolling), the wheel still counts as turned the
+            // way the hand turned it.
+            const float hand = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            Scroll(0, hand * Vec2(static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)));
             return true;
+        }
         default:
             return false;
     }
