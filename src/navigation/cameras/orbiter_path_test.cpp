@@ -75,6 +75,8 @@ void OrbiterPathTest::OnEnable() {
     if (allowMouseWheel) WhileEnabled(Service<Gestures>().onPointersUpdated.Subscribe([this] { PointersUpdated(); }));
     if (restorePositionOnEnable) RestoreStartPosition();
     if (linkOrbiters) Follow();
+    // On its shell from the first picture it is seen in, not only after its first update.
+    Place();
 }
 
 void OrbiterPathTest::OnDisable() {
