@@ -181,6 +181,11 @@ Engine::Routine MorvanProductDownloader::DownloadProjectItemRoutine(MorvanProduc
         }
     }
     counted.End();
+    // The progress of a quick download is gone in a blink: the visitor is told that it came.
+    if (success) {
+        Messages().ShowNotification(UserMessages::NoteKind::Text,
+                                    record->title.GetText(Language()) + " " + Tr("HAS_BEEN_DOWNLOADED"));
+    }
     hasError = !success;
     onFinished(*this, success);
     co_await Engine::NextFrame();
