@@ -11,6 +11,7 @@
 #include "engine/io/device.h"
 #include "engine/io/folders.h"
 #include "engine/io/settings_store.h"
+#include "engine/text/localisation.h"
 #include "foundation/localisation/languages.h"
 #include "foundation/xml/xml_tools.h"
 
@@ -780,6 +781,8 @@ Engine::Routine MorvanProductApplicationBehaviour::LaunchProductRoutine(int id) 
         co_return;
     }
     co_await Engine::NextFrame();
+    // Texts of the presentation, such as the heading of its printed notes, name it as "{[PRESENTATION]}".
+    Engine::Service<Engine::Localisation>().SetParameter(Engine::kPresentationParameter, product->title.GetText(Language()));
     if (SceneLoader* loader = sceneLoader.Get()) {
         loader->LoadSceneFromName(product->sceneName);
     } else {

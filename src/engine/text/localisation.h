@@ -40,6 +40,9 @@ struct TermOptions {
     std::string_view language;  ///< Another language than the current one, for this lookup only.
 };
 
+/// The global parameter that names the presentation open at the moment, for texts such as printed headings.
+inline constexpr std::string_view kPresentationParameter = "PRESENTATION";
+
 /// The settings-store key of the language that the visitor chose; the next start speaks it.
 inline constexpr std::string_view kChosenLanguageKey = "EngineLanguage";
 
