@@ -104,6 +104,8 @@ void OrbiterPathTest::RestoreStartPosition() {
     if (!isInit) return;
     currentPosition = startPosition;
     if (target) target->SetPosition(startTargetPosition);
+    // Placed at once, so that a flight to this view heads for the pose it will have.
+    Place();
 }
 
 void OrbiterPathTest::Moved() {
