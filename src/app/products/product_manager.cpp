@@ -12,6 +12,7 @@
 #include "engine/io/device.h"
 #include "engine/io/folders.h"
 #include "engine/io/settings_store.h"
+#include "engine/text/localisation.h"
 #include "foundation/localisation/languages.h"
 #include "foundation/xml/xml_tools.h"
 
@@ -197,6 +198,11 @@ Engine::Routine MorvanProductDownloader::DownloadProjectItemRoutine(MorvanProduc
         }
     }
     counted.End();
+    // The progress of a quick download is gone in a blink: the visitor is told that it came.
+    if (success) {
+        Messages().ShowNotification(UserMessages::NoteKind::Text,
+                                    record->title.GetText(Language()) + " " + Tr("HAS_BEEN_DOWNLOADED"));
+    }
     hasError = !success;
     onFinished(*this, success);
     co_await Engine::NextFrame();
@@ -819,6 +825,8 @@ Engine::Routine MorvanProductApplicationBehaviour::LaunchProductRoutine(int id) 
         co_return;
     }
     co_await Engine::NextFrame();
+    // Texts of the presentation, such as the heading of its printed notes, name it as "{[PRESENTATION]}".
+    Engine::Service<Engine::Localisation>().SetParameter(Engine::kPresentationParameter, product->title.GetText(Language()));
     if (SceneLoader* loader = sceneLoader.Get()) {
         loader->LoadSceneFromName(product->sceneName);
     } else {

@@ -361,10 +361,14 @@ bool Input::FeedWindowEvent(const void* nativeEvent, float windowHeight) {
             heard.position = flip(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
             break;
         }
-        case SDL_MOUSEWHEEL:
+        case SDL_MOUSEWHEEL: {
+            // Where the system turns scrolling round ("natural" scrolling), the wheel still counts as turned the
+            // way the hand turned it.
+            const float hand = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
             heard.kind = InputEvent::Kind::Scroll;
-            heard.scroll = Vec2(static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y));
+            heard.scroll = hand * Vec2(static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y));
             break;
+        }
         default:
             return false;
     }

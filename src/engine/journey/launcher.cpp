@@ -16,6 +16,7 @@
 #include "engine/journey/journey.h"
 #include "engine/platform/platform.h"
 #include "engine/render/components/render_system.h"
+#include "engine/text/localisation.h"
 #include "engine/ui/pointer_events.h"
 
 namespace Engine {
@@ -91,6 +92,7 @@ public:
         // packaged data beside it are no content of the application: a journey mounts what it needs of them.
         if (std::filesystem::is_directory(folders.application / "app"))
             content.MountFolder(folders.application / "app");
+        KeepChosenLanguage();
 
         PlatformOptions platformOptions{.windowSize = options.size.value_or(IVec2(1280, 720)),
                                         .headless = options.headless};
@@ -133,6 +135,16 @@ public:
     }
 
 private:
+    /// Speaks the language that the visitor chose in an earlier run, over the device's, and remembers each new
+    /// choice.
+    void KeepChosenLanguage() {
+        auto& languages = Service<Localisation>();
+        auto& store = Service<SettingsStore>();
+        if (store.Has(kChosenLanguageKey)) languages.SetLanguage(store.String(kChosenLanguageKey));
+        languageChosen = languages.onLanguageChosen.Subscribe(
+            [&languages, &store] { store.SetString(kChosenLanguageKey, languages.CurrentLanguage()); });
+    }
+
     /// The scene to start in: the one asked for, else the first of the content's build order.
     static std::string FirstScene(const LaunchOptions& options, const StartSettings& start) {
         if (const Json* scene = Setting(start, "scene")) return scene->get<std::string>();
@@ -144,6 +156,7 @@ private:
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     Platform platform;  ///< Declared before the run, so that the window closes after the run has ended.
     std::unique_ptr<Runtime> runtime;
+    Subscription languageChosen;
 };
 
 int PlayJourney(const LaunchOptions& options) {

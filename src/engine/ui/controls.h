@@ -473,4 +473,35 @@ public:
     void OnEndDrag(PointerEventData& data) override;
 };
 
+/// Raises onPressed for its key while its object is active and no focused control takes the key: Escape on a
+/// dialog's or a viewer's root wired to its close button, Return to its default one. Of the key commands that
+/// listen, the one enabled last answers first, so the dialog or viewer opened last is the one that closes.
+class KeyCommand : public Behaviour, public KeyCommandHandler {
+public:
+    static void Describe(TypeBuilder<KeyCommand>& type);
+    Key key = Key::Escape;
+    DesignerEvent<> onPressed;
+
+    bool OnKeyCommand(Key pressed) override;
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+/// Shows where the keyboard's focus is: its object, a frame drawn by its graphic (a ring, say), is laid over the
+/// focused control, `margin` units larger all round, while Tab or an arrow put the focus there. It is hidden while
+/// nothing is focused and when the pointer chose the control, whose press already shows. It belongs on a canvas
+/// that covers the screen and draws over the rest.
+class FocusFrame : public Behaviour {
+public:
+    static void Describe(TypeBuilder<FocusFrame>& type);
+    float margin = 4;
+
+private:
+    void OnEnable() override;
+    void OnAfterUpdate() override;
+    void Show(bool shown);
+};
+
 }  // namespace Engine
