@@ -115,7 +115,12 @@ TEST_F(Jobs, HandTheirResultOverOnTheMainThread) {
     EXPECT_EQ(job->finished, 3) << "Every poll after the end completes again.";
     EXPECT_EQ(job->result, 1000);
     EXPECT_FALSE(job->HasBeenAborted());
-    EXPECT_THROW(job->Start(), Engine::Error);
+    // A second start is reported and changes nothing.
+    TakeErrors();
+    job->Start();
+    EXPECT_EQ(TakeErrors().size(), 1U);
+    EXPECT_TRUE(job->IsDone());
+    EXPECT_EQ(job->result, 1000);
 }
 
 TEST_F(Jobs, ThatAreAbortedNeverComplete) {

@@ -184,8 +184,8 @@ void JourneyPlayer::State::Restart(const Json& changed) {
 }
 
 bool JourneyPlayer::State::KnownSetting(const std::string& key) {
-    static const std::set<std::string> known{"about",    "content",  "scene",     "size",   "dpi",  "notch",
-                                             "language", "platform", "arguments", "server", "steps"};
+    static const std::set<std::string> known{"about",    "content",  "scene",     "size",   "dpi",        "notch",
+                                             "language", "platform", "arguments", "server", "stillProps", "steps"};
     return known.contains(key);
 }
 

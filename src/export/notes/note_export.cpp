@@ -4,6 +4,8 @@
 
 #include "engine/core/log.h"
 #include "engine/io/picture_codecs.h"
+#include "engine/text/date_time.h"
+#include "engine/text/localisation.h"
 #include "engine/ui/canvas.h"
 #include "export/notes/note_ui.h"
 #include "export/print/textures.h"
@@ -175,6 +177,11 @@ void MorvaneNoteExport::Export() {
         return;
     }
     if (emptyNoteGo) emptyNoteGo->SetActive(false);
+    // The pages' heading names the presentation and the day; a run opened on a scene of its own has no presentation.
+    auto& texts = Service<Localisation>();
+    texts.SetParameter("NOTE_DATE", DateTime::Now().Format("d MMMM yyyy", ReadersCulture()));
+    if (!texts.Parameter(kPresentationParameter))
+        texts.SetParameter(kPresentationParameter, texts.TranslateOr("Notes/NOTE_NO_PRESENTATION", "Morvane"));
     if (pdfNoteExportCanvasGo) pdfNoteExportCanvasGo->SetActive(true);
     exporting = StartRoutine(ExportRoutine(std::move(note)));
 }

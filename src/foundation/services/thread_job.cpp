@@ -1,6 +1,7 @@
 #include "foundation/services/thread_job.h"
 
 #include "engine/core/error.h"
+#include "engine/core/log.h"
 #include "engine/core/loop/workers.h"
 
 namespace VornTools {
@@ -36,9 +37,16 @@ std::string Thread::FailureMessage() const {
 }
 
 void Thread::Start() {
-    if (started) throw Engine::Error("A job runs once: make a new one for every run.");
+    // Reported, not thrown: the job that runs goes on as it was.
+    if (started) {
+        Engine::Log::Error("[Thread] A job runs once: this one has started already; make a new one for every run.");
+        return;
+    }
     std::shared_ptr<Thread> self = weak_from_this().lock();
-    if (!self) throw Engine::Error("A job is made with std::make_shared, so that its worker can share it.");
+    if (!self) {
+        Engine::Log::Error("[Thread] A job is made with std::make_shared, so that its worker can share it; it does not start.");
+        return;
+    }
     started = true;
     m_Thread = Engine::RunOnWorker([self = std::move(self)](std::stop_token stop) { self->Run(stop); });
 }
