@@ -127,13 +127,24 @@ void PdfTextBinding::Bind(IPdfKeyProvider& provider) {
         Log::Error("[PdfTextBinding] {}: the key {} gives {}, not a text.", Owner().Path(), m_key, KindOf(value));
         return;
     }
-    auto* target = Owner().Get<Label>();
+    Label* target = Target();
     if (!target) {
-        Log::Error("[PdfTextBinding] {} has no label to show {}.", Owner().Path(), m_key);
+        Log::Error("[{}] {} has no {} to show {}.", Type().name, Owner().Path(), LabelKind(), m_key);
         return;
     }
     const auto* text = std::get_if<std::string>(&value);
     target->SetText(text ? *text : std::string());
+}
+
+Label* PdfRichTextBinding::Target() const {
+    return Owner().Get<RichLabel>();
+}
+
+Label* PdfUiTextBinding::Target() const {
+    for (Label* label : Owner().GetAll<Label>()) {
+        if (!dynamic_cast<RichLabel*>(label)) return label;
+    }
+    return nullptr;
 }
 
 // Printers
