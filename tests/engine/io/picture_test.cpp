@@ -81,6 +81,21 @@ std::uint8_t Eight(unsigned sample, int bitDepth) {
     return static_cast<std::uint8_t>((sample * 255 + most / 2) / most);
 }
 
+/// libpng's writer, appending to `file`; a fault ends the test program, since these files are always sound.
+std::pair<png_structp, png_infop> PngWriterInto(std::string& file) {
+    png_structp png = png_create_write_struct(
+        PNG_LIBPNG_VER_STRING, nullptr,
+        [](png_structp, png_const_charp message) { std::fprintf(stderr, "%s\n", message), std::abort(); }, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &file,
+        [](png_structp writer, png_bytep data, png_size_t size) {
+            static_cast<std::string*>(png_get_io_ptr(writer))->append(reinterpret_cast<char*>(data), size);
+        },
+        nullptr);
+    return {png, info};
+}
+
 /// A PNG file of `form`, 17 by 11 pixels so that every interlacing pass is partly filled, with the picture that it
 /// must decode to.
 std::pair<std::string, Picture> MakePng(const PngForm& form, bool interlaced) {
@@ -141,16 +156,7 @@ std::pair<std::string, Picture> MakePng(const PngForm& form, bool interlaced) {
     }
 
     std::string file;
-    png_structp png = png_create_write_struct(
-        PNG_LIBPNG_VER_STRING, nullptr,
-        [](png_structp, png_const_charp message) { std::fprintf(stderr, "%s\n", message), std::abort(); }, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &file,
-        [](png_structp writer, png_bytep data, png_size_t size) {
-            static_cast<std::string*>(png_get_io_ptr(writer))->append(reinterpret_cast<char*>(data), size);
-        },
-        nullptr);
+    auto [png, info] = PngWriterInto(file);
     png_set_IHDR(png, info, width, height, form.bitDepth, form.colorType,
                  interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -205,14 +211,7 @@ TEST(Pictures, EveryStandardPngFormDecodesToItsReferenceInterlacedOrNot) {
 TEST(Pictures, PngGammaIsTurnedToTheScreens) {
     // A linear grey ramp, marked as such: it shows as the screen would show its light.
     std::string file;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &file,
-        [](png_structp writer, png_bytep data, png_size_t size) {
-            static_cast<std::string*>(png_get_io_ptr(writer))->append(reinterpret_cast<char*>(data), size);
-        },
-        nullptr);
+    auto [png, info] = PngWriterInto(file);
     png_set_IHDR(png, info, 5, 1, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_gAMA(png, info, 1.0);
