@@ -399,7 +399,7 @@ Camera* Camera::OnScreen() {
 void Blit(RenderTexture& source, RenderTexture* destination, Material* material, Rect viewport) {
     RenderSystem* system = RenderSystem::Find();
     if (!system) throw Error("Nothing can be drawn before the renderer has started.");
-    RenderTexture& into = destination ? *destination : system->ScreenTarget();
+    RenderTexture& into = destination ? *destination : system->ViewTarget();
     source.Target().Resolve();
     system->GetRenderer().Blit(source.Target().Color(), &into.Target(), material ? &material->Prepared() : nullptr,
                                viewport);

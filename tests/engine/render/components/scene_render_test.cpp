@@ -74,6 +74,49 @@ TEST_F(SceneRendering, ACameraDrawsTheMeshRenderersOfItsLayersFromJson) {
     EXPECT_LT(right.x, 5);
 }
 
+TEST_F(SceneRendering, TheViewIsDrawnAgainOnlyForAChangeAndWithFewerPixelsWhileSlowFramesMove) {
+    LoadScene(R"([
+        {"name": "Camera", "position": [0, 0, -3], "components": [
+            {"type": "Camera", "clear": "SolidColor", "background": [0, 0, 1, 1]}]},
+        {"name": "Box", "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Cube"},
+            {"type": "MeshRenderer", "materials": ["materials/Red"]}]}
+    ])");
+    RunFrames(3);
+    const Picture atRest = system->CaptureNow();
+    const std::int64_t drawn = system->ViewsDrawn();
+    RunFrames(3);
+    EXPECT_EQ(system->ViewsDrawn(), drawn) << "Nothing changed, so the last picture serves.";
+    SceneObject& box = ObjectAt("/Box");
+    box.SetPosition({0.2f, 0, 0});
+    RunFrames(1);
+    EXPECT_EQ(system->ViewsDrawn(), drawn + 1);
+    box.Require<MeshRenderer>().Materials()[0]->SetMainColor(Colors::Green);
+    RunFrames(1);
+    EXPECT_EQ(system->ViewsDrawn(), drawn + 2) << "A material's change is a change of the view.";
+    box.Require<MeshRenderer>().Materials()[0]->SetMainColor(Colors::Red);
+
+    // Frames of 0.6 s while the box moves: the view comes down to its smallest scale, and the window is busy.
+    for (int frame = 0; frame < 4; ++frame) {
+        box.SetPosition({0.01f * static_cast<float>(frame), 0, 0});
+        clock->Advance(0.6);
+        runtime->RunFrame();
+    }
+    EXPECT_FLOAT_EQ(system->RenderScale(), system->scaling.minimumScale);
+    EXPECT_LT(system->ViewTarget().size.x, 96);
+    EXPECT_TRUE(system->IsBusy());
+    EXPECT_GT(Mean(system->CaptureNow(), 40, 26, 16, 12).x, 200) << "The stretched view still shows the box.";
+
+    // At rest the view is drawn once more at full size, as it was.
+    box.SetPosition({0, 0, 0});
+    RunFrames(2);
+    EXPECT_EQ(system->RenderScale(), 1);
+    EXPECT_FALSE(system->IsBusy());
+    const Picture again = system->CaptureNow();
+    EXPECT_EQ(again.Pixels().size(), atRest.Pixels().size());
+    EXPECT_TRUE(std::ranges::equal(again.Pixels(), atRest.Pixels()));
+}
+
 TEST_F(SceneRendering, InstanceMaterialsAreCopiesUntilSharedOnesAreAssignedAgain) {
     SceneObject& box = Make(R"({"name": "Box", "components": [
         {"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer", "materials": ["materials/Red"]}]})");
