@@ -185,6 +185,8 @@ int main() {
     {
         Runtime runtime(std::make_shared<ManualClock>());
         RenderSystem& system = RenderSystem::Start(*window);
+        // Every frame is drawn, as while the view moves: an unchanged one would reuse the last picture.
+        system.reuseUnchangedViews = false;
         system.environment = environment;
         std::vector<Asset<Material>> assets;
         for (const MaterialData& material : materials) {

@@ -1,5 +1,8 @@
 // The residence as a visitor opens it, at 1280x720 in software: how long the main thread works outside OpenGL in
 // a frame of the opening view, against the whole frame; the frame rate, and the time from launch to the first frame.
+// Then a camera path as a visitor moves (the outside view turned by a drag, a close-up against the neighbours'
+// roof, a walk through the flat), against the same path drawn with the unlit shader at the lowest level, which is
+// what the renderer cannot go below on this machine; and the frames that a tap on the menu takes to act.
 //
 // The program stands between the application and OpenGL: each OpenGL call that does work, and the swap, goes
 // through a wrapper here that adds its time to the main thread's account. Calls that only set a little state are
@@ -16,6 +19,10 @@
 #include "engine/core/assets/content.h"
 #include "engine/core/loop/time.h"
 #include "engine/core/scene/scenes.h"
+#include "engine/input/input.h"
+#include "engine/render/components/renderers.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/rect.h"
 #include "engine/io/folders.h"
 #include "engine/platform/platform.h"
 #include "engine/render/components/render_system.h"
@@ -130,6 +137,139 @@ bool Opened() {
     return true;
 }
 
+/// The union of the bounds of what the object named `name`, wherever it stands, and its children draw.
+Bounds BoundsOf(std::string_view name) {
+    bool any = false;
+    Bounds all;
+    for (auto* renderer : FindAllInScenes<MeshRenderer>(Inactive::Include)) {
+        bool inside = false;
+        for (const SceneObject* at = &renderer->Owner(); at && !inside; at = at->Parent()) inside = at->Name() == name;
+        if (!inside) continue;
+        if (any) {
+            all.Include(renderer->WorldBounds());
+        } else {
+            all = renderer->WorldBounds();
+        }
+        any = true;
+    }
+    if (!any) {
+        std::fprintf(stderr, "The residence has no %.*s.\n", static_cast<int>(name.size()), name.data());
+        std::exit(1);
+    }
+    return all;
+}
+
+/// Frame times in seconds, sorted.
+struct FrameTimes {
+    std::vector<double> seconds;
+    double Quantile(double q) const { return seconds[static_cast<std::size_t>(q * (seconds.size() - 1) + 0.5)]; }
+    double Median() const { return Quantile(0.5); }
+    double Worst() const { return seconds.back(); }
+};
+
+/// Plays the path and times each frame. The outside view turns under a drag of the mouse, heard as the window would
+/// hear it; the close-up and the walk move the free camera along fixed poses.
+FrameTimes PlayPath(Runtime& runtime) {
+    std::vector<double> times;
+    const auto timedFrame = [&] {
+        const auto start = Steady::now();
+        runtime.RunFrame();
+        glFinish();
+        times.push_back(Seconds(start));
+    };
+    auto& input = Service<Input>();
+    SceneObject* orbit = FindObject("/Rig/Orbit", Inactive::Include);
+    SceneObject* flyer = FindObject("/Rig/Flyer", Inactive::Include);
+    if (!orbit || !flyer) {
+        std::fprintf(stderr, "The residence's menu has no orbit or free camera.\n");
+        std::exit(1);
+    }
+    constexpr int kSteps = 40;
+    const auto finger = [&](Vec2 at, bool down) {
+        input.Queue({.kind = InputEvent::Kind::Touch, .time = Time::Real(), .down = down, .pointer = 1,
+                     .pointerKind = PointerKind::Touch, .position = at});
+    };
+    finger({500, 430}, true);
+    for (int step = 1; step <= kSteps; ++step) {
+        finger({500 + 12.0f * static_cast<float>(step), 430 + 2.0f * static_cast<float>(step % 10)}, true);
+        timedFrame();
+    }
+    finger({980, 430}, false);
+    timedFrame();
+
+    orbit->SetActive(false);
+    flyer->SetActive(true);
+    const Bounds roofs = BoundsOf("Neighbours");
+    const Vec3 top = roofs.center + Vec3(0, roofs.HalfSize().y, 0);
+    for (int step = 0; step < kSteps; ++step) {
+        // From five metres above the roofs down to a hand's breadth over them, looking along them.
+        const float t = static_cast<float>(step) / (kSteps - 1);
+        const Vec3 eye = top + Vec3(-roofs.HalfSize().x * 0.5f * (1 - t), 5.0f * (1 - t) + 0.15f, 0);
+        flyer->SetPosition(eye);
+        flyer->LookAt(Normalized(Vec3(1, -0.6f, 0.2f)));
+        timedFrame();
+    }
+    const Bounds flat = BoundsOf("Flat_1A");
+    const Vec3 low = flat.Min(), high = flat.Max();
+    const bool alongX = high.x - low.x >= high.z - low.z;
+    for (int step = 0; step < kSteps; ++step) {
+        const float t = 0.2f + 0.6f * static_cast<float>(step) / (kSteps - 1);
+        Vec3 eye = glm::mix(low, high, Vec3(t, 0, t));
+        eye = alongX ? Vec3(eye.x, low.y + 1.6f, flat.center.z) : Vec3(flat.center.x, low.y + 1.6f, eye.z);
+        flyer->SetPosition(eye);
+        const float turn = glm::radians(-40.0f + 80.0f * t);
+        const Vec3 ahead = alongX ? Vec3(std::cos(turn), -0.05f, std::sin(turn)) : Vec3(std::sin(turn), -0.05f, std::cos(turn));
+        flyer->LookAt(Normalized(ahead));
+        timedFrame();
+    }
+    flyer->SetActive(false);
+    orbit->SetActive(true);
+    for (int settle = 0; settle < 3; ++settle) timedFrame();
+    times.resize(times.size() - 3);
+    std::ranges::sort(times);
+    return {times};
+}
+
+/// A tap of the mouse on a button of the menu, heard as the window hears it: the press and the release both come
+/// while the frame before is drawn. Returns the frames from that one to the one that drew the click's effect, that
+/// one included.
+int FramesToTap(Runtime& runtime, Button& button) {
+    const Vec2 at = button.Owner().Require<UiRect>().ScreenRect().Center();
+    std::int64_t clicked = -1;
+    auto heard = button.onClick.Subscribe([&] { clicked = Time::Frame(); });
+    auto& input = Service<Input>();
+    runtime.RunFrame();
+    const std::int64_t during = Time::Frame();
+    const double now = Time::Real();
+    input.Queue({.kind = InputEvent::Kind::Move, .time = now, .pointer = 0, .position = at});
+    input.Queue({.kind = InputEvent::Kind::Button, .time = now, .down = true, .pointer = 0, .position = at});
+    input.Queue({.kind = InputEvent::Kind::Button, .time = now + 0.05, .down = false, .pointer = 0, .position = at});
+    for (int frame = 0; frame < 10 && clicked < 0; ++frame) runtime.RunFrame();
+    return clicked < 0 ? 99 : static_cast<int>(clicked - during);
+}
+
+/// The menu's button that opens and closes the page of floors.
+Button& FloorsButton() {
+    SceneObject* entry = FindObject("/Menu/Safe/Bar/Entries/Floors");
+    Button* button = entry ? entry->FindInChildren<Button>() : nullptr;
+    if (!button) {
+        std::fprintf(stderr, "The residence's menu has no button for its floors.\n");
+        std::exit(1);
+    }
+    return *button;
+}
+
+/// Every renderer of the loaded scenes draws with one plain unlit material.
+void DrawUnlit() {
+    const Asset<Material> plain = Material::Make("Unlit");
+    plain->SetMainColor(Color{0.7f, 0.7f, 0.7f, 1});
+    for (auto* renderer : FindAllInScenes<MeshRenderer>(Inactive::Include)) {
+        const std::size_t parts = std::max<std::size_t>(renderer->SharedMaterials().size(), 1);
+        std::vector<Asset<Material>> materials(parts, plain);
+        renderer->SetSharedMaterials(materials);
+    }
+}
+
 }  // namespace
 
 int main() {
@@ -189,5 +329,24 @@ int main() {
     // What a frame costs whatever else the machine runs: software drawing spreads it over every processor.
     Bench::Report("residence: processor time a frame", processor * 1000, "ms, all threads");
     Bench::Report("residence: launch to first frame", firstFrame, "s (aim 1.5)");
+
+    // The path at the residence's own level, then at the floor.
+    const FrameTimes moving = PlayPath(runtime);
+    const int tapFrames = FramesToTap(runtime, FloorsButton());
+    FramesToTap(runtime, FloorsButton());
+    RenderSystem& system = *RenderSystem::Find();
+    const int level = system.QualityLevel();
+    DrawUnlit();
+    system.SetQualityLevel(0);
+    system.scaling.adaptive = false;
+    for (int warm = 0; warm < 3; ++warm) runtime.RunFrame();
+    const FrameTimes floor = PlayPath(runtime);
+    Bench::Compare("residence path: median moving frame", moving.Median(), floor.Median(), 2);
+    Bench::Compare("residence path: worst frame", moving.Worst(), moving.Median(), 4);
+    Bench::Report("residence path: 95th percentile", moving.Quantile(0.95) * 1000, "ms");
+    Bench::Report("residence path: median / worst frame at the floor", floor.Median() * 1000, "ms");
+    Bench::Report("residence path: worst frame at the floor", floor.Worst() * 1000, "ms");
+    Bench::Report("residence path: quality level", level, "");
+    Bench::Limit("residence: frames from a tap to its effect", tapFrames, 2, "frames");
     return Bench::ExitStatus();
 }

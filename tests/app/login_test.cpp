@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "app/products/login.h"
 #include "app/products/product_manager.h"
 #include "engine/core/files.h"
@@ -28,8 +31,9 @@ protected:
         Engine::ProvideService<Engine::HttpClient>(std::make_shared<Engine::HttpClient>());
         Engine::Service<Engine::Device>().PretendReachability(true);
         messages = &static_cast<LoggedMessages&>(Messages());
-        server = std::make_unique<Testing::ScriptedServer>([this](int socket, const std::atomic<bool>&) {
+        server = std::make_unique<Testing::ScriptedServer>([this](int socket, const std::atomic<bool>& stopping) {
             Testing::ScriptedServer::ReadHeaders(socket);
+            while (silent && !stopping) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             const std::string body = answer;
             Testing::ScriptedServer::Send(socket, "HTTP/1.1 " + status +
                                                       "\r\nContent-Length: " + std::to_string(body.size()) +
@@ -63,6 +67,7 @@ protected:
 
     std::string status = "200 OK";
     std::string answer = R"({"name": "Durand", "firstName": "Anne"})";
+    std::atomic<bool> silent = false;  ///< The service takes the request and never answers.
     std::unique_ptr<Testing::ScriptedServer> server;
     LoggedMessages* messages = nullptr;
     int successes = 0;
@@ -129,6 +134,35 @@ TEST_F(LoginTest, ARefusalFailsAndForgetsTheStoredAnswer) {
         answer = R"({"name": "Durand", "firstName": "Anne"})";
         Login(panel, "anne", "pw");
         EXPECT_EQ(successes, 2 + (&test - cases.data())) << test.answer;
+    }
+}
+
+TEST_F(LoginTest, AVisitorWhoStopsWaitingForASilentServiceGoesOnWithWhatTheDeviceKept) {
+    auto& panel = MakePanel();
+    Login(panel, "anne", "pw");
+    ASSERT_EQ(successes, 1);
+    int started = 0;
+    panel.onLoginStarted.Subscribe([&] { ++started; }).Detach();
+
+    silent = true;
+    for (const std::string pair : {"anne", "paul"}) {
+        panel.SetLoginField(pair);
+        panel.SetPasswordField("pw");
+        const int before = successes + failures;
+        panel.StartLogin();
+        EXPECT_EQ(started, pair == "anne" ? 1 : 2);
+        RunFrames(10);
+        ASSERT_EQ(successes + failures, before) << "still waiting for " << pair;
+        const std::size_t shown = messages->All().size();
+        panel.CancelLogin();
+        ASSERT_TRUE(RunUntil([&] { return successes + failures == before + 1; }));
+        if (pair == "anne") {
+            EXPECT_EQ(successes, 2) << "the answer kept from the first sign-in lets the visitor in offline";
+        } else {
+            EXPECT_EQ(failures, 1);
+            for (std::size_t i = shown; i < messages->All().size(); ++i)
+                EXPECT_FALSE(messages->All()[i].dialog) << "a stop is no error: " << messages->All()[i].text;
+        }
     }
 }
 

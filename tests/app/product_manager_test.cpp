@@ -315,6 +315,41 @@ TEST_F(ProductManagerTest, AMalformedCatalogueKeepsTheLastOneListedAndCleansNoth
     EXPECT_FALSE(Listed()->downloadRequired);
     auto* cache = &At<VornTools::WebTools::DownloadCacheFactory>("/ProductCache");
     EXPECT_TRUE(cache->HasStoredData(nginx->Url("/ID_0001/data.json"), "ID_0001"));
+    // What answered is not kept as the catalogue: the next start asks for the real one again.
+    EXPECT_FALSE(At<VornTools::WebTools::DownloadCacheFactory>("/CatalogueCache")
+                     .HasStoredData(nginx->Url("/catalogue.xml"), "ApplicationXML"));
+}
+
+TEST_F(ProductManagerTest, ACatalogueWithoutAnyProductKeepsTheInstalledOnesAndSaysSo) {
+    Publish(1, {{"data.json", "Data", "{}"}});
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    Download();
+
+    std::ofstream(nginx->Root() / "catalogue.xml") << R"(<?xml version="1.0" encoding="utf-8"?>
+<Application serializedVersion="1" isValide="true"></Application>)";
+    fs::last_write_time(nginx->Root() / "catalogue.xml", fs::file_time_type::clock::now() + std::chrono::hours(1));
+    manager->Logout();
+    Engine::DestroyNow(ObjectAt("/Products"));
+    OpenCatalogueScene();
+    ASSERT_TRUE(RunUntil([&] { return Listed() != nullptr; }));
+    EXPECT_THAT(TakeWarnings(), testing::Contains(HasSubstr("lists no product")));
+    EXPECT_EQ(messages->All().back().text, "CATALOGUE_EMPTY");
+    EXPECT_FALSE(Listed()->downloadRequired);
+    EXPECT_THAT(Engine::ReadFile(manager->SavedListPath()), HasSubstr(R"(<Product id="1")"));
+    EXPECT_TRUE(At<VornTools::WebTools::DownloadCacheFactory>("/ProductCache")
+                    .HasStoredData(nginx->Url("/ID_0001/data.json"), "ID_0001"));
+}
+
+TEST_F(ProductManagerTest, AnItemWithoutAPictureSendsNoRequestForOne) {
+    Publish(1, {{"data.json", "Data", "{}"}});
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    RunFor(2);  // the pictures are asked for a second after the listing
+    // A request makes its record at once: neither the category nor the product, which have no picture, has one.
+    auto& cache = At<VornTools::WebTools::DownloadCacheFactory>("/ProductCache");
+    EXPECT_FALSE(cache.HasCacheEntry(nginx->Url("/ID_0002/"), "ID_0002"));
+    EXPECT_FALSE(cache.HasCacheEntry(nginx->Url("/ID_0001/"), "ID_0001"));
 }
 
 TEST_F(ProductManagerTest, LogoutWritesTheListOnlyForARunningSessionAndLateAnswersAreDropped) {
@@ -390,8 +425,36 @@ TEST_F(ProductManagerTest, WithTheServerGoneTheCatalogueAndDownloadedProductsSti
     EXPECT_FALSE(Listed()->downloadRequired);
     EXPECT_FALSE(Listed()->updateAvailable);
     EXPECT_TRUE(At<VornTools::WebTools::DownloadCacheFactory>("/ProductCache").HasStoredData(dataUrl, "ID_0001"));
+    EXPECT_TRUE(std::ranges::any_of(messages->All(), [](const auto& shown) {
+        return shown.text == "CATALOGUE_MAY_BE_OLD";
+    })) << "the list may be out of date";
     manager->LaunchProduct(1);
     ASSERT_TRUE(RunUntil([&] { return Engine::FindObject("Offline residence") != nullptr; }));
+}
+
+TEST_F(ProductManagerTest, AStoppedDownloadLeavesTheInstalledVersionToOpen) {
+    Publish(1, {{"data.json", "Data", "{}"}});
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    Download();
+    Publish(2, {{"data.json", "Data", "{\"v\": 2}"}, {"large.bin", "Data", std::string(32 << 20, 'l')}});
+    manager->Logout();
+    Engine::DestroyNow(ObjectAt("/Products"));
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    auto downloader = manager->UpdateMorvanProduct(1);
+    ASSERT_TRUE(RunUntil([&] { return downloader->currentDL > 0 || downloader->dlInProgress > 0; }));
+    manager->CancelDownload(1);
+    ASSERT_TRUE(RunUntil([&] { return downloader->IsDone(); }));
+    EXPECT_TRUE(downloader->HasError());
+    EXPECT_FALSE(manager->IsUpdating(1));
+    EXPECT_EQ(messages->All().back().text, "DOWNLOAD_CANCELLED") << "a stop is no failure to report";
+    EXPECT_FALSE(messages->All().back().dialog);
+    EXPECT_TRUE(Listed()->updateAvailable);
+    EXPECT_EQ(Listed()->version, 1);
+    WriteContent("scenes/Residence.json", R"({"objects": [{"name": "Installed residence"}]})");
+    manager->LaunchProduct(1);
+    ASSERT_TRUE(RunUntil([&] { return Engine::FindObject("Installed residence") != nullptr; }));
 }
 
 /// The catalogue scene of the fixture with the folder view and the settings dialog, whose lines hold a tick, a title

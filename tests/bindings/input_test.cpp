@@ -2,7 +2,9 @@
 
 #include "bindings/input/input_filters.h"
 #include "bindings/input/press_and_hold.h"
+#include "engine/input/gestures.h"
 #include "foundation/data/variables.h"
+#include "support/desktop_screen.h"
 #include "support/engine_test.h"
 
 namespace Testing {
@@ -112,6 +114,52 @@ TEST_F(InputFilters, ClickSeriesReportTheirCountAfterTheDelay) {
     EXPECT_EQ(any->Value(), 1);
 }
 
+TEST_F(InputFilters, OnAScreenWithADensityClicksNearEachOtherCountAsOneSeries) {
+    // 96 dots per inch: the half centimetre of a series is about 19 pixels.
+    ProvideService<Screen>(std::make_shared<DesktopScreen>());
+    for (const char* name : {"Single", "Double"}) WriteContent(fmt::format("data/{}.json", name), R"({"type": "IntVariable"})");
+    MakeButton(R"({"type": "UiClickCountActionBehaviour", "actions": [
+        {"min": 1, "max": 1, "onClick": {"target": "data/Single", "call": "Add", "with": 1}},
+        {"min": 2, "max": 2, "onClick": {"target": "data/Double", "call": "Add", "with": 1}}]})");
+    auto single = LoadAsset<Morvane::DataType::IntVariable>("data/Single");
+    auto twice = LoadAsset<Morvane::DataType::IntVariable>("data/Double");
+    struct Case {
+        Vec2 second;
+        int singles, doubles;
+    };
+    for (const Case& c : {Case{{40, 20}, 0, 1}, Case{{80, 20}, 1, 0}}) {
+        single->Set(0);
+        twice->Set(0);
+        Mouse(true);
+        Mouse(false);
+        Mouse(true, c.second);
+        Mouse(false, c.second);
+        EXPECT_EQ(twice->Value(), 0) << "not before the delay";
+        RunFor(0.4);
+        EXPECT_EQ(single->Value(), c.singles) << c.second.x;
+        EXPECT_EQ(twice->Value(), c.doubles) << c.second.x;
+    }
+}
+
+TEST_F(InputFilters, ATapOfTheGestureRaisesItsPositionInPixelsAndAsAShareOfTheScreen) {
+    auto screen = std::make_shared<DesktopScreen>();
+    ProvideService<Screen>(screen);
+    Make(R"({"name": "Mark", "active": false})");
+    Make(R"({"name": "Floor", "components": [{"type": "FullscreenLayer"}, {"type": "TapGesture"},
+        {"type": "TapTouchAction", "actions": {"target": "/Mark", "call": "SetActive", "with": true}}]})");
+    std::vector<Vec2> pixels, shares;
+    auto& tap = At<TapTouchAction>("/Floor");
+    const Subscription a = tap.actionsPixelScreenPos.Subscribe([&](Vec2 at) { pixels.push_back(at); });
+    const Subscription b = tap.actionsNormalizedScreenPos.Subscribe([&](Vec2 at) { shares.push_back(at); });
+    Service<Input>().Touch(1, {250, 350}, true);
+    RunFrames(1);
+    Service<Input>().Touch(1, {250, 350}, false);
+    RunFrames(1);
+    EXPECT_TRUE(ObjectAt("/Mark").IsActive());
+    EXPECT_THAT(pixels, testing::ElementsAre(Vec2(250, 350)));
+    EXPECT_THAT(shares, testing::ElementsAre(Vec2(0.25f, 0.5f)));
+}
+
 TEST_F(InputFilters, PointerFiltersTestKindCountAndButtons) {
     auto pointer = [](PointerKind kind, std::initializer_list<int> held, int pressed = -1) {
         Pointer p;
@@ -149,18 +197,81 @@ TEST_F(InputFilters, TapsFormSeriesThatCallOnceWhenTheirCountFits) {
     filter.minTap = filter.maxTap = 2;
     std::vector<Vec2> called;
     auto action = [&](Vec2 at) { called.push_back(at); };
-    filter.FilterTap(owner, action, {1, 1});
+    filter.FilterTap(owner, action, {1, 1}, Time::Real());
     RunFor(0.6);
     EXPECT_TRUE(called.empty()) << "One tap is not two.";
-    filter.FilterTap(owner, action, {1, 1});
+    filter.FilterTap(owner, action, {1, 1}, Time::Real());
     RunFor(0.3);
-    filter.FilterTap(owner, action, {2, 2});
+    filter.FilterTap(owner, action, {2, 2}, Time::Real());
     RunFor(0.6);
     EXPECT_THAT(called, testing::ElementsAre(Vec2(2, 2)));
-    filter.FilterTap(owner, action, {3, 3});
+    filter.FilterTap(owner, action, {3, 3}, Time::Real());
     filter.DisableFilter(owner);
-    filter.FilterTap(owner, action, {4, 4});
+    filter.FilterTap(owner, action, {4, 4}, Time::Real());
     EXPECT_EQ(filter.CurrentCount(), 1);
+}
+
+// The window hears a user between frames; here each frame takes half a second, as the residence can in software.
+// A tap, a double tap, a drag and a pinch all happen within one frame each, yet each is recognised once.
+TEST_F(InputFilters, GesturesAreRecognisedOnceWhenFramesTakeHalfASecond) {
+    auto& object = Make(R"({"name": "View", "components": [{"type": "FullscreenLayer"}, {"type": "TapGesture"},
+        {"type": "TransformGesture"}]})");
+    auto& tap = object.Require<TapGesture>();
+    auto& transform = object.Require<TransformGesture>();
+    TapPointerFilter single, twice;
+    twice.minTap = twice.maxTap = 2;
+    single.maxTap = 1;
+    int singles = 0, doubles = 0, starts = 0, completions = 0;
+    Vec2 moved{0};
+    float scaled = 1;
+    auto a = tap.onTapped.Subscribe([&](Vec2 at) {
+        single.FilterTap(tap, [&](Vec2) { ++singles; }, at, tap.TapTime());
+        twice.FilterTap(tap, [&](Vec2) { ++doubles; }, at, tap.TapTime());
+    });
+    auto b = transform.onTransformStarted.Subscribe([&] { ++starts; });
+    auto c = transform.onTransformed.Subscribe([&] {
+        moved += transform.DeltaPosition();
+        scaled *= transform.DeltaScale();
+    });
+    auto d = transform.onTransformCompleted.Subscribe([&] { ++completions; });
+
+    const double t0 = clock->Seconds();
+    std::vector<InputEvent> events;
+    auto touch = [&](double at, int finger, Vec2 position, bool down) {
+        events.push_back({.kind = InputEvent::Kind::Touch, .time = t0 + at, .down = down, .pointer = finger,
+                          .pointerKind = PointerKind::Touch, .position = position});
+    };
+    touch(0.10, 1, {300, 300}, true);  // A tap,
+    touch(0.18, 1, {300, 300}, false);
+    touch(2.10, 1, {300, 300}, true);  // a double tap,
+    touch(2.17, 1, {300, 300}, false);
+    touch(2.30, 1, {302, 300}, true);
+    touch(2.37, 1, {302, 300}, false);
+    touch(4.10, 1, {100, 100}, true);  // a drag of 100 pixels,
+    for (int step = 1; step <= 10; ++step) touch(4.10 + 0.02 * step, 1, {100 + 10 * step, 100}, true);
+    touch(4.40, 1, {200, 100}, false);
+    touch(6.10, 1, {400, 300}, true);  // and a pinch that doubles the fingers' span.
+    touch(6.10, 2, {500, 300}, true);
+    for (int step = 1; step <= 10; ++step) {
+        touch(6.10 + 0.02 * step, 1, {400 - 5 * step, 300}, true);
+        touch(6.10 + 0.02 * step, 2, {500 + 5 * step, 300}, true);
+    }
+    touch(6.40, 1, {350, 300}, false);
+    touch(6.40, 2, {550, 300}, false);
+
+    std::size_t next = 0;
+    while (clock->Seconds() < t0 + 9) {
+        clock->Advance(0.5);
+        // What happened while the last frame was being drawn reaches the next one.
+        while (next < events.size() && events[next].time <= clock->Seconds()) Service<Input>().Queue(events[next++]);
+        runtime->RunFrame();
+    }
+    EXPECT_EQ(singles, 1);
+    EXPECT_EQ(doubles, 1);
+    EXPECT_EQ(starts, 2) << "The drag and the pinch.";
+    EXPECT_EQ(completions, 2);
+    EXPECT_NEAR(moved.x, 100, 1) << "The whole drag.";
+    EXPECT_NEAR(scaled, 2, 0.2);
 }
 
 }  // namespace

@@ -111,6 +111,7 @@ private:
     void HeadFlow();
     void GetFlow();
     void Finish();
+    void LogFailedGet(const DownloadItemWeb& answer) const;
     /// The traces of a mismatch, or nothing when the headers agree with the record.
     bool Matches(const DownloadItemWeb& head);
 
@@ -121,6 +122,7 @@ private:
     std::unique_ptr<DownloadItemWeb> head;
     std::unique_ptr<DownloadItemWeb> mDlWeb;
     std::filesystem::path partialFile;
+    std::string storeFailure;  ///< What a person is told when a fetched answer could not be put into the cache.
     std::int64_t mDownloaded = 0;
     std::int64_t mServerFileSize = 0;
     bool mCheckCacheValidityResult = false;

@@ -138,7 +138,9 @@ void MorvanProductLoginBehaviour::Describe(Engine::TypeBuilder<MorvanProductLogi
         .Field("passwordParameterName", &MorvanProductLoginBehaviour::passwordParameterName)
         .Field("usePost", &MorvanProductLoginBehaviour::usePost)
         .Field("onLoginSucces", &MorvanProductLoginBehaviour::onLoginSucces)
-        .Field("onLoginFail", &MorvanProductLoginBehaviour::onLoginFail);
+        .Field("onLoginFail", &MorvanProductLoginBehaviour::onLoginFail)
+        .Field("onLoginStarted", &MorvanProductLoginBehaviour::onLoginStarted)
+        .Operation("CancelLogin", &MorvanProductLoginBehaviour::CancelLogin);
 }
 
 void MorvanProductLoginBehaviour::Init() {
@@ -172,7 +174,16 @@ void MorvanProductLoginBehaviour::LoginImplemenation(const std::string& login, c
         .Detach();
     if (wait) Messages().HideNotification(wait);
     wait = Messages().ShowNotification(UserMessages::NoteKind::Wait, Tr("CONNECTING_IN_PROGRESS"));
+    cancelled = false;
     request->Process();
+    onLoginStarted.Raise();
+}
+
+void MorvanProductLoginBehaviour::CancelLogin() {
+    if (!request || request->IsDone()) return;
+    Engine::Log::Info("[MorvanProductLoginBehaviour] The visitor stopped waiting for the sign-in.");
+    cancelled = true;
+    request->Abort();
 }
 
 void MorvanProductLoginBehaviour::OnAnswer(VornTools::WebServiceTools::WebServiceCacheItem& answered,
@@ -181,6 +192,10 @@ void MorvanProductLoginBehaviour::OnAnswer(VornTools::WebServiceTools::WebServic
     wait = 0;
     const int status = answered.StatusCode();
     const bool accepted = answered.IsFromCache() || (status >= 200 && status < 300) || status == 304;
+    if (cancelled && !answered.IsFromCache()) {
+        LoginFail();
+        return;
+    }
     if (answered.HasError() || !answered.IsSuccess() || !accepted) {
         const bool online = Engine::Service<Engine::Device>().IsNetworkReachable();
         const std::string reason = online ? answered.ErrorMessage() : Tr("NO_INTERNET");

@@ -71,9 +71,14 @@ public:
     bool usePost = true;
     Engine::DesignerEvent<> onLoginSucces;
     Engine::DesignerEvent<> onLoginFail;
+    /// Raised when a request goes to the service, so that a scene can offer CancelLogin while it waits.
+    Engine::DesignerEvent<> onLoginStarted;
 
     void LoginSuccess();
     void LoginFail() { onLoginFail.Raise(); }
+    /// Stops waiting for the service, as the visitor asks: an answer stored at an earlier sign-in with the same
+    /// pair lets the visitor in offline; without one the visitor is back at the form, with no error shown.
+    void CancelLogin();
 
 protected:
     void Init() override;
@@ -87,6 +92,7 @@ private:
 
     std::unique_ptr<VornTools::WebServiceTools::WebServiceCacheItem> request;
     MessageId wait = 0;
+    bool cancelled = false;
 };
 
 struct MorvanProductLoginStaticLoginItem {

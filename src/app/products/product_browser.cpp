@@ -236,7 +236,15 @@ void MorvanProductItemBehaviour::OnUserClicked() {
     }
     Manager* manager = FindManager();
     if (manager && manager->IsUpdating(productItem->id)) {
-        InfoDialog("INFO_TITLE", Tr("UPDATE_WAIT"));
+        // A download that does not move on can be given up; what was installed before stays and can be opened.
+        const std::string cancel = Tr("CANCEL_DOWNLOAD");
+        const int id = productItem->id;
+        Messages().ShowDialog(Tr("INFO_TITLE"), Tr("UPDATE_WAIT"),
+                              [id, cancel](const std::string& pressed) {
+                                  if (pressed != cancel) return;
+                                  if (Manager* running = FindManager()) running->CancelDownload(id);
+                              },
+                              {Tr("OK"), cancel});
         return;
     }
     auto* dialog = MorvaneProductDialogPopup::Instance();

@@ -14,13 +14,22 @@ void TapPointerFilter::Describe(Engine::TypeBuilder<TapPointerFilter>& type) {
 }
 
 void TapPointerFilter::FilterTap(Engine::Behaviour& behaviour, std::function<void(Engine::Vec2)> action,
-                                 Engine::Vec2 screenPosition) {
+                                 Engine::Vec2 screenPosition, double tapTime) {
     if (currentRoutine.IsRunning()) {
         currentRoutine.Stop();
-        ++currentCount;
+        if (tapTime - lastTapTime <= tapDelay) {
+            ++currentCount;
+        } else {
+            // The series before ended before this tap came, though no frame had yet heard its end.
+            if (minTap <= currentCount && currentCount <= maxTap && pendingAction) pendingAction(pendingPosition);
+            currentCount = 1;
+        }
     } else {
         currentCount = 1;
     }
+    lastTapTime = tapTime;
+    pendingAction = action;
+    pendingPosition = screenPosition;
     currentRoutine = behaviour.StartRoutine(FilterTapRoutine(std::move(action), screenPosition));
 }
 
@@ -28,15 +37,19 @@ void TapPointerFilter::DisableFilter(Engine::Behaviour&) {
     currentRoutine.Stop();
     currentRoutine = {};
     currentCount = 0;
+    pendingAction = nullptr;
 }
 
 Engine::Routine TapPointerFilter::FilterTapRoutine(std::function<void(Engine::Vec2)> action,
                                                    Engine::Vec2 screenPosition) {
-    co_await Engine::Seconds(tapDelay);
+    // A next tap can come until the delay has passed, on the clock of the input heard, not of the frames.
     co_await Engine::NextFrame();
-    if (minTap <= currentCount && currentCount <= maxTap) action(screenPosition);
+    while (Engine::Service<Engine::Input>().HeardUntil() - lastTapTime <= tapDelay) co_await Engine::NextFrame();
+    const int count = currentCount;
     currentCount = 0;
     currentRoutine = {};
+    pendingAction = nullptr;
+    if (minTap <= count && count <= maxTap) action(screenPosition);
 }
 
 void TapTouchAction::Describe(Engine::TypeBuilder<TapTouchAction>& type) {
@@ -125,18 +138,14 @@ void GesturePointerFilter::GesturePointerFilterItem::Describe(Engine::TypeBuilde
 
 bool GesturePointerFilter::GesturePointerFilterItem::IsValid(const Engine::Gesture& gesture) const {
     if (usePlateformFilter && !platformFilter.CheckPlatform()) return false;
-    const auto& pointers = gesture.ActivePointers();
+    const AGesturePointerFilter* chosen = nullptr;
     switch (filterType) {
-        case FilterType::any:
-            return filterAny.IsValid(pointers);
-        case FilterType::touch:
-            return filterTouch.IsValid(pointers);
-        case FilterType::mouse:
-            return filterMouse.IsValid(pointers);
-        case FilterType::pen:
-            return filterPen.IsValid(pointers);
+        case FilterType::any: chosen = &filterAny; break;
+        case FilterType::touch: chosen = &filterTouch; break;
+        case FilterType::mouse: chosen = &filterMouse; break;
+        case FilterType::pen: chosen = &filterPen; break;
     }
-    return false;
+    return chosen && chosen->IsValid(gesture.ActivePointers());
 }
 
 void GesturePointerFilter::Describe(Engine::TypeBuilder<GesturePointerFilter>& type) {
@@ -161,7 +170,7 @@ float AUiClickCountActionBehaviour::CentimerToScreenPixel(float cm) {
 
 void AUiClickCountActionBehaviour::OnPointerClick(Engine::PointerEventData& eventData) {
     if (eventData.dragging) return;
-    const double now = Engine::Time::Now();
+    const double now = eventData.time;
     if (clickDelay == 0) {
         clickTime = now;
         currentPointerData = eventData;
@@ -186,7 +195,8 @@ void AUiClickCountActionBehaviour::OnPointerClick(Engine::PointerEventData& even
 }
 
 Engine::Routine AUiClickCountActionBehaviour::DelayedOnPointerClick() {
-    while (Engine::Time::Now() - clickTime < clickDelay) co_await Engine::NextFrame();
+    // The series ends once input past its delay has been heard, however late slow frames hear it.
+    while (Engine::Service<Engine::Input>().HeardUntil() - clickTime < clickDelay) co_await Engine::NextFrame();
     if (currentPointerData) ProcessClickCount(clickedCount);
     delayedOnPointerClickRoutine = {};
     currentPointerData.reset();

@@ -10,16 +10,19 @@
 namespace Morvane::Bindings {
 
 /// Gathers taps that follow each other closely into one series, and calls the action once for a series whose
-/// count lies in range, with the last tap's position. A plain record inside a tap handler.
+/// count lies in range, with the last tap's position. A plain record inside a tap handler. Taps are judged on when
+/// they happened, so frames that come slowly neither split a double tap nor join two single ones.
 struct TapPointerFilter {
     static void Describe(Engine::TypeBuilder<TapPointerFilter>& type);
 
     int minTap = 1;
     int maxTap = 10;
-    float tapDelay = 0.5f;  ///< Seconds of scaled time that a tap waits for the next.
+    float tapDelay = 0.5f;  ///< Seconds that a tap waits for the next.
 
-    /// Counts one tap and starts the wait on `behaviour`, replacing a pending one.
-    void FilterTap(Engine::Behaviour& behaviour, std::function<void(Engine::Vec2)> action, Engine::Vec2 screenPosition);
+    /// Counts one tap, which happened at `tapTime` on the run's clock (the tap gesture's TapTime), and starts the
+    /// wait on `behaviour`, replacing a pending one.
+    void FilterTap(Engine::Behaviour& behaviour, std::function<void(Engine::Vec2)> action, Engine::Vec2 screenPosition,
+                   double tapTime);
     /// Forgets the pending series; its owner calls it when disabled.
     void DisableFilter(Engine::Behaviour& behaviour);
     int CurrentCount() const { return currentCount; }
@@ -28,6 +31,9 @@ private:
     Engine::Routine FilterTapRoutine(std::function<void(Engine::Vec2)> action, Engine::Vec2 screenPosition);
 
     int currentCount = 0;
+    double lastTapTime = 0;
+    std::function<void(Engine::Vec2)> pendingAction;
+    Engine::Vec2 pendingPosition{0};
     Engine::RoutineHandle currentRoutine;
 };
 
@@ -73,23 +79,26 @@ enum class PointerButtonFlags : std::uint32_t {
 
 /// Decides whether a gesture's pointers may drive a handler: by platform, kind of pointer, count and buttons.
 struct GesturePointerFilter {
-    struct GesturePointerFilterAny {
+    /// One test of a gesture's pointers; the first pointer is the first of the active ones.
+    struct AGesturePointerFilter {
+        virtual ~AGesturePointerFilter() = default;
+        virtual bool IsValid(const std::vector<Engine::Pointer>& pointers) const = 0;
+    };
+    struct GesturePointerFilterAny : AGesturePointerFilter {
         static void Describe(Engine::TypeBuilder<GesturePointerFilterAny>& type);
         int minPointers = 1;
         int maxPointers = 10;
-        virtual ~GesturePointerFilterAny() = default;
-        virtual bool IsValid(const std::vector<Engine::Pointer>& pointers) const;
+        bool IsValid(const std::vector<Engine::Pointer>& pointers) const override;
     };
     struct GesturePointerFilterTouch : GesturePointerFilterAny {
         bool IsValid(const std::vector<Engine::Pointer>& pointers) const override;
     };
-    struct GesturePointerFilterMouse {
+    struct GesturePointerFilterMouse : AGesturePointerFilter {
         static void Describe(Engine::TypeBuilder<GesturePointerFilterMouse>& type);
         std::vector<PointerButtonFlags> buttonStates;
         bool needAllButton = false;
         bool allowOnlyChecked = true;  ///< A button flag outside buttonStates fails the test.
-        virtual ~GesturePointerFilterMouse() = default;
-        virtual bool IsValid(const std::vector<Engine::Pointer>& pointers) const;
+        bool IsValid(const std::vector<Engine::Pointer>& pointers) const override;
 
     protected:
         bool ButtonsPass(const Engine::Pointer& pointer) const;

@@ -196,6 +196,7 @@ void Gesture::Update(const std::vector<Pointer>& all) {
     for (const Pointer& pointer : all) {
         const Gestures::Owned* owner = recogniser.OwnerOf(pointer.id);
         if (!owner || !owner->target || !owner->target->IsWithin(Owner())) continue;
+        eventTime = std::max(eventTime, pointer.time);
         if (pointer.AnyHeld()) {
             now.push_back(pointer);
         } else {
@@ -234,17 +235,21 @@ void TapGesture::Describe(TypeBuilder<TapGesture>& type) {
 
 void TapGesture::PointersChanged(bool joined, bool left) {
     if (joined && active.size() == 1) {
-        start = active.front().position;
-        startTime = Time::Real();
+        // Where and when the finger came down, which a slow frame may have heard later and elsewhere.
+        const Pointer& first = active.front();
+        const bool leftButton = first.buttons[0].held;
+        start = leftButton ? first.pressPosition : first.position;
+        startTime = leftButton ? first.pressTime : first.time;
         failed = false;
     } else if (joined) {
         failed = true;  // A second finger makes it no tap.
     }
     if (!active.empty() && Length(Mean(active) - start) > distanceLimit) failed = true;
     if (left && active.empty()) {
-        const bool quick = Time::Real() - startTime <= timeLimit;
+        const bool quick = eventTime - startTime <= timeLimit;
         if (!failed && quick) {
             position = start;
+            tapTime = eventTime;
             begun = true;
             onTapped.Raise(position);
         }

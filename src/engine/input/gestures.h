@@ -119,9 +119,12 @@ protected:
 
     std::vector<Pointer> active;
     bool begun = false;
+    /// When the latest change of its pointers happened, a release's included, on the run's clock: taps and holds are
+    /// judged on it rather than on the time of the frame that heard them.
+    double eventTime = 0;
 };
 
-/// A press and release close in time and place.
+/// A press and release close in time and place, judged on the times they happened.
 class TapGesture : public Gesture {
 public:
     static void Describe(TypeBuilder<TapGesture>& type);
@@ -129,6 +132,8 @@ public:
     float distanceLimit = 20;      ///< Pixels.
     DesignerEvent<Vec2> onTapped;  ///< With the screen position.
     Vec2 ScreenPosition() const { return position; }
+    /// When the last tap's finger lifted, on the run's clock (Time::Real).
+    double TapTime() const { return tapTime; }
 
 protected:
     void PointersChanged(bool joined, bool left) override;
@@ -138,6 +143,7 @@ private:
     Vec2 start{0};
     Vec2 position{0};
     double startTime = 0;
+    double tapTime = 0;
     bool failed = false;
 };
 

@@ -24,6 +24,110 @@ bool Pointer::AnyHeld() const {
 
 Input::Input() {
     step = Runtime::Current().AddStep(Phase::EndOfFrame, [this] { EndFrame(); }, 1000);
+    // After the window has handed over its events, before anything reads them.
+    hear = Runtime::Current().AddStep(Phase::Begin, [this] { HearQueued(); }, 1000);
+}
+
+double Input::FedTime() const {
+    return hearing >= 0 ? hearing : Time::Real();
+}
+
+void Input::Queue(InputEvent event) {
+    // Events keep their order, and so their times do too.
+    if (!queued.empty()) event.time = std::max(event.time, queued.back().time);
+    queued.push_back(std::move(event));
+}
+
+double Input::HeardUntil() const {
+    return queued.empty() ? Time::Real() : queued.front().time;
+}
+
+bool Input::CanHear(const InputEvent& event) const {
+    const auto changed = [this](int id) { return std::ranges::find(pointersChanged, id) != pointersChanged.end(); };
+    const auto moved = [this](int id) { return std::ranges::find(pointersMoved, id) != pointersMoved.end(); };
+    switch (event.kind) {
+        case InputEvent::Kind::Key:
+            return std::ranges::find(keysChanged, event.key) == keysChanged.end();
+        case InputEvent::Kind::Text:
+        case InputEvent::Kind::Scroll:
+            return true;
+        case InputEvent::Kind::Move:
+            return !changed(event.pointer);
+        case InputEvent::Kind::Button:
+        case InputEvent::Kind::Touch: {
+            if (changed(event.pointer)) return false;
+            const Pointer* pointer = Find(event.pointer);
+            const bool held = pointer && (event.kind == InputEvent::Kind::Touch
+                                              ? pointer->buttons[0].held
+                                              : pointer->buttons[static_cast<std::size_t>(
+                                                                  std::clamp(event.button, 0, kPointerButtons - 1))]
+                                                    .held);
+            // A release waits for a frame in which its pointer has not moved, so that the last moves of a drag are
+            // heard while the button is still down.
+            if (!event.down && held) return !moved(event.pointer) && pointer->position == event.position;
+            return true;
+        }
+    }
+    return true;
+}
+
+void Input::Hear(const InputEvent& event) {
+    hearing = event.time;
+    const ScopeGuard done([this] { hearing = -1; });
+    switch (event.kind) {
+        case InputEvent::Kind::Key:
+            SetKey(event.key, event.down);
+            keysChanged.push_back(event.key);
+            break;
+        case InputEvent::Kind::Text:
+            Type(event.text);
+            break;
+        case InputEvent::Kind::Scroll:
+            Scroll(event.pointer, event.scroll);
+            break;
+        case InputEvent::Kind::Move:
+            MovePointer(event.pointer, event.pointerKind, event.position);
+            pointersMoved.push_back(event.pointer);
+            break;
+        case InputEvent::Kind::Button:
+            MovePointer(event.pointer, event.pointerKind, event.position);
+            SetButton(event.pointer, event.button, event.down);
+            pointersChanged.push_back(event.pointer);
+            break;
+        case InputEvent::Kind::Touch: {
+            const Pointer* pointer = Find(event.pointer);
+            const bool press = event.down && !(pointer && pointer->buttons[0].held);
+            Touch(event.pointer, event.position, event.down);
+            (press || !event.down ? pointersChanged : pointersMoved).push_back(event.pointer);
+            break;
+        }
+    }
+}
+
+void Input::HearQueued() {
+    keysChanged.clear();
+    pointersChanged.clear();
+    pointersMoved.clear();
+    while (!queued.empty()) {
+        InputEvent& next = queued.front();
+        const bool release = (next.kind == InputEvent::Kind::Button || next.kind == InputEvent::Kind::Touch) &&
+                             !next.down;
+        if (!CanHear(next)) {
+            // A release somewhere else than its pointer is: the move is heard now, the release in the next frame.
+            const Pointer* pointer = Find(next.pointer);
+            if (release && pointer && pointer->position != next.position &&
+                std::ranges::find(pointersChanged, next.pointer) == pointersChanged.end()) {
+                InputEvent move = next;
+                move.kind = next.kind == InputEvent::Kind::Touch ? InputEvent::Kind::Touch : InputEvent::Kind::Move;
+                move.down = true;
+                Hear(move);
+                if (move.kind == InputEvent::Kind::Touch) pointersMoved.push_back(move.pointer);
+            }
+            break;
+        }
+        Hear(next);
+        queued.pop_front();
+    }
 }
 
 bool Input::IsHeld(Key key) const {
@@ -34,11 +138,12 @@ bool Input::WasPressed(Key key) const {
     return keys[Slot(key)] & kPressed;
 }
 
-float Input::Axis(std::string_view name) const {
+std::optional<float> Input::Axis(std::string_view name) const {
     auto either = [this](Key a, Key b) { return IsHeld(a) || IsHeld(b) ? 1.0f : 0.0f; };
     if (name == "Horizontal") return either(Key::Right, Key::D) - either(Key::Left, Key::A);
     if (name == "Vertical") return either(Key::Up, Key::W) - either(Key::Down, Key::S);
-    return 0;
+    Log::Error("[Input] No input axis is named \"{}\"; the axes are \"Horizontal\" and \"Vertical\".", name);
+    return std::nullopt;
 }
 
 const Pointer* Input::Find(int id) const {
@@ -79,6 +184,7 @@ Pointer& Input::Listed(int id, PointerKind kind) {
 void Input::MovePointer(int id, PointerKind kind, Vec2 position) {
     Pointer& pointer = Listed(id, kind);
     const bool fresh = pointer.position == Vec2(0) && pointer.previousPosition == Vec2(0);
+    if (pointer.position != position) pointer.time = FedTime();
     pointer.position = position;
     if (fresh) pointer.previousPosition = position;
 }
@@ -89,13 +195,15 @@ void Input::SetButton(int id, int button, bool down) {
     ButtonState& state = pointer.buttons[static_cast<std::size_t>(button)];
     if (down && !state.held) {
         state.held = state.pressed = true;
+        pointer.time = FedTime();
         if (button == 0) {
             pointer.pressPosition = pointer.position;
-            pointer.pressTime = Time::Unscaled();
+            pointer.pressTime = pointer.time;
         }
     } else if (!down && state.held) {
         state.held = false;
         state.released = true;
+        pointer.time = FedTime();
     }
 }
 
@@ -220,39 +328,52 @@ Key FromScancode(SDL_Scancode code) {
 bool Input::FeedWindowEvent(const void* nativeEvent, float windowHeight) {
     const auto& event = *static_cast<const SDL_Event*>(nativeEvent);
     auto flip = [windowHeight](float x, float y) { return Vec2(x, windowHeight - y); };
+    // SDL stamps its events in milliseconds of its own clock; they are carried onto the run's.
+    const Uint32 ticks = SDL_GetTicks();
+    const Uint32 stamp = event.common.timestamp;
+    InputEvent heard;
+    heard.time = Time::Real() - (ticks > stamp ? static_cast<double>(ticks - stamp) / 1000.0 : 0.0);
     switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            SetKey(FromScancode(event.key.keysym.scancode), event.type == SDL_KEYDOWN);
-            return true;
+            if (event.key.repeat) return true;
+            heard.kind = InputEvent::Kind::Key;
+            heard.key = FromScancode(event.key.keysym.scancode);
+            heard.down = event.type == SDL_KEYDOWN;
+            break;
         case SDL_TEXTINPUT:
-            Type(event.text.text);
-            return true;
+            heard.kind = InputEvent::Kind::Text;
+            heard.text = event.text.text;
+            break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
-            MovePointer(0, PointerKind::Mouse,
-                        flip(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
-            return true;
+            heard.kind = InputEvent::Kind::Move;
+            heard.position = flip(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (event.button.which == SDL_TOUCH_MOUSEID) return false;
             static constexpr int kButtons[] = {-1, 0, 2, 1, 3, 4};
-            const int button = event.button.button < 6 ? kButtons[event.button.button] : -1;
-            MovePointer(0, PointerKind::Mouse,
-                        flip(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
-            SetButton(0, button, event.type == SDL_MOUSEBUTTONDOWN);
-            return true;
+            heard.button = event.button.button < 6 ? kButtons[event.button.button] : -1;
+            if (heard.button < 0) return true;
+            heard.kind = InputEvent::Kind::Button;
+            heard.down = event.type == SDL_MOUSEBUTTONDOWN;
+            heard.position = flip(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+            break;
         }
         case SDL_MOUSEWHEEL: {
             // Where the system turns scrolling round ("natural" scrolling), the wheel still counts as turned the
             // way the hand turned it.
             const float hand = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-            Scroll(0, hand * Vec2(static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)));
-            return true;
+            heard.kind = InputEvent::Kind::Scroll;
+            heard.scroll = hand * Vec2(static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y));
+            break;
         }
         default:
             return false;
     }
+    Queue(std::move(heard));
+    return true;
 }
 
 }  // namespace Engine

@@ -7,6 +7,8 @@
 
 #include "engine/core/assets/content.h"
 #include "engine/core/error.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
 #include "engine/core/loop/time.h"
 #include "engine/io/device.h"
 #include "engine/io/folders.h"
@@ -59,6 +61,7 @@ public:
         const bool manual = start.journey != nullptr;
         std::shared_ptr<Clock> used = manual ? std::static_pointer_cast<Clock>(clock) : std::make_shared<SystemClock>();
         runtime = std::make_unique<Runtime>(used);
+        if (const Json* still = Setting(start, "stillProps")) Time::SetPropsStill(still->get<bool>());
 
         auto& device = Service<Device>();
         std::vector<std::string> arguments = options.arguments;
@@ -69,6 +72,13 @@ public:
 
         auto& folders = Service<Folders>();
         if (!options.dataDir.empty()) folders.KeepDataIn(options.dataDir);
+        // A kill or a crash in the middle of a write leaves its unfinished file beside the target; the finished
+        // files are whole, since they are only ever renamed into place.
+        for (const std::filesystem::path& written : {folders.persistent, folders.temporary}) {
+            if (const int removed = RemoveUnfinishedWrites(written)) {
+                Log::Info("Removed {} unfinished file(s) that an earlier run left under {}", removed, written.string());
+            }
+        }
         auto& content = Service<Content>();
         std::vector<std::filesystem::path> mounted = options.content;
         if (const Json* extra = Setting(start, "content")) {

@@ -88,6 +88,8 @@ public:
     }
 
     ~SdlWindow() override {
+        if (waitCursor) SDL_FreeCursor(waitCursor);
+        if (arrowCursor) SDL_FreeCursor(arrowCursor);
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         if (watchingX) {
@@ -172,6 +174,15 @@ public:
         if (!Lost()) SDL_GL_SwapWindow(window);
     }
 
+    void ShowBusy(bool busy) override {
+        if (headless) return;
+        if (!waitCursor) {
+            waitCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAITARROW);
+            arrowCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+        }
+        SDL_SetCursor(busy ? waitCursor : arrowCursor);
+    }
+
     void PumpEvents() override {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -213,6 +224,8 @@ private:
     bool closeRequested = false;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    SDL_Cursor* waitCursor = nullptr;
+    SDL_Cursor* arrowCursor = nullptr;
     IVec2 offscreenSize{0};
     bool watchingX = false;
     ::Window xWindow = 0;

@@ -55,6 +55,9 @@ public:
 
     /// Shows what was drawn into the default framebuffer.
     virtual void Present() = 0;
+    /// Shows the system's busy pointer over the window, or the usual one again. The system draws it, so it shows
+    /// while the main thread is held. Nothing happens without a display.
+    virtual void ShowBusy(bool busy) = 0;
 
     /// Reads the pending events of the operating system. Every one is handed to `onNativeEvent` (an SDL_Event for
     /// the input folder); resizes and the close button are handled here as well.

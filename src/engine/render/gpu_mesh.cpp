@@ -25,6 +25,7 @@ void GpuMesh::Release() {
 void GpuMesh::Upload(const MeshData& data) {
     data.Validate();
     Release();
+    ++generation;
 
     // Interleaved: position, normal, tangent, uv0, uv1, colour; missing attributes get constant values.
     struct Attribute {

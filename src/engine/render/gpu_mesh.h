@@ -31,6 +31,8 @@ public:
     /// whole mesh's bounds for a mesh of one sub-mesh or an index out of range.
     const Bounds& SubMeshBounds(int index) const;
     std::uint32_t VertexArray() const { return vertexArray; }
+    /// Rises with every Upload, so that a frame can tell a mesh that changed in place.
+    std::uint64_t Generation() const { return generation; }
 
 private:
     void Release();
@@ -43,6 +45,7 @@ private:
     std::vector<SubMesh> subMeshes;
     std::vector<Bounds> subMeshBounds;  ///< Empty for a mesh of one sub-mesh.
     Bounds bounds;
+    std::uint64_t generation = 0;
 };
 
 }  // namespace Engine

@@ -43,6 +43,9 @@ std::vector<GpuTexture*>& LiveTextures() {
 
 int anisotropyLimit = 16;
 
+/// Counted on the main thread only, like every OpenGL call.
+std::uint64_t pictureChanges = 0;
+
 }  // namespace
 
 void GpuTexture::SetAnisotropyLimit(int limit) {
@@ -169,6 +172,11 @@ void GpuTexture::Update(const Picture& picture) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, picture.Pixels().data());
     if (mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+    ++pictureChanges;
+}
+
+std::uint64_t GpuTexture::PictureChanges() {
+    return pictureChanges;
 }
 
 void GpuTexture::GenerateMipmaps() {

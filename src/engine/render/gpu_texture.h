@@ -65,6 +65,9 @@ public:
     /// The strongest that any texture uses, as the quality level allows; textures that exist follow at once.
     static void SetAnisotropyLimit(int limit);
     static int AnisotropyLimit();
+    /// Rises whenever a texture takes a new picture in place (a film's frame, a tile), so that a frame can tell
+    /// that something it shows may have changed. Main thread only.
+    static std::uint64_t PictureChanges();
 
 private:
     GpuTexture();

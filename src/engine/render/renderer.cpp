@@ -556,6 +556,10 @@ void Renderer::DrawList(std::span<const Visible> list, const Environment& enviro
         if (lightmapped) features |= LightingFeatures::Lightmapped;
         if (direction) features |= LightingFeatures::LightmapDirection;
         if (mask) features |= LightingFeatures::ShadowMask;
+        static const PropertyId crossSection = PropertyToId("_CrossSection");
+        const MaterialData& planeSource =
+            !item.material->IsSet(crossSection) && globals.IsSet(crossSection) ? globals : *item.material;
+        if (planeSource.GetVector(crossSection) != Vec4(0)) features |= LightingFeatures::SectionCut;
         const ShaderVariant* found;
         try {
             found = &visible.shader->Variant(visible.keywords, features);

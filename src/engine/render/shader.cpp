@@ -132,6 +132,7 @@ const ShaderVariant& Shader::Variant(std::uint64_t keywordMask, std::uint32_t li
     static constexpr const char* kFeatureNames[] = {
         "SUN_SHADOW_MAP",   "SPOT_SHADOW_MAP", "POINT_SHADOW_MAP",   "SOFT_SHADOWS",
         "REFLECTION_CUBES", "LIGHTMAPPED",     "LIGHTMAP_DIRECTION", "SHADOW_MASK",
+        "SECTION_CUT",
     };
     for (std::size_t index = 0; index < std::size(kFeatureNames); ++index) {
         if (lightingFeatures & (1u << index)) defines += std::string("#define ") + kFeatureNames[index] + " 1\n";

@@ -67,7 +67,10 @@ inline constexpr std::uint32_t ReflectionCubes = 1u << 4;
 inline constexpr std::uint32_t Lightmapped = 1u << 5;
 inline constexpr std::uint32_t LightmapDirection = 1u << 6;
 inline constexpr std::uint32_t ShadowMask = 1u << 7;
-inline constexpr std::uint32_t All = (1u << 8) - 1;
+/// The material's cross-section plane is set, so the surface may cut itself away. Only then does the program discard
+/// fragments, which would otherwise stop a software rasteriser from testing depth before it shades.
+inline constexpr std::uint32_t SectionCut = 1u << 8;
+inline constexpr std::uint32_t All = (1u << 9) - 1;
 }  // namespace LightingFeatures
 
 /// A named GLSL program in any of its keyword variants: "Standard", "Unlit", "StandardSection", "Outline",

@@ -85,7 +85,8 @@ void Canvas::Describe(TypeBuilder<Canvas>& type) {
         .Field("planeDistance", &Canvas::planeDistance)
         .Field("overrideSorting", &Canvas::overrideSorting)
         .Field("sortingOrder", &Canvas::sortingOrder)
-        .Field("scaleFactor", &Canvas::scaleFactor);
+        .Field("scaleFactor", &Canvas::scaleFactor)
+        .Field("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit);
 }
 
 Canvas::Canvas() = default;
@@ -262,7 +263,7 @@ void Canvas::Build() {
             if (mesh.indices.empty()) continue;
             const Mat4 transform = toCanvas * object.WorldMatrix();
             const bool isMask = shape && graphic == shape->Get<Graphic>();
-            const Color tint = graphic->MeshTint() * graphic->Tint();
+            const Color tint = (mesh.replacesColor ? Colors::White : graphic->MeshTint()) * graphic->Tint();
             Batch wanted;
             wanted.group = NearestGroup(object, top);
             wanted.custom = graphic->material.Get();
@@ -455,7 +456,13 @@ UiPass::UiPass() {
                     [this](Camera& camera, RenderTexture& target) { DrawInto(camera, target); });
             }
             const IVec2 screen = system ? system->ScreenSize() : IVec2(0);
-            for (Canvas* canvas : Canvas::Roots()) canvas->Prepare(screen);
+            bool inTheWorld = false;
+            for (Canvas* canvas : Canvas::Roots()) {
+                canvas->Prepare(screen);
+                inTheWorld |= canvas->mode == CanvasMode::World;
+            }
+            // What stands in the world is drawn with the 3D view, which then cannot tell whether it changed.
+            if (system) system->viewHoldsUi = inTheWorld;
         },
         1000);
 }
@@ -465,6 +472,8 @@ void UiPass::Draw() {
     if (!system) return;
     int order = 0;
     for (Canvas* canvas : Canvas::Roots()) {
+        // Canvases in the world were drawn into the 3D view, behind what stands in front of them.
+        if (canvas->mode == CanvasMode::World) continue;
         if (canvas->mode != CanvasMode::Overlay && !canvas->drawnBy.empty()) {
             for (const Handle<Camera>& eye : canvas->drawnBy) {
                 if (eye && eye->IsActiveAndEnabled() && !eye->target)
@@ -479,7 +488,21 @@ void UiPass::Draw() {
 }
 
 void UiPass::DrawInto(const Camera& camera, RenderTexture& target) {
+    RenderSystem* system = RenderSystem::Find();
     int order = 0;
+    if (system && &target == &system->ViewTarget()) {
+        // The 3D view of the screen takes the canvases that stand in the world, which its depth hides; the others
+        // draw over the screen at its own size.
+        for (Canvas* canvas : Canvas::Roots()) {
+            if (canvas->mode != CanvasMode::World) continue;
+            const bool drawnHere =
+                canvas->drawnBy.empty()
+                    ? canvas->EventCamera() == &camera
+                    : std::ranges::any_of(canvas->drawnBy, [&](const Handle<Camera>& eye) { return eye.Get() == &camera; });
+            if (drawnHere) DrawCanvas(*canvas, target, order, &camera);
+        }
+        return;
+    }
     for (Canvas* canvas : Canvas::Roots()) {
         if (canvas->mode == CanvasMode::Overlay) continue;
         const bool drawnHere =

@@ -279,12 +279,15 @@ void Toggle::SetIsOn(bool value) {
     isOn = value;
     Show();
     if (isOn && group) group->NotifyOn(*this);
+    onShown.Raise(isOn);
     onValueChanged.Raise(isOn);
 }
 
 void Toggle::SetIsOnSilently(bool value) {
+    if (value == isOn) return;
     isOn = value;
     Show();
+    onShown.Raise(isOn);
 }
 
 void Toggle::Show() {

@@ -95,13 +95,15 @@ public:
     bool IsOn() const { return isOn; }
     /// Raises onValueChanged, at once, only when the value changes.
     void SetIsOn(bool value);
-    /// The same without the event.
+    /// The same without the event; what draws the state still hears of it through onShown.
     void SetIsOnSilently(bool value);
     Handle<Graphic> checkmark;
     Handle<ToggleGroup> group;
     /// Leaves its group, if any, and joins another one (or none) at once, also while enabled.
     void SetGroup(ToggleGroup* value);
     DesignerEvent<bool> onValueChanged;
+    /// Every change of the state, silent ones included: for what draws it, such as a skin.
+    Event<bool> onShown;
 
     void OnPointerClick(PointerEventData& data) override;
     void OnSubmit() override;
@@ -380,12 +382,15 @@ private:
 };
 
 /// Pages of a scroll view, each a child of its content, that it snaps to after a drag; a quick swipe turns one page.
-class SnapPages : public Behaviour, public EndDragHandler {
+class SnapPages : public Behaviour, public BeginDragHandler, public EndDragHandler {
 public:
     static void Describe(TypeBuilder<SnapPages>& type);
 
     int CurrentPage() const { return page; }
+    /// The active children of the content, one per item.
     int PageCount() const;
+    /// The highest page that can lead: with several items in view, the last ones never come first.
+    int LastPage() const;
     /// Moves to a page, gliding unless `instant`; raises onPageChanged when it changes.
     void GoToPage(int index, bool instant = false);
     void NextPage() { GoToPage(page + 1); }
@@ -393,14 +398,18 @@ public:
     float snapSeconds = 0.25f;
     /// Pixels a drag must cover, below a page, to count as a swipe to the next page.
     float swipeDistance = 60;
+    /// Items that the view shows side by side, 1 or more; each page step moves by one item.
+    int itemsVisibleAtOnce = 1;
     DesignerEvent<int> onPageChanged;
 
+    void OnBeginDrag(PointerEventData& data) override;
     void OnEndDrag(PointerEventData& data) override;
 
 private:
     void OnEnable() override;
     ScrollView& View() const { return Require<ScrollView>(); }
     int page = 0;
+    int pageAtDragStart = 0;
     RoutineHandle glide;
 };
 

@@ -203,6 +203,7 @@ void PointerEvents::ProcessPinch(const Input& input) {
 
 void PointerEvents::ProcessPointer(const Pointer& pointer, PointerEventData& entry) {
     entry.position = pointer.position;
+    entry.time = pointer.time;
     entry.delta = pointer.Delta();
     entry.scroll = pointer.scroll;
     const auto hit = Raycast(pointer.position);
@@ -232,10 +233,11 @@ void PointerEvents::ProcessPointer(const Pointer& pointer, PointerEventData& ent
         entry.used = false;
         SceneObject* target = now ? HandlerOf<PointerDownHandler>(now) : nullptr;
         SceneObject* clickTarget = now ? HandlerOf<PointerClickHandler>(now) : nullptr;
-        const double now_ = Time::Unscaled();
+        // Two clicks are judged on when they happened, not on when the frames heard them.
+        const double pressedAt = pointer.time;
         // A double click is one click: when the first opened something that now lies under the pointer, the
         // second press is no press of it.
-        const bool doubled = entry.clickedTime >= 0 && now_ - entry.clickedTime < doubleClickTime &&
+        const bool doubled = entry.clickedTime >= 0 && pressedAt - entry.clickedTime < doubleClickTime &&
                              Length(pointer.position - entry.clickedPosition) < dragThreshold;
         entry.clickedTime = -1;
         if (doubled && entry.clicked.Get() != (target ? target : clickTarget)) {
@@ -247,8 +249,9 @@ void PointerEvents::ProcessPointer(const Pointer& pointer, PointerEventData& ent
         if (button == 0) SetSelected(target ? target : clickTarget);
         SceneObject* took = Send<PointerDownHandler>(now, &PointerDownHandler::OnPointerDown, entry);
         entry.pressed = took ? took : clickTarget;
-        entry.clickCount = entry.pressed && now_ - entry.clickTime < doubleClickTime ? entry.clickCount + 1 : 1;
-        entry.clickTime = now_;
+        entry.clickCount =
+            entry.pressed && pressedAt - entry.clickTime < doubleClickTime ? entry.clickCount + 1 : 1;
+        entry.clickTime = pressedAt;
         entry.dragged = now ? HandlerOf<DragHandler>(now) : nullptr;
     }
 

@@ -18,7 +18,9 @@ struct PointerEventData {
     Vec2 pressPosition{0};
     Vec2 scroll{0};      ///< Wheel notches, positive away from the user.
     int clickCount = 0;  ///< 2 for the second click of a quick pair.
+    /// When the press of the click happened, on the run's clock (Time::Real), which a slow frame may hear late.
     double clickTime = 0;
+    double time = 0;  ///< When the latest change of the pointer happened, on the run's clock.
     Handle<SceneObject> clicked;  ///< What the last click went to, while it lives.
     double clickedTime = -1;      ///< When that click's press came; below 0 when it counts no more.
     Vec2 clickedPosition{0};

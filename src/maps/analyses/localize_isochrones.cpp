@@ -78,10 +78,8 @@ void LocalizeIsochrones::Init() {
     for (Isochrone& ring : isochrones) {
         SceneObject& made = Instantiate(*lineTemplate, &Owner());
         SceneObject& row = Instantiate(*lineUiTemplate, lineUiParent.Get());
-        if (Label* label = row.FindInChildren<Label>(Inactive::Include)) {
-            const Culture culture = ReadersCulture();
-            label->SetText(FormatNumber(ring.time, "N0", culture) + "min - " +
-                           FormatNumber(ring.distance, "N0", culture) + "m");
+        if (RichLabel* label = row.FindInChildren<RichLabel>(Inactive::Include)) {
+            label->SetText(std::to_string(ring.time) + "min - " + std::to_string(ring.distance) + "m");
         }
         if (Engine::Toggle* toggle = row.Get<Engine::Toggle>()) {
             const Handle<SceneObject> shown(made);

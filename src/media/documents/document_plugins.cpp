@@ -193,9 +193,16 @@ Engine::Routine VornDocumentStandalonePlugin::Open(std::string filePath, BoolRes
     }
     const std::string link = LinkFor(filePath);
     Engine::Log::Info("Open document link : {}", link);
-    MorvanePlugins::MorvaneWebLinkPlugin::Implementation().Open(link);
+    // The caller hears the answer whatever the system's opener does: a missing opener is an answer of no.
+    bool opened = true;
+    try {
+        MorvanePlugins::MorvaneWebLinkPlugin::Implementation().Open(link);
+    } catch (const std::exception& failure) {
+        Engine::Log::Error("[DocPlugin error] {}", failure.what());
+        opened = false;
+    }
     co_await Engine::NextFrame();
-    if (asyncResult) asyncResult(true);
+    if (asyncResult) asyncResult(opened);
 }
 
 // ----------------------------------------------------------------------------------------------------------------

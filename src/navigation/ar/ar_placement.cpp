@@ -79,7 +79,7 @@ void ArTapToPlace::OnEnable() {
                 Log::Info("HandleTappedFunc");
                 Process(at);
             },
-            position);
+            position, tapGesture->TapTime());
     }));
 }
 

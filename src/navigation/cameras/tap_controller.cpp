@@ -30,7 +30,7 @@ void TapController::OnEnable() {
     }
     if (!tapGesture) return;
     WhileEnabled(tapGesture->onTapped.Subscribe(
-        [this](Vec2 position) { filter.FilterTap(*this, [this](Vec2 last) { Dispatch(last); }, position); }));
+        [this](Vec2 position) { filter.FilterTap(*this, [this](Vec2 last) { Dispatch(last); }, position, tapGesture->TapTime()); }));
 }
 
 void TapController::OnDisable() {

@@ -31,10 +31,15 @@ void DownscaleRenderer::OnEnable() {
     mCamera->imageHook = [this](Engine::RenderTexture&, Engine::RenderTexture* destination) {
         if (rt) Engine::Blit(*rt, destination);
     };
+    // The copy shows the reduced target, which changes only when the camera that draws it draws again.
+    mCamera->imageHookDigest = [this] { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(rt.Get())); };
 }
 
 void DownscaleRenderer::OnDisable() {
-    if (mCamera) mCamera->imageHook = nullptr;
+    if (mCamera) {
+        mCamera->imageHook = nullptr;
+        mCamera->imageHookDigest = nullptr;
+    }
 }
 
 void DownscaleRenderingImageEffect::Describe(Engine::TypeBuilder<DownscaleRenderingImageEffect>& type) {

@@ -563,7 +563,7 @@ void SpacePlannerScene2dEditorBehaviour::OnPointerClick(Engine::PointerEventData
     Engine::Log::Info("## OnPointerClick, dragging : {}", event.dragging);
     Engine::Log::Info("## OnPointerClick, button : {}", event.button);
     if (pointers == 2 || event.dragging) return;
-    const double now = Engine::Time::Now();
+    const double now = event.time;
     if (!delayedOnPointerClickRoutine) {
         clickTime = now;
         currentPointerData = event;
@@ -583,7 +583,8 @@ void SpacePlannerScene2dEditorBehaviour::OnPointerClick(Engine::PointerEventData
 }
 
 Engine::Routine SpacePlannerScene2dEditorBehaviour::OnPointerClickRoutine() {
-    while (Engine::Time::Now() - clickTime < clickedDelayedTime) co_await Engine::NextFrame();
+    while (Engine::Service<Engine::Input>().HeardUntil() - clickTime < clickedDelayedTime)
+        co_await Engine::NextFrame();
     if (currentPointerData) {
         const Engine::PointerEventData event = *currentPointerData;
         switch (clickedCount) {

@@ -74,11 +74,16 @@ void InfoDialogSingleton::Describe(TypeBuilder<InfoDialogSingleton>& type) {
         .Operation("CloseWindow", Overload<>(&InfoDialogSingleton::CloseWindow));
 }
 
+bool InfoDialogSingleton::CanShow() {
+    const InfoDialogSingleton* service = Instance();
+    return service && service->dialogCanvas && service->backgroundCanvas;
+}
+
 InfoDialogWindow InfoDialogSingleton::ShowDialog(const std::string& dialogTitle, const std::string& dialogText,
                                                  InfoDialogButtonDelegate onClicked,
                                                  std::vector<std::string> buttonNames) {
     InfoDialogSingleton* service = Instance();
-    if (!service || !service->dialogCanvas || !service->backgroundCanvas) {
+    if (!CanShow()) {
         Log::Error("No dialog service to show \"{}\": the UI root is missing", dialogTitle);
         return {};
     }

@@ -87,6 +87,8 @@ public:
     Engine::Handle<Engine::SceneObject> buttonLayout;     ///< The row of buttons; its children are the buttons.
     Engine::Handle<Engine::SceneObject> buttonTemplates;  ///< One button, with an InfoDialogButton on its root.
 
+    /// Whether the application's dialog service is there to show a dialog.
+    static bool CanShow();
     /// Queues a dialog on the application's service. Without one it logs an error and returns a handle to none.
     static InfoDialogWindow ShowDialog(const std::string& dialogTitle, const std::string& dialogText,
                                        InfoDialogButtonDelegate onClicked = {},

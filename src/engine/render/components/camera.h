@@ -72,6 +72,9 @@ public:
     /// Replaces the copy of the drawn picture to its destination (null for the screen): draw it through a
     /// material with Blit, or anything else.
     std::function<void(RenderTexture& source, RenderTexture* destination)> imageHook;
+    /// A digest of what the hook's picture follows besides what the camera sees, such as an effect's settings. A
+    /// camera with a hook and none is drawn again in every frame.
+    std::function<std::uint64_t()> imageHookDigest;
 
     /// The size in pixels of what it draws into.
     IVec2 TargetSize() const;
@@ -127,7 +130,7 @@ private:
     std::vector<OnceDraw> drawOnce;
 };
 
-/// Draws `source` into `destination` (the screen when null) through a material that reads it as "_MainTex"; a
+/// Draws `source` into `destination` (the 3D view of the screen when null) through a material that reads it as "_MainTex"; a
 /// plain copy without one. It covers `viewport`, a fraction of the destination as a camera's is, such as the
 /// camera's own, and leaves the rest as it was.
 void Blit(RenderTexture& source, RenderTexture* destination, Material* material = nullptr,

@@ -1,6 +1,7 @@
 #include "engine/render/components/image_effects.h"
 
 #include "engine/render/components/render_system.h"
+#include "engine/render/frame_digest.h"
 
 namespace Engine {
 
@@ -91,19 +92,38 @@ const EffectProfile& ImageEffects::Settings() {
 }
 
 void ImageEffects::OnEnable() {
-    Require<Camera>().imageHook = [this](RenderTexture& source, RenderTexture* destination) {
-        Apply(source, destination);
+    Camera& camera = Require<Camera>();
+    camera.imageHook = [this](RenderTexture& source, RenderTexture* destination) { Apply(source, destination); };
+    camera.imageHookDigest = [this] {
+        const EffectProfile& settings = Settings();
+        FrameDigest digest;
+        digest.Add(&settings);
+        digest.Add(settings.grading), digest.Add(settings.exposure), digest.Add(settings.contrast);
+        digest.Add(settings.saturation), digest.Add(settings.temperature), digest.Add(settings.filter);
+        digest.Add(settings.bloom), digest.Add(settings.bloomThreshold), digest.Add(settings.bloomIntensity);
+        digest.Add(settings.bloomLevels);
+        const DownscaleModel::Settings& reduce = settings.downscaler.settings();
+        digest.Add(settings.downscaler.enabled), digest.Add(static_cast<int>(reduce.mode)), digest.Add(reduce.scale);
+        digest.Add(reduce.checkMinResolution), digest.Add(reduce.minReferenceResolutionWidth);
+        digest.Add(reduce.minReferenceResolutionHeight), digest.Add(reduce.checkMaxResolution);
+        digest.Add(reduce.maxReferenceResolutionWidth), digest.Add(reduce.maxReferenceResolutionHeight);
+        digest.Add(reduce.referenceResolutionWidth), digest.Add(reduce.referenceResolutionHeight);
+        digest.Add(reduce.onlyDoScaleDown);
+        return digest.Value();
     };
 }
 
 void ImageEffects::OnDisable() {
-    if (auto* camera = Get<Camera>()) camera->imageHook = nullptr;
+    if (auto* camera = Get<Camera>()) {
+        camera->imageHook = nullptr;
+        camera->imageHookDigest = nullptr;
+    }
 }
 
 void ImageEffects::Apply(RenderTexture& source, RenderTexture* destination) {
     RenderSystem& system = *RenderSystem::Find();
     Renderer& renderer = system.GetRenderer();
-    RenderTarget& into = destination ? destination->Target() : system.ScreenTarget().Target();
+    RenderTarget& into = destination ? destination->Target() : system.ViewTarget().Target();
     const EffectProfile& settings = Settings();
     downscale.Bind(settings.downscaler, source.size, !renderer.Quality().effects);
     std::shared_ptr<GpuTexture> picture = source.Target().Color();

@@ -4,6 +4,12 @@
 #include "engine/render/components/reflection_probe.h"
 #include "engine/render/components/renderers.h"
 
+#include <bit>
+
+#include "engine/core/loop/time.h"
+#include "engine/render/frame_digest.h"
+#include "engine/render/gpu_mesh.h"
+
 namespace Engine {
 
 RenderSystem& RenderSystem::Start(Window& window) {
@@ -40,6 +46,16 @@ IVec2 RenderSystem::ScreenSize() const {
     return window.Size();
 }
 
+RenderTexture& RenderSystem::ViewTarget() {
+    const IVec2 full = glm::max(ScreenSize(), IVec2(1));
+    const IVec2 size = renderScale >= 1 ? full : glm::max(IVec2(glm::round(Vec2(full) * renderScale)), IVec2(1));
+    if (!viewPicture || viewPicture->size != size || viewPicture->samples != viewSamples) {
+        viewPicture = RenderTexture::Make(size, viewSamples);
+        viewPicture->SetName("View");
+    }
+    return *viewPicture;
+}
+
 RenderTexture& RenderSystem::ScreenTarget() {
     const IVec2 size = glm::max(ScreenSize(), IVec2(1));
     const int samples = renderer->Quality().samples;
@@ -61,8 +77,7 @@ void RenderSystem::Collect(const Camera* camera, LayerMask mask, std::vector<Dra
         const SceneObject& owner = meshRenderer->Owner();
         const Mat4& matrix = owner.WorldMatrix();
         const Bounds bounds = mesh.LocalBounds().Transformed(matrix);
-        const auto& materials =
-            meshRenderer->HasInstanceMaterials() ? meshRenderer->Materials() : meshRenderer->SharedMaterials();
+        const auto& materials = meshRenderer->DrawnMaterials();
         if (materials.empty()) continue;
         for (int sub = 0; sub < gpu.SubMeshCount(); ++sub) {
             const Asset<Material>& material = materials[std::min<std::size_t>(sub, materials.size() - 1)];
@@ -177,21 +192,27 @@ void RenderSystem::RenderCamera(Camera& camera, RenderTexture* into, int face) {
     Collect(&camera, camera.cullingMask, items);
     camera.drawOnce.clear();
     CollectLights(camera.cullingMask);
+    // Drawn outside the frame's order, the 3D view no longer holds the picture that the frame's digest stands for.
+    if (!into && !camera.target) lastSignature = 0;
+    Draw(camera, items, lightInfos, into);
+}
 
-    RenderTexture& destination = into ? *into : camera.target ? *camera.target : ScreenTarget();
+void RenderSystem::Draw(Camera& camera, std::vector<DrawItem>& items, std::span<const LightInfo> seenLights,
+                        RenderTexture* into) {
+    RenderTexture& destination = into ? *into : camera.target ? *camera.target : ViewTarget();
     if (camera.imageHook && !destination.cube) {
         // The camera draws into a picture of its own, which the hook then brings to the destination.
         const Asset<RenderTexture> source = RenderTexture::GetTemporary(destination.size, destination.samples);
         ViewInfo view = camera.View(source->size);
-        renderer->Render(view, items, lightInfos, environment, &source->Target());
+        renderer->Render(view, items, seenLights, environment, &source->Target());
         source->Target().Resolve();
         camera.imageHook(*source, into || camera.target ? &destination : nullptr);
         RenderTexture::ReleaseTemporary(source);
     } else {
         const ViewInfo view = camera.View(destination.size);
-        renderer->Render(view, items, lightInfos, environment, &destination.Target());
+        renderer->Render(view, items, seenLights, environment, &destination.Target());
     }
-    if (&destination != &ScreenTarget()) onCameraDrewIntoTarget.Raise(camera, destination);
+    onCameraDrewIntoTarget.Raise(camera, destination);
 }
 
 void RenderSystem::SetGlobalFloat(std::string_view name, float value) {
@@ -205,6 +226,69 @@ void RenderSystem::SetGlobalTexture(std::string_view name, Asset<DataAsset> text
     renderer->Globals().SetTexture(id, nullptr);
 }
 
+std::uint64_t RenderSystem::FrameSignature(IVec2 viewSize, int samples, std::size_t cameraCount) const {
+    FrameDigest digest;
+    digest.Add(ScreenSize());
+    digest.Add(viewSize);
+    digest.Add(samples);
+    digest.Add(renderer->QualityLevelIndex());
+    digest.Add(renderer->Globals().Version());
+    digest.Add(GpuTexture::PictureChanges());
+    for (const auto& [id, texture] : globalTextures) {
+        digest.Add(id);
+        digest.Add(texture.Get());
+    }
+    digest.Add(environment);
+    if (viewHoldsUi) digest.Add(Time::Frame());
+    for (std::size_t index = 0; index < cameraCount; ++index) {
+        const CameraWork& each = work[index];
+        const Camera& camera = *each.camera;
+        digest.Add(camera.target.Get());
+        digest.Add(camera.View(camera.target ? camera.target->size : viewSize));
+        // An effect's picture follows its settings too; one that cannot tell them draws in every frame.
+        if (camera.imageHook) digest.Add(camera.imageHookDigest ? camera.imageHookDigest() : Time::Frame());
+        for (const LightInfo& light : each.lights) digest.Add(light);
+        const Harmonics* probe = nullptr;
+        for (const DrawItem& item : each.items) {
+            digest.Add(item);
+            if (item.mesh) digest.Add(item.mesh->Generation());
+            if (item.material) digest.Add(item.material->Version());
+            if (item.probe && item.probe != probe) {
+                probe = item.probe;
+                for (float coefficient : *probe) digest.Add(coefficient);
+            }
+        }
+    }
+    return digest.Value();
+}
+
+void RenderSystem::ChooseScale(bool moving) {
+    const int full = renderer->Quality().samples;
+    if (!moving || !scaling.adaptive || !drawsEveryFrame) {
+        renderScale = 1;
+        viewSamples = full;
+        return;
+    }
+    float scale = lastFrameMoved ? renderScale : movingScale;
+    if (lastFrameMoved && lastFrameTime > 0) {
+        // The pixels drawn follow the square of the scale; the frame's other work is taken as part of them, so
+        // the scale comes down as far as the last frame asks and goes back up a little at a time.
+        const float budget = std::max(scaling.frameBudget, 1e-3f);
+        const float took = static_cast<float>(lastFrameTime);
+        if (took > budget) {
+            scale = renderScale * std::sqrt(budget / took);
+        } else if (took < budget * 0.7f) {
+            scale = renderScale * 1.1f;
+        }
+    }
+    // In steps of a sixteenth, so that the view's target is not made anew in every frame.
+    const float least = std::clamp(scaling.minimumScale, 0.0625f, 1.0f);
+    scale = std::clamp(std::round(scale * 16) / 16, least, 1.0f);
+    renderScale = scale;
+    movingScale = scale;
+    viewSamples = scale < 1 ? 1 : full;
+}
+
 void RenderSystem::DrawFrame(bool present) {
     // Global textures go to video memory now, as a render texture's may have been made anew.
     for (auto& [id, asset] : globalTextures) {
@@ -213,26 +297,85 @@ void RenderSystem::DrawFrame(bool present) {
         if (auto* target = dynamic_cast<RenderTexture*>(asset.Get())) gpu = target->Target().Color();
         if (renderer->Globals().GetTexture(id).texture != gpu) renderer->Globals().SetTexture(id, gpu);
     }
-    RenderTexture& screenTarget = ScreenTarget();
+    // How long the frame before took, from its start to this one's, when it was the one just before.
+    if (present) {
+        const double now = Time::Real();
+        lastFrameTime = lastFrameDrawn == Time::Frame() - 1 ? now - lastFrameStart : 0;
+        lastFrameStart = now;
+        lastFrameDrawn = Time::Frame();
+        if (lastFrameTime > 0) {
+            if (lastFrameDrewFull) {
+                lastFullDrawTime = lastFrameTime;
+                // The next movement starts at the scale that the cost of a full picture asks for.
+                const float budget = std::max(scaling.frameBudget, 1e-3f);
+                if (lastFrameTime > budget)
+                    movingScale = std::min(movingScale, std::sqrt(budget / static_cast<float>(lastFrameTime)));
+            }
+            SetBusy(lastFrameTime > busyAfter);
+        }
+    }
     // By rising depth, those of equal depth as they were enabled; sorted in place, which allocates nothing.
     ordered.assign(cameras.begin(), cameras.end());
     for (std::size_t i = 1; i < ordered.size(); ++i) {
         for (std::size_t j = i; j > 0 && ordered[j - 1]->depth > ordered[j]->depth; --j)
             std::swap(ordered[j - 1], ordered[j]);
     }
-    bool drewScreen = false;
-    for (Camera* camera : ordered) {
-        RenderCamera(*camera);
-        drewScreen |= !camera->target;
+    // What every camera will draw, gathered first: when none of it changed, none draws.
+    if (work.size() < ordered.size()) work.resize(ordered.size());
+    for (std::size_t index = 0; index < ordered.size(); ++index) {
+        Camera& camera = *ordered[index];
+        CameraWork& each = work[index];
+        each.camera = &camera;
+        camera.onAboutToRender.Raise(camera);
+        Collect(&camera, camera.cullingMask, each.items);
+        camera.drawOnce.clear();
+        CollectLights(camera.cullingMask);
+        each.lights.assign(lightInfos.begin(), lightInfos.end());
     }
-    if (!drewScreen) {
-        // No camera drew the screen: it shows black rather than the last frame.
-        static const std::vector<DrawItem> nothing;
-        ViewInfo empty;
-        empty.clear = ClearFlags::Color;
-        empty.background = Colors::Black;
-        renderer->Render(empty, nothing, {}, environment, &screenTarget.Target());
+    const std::size_t cameraCount = ordered.size();
+    const int fullSamples = renderer->Quality().samples;
+    const IVec2 fullSize = glm::max(ScreenSize(), IVec2(1));
+    const std::uint64_t signature = FrameSignature(fullSize, fullSamples, cameraCount);
+    const bool unchanged = reuseUnchangedViews && viewPicture && signature == lastSignature;
+    if (!(unchanged && lastDrawnAtFullQuality)) {
+        ChooseScale(!unchanged);
+        lastFrameMoved = !unchanged;
+        ++viewsDrawn;
+        const bool full = renderScale >= 1 && viewSamples == fullSamples;
+        // A full picture that held the main thread the last time will hold it again: say so before.
+        if (full && present && lastFullDrawTime > busyAfter) SetBusy(true);
+        lastFrameDrewFull = full;
+        RenderTexture& viewTarget = ViewTarget();
+        ++depth;
+        struct Leave {
+            int& level;
+            ~Leave() { --level; }
+        } leave{depth};
+        bool drewScreen = false;
+        for (std::size_t index = 0; index < cameraCount; ++index) {
+            CameraWork& each = work[index];
+            Draw(*each.camera, each.items, each.lights, nullptr);
+            drewScreen |= !each.camera->target;
+        }
+        if (!drewScreen) {
+            // No camera drew the screen: it shows black rather than the last frame.
+            static const std::vector<DrawItem> nothing;
+            ViewInfo empty;
+            empty.clear = ClearFlags::Color;
+            empty.background = Colors::Black;
+            renderer->Render(empty, nothing, {}, environment, &viewTarget.Target());
+        }
+        viewTarget.Target().Resolve();
+        lastSignature = signature;
+        lastDrawnAtFullQuality = renderScale >= 1 && viewSamples == fullSamples;
+    } else {
+        lastFrameMoved = false;
+        lastFrameDrewFull = false;
     }
+
+    // The 3D view stretched over the screen, and the UI over it at the screen's own size.
+    RenderTexture& screenTarget = ScreenTarget();
+    renderer->Blit(ViewTarget().Target().Color(), &screenTarget.Target());
     screenTarget.Target().Bind();
     renderer->ResetState();
     onDrawOverScreen.Raise();
@@ -246,6 +389,13 @@ void RenderSystem::DrawFrame(bool present) {
         screenTarget.Target().CopyTo(0, window.Size());
         window.Present();
     }
+}
+
+void RenderSystem::SetBusy(bool now) {
+    if (busy == now) return;
+    busy = now;
+    window.ShowBusy(now);
+    onBusyChanged.Raise(now);
 }
 
 void RenderSystem::CaptureScreen(std::function<void(const Picture&)> done) {

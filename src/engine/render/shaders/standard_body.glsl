@@ -32,9 +32,12 @@ uniform vec4 P_PAINT;
 
 void main() {
 #ifdef SECTION
-    // What lies ahead of the plane, along its normal, is cut away.
+#ifdef SECTION_CUT
+    // What lies ahead of the plane, along its normal, is cut away. Without a plane the program has no discard, so
+    // that hidden surfaces fail the depth test before they are shaded.
     if (dot(_CrossSection.xyz, vPosition) > _CrossSection.w && dot(_CrossSection.xyz, _CrossSection.xyz) > 0.0)
         discard;
+#endif
     if (!gl_FrontFacing && P_COLOR.a > 0.99) {
         // Looking into the cut: the inside shows as a flat face of the section colour. A faded or see-through
         // surface shows its far side instead.

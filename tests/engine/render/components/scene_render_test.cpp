@@ -74,6 +74,49 @@ TEST_F(SceneRendering, ACameraDrawsTheMeshRenderersOfItsLayersFromJson) {
     EXPECT_LT(right.x, 5);
 }
 
+TEST_F(SceneRendering, TheViewIsDrawnAgainOnlyForAChangeAndWithFewerPixelsWhileSlowFramesMove) {
+    LoadScene(R"([
+        {"name": "Camera", "position": [0, 0, -3], "components": [
+            {"type": "Camera", "clear": "SolidColor", "background": [0, 0, 1, 1]}]},
+        {"name": "Box", "components": [
+            {"type": "MeshFilter", "mesh": "shapes/Cube"},
+            {"type": "MeshRenderer", "materials": ["materials/Red"]}]}
+    ])");
+    RunFrames(3);
+    const Picture atRest = system->CaptureNow();
+    const std::int64_t drawn = system->ViewsDrawn();
+    RunFrames(3);
+    EXPECT_EQ(system->ViewsDrawn(), drawn) << "Nothing changed, so the last picture serves.";
+    SceneObject& box = ObjectAt("/Box");
+    box.SetPosition({0.2f, 0, 0});
+    RunFrames(1);
+    EXPECT_EQ(system->ViewsDrawn(), drawn + 1);
+    box.Require<MeshRenderer>().Materials()[0]->SetMainColor(Colors::Green);
+    RunFrames(1);
+    EXPECT_EQ(system->ViewsDrawn(), drawn + 2) << "A material's change is a change of the view.";
+    box.Require<MeshRenderer>().Materials()[0]->SetMainColor(Colors::Red);
+
+    // Frames of 0.6 s while the box moves: the view comes down to its smallest scale, and the window is busy.
+    for (int frame = 0; frame < 4; ++frame) {
+        box.SetPosition({0.01f * static_cast<float>(frame), 0, 0});
+        clock->Advance(0.6);
+        runtime->RunFrame();
+    }
+    EXPECT_FLOAT_EQ(system->RenderScale(), system->scaling.minimumScale);
+    EXPECT_LT(system->ViewTarget().size.x, 96);
+    EXPECT_TRUE(system->IsBusy());
+    EXPECT_GT(Mean(system->CaptureNow(), 40, 26, 16, 12).x, 200) << "The stretched view still shows the box.";
+
+    // At rest the view is drawn once more at full size, as it was.
+    box.SetPosition({0, 0, 0});
+    RunFrames(2);
+    EXPECT_EQ(system->RenderScale(), 1);
+    EXPECT_FALSE(system->IsBusy());
+    const Picture again = system->CaptureNow();
+    EXPECT_EQ(again.Pixels().size(), atRest.Pixels().size());
+    EXPECT_TRUE(std::ranges::equal(again.Pixels(), atRest.Pixels()));
+}
+
 TEST_F(SceneRendering, InstanceMaterialsAreCopiesUntilSharedOnesAreAssignedAgain) {
     SceneObject& box = Make(R"({"name": "Box", "components": [
         {"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer", "materials": ["materials/Red"]}]})");
@@ -91,6 +134,50 @@ TEST_F(SceneRendering, InstanceMaterialsAreCopiesUntilSharedOnesAreAssignedAgain
     renderer.SetSharedMaterial(shared);
     EXPECT_FALSE(renderer.HasInstanceMaterials());
     EXPECT_EQ(renderer.InstanceMaterial()->MainColor(), Colors::Red);
+}
+
+TEST_F(SceneRendering, MaterialLayersComposeInAnyOrderAndEachTakesBackOnlyItsOwn) {
+    WriteContent("materials/Blue.json", R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#0000FF"}})");
+    SceneObject& box = Make(R"({"name": "Box", "components": [
+        {"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer", "materials": ["materials/Red"]}]})");
+    auto& renderer = box.Require<MeshRenderer>();
+    const Asset<Material> red = LoadAsset<Material>("materials/Red"), blue = LoadAsset<Material>("materials/Blue");
+    EXPECT_EQ(renderer.DrawnMaterials()[0], red) << "no layer, no copy";
+
+    // A fade that came first, a colour put in place after it, then a cut: each over whatever lies below.
+    MaterialLayerHandle fade = renderer.AddMaterialLayer();
+    fade->Slot(0).ScaleColor("_Color", Color(1, 1, 1, 0.5f));
+    MaterialLayerHandle palette = renderer.AddMaterialLayer();
+    palette->Slot(0).Replace(blue);
+    MaterialLayerHandle cut = renderer.AddMaterialLayer();
+    cut->Slot(0).SetVector("_CrossSection", Vec4(0, 1, 0, 2));
+    EXPECT_EQ(renderer.MaterialBelow(*cut, 0), blue);
+    EXPECT_EQ(renderer.MaterialBelow(*palette, 0), red);
+    Asset<Material> drawn = renderer.DrawnMaterials()[0];
+    EXPECT_EQ(drawn->MainColor(), Color(0, 0, 1, 0.5f)) << "the fade reaches the colour put in place after it";
+    EXPECT_EQ(drawn->GetVector("_CrossSection"), Vec4(0, 1, 0, 2));
+    EXPECT_EQ(renderer.DrawnMaterials()[0], drawn) << "resolved once while nothing changes";
+    EXPECT_EQ(red->MainColor(), Colors::Red) << "the assets stay as they are";
+    EXPECT_EQ(blue->MainColor(), Colors::Blue);
+
+    blue->SetMainColor(Colors::Green);
+    EXPECT_EQ(renderer.DrawnMaterials()[0]->MainColor(), Color(0, 1, 0, 0.5f)) << "a change in place shows through";
+
+    renderer.SetSharedMaterial(red);
+    palette.Reset();
+    drawn = renderer.DrawnMaterials()[0];
+    EXPECT_EQ(drawn->MainColor(), Color(1, 0, 0, 0.5f)) << "the others keep what they did, over the red again";
+    EXPECT_EQ(drawn->GetVector("_CrossSection"), Vec4(0, 1, 0, 2));
+
+    { MaterialLayerHandle moved = std::move(fade); }
+    EXPECT_EQ(renderer.DrawnMaterials()[0]->MainColor(), Colors::Red) << "a hold that ends takes its layer with it";
+    cut.Reset();
+    EXPECT_EQ(renderer.DrawnMaterials()[0], red);
+
+    MaterialLayerHandle orphan = renderer.AddMaterialLayer();
+    DestroyNow(box);
+    EXPECT_FALSE(orphan) << "empty once its renderer is gone";
+    orphan.Reset();
 }
 
 TEST_F(SceneRendering, MaterialFilesReadTheirShaderKeywordsAndQueue) {
