@@ -283,6 +283,10 @@ TEST_F(CacheRequestTest, FetchesOnceThenValidatesWithHeadersAndFetchesAgainOnlyW
     checked->onlyCheckCacheValidity = true;
     Run(*checked);
     EXPECT_FALSE(checked->CheckCacheValidityResult());
+    // A check alone tells every difference it found: here the tag and the date, the size being the same.
+    EXPECT_TRUE(log.Contains("dlWebInfo ETag : "));
+    EXPECT_TRUE(log.Contains("dlWebInfo LastModified : "));
+    EXPECT_FALSE(log.Contains("dlWebInfo ContentSize : "));
     EXPECT_EQ(checked->ServerFileSize(), 24);
     EXPECT_EQ(cache.GetCacheEntryDataAsText(url, ""), "<catalogue version=\"1\"/>");
 

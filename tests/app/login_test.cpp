@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "engine/io/device.h"
 #include "engine/io/folders.h"
 #include "engine/io/settings_store.h"
+#include "engine/ui/controls.h"
 #include "foundation/security/cryptography_tools.h"
 #include "support/engine_test.h"
 #include "support/servers.h"
@@ -30,7 +32,7 @@ protected:
             std::make_shared<Engine::SettingsStore>(folder / "data/settings.json"));
         Engine::ProvideService<Engine::HttpClient>(std::make_shared<Engine::HttpClient>());
         Engine::Service<Engine::Device>().PretendReachability(true);
-        messages = &static_cast<LoggedMessages&>(Messages());
+        messages = &LoggedMessages::Install();
         server = std::make_unique<Testing::ScriptedServer>([this](int socket, const std::atomic<bool>& stopping) {
             Testing::ScriptedServer::ReadHeaders(socket);
             while (silent && !stopping) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -123,6 +125,11 @@ TEST_F(LoginTest, ARefusalFailsAndForgetsTheStoredAnswer) {
         const int before = failures;
         Login(panel, "anne", "pw");
         EXPECT_EQ(failures, before + 1) << test.answer;
+        // Whatever the failure, the user of the earlier success is gone, and the answer is in the log.
+        EXPECT_FALSE(MorvanProductApplicationBehaviour::USER_INFO()) << test.answer;
+        EXPECT_TRUE(std::ranges::any_of(log.Lines(), [&](const auto& line) {
+            return line.text.starts_with("Server Response") && line.text.find(test.answer) != std::string::npos;
+        })) << test.answer;
         if (!test.dialog.empty()) EXPECT_THAT(messages->All().back().text, HasSubstr(test.dialog)) << test.answer;
         TakeErrors();
         // The refused pair leaves no stored answer that could be replayed offline.
@@ -185,6 +192,37 @@ TEST_F(LoginTest, RememberedValuesThatDoNotDecryptCountAsAbsent) {
     panel.SetPasswordField("");
     panel.StartLogin();
     EXPECT_EQ(messages->All().back().text, "EMPTY_LOGIN_PWD");
+}
+
+TEST_F(LoginTest, TheFieldsShowTheRememberedPairAndClearLoginEmptiesThePassword) {
+    const auto makePanel = [&] {
+        return &Make(R"({"name": "Static", "components": [{"type": "MorvanProductLoginStaticBehaviour",
+            "settings": "data/LoginSettings", "inputLoginField": "./Name", "inputPasswordField": "./Password"}],
+            "children": [{"name": "Name", "components": [{"type": "InputField"}]},
+                         {"name": "Password", "components": [{"type": "InputField"}]}]})")
+                    .Require<MorvanProductLoginStaticBehaviour>();
+    };
+    const auto shown = [&](const std::string& field) { return At<Engine::InputField>("/Static/" + field).Text(); };
+    auto* panel = makePanel();
+    panel->SaveLogin("anne", "pw");
+    Engine::DestroyNow(ObjectAt("/Static"));
+
+    // The next start: the remembered pair is read into the fields.
+    AbstractMorvanProductLoginBehaviour::isFirstConnectSession() = true;
+    panel = makePanel();
+    EXPECT_EQ(shown("Name"), "anne");
+    EXPECT_EQ(shown("Password"), "pw");
+
+    panel->ClearLogin();
+    EXPECT_EQ(shown("Name"), "anne");
+    EXPECT_EQ(shown("Password"), "");
+    EXPECT_FALSE(panel->ReadLogin());
+
+    // Met again later in the run, as after signing out, a panel shows what was entered.
+    Engine::DestroyNow(ObjectAt("/Static"));
+    makePanel();
+    EXPECT_EQ(shown("Name"), "anne");
+    EXPECT_EQ(shown("Password"), "");
 }
 
 TEST_F(LoginTest, TheStaticListMatchesActiveEntriesExactly) {

@@ -10,6 +10,8 @@
 #include "engine/core/files.h"
 #include "engine/io/device.h"
 #include "engine/io/folders.h"
+#include "engine/io/picture_codecs.h"
+#include "engine/ui/layout.h"
 #include "foundation/helpers/helpers.h"
 #include "support/engine_test.h"
 #include "support/servers.h"
@@ -38,8 +40,9 @@ protected:
         Engine::Service<Engine::Device>().SetPlatform(Engine::PlatformKind::Linux);
         Engine::Service<Engine::Device>().PretendReachability(true);
         Engine::ProvideService<Engine::HttpClient>(std::make_shared<Engine::HttpClient>());
-        messages = &static_cast<LoggedMessages&>(Messages());
-        screens = &static_cast<RecordedProductScreens&>(Screens());
+        messages = &LoggedMessages::Install();
+        screens = &static_cast<RecordedProductScreens&>(
+            Engine::ProvideService<ProductScreens>(std::make_shared<RecordedProductScreens>()));
         WriteContent("data/paths/Sample.json", R"({"type": "ServerPathSO", "serverDbName": "Sample",
             "baseServerList": [{"name": "web", "pathType": "CustomWebPath", "postPathRelease": ")" +
                                                    nginx->Url("/") + R"("}],
@@ -213,40 +216,32 @@ TEST_F(ProductManagerTest, DownloadsLaunchesIntoThePackedSceneAndUpdatesOnlyWhat
     EXPECT_EQ(SceneLoader::History().Peek(), "Catalogue");
 }
 
-TEST_F(ProductManagerTest, TheSettingsDialogOpensByItselfOnceForEachNewProductOrVersion) {
+TEST_F(ProductManagerTest, TheSettingsDialogOpensByItselfAtEachSessionWhileAProductWaits) {
     const auto reopen = [&] {
         manager->Logout();
         Engine::DestroyNow(ObjectAt("/Products"));
         OpenCatalogueScene();
         WaitForCatalogue();
     };
-    const std::string second = R"(
-  <Products id="2" parentId="2" name="office" visible="true" version="1">
-    <Titles><entries><MorvaneTextEntry><language>en</language><text>The office</text></MorvaneTextEntry></entries></Titles>
-    <SceneName>Office</SceneName><Assets path="office.json" type="Data" />
-  </Products>)";
-    fs::create_directories(nginx->Root() / "ID_0002");
-    std::ofstream(nginx->Root() / "ID_0002/office.json") << "{}";
     Publish(1, {{"data.json", "Data", "{}"}});
     OpenCatalogueScene();
     WaitForCatalogue();
     EXPECT_EQ(screens->settingsShown, 1);
     reopen();
-    EXPECT_EQ(screens->settingsShown, 1) << "the same undownloaded product is not offered at every start";
+    EXPECT_EQ(screens->settingsShown, 2) << "the product still waits to be fetched";
     EXPECT_TRUE(Listed()->downloadRequired);
-
-    Publish(1, {{"data.json", "Data", "{}"}}, second);
-    reopen();
-    EXPECT_EQ(screens->settingsShown, 2) << "a new product";
     Download();
     reopen();
-    EXPECT_EQ(screens->settingsShown, 2);
+    EXPECT_EQ(screens->settingsShown, 2) << "everything is up to date";
 
-    Publish(2, {{"data.json", "Data", "{\"v\": 2}"}}, second);
+    Publish(2, {{"data.json", "Data", "{\"v\": 2}"}});
     reopen();
     EXPECT_TRUE(Listed()->updateAvailable);
     EXPECT_EQ(screens->settingsShown, 3) << "an update";
-    reopen();
+    // Back from a product in the same session, the catalogue is not listed again.
+    Engine::DestroyNow(ObjectAt("/Products"));
+    OpenCatalogueScene();
+    RunFrames(3);
     EXPECT_EQ(screens->settingsShown, 3);
 }
 
@@ -575,14 +570,43 @@ TEST_F(ProductSettingsDialogTest, UpdatesAndDeletesTheTickedProductsAndListsEach
     EXPECT_THAT(Lines(), ElementsAre("The residence " + residenceSize, "The showroom " + showroomSize));
 }
 
-TEST_F(ProductSettingsDialogTest, AProductWhoseSizeTheServerCannotGiveIsNotSaidToCostNothing) {
+TEST_F(ProductSettingsDialogTest, AFileThatTheServerCannotMeasureCountsForNothingInTheSettingsList) {
     fs::remove(nginx->Root() / "ID_0003/notes.txt");  // as a server that answers 404 for it
     OpenCatalogueScene();
     WaitForCatalogue();
     RunFrames();
     ASSERT_TRUE(Dialog().isVisible);
     EXPECT_THAT(Lines(), ElementsAre("The residence " + VornTools::Helpers::FormattedDataSize(2, "G3"),
-                                     "The showroom Size unavailable"));
+                                     "The showroom " + VornTools::Helpers::FormattedDataSize(0, "G3")));
+}
+
+TEST_F(ProductSettingsDialogTest, ATilesPictureKeepsItsOwnProportions) {
+    WriteContent("templates/tile.json", R"({"name": "Tile", "rect": {},
+        "components": [{"type": "MorvanProductItemBehaviour", "rawImage": "./Photo:RawImage", "dlProgress": "./Veil:Image",
+                        "newFlagNode": "./New"}],
+        "children": [{"name": "Photo", "rect": {}, "active": false,
+                      "components": [{"type": "RawImage"}, {"type": "AspectFitter", "aspectMode": "EnvelopeParent",
+                                                            "aspectRatio": 1.6}]},
+                     {"name": "Veil", "rect": {}, "components": [{"type": "Image"}]}, {"name": "New", "rect": {}}]})");
+    fs::create_directories(nginx->Root() / "ID_0004");
+    std::ofstream(nginx->Root() / "ID_0004/tall.png", std::ios::binary) << Engine::EncodePng(Engine::Picture(2, 4));
+    Publish(1, {{"data.json", "Data", "{}"}}, R"(
+  <Products id="4" parentId="2" name="tower" visible="true" version="1">
+    <Titles><entries><MorvaneTextEntry><language>en</language><text>The tower</text></MorvaneTextEntry></entries></Titles>
+    <ImagePath>tall.png</ImagePath><SceneName>Tower</SceneName>
+  </Products>)");
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    Screens().DisplayProduct(manager->AvailableMorvanCategoryAndProductList().front());
+    RunFrames();
+    Engine::SceneObject* photo = nullptr;
+    for (Engine::SceneObject* tile : ObjectAt("/Screens/Grid/Content").Children()) {
+        const auto& shown = tile->Require<MorvanProductItemBehaviour>().productItem;
+        if (shown && shown->id == 4) photo = tile->Find("Photo");
+    }
+    ASSERT_NE(photo, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return photo->IsActive(); }));
+    EXPECT_FLOAT_EQ(photo->Require<Engine::AspectFitter>().aspectRatio, 0.5f);
 }
 
 TEST_F(ProductSettingsDialogTest, ATileShowsItsDownloadAndNothingOfItOnceDone) {

@@ -181,28 +181,31 @@ void DownloadCacheItem::Process() {
     }
 }
 
-bool DownloadCacheItem::Matches(const DownloadItemWeb& answer) {
+bool DownloadCacheItem::Matches(const DownloadItemWeb& answer, bool traceEveryMismatch) {
     if (answer.ValidSize()) mServerFileSize = answer.ContentSize;
     const DownloadItemCacheInfoXml& record = *mCacheInfo;
+    bool matches = true;
     if (answer.ValidETag() && record.ValidETag() && answer.ETag != *record.mETag) {
         Engine::Log::Info("Cache info not match");
         Engine::Log::Info("dlWebInfo ETag : {}", answer.ETag);
         Engine::Log::Info("mCacheInfo ETag : {}", *record.mETag);
-        return false;
+        if (!traceEveryMismatch) return false;
+        matches = false;
     }
     if (answer.ValidSize() && record.ValidSize() && answer.ContentSize != record.mFileSize) {
         Engine::Log::Info("Cache info not match");
         Engine::Log::Info("dlWebInfo ContentSize : {}", answer.ContentSize);
         Engine::Log::Info("mCacheInfo ContentSize : {}", record.mFileSize);
-        return false;
+        if (!traceEveryMismatch) return false;
+        matches = false;
     }
     if (answer.LastModified != record.LastModifiedUtc) {
         Engine::Log::Info("Cache info not match");
         Engine::Log::Info("dlWebInfo LastModified : {}", answer.LastModified.FormatIso());
         Engine::Log::Info("mCacheInfo LastModified : {}", record.LastModifiedUtc.FormatIso());
-        return false;
+        matches = false;
     }
-    return true;
+    return matches;
 }
 
 void DownloadCacheItem::ValidationFlow() {
@@ -215,7 +218,7 @@ void DownloadCacheItem::ValidationFlow() {
             if (!answer.IsSuccess()) {
                 Engine::Log::Info("Process Info HasError : {}", answer.StatusCode());
                 good = false;
-            } else if (!Matches(answer)) {
+            } else if (!Matches(answer, true)) {
                 good = false;
             }
             mCheckCacheValidityResult = good;
@@ -238,7 +241,7 @@ void DownloadCacheItem::HeadFlow() {
                 GetFlow();
                 return;
             }
-            if (!Matches(answer)) {
+            if (!Matches(answer, false)) {
                 GetFlow();
                 return;
             }

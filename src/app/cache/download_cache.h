@@ -112,8 +112,9 @@ private:
     void GetFlow();
     void Finish();
     void LogFailedGet(const DownloadItemWeb& answer) const;
-    /// The traces of a mismatch, or nothing when the headers agree with the record.
-    bool Matches(const DownloadItemWeb& head);
+    /// Whether the headers agree with the record, tracing each mismatch: every one of them when checking validity
+    /// alone, else the first, which is enough to fetch.
+    bool Matches(const DownloadItemWeb& head, bool traceEveryMismatch);
 
     std::shared_ptr<CacheIndex> index;
     std::shared_ptr<DownloadItemCacheInfoXml> mCacheInfo;

@@ -449,21 +449,6 @@ void MorvanProductApplicationBehaviour::ParseApplicationXml() {
     ListCatalogue(true);
 }
 
-namespace {
-
-/// Whether the settings dialog should open by itself for this published version of a product: once only, so
-/// that a visitor who leaves a product undownloaded is not asked again at every start. The dialog still lists it,
-/// and a newer version is offered again.
-bool FirstOffer(const MorvanProductDataProduct& published) {
-    auto& store = Engine::Service<Engine::SettingsStore>();
-    const std::string key = fmt::format("Catalogue.Offered.{}", published.id);
-    if (store.Has(key) && store.Int(key) == published.version) return false;
-    store.SetInt(key, published.version);
-    return true;
-}
-
-}  // namespace
-
 void MorvanProductApplicationBehaviour::ListCatalogue(bool clean) {
     if (!mApplicationXml) return;
     auto& visible = Session().visible;
@@ -486,7 +471,7 @@ void MorvanProductApplicationBehaviour::ListCatalogue(bool clean) {
                 record->runtimeInfoReady = false;
                 record->downloadSize = -1;
                 StartSizeRoutine(published, record);
-                settingsWanted |= FirstOffer(*published);
+                settingsWanted = true;
             } else {
                 record->updateProductVersion.reset();
             }
@@ -495,7 +480,7 @@ void MorvanProductApplicationBehaviour::ListCatalogue(bool clean) {
             published->downloadRequired = true;
             StartSizeRoutine(published, published);
             visible.push_back(published);
-            settingsWanted |= FirstOffer(*published);
+            settingsWanted = true;
         }
     }
     Screens().DisplayProduct(nullptr);

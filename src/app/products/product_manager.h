@@ -96,9 +96,9 @@ public:
 /// The product manager of the catalogue screen. At the start of a user session it loads the saved product list,
 /// fetches the catalogue through a download cache, decides for each visible product whether it must be
 /// downloaded, can be updated or is up to date, measures what each pending download needs, and keeps the product
-/// cache free of files that the catalogue no longer names. The settings dialog opens by itself once for each new
-/// product or update, not at every start while one stays undownloaded. It also downloads, launches and deletes products
-/// and ends the session at logout. Its lists live for the run and outlive the catalogue scene.
+/// cache free of files that the catalogue no longer names; the settings dialog opens by itself at the start of a
+/// session while any product waits to be fetched or updated. It also downloads, launches and deletes products and
+/// ends the session at logout. Its lists live for the run and outlive the catalogue scene.
 class MorvanProductApplicationBehaviour : public VornTools::SingletonTemplate<MorvanProductApplicationBehaviour> {
 public:
     static void Describe(Engine::TypeBuilder<MorvanProductApplicationBehaviour>& type);

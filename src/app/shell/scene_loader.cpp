@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/shell/stand_in.h"
 #include "app/shell/user_messages.h"
 #include "engine/core/runtime.h"
 
@@ -50,8 +51,8 @@ void LoggedLoadingPanel::HidePanel(bool) {
 }
 
 LoadingPanel& Panel() {
-    if (LoadingPanel* provided = Engine::FindService<LoadingPanel>()) return *provided;
-    return Engine::ProvideService<LoadingPanel>(std::make_shared<LoggedLoadingPanel>());
+    return ServiceOrStandIn<LoadingPanel, LoggedLoadingPanel>(
+        "[LoadingPanelManager] No loading panel is placed in the first scene: scene loads are not covered.");
 }
 
 // ----------------------------------------------------------------------------------------------------------------

@@ -138,6 +138,19 @@ public:
         if (!IsFullScreen()) SDL_SetWindowSize(window, size.x, size.y);
     }
 
+    void SetFullScreenMode(DisplayMode mode) override {
+        if (headless) return;
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+        SDL_DisplayMode wanted{};
+        wanted.w = mode.size.x;
+        wanted.h = mode.size.y;
+        wanted.refresh_rate = mode.refreshRate;
+        SDL_DisplayMode closest{};
+        if (!SDL_GetClosestDisplayMode(display, &wanted, &closest)) return;
+        SDL_SetWindowDisplayMode(window, &closest);
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
+    }
+
     std::vector<DisplayInfo> Displays() const override {
         std::vector<DisplayInfo> all;
         const int count = SDL_GetNumVideoDisplays();
@@ -152,11 +165,12 @@ public:
             const int modes = SDL_GetNumDisplayModes(index);
             for (int m = 0; m < modes; ++m) {
                 if (SDL_GetDisplayMode(index, m, &mode) != 0) continue;
-                const IVec2 size{mode.w, mode.h};
-                if (std::find(info.modes.begin(), info.modes.end(), size) == info.modes.end())
-                    info.modes.push_back(size);
+                const DisplayMode offered{.size = {mode.w, mode.h},
+                                          .refreshRate = mode.refresh_rate > 0 ? mode.refresh_rate : 60};
+                if (std::find(info.modes.begin(), info.modes.end(), offered) == info.modes.end())
+                    info.modes.push_back(offered);
             }
-            if (info.modes.empty() && info.size.x > 0) info.modes.push_back(info.size);
+            if (info.modes.empty() && info.size.x > 0) info.modes.push_back({info.size, info.refreshRate});
             all.push_back(std::move(info));
         }
         return all;

@@ -233,11 +233,9 @@ void PointerEvents::ProcessPointer(const Pointer& pointer, PointerEventData& ent
         entry.used = false;
         SceneObject* target = now ? HandlerOf<PointerDownHandler>(now) : nullptr;
         SceneObject* clickTarget = now ? HandlerOf<PointerClickHandler>(now) : nullptr;
-        // Two clicks are judged on when they happened, not on when the frames heard them.
-        const double pressedAt = pointer.time;
         // A double click is one click: when the first opened something that now lies under the pointer, the
         // second press is no press of it.
-        const bool doubled = entry.clickedTime >= 0 && pressedAt - entry.clickedTime < doubleClickTime &&
+        const bool doubled = entry.clickedTime >= 0 && pointer.time - entry.clickedTime < doubleClickTime &&
                              Length(pointer.position - entry.clickedPosition) < dragThreshold;
         entry.clickedTime = -1;
         if (doubled && entry.clicked.Get() != (target ? target : clickTarget)) {
@@ -249,6 +247,8 @@ void PointerEvents::ProcessPointer(const Pointer& pointer, PointerEventData& ent
         if (button == 0) SetSelected(target ? target : clickTarget);
         SceneObject* took = Send<PointerDownHandler>(now, &PointerDownHandler::OnPointerDown, entry);
         entry.pressed = took ? took : clickTarget;
+        // Two clicks are judged on when they happened, not on when the frames heard them.
+        const double pressedAt = pointer.time;
         entry.clickCount =
             entry.pressed && pressedAt - entry.clickTime < doubleClickTime ? entry.clickCount + 1 : 1;
         entry.clickTime = pressedAt;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/cache/engine_webrequest_helper.h"
 #include "engine/io/http_client.h"
 #include "engine/text/localisation.h"
 #include "engine/text/numbers.h"
@@ -155,7 +156,8 @@ Routine LocalizeIsochrones::GetIsochronesRoutine() {
     Log::Info("<b>[GetIsochronesRoutine]</b> JSON : {}", body);
     co_await NextFrame();
 
-    WebRequest request(AddHeadersToRequest(HttpPostRaw(ServiceUrl(), body), ServiceKey()));
+    WebRequest request(AddHeadersToRequest(
+        VornTools::WebTools::EngineWebrequestHelper::CreateRawPost(ServiceUrl(), body), ServiceKey()));
     request.Send();
     co_await Until([&request] { return request.IsDone(); });
     if (!request.Succeeded()) {
