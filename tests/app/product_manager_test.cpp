@@ -427,6 +427,23 @@ TEST_F(ProductManagerTest, WithTheServerGoneTheCatalogueAndDownloadedProductsSti
     ASSERT_TRUE(RunUntil([&] { return Engine::FindObject("Offline residence") != nullptr; }));
 }
 
+TEST_F(ProductManagerTest, FilesThatCannotBeCopiedForALaunchAreNotSaidToBeMissing) {
+    Publish(1, {{"data.json", "Data", "{}"}});
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    Download();
+    const Testing::RefusingFolder readOnly(Testing::RefusingFolder::Kind::ReadOnly);
+    if (!readOnly.Available()) GTEST_SKIP() << "no read-only file system can be made here";
+    Engine::Service<Engine::Folders>().temporary = readOnly.Path();
+    manager->LaunchProduct(1);
+    ASSERT_TRUE(RunUntil([&] { return !manager->IsLaunching(); }));
+    TakeErrors();
+    const auto& told = messages->All().back();
+    EXPECT_THAT(told.text, HasSubstr("PRODUCT_FILES_NOT_COPIED"));
+    EXPECT_THAT(told.text, HasSubstr("cannot be written"));
+    EXPECT_THAT(told.text, testing::Not(HasSubstr("ERROR_PRODUCT_FILES")));
+}
+
 TEST_F(ProductManagerTest, AStoppedDownloadLeavesTheInstalledVersionToOpen) {
     Publish(1, {{"data.json", "Data", "{}"}});
     OpenCatalogueScene();
