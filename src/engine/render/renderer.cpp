@@ -163,6 +163,14 @@ void Renderer::SetQualityLevel(int level) {
     GpuTexture::SetAnisotropyLimit(Quality().anisotropy);
 }
 
+int Renderer::ShadowResolution() const {
+    return reducedShadows ? std::max(Quality().shadowResolution / 2, 256) : Quality().shadowResolution;
+}
+
+ShadowKind Renderer::MostShadows() const {
+    return reducedShadows ? ShadowKind::Hard : ShadowKind::Soft;
+}
+
 void Renderer::ResetState() {
     currentProgram = 0;
     currentMaterial = nullptr;
@@ -367,7 +375,7 @@ void Renderer::Cull(const ViewInfo& view, std::span<const DrawItem> items, const
 }
 
 void Renderer::PrepareShadowTarget(ShadowTarget& target, ShadowKind kind) {
-    const int resolution = Quality().shadowResolution;
+    const int resolution = ShadowResolution();
     if (!target.map || target.map->Size().x != resolution) {
         target.map = GpuTexture::Storage({resolution, resolution}, GpuTexture::Format::Depth);
         if (!target.framebuffer) {
@@ -390,8 +398,8 @@ void Renderer::PrepareShadowTarget(ShadowTarget& target, ShadowKind kind) {
 void Renderer::RenderShadows(const ViewInfo& view, std::span<const DrawItem> items, const LightInfo& sun,
                              const Environment& environment, FrameBlock& frame) {
     const QualityLevel& quality = Quality();
-    const int resolution = quality.shadowResolution;
-    const ShadowKind kind = std::min(sun.shadows, quality.maxShadows);
+    const int resolution = ShadowResolution();
+    const ShadowKind kind = std::min({sun.shadows, quality.maxShadows, MostShadows()});
     PrepareShadowTarget(sunShadow, kind);
 
     // The part of the view that shadows reach, in a sphere, so that the map does not swim as the camera turns.
@@ -439,8 +447,8 @@ void Renderer::RenderShadows(const ViewInfo& view, std::span<const DrawItem> ite
 void Renderer::RenderSpotShadows(const ViewInfo& view, std::span<const DrawItem> items, const LightInfo& spot,
                                  FrameBlock& frame) {
     const QualityLevel& quality = Quality();
-    const int resolution = quality.shadowResolution;
-    const ShadowKind kind = std::min(spot.shadows, quality.maxShadows);
+    const int resolution = ShadowResolution();
+    const ShadowKind kind = std::min({spot.shadows, quality.maxShadows, MostShadows()});
     PrepareShadowTarget(spotShadow, kind);
 
     // The cone seen from the light, a little wider so that its edge is not the map's.
@@ -466,8 +474,8 @@ void Renderer::RenderSpotShadows(const ViewInfo& view, std::span<const DrawItem>
 void Renderer::RenderPointShadows(const ViewInfo& view, std::span<const DrawItem> items, const LightInfo& point,
                                   FrameBlock& frame) {
     const QualityLevel& quality = Quality();
-    const int resolution = quality.shadowResolution;
-    const ShadowKind kind = std::min(point.shadows, quality.maxShadows);
+    const int resolution = ShadowResolution();
+    const ShadowKind kind = std::min({point.shadows, quality.maxShadows, MostShadows()});
     PrepareShadowTarget(pointShadow, kind);
 
     // Six faces of a cube around the light, in tiles of three columns and two rows: +x, -x, +y; -y, +z, -z.

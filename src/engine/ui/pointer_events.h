@@ -21,6 +21,8 @@ struct PointerEventData {
     /// When the press of the click happened, on the run's clock (Time::Real), which a slow frame may hear late.
     double clickTime = 0;
     double time = 0;  ///< When the latest change of the pointer happened, on the run's clock.
+    /// `time`, or now for an event that was made by hand and carries none.
+    double HappenedAt() const;
     bool dragging = false;        ///< The press moved far enough to be a drag; a click that ends it says so.
     Handle<SceneObject> over;     ///< The object under the pointer.
     Handle<SceneObject> pressed;  ///< What took the press: the receiver of up and click.
