@@ -138,6 +138,7 @@ Renderer::Renderer() {
     transparent.reserve(256);
     highlighted.reserve(64);
     casters.reserve(1024);
+    movingVariants.reserve(1024);
     SetQualityLevel(qualityIndex);
 }
 
@@ -576,6 +577,8 @@ void Renderer::DrawList(std::span<const Visible> list, const Environment& enviro
             continue;
         }
         const ShaderVariant& variant = *found;
+        if ((features & LightingFeatures::SoftShadows) && !reducedShadows)
+            movingVariants.push_back({visible.shader, visible.keywords, features & ~LightingFeatures::SoftShadows});
         UseProgram(variant);
         ApplyMaterial(*item.material, variant);
         ApplyBlend(item.material->Blend(), true);
@@ -776,6 +779,18 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
     if (view.clear == ClearFlags::Sky && sky.enabled) DrawSky(view, environment);
     DrawList(transparent, environment);
     if (!highlighted.empty()) DrawThrough(environment);
+    // The variants that a moving view draws with are made beside the full ones, so that the first movement does not
+    // wait for the driver to compile them. Making one binds its program, so nothing bound is trusted afterwards.
+    if (!movingVariants.empty()) {
+        for (const MovingVariant& moving : movingVariants) {
+            try {
+                moving.shader->Variant(moving.keywords, moving.features);
+            } catch (const Error&) {
+            }
+        }
+        movingVariants.clear();
+        ResetState();
+    }
     glBindVertexArray(0);
     currentMesh = nullptr;
     // What comes after the pass (effects, the copy to the window) draws colour and knows no stencil.

@@ -130,6 +130,12 @@ private:
     std::vector<Visible> transparent;
     std::vector<Visible> highlighted;
     std::vector<const DrawItem*> casters;
+    struct MovingVariant {
+        const Shader* shader;
+        std::uint64_t keywords;
+        std::uint32_t features;
+    };
+    std::vector<MovingVariant> movingVariants;
 
     // What OpenGL is believed to hold.
     std::uint32_t currentProgram = 0;
