@@ -116,6 +116,9 @@ int main(int argc, char** argv) {
     app.add_flag("--any-port", anyPort, "Take a free port, as tests do; the ready file tells which")
         ->excludes("--port");
     app.add_option("--ready-file", readyFile, "Written with the port once the server listens");
+    bool silent = false;
+    app.add_flag("--silent", silent,
+                 "Accept connections and never answer, as a server that hangs, to try how the application waits");
     bool whileInputOpen = false;
     app.add_flag("--while-input-open", whileInputOpen,
                  "Stop when standard input ends: the program that started the server and holds the other end then "
@@ -131,7 +134,7 @@ int main(int argc, char** argv) {
         if (published.empty()) published = content / "samples";
         if (accounts.empty()) accounts = content / "sample-server/accounts.json";
         if (routing.empty()) routing = content / "sample-server/routing.json";
-        SampleServer::Server server({published, accounts, routing, port});
+        SampleServer::Server server({published, accounts, routing, port, silent});
         const int listening = server.Listen();
         if (!command.empty()) {
             std::thread serving([&server] { server.Run(); });

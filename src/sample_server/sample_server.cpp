@@ -5,7 +5,9 @@
 #include <fmt/format.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <thread>
 #include <nlohmann/json.hpp>
 
@@ -47,12 +49,22 @@ struct Server::State {
     int port = 0;
     std::atomic<bool> running = false;   // Run has begun and not yet returned
     std::atomic<bool> stopping = false;  // Stop was called
+    std::mutex quiet;                    // What a silent server's requests wait on until Stop.
+    std::condition_variable stopped;
 };
 
 Server::Server(Options options) : state(std::make_unique<State>()) {
     state->options = std::move(options);
     const fs::path root = state->options.published;
     const fs::path accounts = state->options.accounts;
+
+    if (state->options.silent) {
+        state->http.set_pre_routing_handler([shared = state.get()](const httplib::Request&, httplib::Response&) {
+            std::unique_lock lock(shared->quiet);
+            shared->stopped.wait(lock, [shared] { return shared->stopping.load(); });
+            return httplib::Server::HandlerResponse::Handled;
+        });
+    }
 
     std::error_code missing;
     if (!state->options.routing.empty() && fs::is_regular_file(state->options.routing, missing)) {
@@ -150,7 +162,11 @@ void Server::Run() {
 }
 
 void Server::Stop() {
-    state->stopping = true;
+    {
+        std::lock_guard lock(state->quiet);
+        state->stopping = true;
+    }
+    state->stopped.notify_all();
     // The HTTP server forgets a stop that comes before it listens, so one that comes while Run is starting waits
     // for it; one that comes before Run makes Run return at once.
     while (state->running && !state->http.is_running()) std::this_thread::yield();

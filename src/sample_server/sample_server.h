@@ -15,6 +15,8 @@ struct Options {
     std::filesystem::path accounts;   ///< JSON: {"accounts": [{"login", "passwordHash", "name", "firstName"}]}.
     std::filesystem::path routing;    ///< The routing service's settings; empty or missing: no routing.
     int port = 0;                     ///< 0 takes a free one.
+    /// Accepts every connection, reads its request and never answers, as a server that hangs does, until Stop.
+    bool silent = false;
 };
 
 /// Serves GET and HEAD with ETag, Last-Modified and Content-Length, a form POST to /login and, with a town's

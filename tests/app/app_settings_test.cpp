@@ -3,6 +3,7 @@
 
 #include "app/shell/app_settings.h"
 #include "engine/core/loop/time.h"
+#include "engine/io/device.h"
 #include "engine/io/folders.h"
 #include "engine/io/settings_store.h"
 #include "support/desktop_screen.h"
@@ -50,6 +51,14 @@ TEST_F(AppSettingsTest, TheUserLevelIsAskedUntilOneIsStoredAndFrameRatesApply) {
     EXPECT_EQ(Engine::Time::TargetFrameRate(), 30);
     At<UserExperienceStoredSetting>("/Level").ResetUserExperience();
     EXPECT_FALSE(Engine::Service<Engine::SettingsStore>().Has("userExp"));
+
+    // A scene of its own, later: its rate takes over, and it learns whether the run has a user.
+    WriteContent("data/Batch.json", R"({"type": "BooleanVariable"})");
+    Engine::Service<Engine::Device>().SetBatchMode(true);
+    Make(R"({"name": "Player", "components": [{"type": "TargetFPS", "targetFps": 24},
+                                              {"type": "ApplicationBatchMode", "batchMode": "data/Batch"}]})");
+    EXPECT_EQ(Engine::Time::TargetFrameRate(), 24);
+    EXPECT_TRUE(Engine::LoadAsset<DataType::BooleanVariable>("data/Batch")->Value());
 }
 
 TEST_F(AppSettingsTest, TheQuestionComesUntilALevelIsChosenWithItsTickOn) {
@@ -125,17 +134,23 @@ TEST_F(AppSettingsTest, TheDisplayPanelListsMonitorsAndResolutionsAndAppliesTheC
     auto& resolutions = At<Engine::Dropdown>("/Display/Panel/Resolution");
 
     EXPECT_EQ(panel.Monitor(), -1);
+    // The window is on the first display, drawn at its own size.
+    EXPECT_EQ(DisplaySettingBehaviour::PrintDisplayInfo(screen->Displays()[0]),
+              "Active True - SystemResolution 1920x1080 RenderingResolution 1000x700");
+    EXPECT_EQ(DisplaySettingBehaviour::PrintDisplayInfo(screen->Displays()[1]),
+              "Active False - SystemResolution 2560x1440 RenderingResolution 2560x1440");
     panel.ShowSettings();
     EXPECT_TRUE(ObjectAt("/Display/Panel").IsActive());
     EXPECT_THAT(texts(monitors), testing::ElementsAre("Monitor 1", "Monitor 2"));
     EXPECT_EQ(monitors.Value(), 0);
     // The window's own size is no listed mode: it comes first, chosen, and applying keeps it.
-    EXPECT_THAT(texts(resolutions), testing::ElementsAre("1000x700", "1920x1080@60", "1280x720@60"));
+    EXPECT_THAT(texts(resolutions), testing::ElementsAre("1000x700", "1920x1080@60", "1280x720@120"));
     EXPECT_TRUE(panel.monitorResolutionNotFound);
     EXPECT_EQ(resolutions.Value(), 0);
     panel.Apply();
     RunFrames(2);
-    EXPECT_THAT(screen->asked, testing::ElementsAre(Engine::IVec2(800, 600), Engine::IVec2(1000, 700)));
+    EXPECT_THAT(screen->asked,
+                testing::ElementsAre(Engine::DisplayMode{{800, 600}, 60}, Engine::DisplayMode{{1000, 700}, 60}));
 
     // A listed mode, full screen, on the second monitor, which the next start opens on.
     monitors.SetValue(1);
@@ -144,7 +159,7 @@ TEST_F(AppSettingsTest, TheDisplayPanelListsMonitorsAndResolutionsAndAppliesTheC
     panel.ApplyAndHideSettings();
     RunFrames(2);
     EXPECT_FALSE(ObjectAt("/Display/Panel").IsActive());
-    EXPECT_EQ(screen->size, Engine::IVec2(1280, 720));
+    EXPECT_EQ(screen->asked.back(), (Engine::DisplayMode{{1280, 720}, 120}));
     EXPECT_TRUE(screen->fullScreen);
     EXPECT_EQ(store.Int(DisplaySettingBehaviour::kMonitorKey), 1);
     EXPECT_EQ(store.Int(Engine::kSelectedDisplayKey), 1);
@@ -152,7 +167,7 @@ TEST_F(AppSettingsTest, TheDisplayPanelListsMonitorsAndResolutionsAndAppliesTheC
     // Found this time: the flag is recomputed, so the choice is the listed mode itself.
     panel.ShowSettings();
     EXPECT_FALSE(panel.monitorResolutionNotFound);
-    EXPECT_THAT(texts(resolutions), testing::ElementsAre("1920x1080@60", "1280x720@60"));
+    EXPECT_THAT(texts(resolutions), testing::ElementsAre("1920x1080@60", "1280x720@120"));
     EXPECT_EQ(resolutions.Value(), 1);
     EXPECT_EQ(monitors.Value(), 1);
     resolutions.SetValue(0);

@@ -205,7 +205,9 @@ TEST_F(CacheTest, AnUnreadableIndexGivesAnEmptyCacheAndIsReplacedAtTheNextSave) 
     folder.Write("data/Products/Cache.xml", "<DownloadItemCacheInfoXmlList><CacheList fileSize=\"many\"/>");
     folder.Write("data/Products/old.dat", "data of the lost index");
     auto& cache = MakeCache();
-    EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("Cache.xml")));
+    EXPECT_THAT(TakeErrors(), ElementsAre("Error can't deserialized object of type DownloadItemCacheInfoXmlList",
+                                          HasSubstr("Cache.xml")))
+        << "the one XML reader names the type, then why and where";
     EXPECT_TRUE(cache.GetTagsList().empty());
     EXPECT_FALSE(fs::exists(CacheFolder() / "old.dat"));
     EXPECT_THAT(Engine::ReadFile(CacheFolder() / "Cache.xml"), HasSubstr("<DownloadItemCacheInfoXmlList"));
@@ -281,6 +283,10 @@ TEST_F(CacheRequestTest, FetchesOnceThenValidatesWithHeadersAndFetchesAgainOnlyW
     checked->onlyCheckCacheValidity = true;
     Run(*checked);
     EXPECT_FALSE(checked->CheckCacheValidityResult());
+    // A check alone tells every difference it found: here the tag and the date, the size being the same.
+    EXPECT_TRUE(log.Contains("dlWebInfo ETag : "));
+    EXPECT_TRUE(log.Contains("dlWebInfo LastModified : "));
+    EXPECT_FALSE(log.Contains("dlWebInfo ContentSize : "));
     EXPECT_EQ(checked->ServerFileSize(), 24);
     EXPECT_EQ(cache.GetCacheEntryDataAsText(url, ""), "<catalogue version=\"1\"/>");
 
@@ -352,6 +358,11 @@ TEST_F(CacheRequestTest, ACutAnswerOrAServerErrorLeavesTheStoredCopyWhole) {
         mode = failing;
         auto item = cache.Download(url, "ID_0001");
         Run(*item);
+        // A cut answer had a status line, but no answer arrived whole: it must not read as "200 - OK".
+        EXPECT_EQ(item->StatusCode(), failing == 1 ? -1 : 500) << failing;
+        EXPECT_EQ(item->ErrorMessage(), failing == 1 ? "The connection was cut before the whole answer arrived."
+                                                     : "Internal Server Error")
+            << failing;
         EXPECT_TRUE(item->IsFromCache()) << failing;
         EXPECT_TRUE(item->GetFailed()) << failing;
         EXPECT_EQ(*cache.GetCacheEntryData(url, "ID_0001"), std::string(4000, 'n')) << failing;
@@ -359,6 +370,44 @@ TEST_F(CacheRequestTest, ACutAnswerOrAServerErrorLeavesTheStoredCopyWhole) {
         EXPECT_TRUE(fs::is_empty(CacheFolder() / "partial")) << failing;
     }
     EXPECT_EQ(cache.Download(url, "ID_0001")->Record()->mFileSize, 4000);
+}
+
+TEST_F(CacheRequestTest, AFailedFirstFetchSaysWhatFailedAndLeavesNoNameOfAMissingFile) {
+    auto& cache = MakeCache();
+    Testing::ScriptedServer cut([](int socket, const std::atomic<bool>&) {
+        Testing::ScriptedServer::ReadHeaders(socket);
+        Testing::ScriptedServer::Send(socket, "HTTP/1.1 200 OK\r\nContent-Length: 9000\r\n\r\nonly a part");
+    });
+    const std::string url = cut.Url("/ID_0002/plan.pdf");
+    auto item = cache.Download(url, "ID_0002");
+    Run(*item);
+    EXPECT_TRUE(item->HasError());
+    EXPECT_EQ(item->StatusCode(), -1);
+    EXPECT_EQ(item->ErrorMessage(), "The connection was cut before the whole answer arrived.");
+    EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("The download of " + url + " failed")));
+    // The index, saved now or by a run killed in the middle of the transfer, knows the pair but names no file.
+    cache.SaveDataBase();
+    EXPECT_THAT(Engine::ReadFile(CacheFolder() / "Cache.xml"), Not(HasSubstr("filePath")));
+}
+
+TEST_F(CacheRequestTest, AFullOrReadOnlyDiskIsWhatAFailedFetchSays) {
+    const std::string url = nginx.Url("/catalogue.xml");
+    for (const auto kind : {Testing::RefusingFolder::Kind::Full, Testing::RefusingFolder::Kind::ReadOnly}) {
+        const Testing::RefusingFolder refusing(kind, [](const fs::path& root) {
+            fs::create_directories(root / "data/Products/partial");
+        });
+        if (!refusing.Available()) GTEST_SKIP() << "no small or read-only file system can be made here";
+        Engine::Service<Engine::Folders>().KeepDataIn(refusing.Path());
+        auto& cache = MakeCache();
+        auto item = cache.Download(url, "");
+        Run(*item);
+        EXPECT_TRUE(item->HasError());
+        EXPECT_THAT(item->ErrorMessage(), HasSubstr(kind == Testing::RefusingFolder::Kind::Full
+                                                         ? "The disk is full"
+                                                         : "cannot be written"));
+        Engine::DestroyNow(ObjectAt("Caches"));
+        TakeErrors();  // the failed fetch, and the index that could not be saved at the end
+    }
 }
 
 TEST_F(CacheRequestTest, AnAnswerThatCannotBeStoredIsAFailedGet) {

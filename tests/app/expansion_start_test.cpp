@@ -31,7 +31,7 @@ protected:
         files = std::make_shared<PretendedExpansionFiles>();
         files->folder = folder / "obb";
         Engine::ProvideService<ExpansionFiles>(files);
-        messages = &static_cast<LoggedMessages&>(Messages());
+        messages = &LoggedMessages::Install();
         folder.Write("obb/main.obb", "expansion");
         WriteContent("ObbSettings.json", R"({"type": "MorvaneObbSettingsSO", "firstAppScene": "Catalogue"})");
         WriteContent("scenes/Catalogue.json", R"({"objects": [{"name": "CatalogueMarker"}]})");

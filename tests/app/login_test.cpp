@@ -1,12 +1,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "app/products/login.h"
 #include "app/products/product_manager.h"
 #include "engine/core/files.h"
 #include "engine/io/device.h"
 #include "engine/io/folders.h"
 #include "engine/io/settings_store.h"
+#include "engine/ui/controls.h"
 #include "foundation/security/cryptography_tools.h"
 #include "support/engine_test.h"
 #include "support/servers.h"
@@ -27,9 +32,10 @@ protected:
             std::make_shared<Engine::SettingsStore>(folder / "data/settings.json"));
         Engine::ProvideService<Engine::HttpClient>(std::make_shared<Engine::HttpClient>());
         Engine::Service<Engine::Device>().PretendReachability(true);
-        messages = &static_cast<LoggedMessages&>(Messages());
-        server = std::make_unique<Testing::ScriptedServer>([this](int socket, const std::atomic<bool>&) {
+        messages = &LoggedMessages::Install();
+        server = std::make_unique<Testing::ScriptedServer>([this](int socket, const std::atomic<bool>& stopping) {
             Testing::ScriptedServer::ReadHeaders(socket);
+            while (silent && !stopping) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             const std::string body = answer;
             Testing::ScriptedServer::Send(socket, "HTTP/1.1 " + status +
                                                       "\r\nContent-Length: " + std::to_string(body.size()) +
@@ -63,6 +69,7 @@ protected:
 
     std::string status = "200 OK";
     std::string answer = R"({"name": "Durand", "firstName": "Anne"})";
+    std::atomic<bool> silent = false;  ///< The service takes the request and never answers.
     std::unique_ptr<Testing::ScriptedServer> server;
     LoggedMessages* messages = nullptr;
     int successes = 0;
@@ -118,6 +125,11 @@ TEST_F(LoginTest, ARefusalFailsAndForgetsTheStoredAnswer) {
         const int before = failures;
         Login(panel, "anne", "pw");
         EXPECT_EQ(failures, before + 1) << test.answer;
+        // Whatever the failure, the user of the earlier success is gone, and the answer is in the log.
+        EXPECT_FALSE(MorvanProductApplicationBehaviour::USER_INFO()) << test.answer;
+        EXPECT_TRUE(std::ranges::any_of(log.Lines(), [&](const auto& line) {
+            return line.text.starts_with("Server Response") && line.text.find(test.answer) != std::string::npos;
+        })) << test.answer;
         if (!test.dialog.empty()) EXPECT_THAT(messages->All().back().text, HasSubstr(test.dialog)) << test.answer;
         TakeErrors();
         // The refused pair leaves no stored answer that could be replayed offline.
@@ -129,6 +141,35 @@ TEST_F(LoginTest, ARefusalFailsAndForgetsTheStoredAnswer) {
         answer = R"({"name": "Durand", "firstName": "Anne"})";
         Login(panel, "anne", "pw");
         EXPECT_EQ(successes, 2 + (&test - cases.data())) << test.answer;
+    }
+}
+
+TEST_F(LoginTest, AVisitorWhoStopsWaitingForASilentServiceGoesOnWithWhatTheDeviceKept) {
+    auto& panel = MakePanel();
+    Login(panel, "anne", "pw");
+    ASSERT_EQ(successes, 1);
+    int started = 0;
+    panel.onLoginStarted.Subscribe([&] { ++started; }).Detach();
+
+    silent = true;
+    for (const std::string pair : {"anne", "paul"}) {
+        panel.SetLoginField(pair);
+        panel.SetPasswordField("pw");
+        const int before = successes + failures;
+        panel.StartLogin();
+        EXPECT_EQ(started, pair == "anne" ? 1 : 2);
+        RunFrames(10);
+        ASSERT_EQ(successes + failures, before) << "still waiting for " << pair;
+        const std::size_t shown = messages->All().size();
+        panel.CancelLogin();
+        ASSERT_TRUE(RunUntil([&] { return successes + failures == before + 1; }));
+        if (pair == "anne") {
+            EXPECT_EQ(successes, 2) << "the answer kept from the first sign-in lets the visitor in offline";
+        } else {
+            EXPECT_EQ(failures, 1);
+            for (std::size_t i = shown; i < messages->All().size(); ++i)
+                EXPECT_FALSE(messages->All()[i].dialog) << "a stop is no error: " << messages->All()[i].text;
+        }
     }
 }
 
@@ -151,6 +192,37 @@ TEST_F(LoginTest, RememberedValuesThatDoNotDecryptCountAsAbsent) {
     panel.SetPasswordField("");
     panel.StartLogin();
     EXPECT_EQ(messages->All().back().text, "EMPTY_LOGIN_PWD");
+}
+
+TEST_F(LoginTest, TheFieldsShowTheRememberedPairAndClearLoginEmptiesThePassword) {
+    const auto makePanel = [&] {
+        return &Make(R"({"name": "Static", "components": [{"type": "MorvanProductLoginStaticBehaviour",
+            "settings": "data/LoginSettings", "inputLoginField": "./Name", "inputPasswordField": "./Password"}],
+            "children": [{"name": "Name", "components": [{"type": "InputField"}]},
+                         {"name": "Password", "components": [{"type": "InputField"}]}]})")
+                    .Require<MorvanProductLoginStaticBehaviour>();
+    };
+    const auto shown = [&](const std::string& field) { return At<Engine::InputField>("/Static/" + field).Text(); };
+    auto* panel = makePanel();
+    panel->SaveLogin("anne", "pw");
+    Engine::DestroyNow(ObjectAt("/Static"));
+
+    // The next start: the remembered pair is read into the fields.
+    AbstractMorvanProductLoginBehaviour::isFirstConnectSession() = true;
+    panel = makePanel();
+    EXPECT_EQ(shown("Name"), "anne");
+    EXPECT_EQ(shown("Password"), "pw");
+
+    panel->ClearLogin();
+    EXPECT_EQ(shown("Name"), "anne");
+    EXPECT_EQ(shown("Password"), "");
+    EXPECT_FALSE(panel->ReadLogin());
+
+    // Met again later in the run, as after signing out, a panel shows what was entered.
+    Engine::DestroyNow(ObjectAt("/Static"));
+    makePanel();
+    EXPECT_EQ(shown("Name"), "anne");
+    EXPECT_EQ(shown("Password"), "");
 }
 
 TEST_F(LoginTest, TheStaticListMatchesActiveEntriesExactly) {

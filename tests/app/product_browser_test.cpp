@@ -120,8 +120,7 @@ TEST_F(ProductBrowserTest, AnUpdatableProductShowsItsBadgeAndARefreshReachesItsT
 
 TEST_F(ProductBrowserTest, TheProductDialogOffersWhatTheProductsStateAllowsAndWaitsForItsSize) {
     Engine::Service<Engine::Localisation>().LoadTable("Products", R"({"languages": [{"code": "en", "name": "English"}],
-        "terms": {"DOWNLOAD_SIZE_PROCESSING": {"en": "Measuring"}, "DOWNLOAD_SIZE_UNAVAILABLE": {"en": "Unavailable"},
-                  "DOWNLOAD_SIZE": {"en": "To download: %%SIZE"}, "UPDATE_SIZE": {"en": "Changed: %%SIZE"}}})",
+        "terms": {"DOWNLOAD_SIZE_PROCESSING": {"en": "Measuring"}, "DOWNLOAD_SIZE_UNAVAILABLE": {"en": "Unavailable"}}})",
                                                       "test");
     auto& dialog = Make(R"({"name": "Dialog", "components": [
         {"type": "MorvaneProductDialogPopup", "dialogCanvas": "./Canvas:CanvasGroup", "title": "./Title:Label",
@@ -143,8 +142,8 @@ TEST_F(ProductBrowserTest, TheProductDialogOffersWhatTheProductsStateAllowsAndWa
         std::string sizeText;
     };
     const Case cases[] = {
-        {true, false, 3 * 1024 * 1024, true, false, false, true, "To download: 3 Mo"},
-        {false, true, 138, false, true, true, true, "Changed: 138 o"},
+        {true, false, 3 * 1024 * 1024, true, false, false, true, "3 Mo"},
+        {false, true, 138, false, true, true, true, "138 o"},
         {false, true, 0, false, true, true, true, "Unavailable"},
         {false, false, -1, false, false, true, false, ""},
     };
@@ -169,6 +168,26 @@ TEST_F(ProductBrowserTest, TheProductDialogOffersWhatTheProductsStateAllowsAndWa
         EXPECT_EQ(answer, MorvaneProductDialogPopup::DialogUserResponse::Launch);
         EXPECT_EQ(dialog.displayedProduct, nullptr);
     }
+}
+
+TEST_F(ProductBrowserTest, ASettingsLineSaysWhatAnUpdateCostsOnceItIsMeasured) {
+    auto& line = Make(R"({"name": "Line", "components": [
+        {"type": "MorvanProductSettingsDialogItem", "titleText": "./Title:Label", "sizeText": "./Size:Label"}],
+        "children": [{"name": "Title", "rect": {}, "components": [{"type": "Label"}]},
+                     {"name": "Size", "rect": {}, "components": [{"type": "Label"}]}]})")
+                     .Require<MorvanProductSettingsDialogItem>();
+    const auto size = [&] { return At<Engine::Label>("/Line/Size").Text(); };
+    for (const auto& [bytes, text] :
+         std::vector<std::pair<std::int64_t, std::string>>{{-1, "NA"}, {0, "0 o"}, {138, "138 o"}}) {
+        residence->runtimeInfoReady = false;
+        residence->downloadSize = bytes;
+        line.Init(residence);
+        EXPECT_EQ(size(), "...");
+        residence->runtimeInfoReady = true;
+        RunFrames(2);
+        EXPECT_EQ(size(), text) << bytes;
+    }
+    EXPECT_EQ(At<Engine::Label>("/Line/Title").Text(), "Orchard Residence");
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "engine/core/files.h"
 #include "engine/io/device.h"
 #include "engine/io/folders.h"
+#include "engine/io/picture_codecs.h"
+#include "engine/ui/layout.h"
 #include "foundation/helpers/helpers.h"
 #include "support/engine_test.h"
 #include "support/servers.h"
@@ -38,8 +40,9 @@ protected:
         Engine::Service<Engine::Device>().SetPlatform(Engine::PlatformKind::Linux);
         Engine::Service<Engine::Device>().PretendReachability(true);
         Engine::ProvideService<Engine::HttpClient>(std::make_shared<Engine::HttpClient>());
-        messages = &static_cast<LoggedMessages&>(Messages());
-        screens = &static_cast<RecordedProductScreens&>(Screens());
+        messages = &LoggedMessages::Install();
+        screens = &static_cast<RecordedProductScreens&>(
+            Engine::ProvideService<ProductScreens>(std::make_shared<RecordedProductScreens>()));
         WriteContent("data/paths/Sample.json", R"({"type": "ServerPathSO", "serverDbName": "Sample",
             "baseServerList": [{"name": "web", "pathType": "CustomWebPath", "postPathRelease": ")" +
                                                    nginx->Url("/") + R"("}],
@@ -213,40 +216,32 @@ TEST_F(ProductManagerTest, DownloadsLaunchesIntoThePackedSceneAndUpdatesOnlyWhat
     EXPECT_EQ(SceneLoader::History().Peek(), "Catalogue");
 }
 
-TEST_F(ProductManagerTest, TheSettingsDialogOpensByItselfOnceForEachNewProductOrVersion) {
+TEST_F(ProductManagerTest, TheSettingsDialogOpensByItselfAtEachSessionWhileAProductWaits) {
     const auto reopen = [&] {
         manager->Logout();
         Engine::DestroyNow(ObjectAt("/Products"));
         OpenCatalogueScene();
         WaitForCatalogue();
     };
-    const std::string second = R"(
-  <Products id="2" parentId="2" name="office" visible="true" version="1">
-    <Titles><entries><MorvaneTextEntry><language>en</language><text>The office</text></MorvaneTextEntry></entries></Titles>
-    <SceneName>Office</SceneName><Assets path="office.json" type="Data" />
-  </Products>)";
-    fs::create_directories(nginx->Root() / "ID_0002");
-    std::ofstream(nginx->Root() / "ID_0002/office.json") << "{}";
     Publish(1, {{"data.json", "Data", "{}"}});
     OpenCatalogueScene();
     WaitForCatalogue();
     EXPECT_EQ(screens->settingsShown, 1);
     reopen();
-    EXPECT_EQ(screens->settingsShown, 1) << "the same undownloaded product is not offered at every start";
+    EXPECT_EQ(screens->settingsShown, 2) << "the product still waits to be fetched";
     EXPECT_TRUE(Listed()->downloadRequired);
-
-    Publish(1, {{"data.json", "Data", "{}"}}, second);
-    reopen();
-    EXPECT_EQ(screens->settingsShown, 2) << "a new product";
     Download();
     reopen();
-    EXPECT_EQ(screens->settingsShown, 2);
+    EXPECT_EQ(screens->settingsShown, 2) << "everything is up to date";
 
-    Publish(2, {{"data.json", "Data", "{\"v\": 2}"}}, second);
+    Publish(2, {{"data.json", "Data", "{\"v\": 2}"}});
     reopen();
     EXPECT_TRUE(Listed()->updateAvailable);
     EXPECT_EQ(screens->settingsShown, 3) << "an update";
-    reopen();
+    // Back from a product in the same session, the catalogue is not listed again.
+    Engine::DestroyNow(ObjectAt("/Products"));
+    OpenCatalogueScene();
+    RunFrames(3);
     EXPECT_EQ(screens->settingsShown, 3);
 }
 
@@ -315,6 +310,41 @@ TEST_F(ProductManagerTest, AMalformedCatalogueKeepsTheLastOneListedAndCleansNoth
     EXPECT_FALSE(Listed()->downloadRequired);
     auto* cache = &At<VornTools::WebTools::DownloadCacheFactory>("/ProductCache");
     EXPECT_TRUE(cache->HasStoredData(nginx->Url("/ID_0001/data.json"), "ID_0001"));
+    // What answered is not kept as the catalogue: the next start asks for the real one again.
+    EXPECT_FALSE(At<VornTools::WebTools::DownloadCacheFactory>("/CatalogueCache")
+                     .HasStoredData(nginx->Url("/catalogue.xml"), "ApplicationXML"));
+}
+
+TEST_F(ProductManagerTest, ACatalogueWithoutAnyProductKeepsTheInstalledOnesAndSaysSo) {
+    Publish(1, {{"data.json", "Data", "{}"}});
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    Download();
+
+    std::ofstream(nginx->Root() / "catalogue.xml") << R"(<?xml version="1.0" encoding="utf-8"?>
+<Application serializedVersion="1" isValide="true"></Application>)";
+    fs::last_write_time(nginx->Root() / "catalogue.xml", fs::file_time_type::clock::now() + std::chrono::hours(1));
+    manager->Logout();
+    Engine::DestroyNow(ObjectAt("/Products"));
+    OpenCatalogueScene();
+    ASSERT_TRUE(RunUntil([&] { return Listed() != nullptr; }));
+    EXPECT_THAT(TakeWarnings(), testing::Contains(HasSubstr("lists no product")));
+    EXPECT_EQ(messages->All().back().text, "CATALOGUE_EMPTY");
+    EXPECT_FALSE(Listed()->downloadRequired);
+    EXPECT_THAT(Engine::ReadFile(manager->SavedListPath()), HasSubstr(R"(<Product id="1")"));
+    EXPECT_TRUE(At<VornTools::WebTools::DownloadCacheFactory>("/ProductCache")
+                    .HasStoredData(nginx->Url("/ID_0001/data.json"), "ID_0001"));
+}
+
+TEST_F(ProductManagerTest, AnItemWithoutAPictureSendsNoRequestForOne) {
+    Publish(1, {{"data.json", "Data", "{}"}});
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    RunFor(2);  // the pictures are asked for a second after the listing
+    // A request makes its record at once: neither the category nor the product, which have no picture, has one.
+    auto& cache = At<VornTools::WebTools::DownloadCacheFactory>("/ProductCache");
+    EXPECT_FALSE(cache.HasCacheEntry(nginx->Url("/ID_0002/"), "ID_0002"));
+    EXPECT_FALSE(cache.HasCacheEntry(nginx->Url("/ID_0001/"), "ID_0001"));
 }
 
 TEST_F(ProductManagerTest, LogoutWritesTheListOnlyForARunningSessionAndLateAnswersAreDropped) {
@@ -390,8 +420,53 @@ TEST_F(ProductManagerTest, WithTheServerGoneTheCatalogueAndDownloadedProductsSti
     EXPECT_FALSE(Listed()->downloadRequired);
     EXPECT_FALSE(Listed()->updateAvailable);
     EXPECT_TRUE(At<VornTools::WebTools::DownloadCacheFactory>("/ProductCache").HasStoredData(dataUrl, "ID_0001"));
+    EXPECT_TRUE(std::ranges::any_of(messages->All(), [](const auto& shown) {
+        return shown.text == "CATALOGUE_MAY_BE_OLD";
+    })) << "the list may be out of date";
     manager->LaunchProduct(1);
     ASSERT_TRUE(RunUntil([&] { return Engine::FindObject("Offline residence") != nullptr; }));
+}
+
+TEST_F(ProductManagerTest, FilesThatCannotBeCopiedForALaunchAreNotSaidToBeMissing) {
+    Publish(1, {{"data.json", "Data", "{}"}});
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    Download();
+    const Testing::RefusingFolder readOnly(Testing::RefusingFolder::Kind::ReadOnly);
+    if (!readOnly.Available()) GTEST_SKIP() << "no read-only file system can be made here";
+    Engine::Service<Engine::Folders>().temporary = readOnly.Path();
+    manager->LaunchProduct(1);
+    ASSERT_TRUE(RunUntil([&] { return !manager->IsLaunching(); }));
+    TakeErrors();
+    const auto& told = messages->All().back();
+    EXPECT_THAT(told.text, HasSubstr("PRODUCT_FILES_NOT_COPIED"));
+    EXPECT_THAT(told.text, HasSubstr("cannot be written"));
+    EXPECT_THAT(told.text, testing::Not(HasSubstr("ERROR_PRODUCT_FILES")));
+}
+
+TEST_F(ProductManagerTest, AStoppedDownloadLeavesTheInstalledVersionToOpen) {
+    Publish(1, {{"data.json", "Data", "{}"}});
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    Download();
+    Publish(2, {{"data.json", "Data", "{\"v\": 2}"}, {"large.bin", "Data", std::string(32 << 20, 'l')}});
+    manager->Logout();
+    Engine::DestroyNow(ObjectAt("/Products"));
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    auto downloader = manager->UpdateMorvanProduct(1);
+    ASSERT_TRUE(RunUntil([&] { return downloader->currentDL > 0 || downloader->dlInProgress > 0; }));
+    manager->CancelDownload(1);
+    ASSERT_TRUE(RunUntil([&] { return downloader->IsDone(); }));
+    EXPECT_TRUE(downloader->HasError());
+    EXPECT_FALSE(manager->IsUpdating(1));
+    EXPECT_EQ(messages->All().back().text, "DOWNLOAD_CANCELLED") << "a stop is no failure to report";
+    EXPECT_FALSE(messages->All().back().dialog);
+    EXPECT_TRUE(Listed()->updateAvailable);
+    EXPECT_EQ(Listed()->version, 1);
+    WriteContent("scenes/Residence.json", R"({"objects": [{"name": "Installed residence"}]})");
+    manager->LaunchProduct(1);
+    ASSERT_TRUE(RunUntil([&] { return Engine::FindObject("Installed residence") != nullptr; }));
 }
 
 /// The catalogue scene of the fixture with the folder view and the settings dialog, whose lines hold a tick, a title
@@ -512,14 +587,43 @@ TEST_F(ProductSettingsDialogTest, UpdatesAndDeletesTheTickedProductsAndListsEach
     EXPECT_THAT(Lines(), ElementsAre("The residence " + residenceSize, "The showroom " + showroomSize));
 }
 
-TEST_F(ProductSettingsDialogTest, AProductWhoseSizeTheServerCannotGiveIsNotSaidToCostNothing) {
+TEST_F(ProductSettingsDialogTest, AFileThatTheServerCannotMeasureCountsForNothingInTheSettingsList) {
     fs::remove(nginx->Root() / "ID_0003/notes.txt");  // as a server that answers 404 for it
     OpenCatalogueScene();
     WaitForCatalogue();
     RunFrames();
     ASSERT_TRUE(Dialog().isVisible);
     EXPECT_THAT(Lines(), ElementsAre("The residence " + VornTools::Helpers::FormattedDataSize(2, "G3"),
-                                     "The showroom Size unavailable"));
+                                     "The showroom " + VornTools::Helpers::FormattedDataSize(0, "G3")));
+}
+
+TEST_F(ProductSettingsDialogTest, ATilesPictureKeepsItsOwnProportions) {
+    WriteContent("templates/tile.json", R"({"name": "Tile", "rect": {},
+        "components": [{"type": "MorvanProductItemBehaviour", "rawImage": "./Photo:RawImage", "dlProgress": "./Veil:Image",
+                        "newFlagNode": "./New"}],
+        "children": [{"name": "Photo", "rect": {}, "active": false,
+                      "components": [{"type": "RawImage"}, {"type": "AspectFitter", "aspectMode": "EnvelopeParent",
+                                                            "aspectRatio": 1.6}]},
+                     {"name": "Veil", "rect": {}, "components": [{"type": "Image"}]}, {"name": "New", "rect": {}}]})");
+    fs::create_directories(nginx->Root() / "ID_0004");
+    std::ofstream(nginx->Root() / "ID_0004/tall.png", std::ios::binary) << Engine::EncodePng(Engine::Picture(2, 4));
+    Publish(1, {{"data.json", "Data", "{}"}}, R"(
+  <Products id="4" parentId="2" name="tower" visible="true" version="1">
+    <Titles><entries><MorvaneTextEntry><language>en</language><text>The tower</text></MorvaneTextEntry></entries></Titles>
+    <ImagePath>tall.png</ImagePath><SceneName>Tower</SceneName>
+  </Products>)");
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    Screens().DisplayProduct(manager->AvailableMorvanCategoryAndProductList().front());
+    RunFrames();
+    Engine::SceneObject* photo = nullptr;
+    for (Engine::SceneObject* tile : ObjectAt("/Screens/Grid/Content").Children()) {
+        const auto& shown = tile->Require<MorvanProductItemBehaviour>().productItem;
+        if (shown && shown->id == 4) photo = tile->Find("Photo");
+    }
+    ASSERT_NE(photo, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return photo->IsActive(); }));
+    EXPECT_FLOAT_EQ(photo->Require<Engine::AspectFitter>().aspectRatio, 0.5f);
 }
 
 TEST_F(ProductSettingsDialogTest, ATileShowsItsDownloadAndNothingOfItOnceDone) {

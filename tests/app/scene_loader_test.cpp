@@ -97,6 +97,8 @@ TEST_F(SceneLoaderTest, AnUnknownSceneHidesThePanelThatItsLoadShowed) {
     EXPECT_EQ(Active(), "Start");
     EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("Nowhere")));
     EXPECT_EQ(SceneLoader::CurrentLoadingScene(), "Nowhere");
+    // No scene placed a panel: the stand-in that took its place said so, once.
+    EXPECT_THAT(TakeWarnings(), ElementsAre(HasSubstr("No loading panel is placed")));
 }
 
 TEST_F(SceneLoaderTest, TheHistoryKeepsTheNewestHundred) {

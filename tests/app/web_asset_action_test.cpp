@@ -23,7 +23,7 @@ protected:
     WebAssetActionTest() {
         Engine::Service<Engine::Folders>().KeepDataIn(folder.Path());
         Engine::ProvideService<Engine::HttpClient>(std::make_shared<Engine::HttpClient>());
-        messages = &static_cast<LoggedMessages&>(Messages());
+        messages = &LoggedMessages::Install();
         std::ofstream(nginx.Root() / "plan.pdf") << "%PDF-1.4 plan";
     }
 
@@ -82,7 +82,7 @@ TEST_F(WebAssetActionTest, ATestDownloadShowsThePictureAtItsShape) {
         {"type": "DownloadCacheFactory", "cacheFolderSource": "WebAssets"}, {"type": "RawImage"},
         {"type": "AspectFitter"}, {"type": "TestDownload", "mDlFactory": "/Try", "url": ")" +
                       nginx.Url("/wide.png") + R"(", "rawImage": "/Try", "ratio": "/Try"}]})")
-                      .Require<TestDownload>();
+                     .Require<TestDownload>();
     test.StartDownload();
     ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(At<Engine::RawImage>("/Try").texture); }));
     EXPECT_EQ(At<Engine::RawImage>("/Try").texture->Width(), 4);

@@ -58,6 +58,15 @@ TEST_F(Actions, SwitchObjectsChildrenAndSiblingsAndSendMessagesInTheirOrder) {
     EXPECT_TRUE(active("/Row/C"));
     EXPECT_FALSE(active("/Row/D"));
     EXPECT_EQ(TakeWarnings().size(), 1u);
+
+    // A message that no component of the target takes is reported, and the next action still runs.
+    run.actions = {{.actionType = ActionsObject::ActionObjectType::SendMessage, .targetTransform = &ObjectAt("/Alone"),
+                    .functionName = "Pong"},
+                   {.actionType = ActionsObject::ActionObjectType::DisableObject, .targetTransform = &ObjectAt("/Row/C")}};
+    TakeErrors();
+    run.Process();
+    EXPECT_THAT(TakeErrors(), testing::ElementsAre(testing::AllOf(testing::HasSubstr("/Alone"), testing::HasSubstr("\"Pong\""))));
+    EXPECT_FALSE(active("/Row/C"));
 }
 
 TEST_F(Actions, ListsAndTogglesOfObjects) {

@@ -22,8 +22,8 @@ TEST_F(Choices, SliderDataSetTheRangeAndTheSliderWritesTheCurrentValue) {
     WriteContent("data/Moved.json", R"({"type": "MorvaneDataEvent"})");
     Make(R"({"name": "Height", "components": [{"type": "Slider"}, {"type": "SliderBinding",
         "sliderDataFloat": "data/HeightSlider", "onChangedEvent": "data/Moved"}]})");
-    Make(R"({"name": "Floors", "components": [{"type": "Slider"}, {"type": "SliderBinding",
-        "sliderDataInt": "data/FloorSlider"}]})");
+    // The binding brings its slider when the object has none.
+    Make(R"({"name": "Floors", "components": [{"type": "SliderBinding", "sliderDataInt": "data/FloorSlider"}]})");
     auto& height = At<Slider>("/Height");
     EXPECT_EQ(height.MaxValue(), 10);
     EXPECT_EQ(height.Value(), 4);
@@ -128,6 +128,9 @@ TEST_F(Choices, GroupedSlidersShareWhatTheMovedOneLeaves) {
     At<Slider>("/Shares/A").SetValue(0.4f);
     EXPECT_NEAR(At<Slider>("/Shares/B").Value(), 0.3f, 1e-6f);
     EXPECT_NEAR(At<Slider>("/Shares/C").Value(), 0.3f, 1e-6f);
+    At<SliderGroup>("/Shares").SetEnabled(false);
+    At<Slider>("/Shares/A").SetValue(0.8f);
+    EXPECT_NEAR(At<Slider>("/Shares/B").Value(), 0.3f, 1e-6f) << "a disabled group lets its sliders be";
 
     Make(R"({"name": "Steps", "components": [{"type": "Slider", "wholeNumbers": true, "maxValue": 3, "value": 3},
         {"type": "SliderOperation"}]})");

@@ -138,5 +138,26 @@ TEST_F(Detection, TagsFilterAndContactsKeepAPlainList) {
     EXPECT_FALSE(wall.State());
 }
 
+TEST_F(Detection, FlatTriggersAndFlatContactsFollowRealRectangles) {
+    Make(R"({"name": "Zone", "position": [100, 0, 0], "components": [{"type": "BoxCollider2d", "isTrigger": true,
+        "size": [4, 4]}, {"type": "Trigger2dDetection"}]})");
+    Make(R"({"name": "Plate", "position": [200, 0, 0], "components": [{"type": "BoxCollider2d", "size": [4, 4]},
+        {"type": "Collision2dDetection", "checkTags": true, "tagList": ["Player"]}]})");
+    Make(R"({"name": "Token", "position": [150, 0, 0], "tag": "Player", "components": [{"type": "BoxCollider2d"}]})");
+    auto& zone = At<Trigger2dDetection>("/Zone");
+    auto& plate = At<Collision2dDetection>("/Plate");
+    struct Step {
+        float x;
+        bool inZone, onPlate;
+    };
+    for (const Step& step : {Step{101, true, false}, Step{150, false, false}, Step{201.5f, false, true}, Step{300, false, false}}) {
+        ObjectAt("/Token").SetPosition({step.x, 0, 0});
+        RunFrames(2);
+        EXPECT_EQ(zone.State(), step.inZone) << step.x;
+        EXPECT_EQ(plate.State(), step.onPlate) << step.x;
+        EXPECT_EQ(zone.Inside().size(), step.inZone ? 1U : 0U) << step.x;
+    }
+}
+
 }  // namespace
 }  // namespace Testing

@@ -2,7 +2,9 @@
 
 #include "bindings/input/input_filters.h"
 #include "bindings/input/press_and_hold.h"
+#include "engine/input/gestures.h"
 #include "foundation/data/variables.h"
+#include "support/desktop_screen.h"
 #include "support/engine_test.h"
 
 namespace Testing {
@@ -110,6 +112,52 @@ TEST_F(InputFilters, ClickSeriesReportTheirCountAfterTheDelay) {
     At<UiClickCountActionBehaviour>("/Hud/Go").OnPointerClick(*std::make_unique<PointerEventData>());
     RunFor(0.4);
     EXPECT_EQ(any->Value(), 1);
+}
+
+TEST_F(InputFilters, OnAScreenWithADensityClicksNearEachOtherCountAsOneSeries) {
+    // 96 dots per inch: the half centimetre of a series is about 19 pixels.
+    ProvideService<Screen>(std::make_shared<DesktopScreen>());
+    for (const char* name : {"Single", "Double"}) WriteContent(fmt::format("data/{}.json", name), R"({"type": "IntVariable"})");
+    MakeButton(R"({"type": "UiClickCountActionBehaviour", "actions": [
+        {"min": 1, "max": 1, "onClick": {"target": "data/Single", "call": "Add", "with": 1}},
+        {"min": 2, "max": 2, "onClick": {"target": "data/Double", "call": "Add", "with": 1}}]})");
+    auto single = LoadAsset<Morvane::DataType::IntVariable>("data/Single");
+    auto twice = LoadAsset<Morvane::DataType::IntVariable>("data/Double");
+    struct Case {
+        Vec2 second;
+        int singles, doubles;
+    };
+    for (const Case& c : {Case{{40, 20}, 0, 1}, Case{{80, 20}, 1, 0}}) {
+        single->Set(0);
+        twice->Set(0);
+        Mouse(true);
+        Mouse(false);
+        Mouse(true, c.second);
+        Mouse(false, c.second);
+        EXPECT_EQ(twice->Value(), 0) << "not before the delay";
+        RunFor(0.4);
+        EXPECT_EQ(single->Value(), c.singles) << c.second.x;
+        EXPECT_EQ(twice->Value(), c.doubles) << c.second.x;
+    }
+}
+
+TEST_F(InputFilters, ATapOfTheGestureRaisesItsPositionInPixelsAndAsAShareOfTheScreen) {
+    auto screen = std::make_shared<DesktopScreen>();
+    ProvideService<Screen>(screen);
+    Make(R"({"name": "Mark", "active": false})");
+    Make(R"({"name": "Floor", "components": [{"type": "FullscreenLayer"}, {"type": "TapGesture"},
+        {"type": "TapTouchAction", "actions": {"target": "/Mark", "call": "SetActive", "with": true}}]})");
+    std::vector<Vec2> pixels, shares;
+    auto& tap = At<TapTouchAction>("/Floor");
+    const Subscription a = tap.actionsPixelScreenPos.Subscribe([&](Vec2 at) { pixels.push_back(at); });
+    const Subscription b = tap.actionsNormalizedScreenPos.Subscribe([&](Vec2 at) { shares.push_back(at); });
+    Service<Input>().Touch(1, {250, 350}, true);
+    RunFrames(1);
+    Service<Input>().Touch(1, {250, 350}, false);
+    RunFrames(1);
+    EXPECT_TRUE(ObjectAt("/Mark").IsActive());
+    EXPECT_THAT(pixels, testing::ElementsAre(Vec2(250, 350)));
+    EXPECT_THAT(shares, testing::ElementsAre(Vec2(0.25f, 0.5f)));
 }
 
 TEST_F(InputFilters, PointerFiltersTestKindCountAndButtons) {

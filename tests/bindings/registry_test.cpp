@@ -97,6 +97,14 @@ TEST_F(Registry, AnInvertedToggleAndAFieldThatKeepsTheFirstMatchOfItsPattern) {
         EXPECT_EQ(code.Value(), written);
         code.Set("");
     }
+    // What was typed may be a password: it reaches the debug level only, which a release never prints.
+    int typedLines = 0;
+    for (const Log::Line& line : log.Lines()) {
+        if (line.text.find("[OnInputValueChanged]") == std::string::npos) continue;
+        ++typedLines;
+        EXPECT_EQ(line.level, Log::Level::Debug) << line.text;
+    }
+    EXPECT_EQ(typedLines, 2);
 }
 
 TEST_F(Registry, AStoredTargetFindsItsControlAgainOrGivesWayToOneThatFits) {

@@ -77,5 +77,18 @@ TEST_F(StateMachine, AStateIsTrueWhileAnyActiveGroupHoldsAndRunsItsOutputs) {
     EXPECT_FALSE(state.OrOperationList[0].AndOpList[0].Active());
 }
 
+TEST_F(StateMachine, ATestTellsTheSceneWhenItsResultChanges) {
+    Make(R"({"name": "Lamp"})");
+    Make(R"({"name": "Logic", "children": [{"name": "A", "components": [{"type": "VornFsmInput", "mInputValue": 11}]}],
+      "components": [{"type": "VornFsmDriver", "states": [{"name": "Warm", "OrOperationList": [{"AndOpList": [
+          {"testOpFunction": "Greater", "in1": "./A:VornFsmInput", "inConst": 10,
+           "onTestOperationChangedEvent": {"target": "/Lamp", "call": "SetActive"}}]}]}]}]})");
+    auto& a = At<VornFsmInput>("/Logic/A");
+    a.SetInValue(10);
+    EXPECT_FALSE(ObjectAt("/Lamp").IsActive());
+    a.SetInValue(12);
+    EXPECT_TRUE(ObjectAt("/Lamp").IsActive());
+}
+
 }  // namespace
 }  // namespace Testing

@@ -1,6 +1,9 @@
 // Setters, sums, relays and colour blends around variables, wired from scene JSON.
 
 #include "bindings/values/value_setters.h"
+#include "engine/animation/clip.h"
+#include "engine/input/input.h"
+#include "engine/ui/controls.h"
 #include "support/engine_test.h"
 
 namespace Testing {
@@ -76,6 +79,64 @@ TEST_F(Values, RelaysPassChangesOnAndEnableOnlyWhereAsked) {
     EXPECT_EQ(LoadAsset<StringVariable>("data/Said")->Value(), "") << "processOnEnable is off.";
     LoadAsset<StringVariable>("data/Label")->Set("y");
     EXPECT_EQ(LoadAsset<StringVariable>("data/Said")->Value(), "y");
+}
+
+TEST_F(Values, InputAxesFeedVariablesOnlyWhenTheyMoveAndAnUnknownAxisIsReportedEveryFrame) {
+    for (const char* name : {"Pan", "Tilt"}) WriteContent(fmt::format("data/{}.json", name), R"({"type": "FloatVariable"})");
+    Make(R"({"name": "Keys", "components": [{"type": "MorvaneInputBinding", "morvaneInputBindingItems": [
+        {"axisName": "Horizontal", "mValue": "data/Pan", "scale": -1},
+        {"axisName": "Roll", "mValue": "data/Tilt"},
+        {"axisName": "Vertical", "mValue": "data/Tilt"}]}]})");
+    auto& pan = *LoadAsset<FloatVariable>("data/Pan");
+    auto& tilt = *LoadAsset<FloatVariable>("data/Tilt");
+    TakeErrors();
+    Service<Input>().SetKey(Key::Right, true);
+    Service<Input>().SetKey(Key::Up, true);
+    RunFrames(2);
+    EXPECT_EQ(pan.Value(), -1);
+    EXPECT_EQ(tilt.Value(), 0) << "the items after an unknown axis wait";
+    const std::vector<std::string> errors = TakeErrors();
+    ASSERT_EQ(errors.size(), 2U) << "once a frame";
+    EXPECT_THAT(errors[0], testing::HasSubstr("\"Roll\""));
+
+    // The axis has not moved: what another component wrote stays.
+    pan.Set(5);
+    RunFrames(1);
+    EXPECT_EQ(pan.Value(), 5);
+    Service<Input>().SetKey(Key::Right, false);
+    RunFrames(1);
+    EXPECT_EQ(pan.Value(), 0);
+    TakeErrors();
+}
+
+TEST_F(Values, RelaysOfFloatsAndColoursAndAForwardedValueReachTheirControls) {
+    WriteContent("data/Level.json", R"({"type": "FloatVariable"})");
+    WriteContent("data/Tint.json", R"({"type": "ColorVariable", "defaultValue": "#0000FF"})");
+    WriteContent("anims/Sweep.json", R"({"type": "AnimationClip", "tracks": [
+        {"path": "Gauge", "property": "ForwardFloatValue.currentValue", "curves": [[[0, 0], [1, 1]]]}]})");
+    Make(R"({"name": "Panel", "children": [
+        {"name": "Level", "components": [{"type": "Slider"},
+            {"type": "FloatEventBinding", "floatVariable": "data/Level", "onChanged": {"target": "/Panel/Shown:Slider", "set": "value"}}]},
+        {"name": "Shown", "components": [{"type": "Slider"}]},
+        {"name": "Swatch", "components": [{"type": "Image"},
+            {"type": "ColorEventBinding", "colorVariable": "data/Tint", "onChanged": {"target": "./:Image", "set": "color"}}]},
+        {"name": "Red", "components": [{"type": "Button",
+            "onClick": {"target": "/Panel/Swatch:ColorEventBinding", "call": "SetColor", "with": "#FF0000"}}]},
+        {"name": "Gauge", "components": [{"type": "ForwardFloatValue", "targetSlider": "/Panel/Shown:Slider",
+                                         "targetScrollbar": "./Bar:ScrollBar"}],
+         "children": [{"name": "Bar", "components": [{"type": "ScrollBar"}]}]}]})");
+    EXPECT_EQ(At<Image>("/Panel/Swatch").GetColor(), Color(0, 0, 1, 1)) << "passed on when enabled";
+    At<Button>("/Panel/Red").onClick.Raise();
+    EXPECT_EQ(At<Image>("/Panel/Swatch").GetColor(), Color(1, 0, 0, 1));
+
+    EXPECT_EQ(At<Slider>("/Panel/Shown").Value(), 0) << "a float relay says nothing when enabled";
+    LoadAsset<FloatVariable>("data/Level")->Set(0.25f);
+    EXPECT_FLOAT_EQ(At<Slider>("/Panel/Shown").Value(), 0.25f);
+
+    LoadAsset<AnimationClip>("anims/Sweep")->Sample(ObjectAt("/Panel"), 0.75);
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(At<Slider>("/Panel/Shown").Value(), 0.75f);
+    EXPECT_FLOAT_EQ(At<ScrollBar>("/Panel/Gauge/Bar").Value(), 0.75f);
 }
 
 TEST_F(Values, MaterialsBlendToTheColourAndADisableMidwayEndsTheBlendBeforeRestoring) {

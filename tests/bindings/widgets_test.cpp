@@ -207,6 +207,10 @@ TEST_F(Widgets, ACheckboxListRewritesTheSharedChoiceAndBooleansSwitchTwoSets) {
     list.Child(1).Require<Toggle>().SetIsOn(true);
     EXPECT_THAT(*shared, testing::ElementsAre("X", "Y", "Z")) << "The owner's own list, rewritten.";
     EXPECT_EQ(changes, 1);
+    // The enumeration changes under the rows: each row still stands for its own value, and a new one has none.
+    flag->enumData->Replace({"W", "Z", "X"});
+    list.Child(2).Require<Toggle>().SetIsOn(false);  // the row of Z
+    EXPECT_THAT(*shared, testing::ElementsAre("X"));
 
     WriteContent("data/Night.json", R"({"type": "BooleanVariable", "defaultValue": true})");
     Make(R"({"name": "Lamp"})");

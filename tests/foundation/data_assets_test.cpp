@@ -259,8 +259,16 @@ TEST_F(DataAssets, TextStylesCompareByEveryFieldAndRoundTrip) {
     settings->Set(same);
     EXPECT_EQ(changes, 1);
 
+    auto right = std::make_shared<TextSettingsDataItem>(*same);
+    right->alignment = TextSettingsDataItem::TextAlignment::Right;
+    settings->Set(right);
+    const auto written = Engine::Json::parse(settings->ConvertToString());
+    EXPECT_EQ(written["style"], 1) << "enumerations as their numbers";
+    EXPECT_EQ(written["alignment"], 2);
     ASSERT_TRUE(settings->ConvertFromString(settings->ConvertToString()));
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(changes, 2);
+    ASSERT_TRUE(settings->ConvertFromString(R"({"size": 20, "style": "Italic", "alignment": "Right"})"));
+    EXPECT_EQ(settings->Value()->style, TextSettingsDataItem::FontStyle::Italic) << "names are read too";
     EXPECT_FALSE(settings->ConvertFromString(R"({"size": "big"})"));
     EXPECT_FALSE(settings->ConvertFromString("not json"));
 }

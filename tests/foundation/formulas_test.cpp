@@ -11,6 +11,7 @@ namespace {
 using DataType::BooleanVariable;
 using DataType::FloatVariable;
 using DataType::StringVariable;
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -75,6 +76,23 @@ TEST_F(Formulas, GiveTextsAndOtherResultsTheirPlainMeaning) {
     }
 }
 
+TEST_F(Formulas, AResultThatIsNoTextLeavesTheTextAbsentAndAFormulaReadsItAsNil) {
+    auto label = Engine::LoadAsset<StringVariable>("data/Label");
+    Formula("return 6");
+    EXPECT_FALSE(label->HasText());
+    int changes = 0;
+    const Engine::Subscription heard = label->onChanged.Subscribe([&] { ++changes; });
+    label->Set("");
+    EXPECT_TRUE(label->HasText());
+    EXPECT_EQ(changes, 1) << "an empty text is a change from none";
+
+    WriteContent("data/Said.json", R"({"type": "StringVariable"})");
+    Formula("if Label == nil then return 'none' end return 'some'", R"(["data/Label"])", R"(["data/Said"])");
+    EXPECT_EQ(Value<StringVariable>("data/Said"), "some");
+    label->SetAbsent();
+    EXPECT_EQ(Value<StringVariable>("data/Said"), "none");
+}
+
 TEST_F(Formulas, ThatFailOrReachOutLogAnErrorAndKeepTheirOutputs) {
     for (const char* script : {"return Width *", "return Missing + 1", "os.execute('touch /tmp/x') return 1",
                                "return io.open('/etc/passwd')", "return load('return 1')()",
@@ -101,6 +119,49 @@ TEST_F(Formulas, ThatFeedThemselvesEndWithOneError) {
     WriteContent("data/M.json", R"({"type": "FloatVariable"})");
     Formula("return math.min(M + 1, 10)", R"(["data/M"])", R"(["data/M"])");
     EXPECT_EQ(Value<FloatVariable>("data/M"), 10) << "A chain that settles runs as written.";
+}
+
+TEST_F(Formulas, ThatLoopOrGrowWithoutEndAreStoppedWithAnError) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"while true do end", "ran more than 10000000 instructions"},
+        {"local t = {} for i = 1, 1e9 do t[i] = i end return #t", "needs more than 32 MB of memory"},
+        {"return #string.rep('x', 1e9)", "needs more than 32 MB of memory"},
+        {"local function f() return f() + 1 end return f()", "needs more than 32 MB of memory"},
+        {"return string.find(string.rep('a', 5000), ('a-'):rep(10) .. 'b')", "could run without end"},
+        {"return (string.rep('ab', 3000)):gsub('(.-)(.-)b', '%2')", "could run without end"},
+    };
+    for (const auto& [script, problem] : cases) {
+        Formula(script, R"(["data/Width"])");
+        EXPECT_EQ(Value<FloatVariable>("data/Area"), -1) << script;
+        EXPECT_THAT(TakeErrors(), ElementsAre(AllOf(HasSubstr("[MorvaneLuaFunction]"), HasSubstr(problem)))) << script;
+        Engine::DestroyNow(ObjectAt("Formula"));
+    }
+    Formula("return Width * Height");
+    EXPECT_EQ(Value<FloatVariable>("data/Area"), 6) << "the next formula runs as ever";
+    Engine::DestroyNow(ObjectAt("Formula"));
+    Formula(
+        "local w, d = string.match('12.5 m', '(%d+)%.(%d+)') return w + d / 10 + #string.rep('x', 3):gsub('x', "
+        "'yy') + (string.find('a.b', '.', 1, true))");
+    EXPECT_EQ(Value<FloatVariable>("data/Area"), 12.5f + 6 + 2) << "patterns as formulas use them still match";
+}
+
+TEST_F(Formulas, EachCountsItsOwnNesting) {
+    // Two formulas that feed each other: each counts its own evaluations towards the limit.
+    WriteContent("data/P.json", R"({"type": "FloatVariable"})");
+    WriteContent("data/Q.json", R"({"type": "FloatVariable"})");
+    const Engine::Json pair = {{"name", "Pair"},
+                               {"components",
+                                {{{"type", "MorvaneLuaFunction"},
+                                  {"script", "return P + 1"},
+                                  {"variables", {"data/P"}},
+                                  {"outputs", {"data/Q"}}},
+                                 {{"type", "MorvaneLuaFunction"},
+                                  {"script", "return Q + 1"},
+                                  {"variables", {"data/Q"}},
+                                  {"outputs", {"data/P"}}}}}};
+    Make(pair.dump());
+    EXPECT_EQ(TakeErrors().size(), 1u) << "one chain, cut once";
+    EXPECT_GE(Value<FloatVariable>("data/Q"), 2 * 256 - 2);
 }
 
 TEST_F(Formulas, SkipInputsAndOutputsOfOtherKindsWithAnError) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/core/log.h"
 #include "engine/text/culture.h"
 #include "foundation/geometry/mesh_helper.h"
 #include "foundation/geometry/rect_helpers.h"
@@ -19,6 +20,16 @@ TEST(MeshHelper, AnchorsAPlaneAtTheOrigin) {
     EXPECT_THAT(plane.uvs, ElementsAre(Engine::Vec2(0, 0), Engine::Vec2(1, 0), Engine::Vec2(0, 1), Engine::Vec2(1, 1)));
     EXPECT_EQ(plane.tangents[3], Engine::Vec4(1, 0, 0, -1));
     for (const Vec3& normal : plane.normals) EXPECT_EQ(normal, Vec3(0, 1, 0));
+}
+
+TEST(MeshHelper, APlaneWithoutSegmentsIsReportedAndHasNoMesh) {
+    const Engine::Log::Capture log(Engine::Log::Capture::Printing::Stops);
+    for (const auto [across, along] : {std::pair{0, 3}, {3, -1}}) {
+        const MeshData plane = MeshHelper::CreatePlaneMesh(2, 2, across, along);
+        EXPECT_TRUE(plane.positions.empty()) << across << " " << along;
+        EXPECT_TRUE(plane.triangles.empty());
+    }
+    EXPECT_EQ(log.Lines().size(), 2U);
 }
 
 TEST(MeshHelper, ATwoSidedPlaneKeepsTheNormalsOfItsFront) {

@@ -45,18 +45,17 @@ TEST(FormattedDataSize, WritesFrenchUnitsInTheCurrentCulture) {
 
 class SizeUnitsTest : public Testing::EngineTest {};
 
-TEST_F(SizeUnitsTest, FollowTheLanguageWhenTheTermsHaveThem) {
+TEST_F(SizeUnitsTest, KeepTheirUnitsAndTheCurrentCultureWhateverTheInterfaceLanguage) {
     const Engine::CultureOverride english("en-US");
     auto& terms = Engine::Service<Engine::Localisation>();
-    terms.LoadTable("Units", R"({"languages": [{"code": "en", "name": "English"}, {"code": "fr", "name": "Français"}],
-        "terms": {"BYTES": {"en": "B", "fr": "o"}, "KILOBYTES": {"en": "KB", "fr": "Ko"}}})",
+    terms.LoadTable("Sizes", R"({"languages": [{"code": "en", "name": "English"}, {"code": "fr", "name": "Français"}],
+        "terms": {"KILOBYTES": {"en": "KB", "fr": "Ko"}}})",
                     "the test");
-    ASSERT_TRUE(terms.SetLanguage("en"));
-    EXPECT_EQ(Helpers::FormattedDataSize(0), "0 B");
-    EXPECT_EQ(Helpers::FormattedDataSize(1536), "1.5 KB");
-    EXPECT_EQ(Helpers::FormattedDataSize(1048576), "1 Mo");  // a unit that the table lacks stays French
-    ASSERT_TRUE(terms.SetLanguage("fr"));
-    EXPECT_EQ(Helpers::FormattedDataSize(1536), "1,5 Ko") << "the number follows the language too";
+    for (const char* language : {"en", "fr"}) {
+        ASSERT_TRUE(terms.SetLanguage(language));
+        EXPECT_EQ(Helpers::FormattedDataSize(0), "0 o") << language;
+        EXPECT_EQ(Helpers::FormattedDataSize(1536), "1.5 Ko") << language;
+    }
 }
 
 TEST(SignedAngle, IsCounterClockwisePositive) {

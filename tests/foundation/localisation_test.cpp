@@ -24,6 +24,8 @@ TEST(LanguageCodes, AreComparedByTheirLanguageAlone) {
     EXPECT_TRUE(LocalizationHelper::AreTheSameLanguageCode("EN-GB", "en"));
     EXPECT_TRUE(LocalizationHelper::AreTheSameLanguageCode("en-GB", "en-US"));
     EXPECT_FALSE(LocalizationHelper::AreTheSameLanguageCode("fr-FR", "de-FR"));
+    EXPECT_FALSE(LocalizationHelper::AreTheSameLanguageCode("", "")) << "no code matches no language";
+    EXPECT_FALSE(LocalizationHelper::AreTheSameLanguageCode("", "en"));
 }
 
 TEST(MorvaneText, PicksTheRequestedLanguageOrTheFirst) {
@@ -33,6 +35,8 @@ TEST(MorvaneText, PicksTheRequestedLanguageOrTheFirst) {
     EXPECT_EQ(text["en-US"], "Hello");
     EXPECT_EQ(text.GetText("EN"), "Hello");
     EXPECT_EQ(text.GetText("de"), "Bonjour");
+    text.entries = {{"fr", "Bonjour"}, {"", "Hello"}};
+    EXPECT_EQ(text.GetText(""), "Bonjour") << "an entry without a language is no match for an absent one";
 }
 
 TEST(MorvaneText, HasTheXmlFormOfCatalogues) {
@@ -111,6 +115,35 @@ TEST_F(Localised, StringsShowALiteralOrATermInTheCurrentLanguage) {
     EXPECT_EQ(unknown.ToString(), "");
     EXPECT_EQ(Engine::ValueReader::Parse(R"("Plain")", "a test").As<LocalizedString>().ToString(), "Plain");
     EXPECT_EQ(Morvane::Loc::LocalizationHelper::CurrentLanguageCodeWithoutRegion(), "en");
+}
+
+TEST_F(Localised, RightToLeftTermsAreBrokenIntoLinesGivenTheirDigitsAndKeptFromJoiningAsAsked) {
+    localisation().LoadTable("Signs", R"({"languages": [{"code": "ar", "name": "العربية"}, {"code": "he", "name": "עברית"}],
+        "terms": {"FLOOR": {"ar": "الطابق 12 من المبنى", "he": "קומה 12 בבניין"}}})", "a test");
+    auto term = [](std::string_view settings) {
+        return Engine::ValueReader::Parse(fmt::format(R"({{"mData": "FLOOR", "mUseLocalization": true, {}}})", settings),
+                                          "a test")
+            .As<LocalizedString>()
+            .ToString();
+    };
+    const std::string zwnj = "\u200C";
+    struct Case {
+        const char* language;
+        const char* settings;
+        std::string shown;
+    };
+    for (const Case& c : {
+             Case{"ar", R"("skipRtlShaping": false)", "الطابق 12 من المبنى"},
+             Case{"ar", R"("rtlConvertDigits": true)", "الطابق ١٢ من المبنى"},
+             Case{"ar", R"("rtlMaxLineLength": 9)", "الطابق 12\nمن المبنى"},
+             Case{"ar", R"("skipRtlShaping": true)", "ا" + zwnj + "ل" + zwnj + "ط" + zwnj + "ا" + zwnj + "ب" + zwnj +
+                                                         "ق 12 م" + zwnj + "ن ا" + zwnj + "ل" + zwnj + "م" + zwnj + "ب" +
+                                                         zwnj + "ن" + zwnj + "ى"},
+             Case{"he", R"("rtlConvertDigits": true, "rtlMaxLineLength": 7)", "קומה 12\nבבניין"},
+         }) {
+        ASSERT_TRUE(localisation().SetLanguage(c.language));
+        EXPECT_EQ(term(c.settings), c.shown) << c.language << " " << c.settings;
+    }
 }
 
 TEST_F(Localised, ADispatchRunsTheCallsOfTheCurrentLanguage) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/log.h"
 #include "foundation/ranges/fix_stack.h"
 #include "foundation/ranges/range.h"
 
@@ -28,7 +29,16 @@ TEST(FixStack, AnEmptyStackAnswersQuestionsButRefusesToPop) {
     EXPECT_FALSE(stack.Contains(0));
     EXPECT_THAT([&] { stack.Pop(); }, testing::ThrowsMessage<EmptyStackError>("The Stack is empty"));
     EXPECT_THROW(stack.Peek(), EmptyStackError);
-    EXPECT_THROW(FixStack<int>(0), std::invalid_argument);
+}
+
+TEST(FixStack, ADepthBelowOneIsReportedAndKeepsTheLatestEntry) {
+    const Engine::Log::Capture log(Engine::Log::Capture::Printing::Stops);
+    FixStack<int> stack(0);
+    stack.Push(1);
+    stack.Push(2);
+    EXPECT_EQ(stack.Count(), 1);
+    EXPECT_EQ(stack.Peek(), 2);
+    EXPECT_TRUE(log.Contains("[FixStack]"));
 }
 
 TEST(RangeFloat, ClampsWrapsAndMaps) {

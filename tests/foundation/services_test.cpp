@@ -115,7 +115,12 @@ TEST_F(Jobs, HandTheirResultOverOnTheMainThread) {
     EXPECT_EQ(job->finished, 3) << "Every poll after the end completes again.";
     EXPECT_EQ(job->result, 1000);
     EXPECT_FALSE(job->HasBeenAborted());
-    EXPECT_THROW(job->Start(), Engine::Error);
+    // A second start is reported and changes nothing.
+    TakeErrors();
+    job->Start();
+    EXPECT_EQ(TakeErrors().size(), 1U);
+    EXPECT_TRUE(job->IsDone());
+    EXPECT_EQ(job->result, 1000);
 }
 
 TEST_F(Jobs, ThatAreAbortedNeverComplete) {
@@ -185,14 +190,20 @@ TEST_F(Jobs, OutliveAnOwnerThatDropsThem) {
     ASSERT_TRUE(RunUntil([&] { return watched.expired(); }));
 }
 
-TEST_F(Jobs, ThatFailAreLoggedAndCountAsStopped) {
+TEST_F(Jobs, ThatFailAreLoggedAndToldFromAStop) {
     const auto job = std::make_shared<CountingJob>(-1);
     job->Start();
     ASSERT_TRUE(RunUntil([&] { return job->IsDone(); }));
-    EXPECT_TRUE(job->HasBeenAborted());
+    EXPECT_TRUE(job->HasFailed());
+    EXPECT_EQ(job->FailureMessage(), "The plan has no walls.");
+    EXPECT_FALSE(job->HasBeenAborted()) << "Nobody asked it to stop.";
     EXPECT_TRUE(job->Update());
-    EXPECT_EQ(job->finished, 0);
+    EXPECT_EQ(job->finished, 0) << "A failed job hands nothing over.";
     EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("The plan has no walls.")));
+
+    const auto stopped = std::make_shared<CountingJob>(3);
+    stopped->Abort();
+    EXPECT_FALSE(stopped->HasFailed());
 }
 
 TEST_F(Jobs, AreWaitedForByARoutine) {

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <sstream>
+#include <type_traits>
 
 #include "maps/geo/gps.h"
 #include "maps/tiles/tile_system.h"
@@ -180,6 +181,7 @@ TEST(TileSystem, LargerTilesCountAsTheNextLevelAndNeverWrap) {
 
 TEST(TileSystem, AnAreaLargerThanTheWorldStartsAtTheFirstTile) {
     const auto rect = TileSystem::GetPixelRect(0, 0, 5e7, 1);
+    static_assert(std::is_same_v<decltype(rect.x), float>, "pixel rectangles are single precision");
     EXPECT_LT(rect.x, 0);
     EXPECT_LT(rect.y, 0);
     std::int64_t xMin = 9, yMin = 9, xMax = 0, yMax = 0;

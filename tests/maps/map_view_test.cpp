@@ -25,7 +25,8 @@ const char* kMapScene =
         "layers": [{"name": "Shops", "layerParent": "./Shops", "layerItemTemplates": "templates/marker",
                     "commandBtn": "/Hud/ShopsButton", "tGroup": "/Hud/Cards:ToggleGroup", "displayWayAsPoint": false, "lineColor": "#336699",
                     "osmData": {"nodes": [
-                       {"id": 1, "tags": [{"key": "name", "value": "Bakery"}], "latitude": 48.855, "longitude": 2.35},
+                       {"id": 1, "tags": [{"key": "name", "value": "Bakery"}], "latitude": 48.855, "longitude": 2.35,
+                        "matrixInfo": {"distance": 1086.2, "duration": 61}},
                        {"id": 2, "tags": [{"key": "name", "value": "North edge"}], "latitude": 48.86, "longitude": 2.35},
                        {"id": 3, "tags": [{"key": "name", "value": "West edge"}], "latitude": 48.855, "longitude": 2.34},
                        {"id": 4, "tags": [{"key": "shop", "value": "kiosk"}], "latitude": 48.852, "longitude": 2.352},
@@ -56,8 +57,11 @@ const char* kMarker = R"json({"name": "Marker", "rect": {"size": [20, 20]},
                                    {"tag": "phone", "trBinding": "./Phone", "tagSubstitue": [{"tag": "phone", "value": "",
                                      "substituteText": {"entries": [{"language": "en", "text": "No phone"}]}}],
                                     "text": "./Phone:Label"},
-                                   {"tag": "website", "trBinding": "./Web"}]}],
-  "children": [{"name": "Panel", "components": [{"type": "Label"}]}, {"name": "Phone", "components": [{"type": "Label"}]}, {"name": "Web"}]})json";
+                                   {"tag": "website", "trBinding": "./Web"}],
+                  "matrixGo": "./Matrix", "distanceLabel": "./Matrix/Distance:RichLabel", "durationLabel": "./Matrix/Duration:RichLabel"}],
+  "children": [{"name": "Panel", "components": [{"type": "Label"}]}, {"name": "Phone", "components": [{"type": "Label"}]}, {"name": "Web"},
+               {"name": "Matrix", "children": [{"name": "Distance", "components": [{"type": "RichLabel"}]},
+                                               {"name": "Duration", "components": [{"type": "RichLabel"}]}]}]})json";
 
 class MapView : public Testing::EngineTest {
 protected:
@@ -207,33 +211,41 @@ TEST(PlaceCard, TheCardTakesTheFirstSideOfItsPinThatIsOnTheScreenAndClearOfThePa
     for (const Case& c : cases) EXPECT_EQ(CardShift(c.card, c.pin, screen, c.keepClear), c.shift) << c.why;
 }
 
-TEST_F(MapView, LayersSideBySideShareTheRoomAndOneSwitchedOffGivesItsBack) {
+TEST_F(MapView, EachLayerRanksOnlyItsOwnMarkersSoATappedPlaceKeepsItsCard) {
     auto& shops = At<UiGpsMapOsmLayer>("/Hud/Map/Shops");
     auto& other = At<UiGpsMapOsmLayer>("/Hud/Map/Other");
     SceneObject& cafe = Instantiate(*LoadAsset<Template>("templates/marker"), &ObjectAt("/Hud/Map/Other"));
     other.AddItem(cafe.Require<UiGpsMapOsmLayerItem>());
     for (auto& item : shops.m_Items) item->Owner().SetLocalPosition(Vec3(-400, 0, 0));
-    const auto place = [&](float first, float second, float theCafe) {
-        shops.m_Items[0]->Owner().SetLocalPosition(Vec3(first, 0, 0));
-        shops.m_Items[1]->Owner().SetLocalPosition(Vec3(second, 0, 0));
-        cafe.SetLocalPosition(Vec3(theCafe, 0, 0));
-        At<Morvane::UiZoomRect>("/Hud/Map").SetZoomProperty(1);  // 60 units apart at least
+    shops.m_Items[0]->Owner().SetLocalPosition(Vec3(0, 0, 0));
+    shops.m_Items[1]->Owner().SetLocalPosition(Vec3(300, 0, 0));
+    cafe.SetLocalPosition(Vec3(20, 0, 0));
+    auto& zoom = At<Morvane::UiZoomRect>("/Hud/Map");
+    zoom.SetZoomProperty(1);  // 60 units apart at least
+    EXPECT_TRUE(shops.m_Items[0]->Owner().IsActive());
+    EXPECT_TRUE(cafe.IsActive()) << "20 units from a shop, but of another layer";
+
+    // A tap on the cafe opens its card; the next zoom step must not hide it for the shop beside it.
+    const auto tap = [](SceneObject& marker) {
+        PointerEventData click;
+        marker.Require<Toggle>().OnPointerClick(click);
+        marker.Require<UiGpsMapOsmLayerItem>().OnPointerClick(click);
     };
-    place(0, 300, 20);
-    EXPECT_TRUE(shops.m_Items[0]->Owner().IsActive()) << "the first of the first layer";
-    EXPECT_FALSE(cafe.IsActive()) << "20 units from a shop kept before it";
+    tap(cafe);
+    zoom.SetZoomProperty(1.2f);
+    RunFrames(2);
+    EXPECT_TRUE(cafe.IsActive());
+    EXPECT_TRUE(cafe.Require<UiGpsMapOsmLayerItem>().targetInfoPanel->IsActive()) << "the card just opened stays open";
+    EXPECT_TRUE(shops.m_Items[0]->Owner().IsActive());
 
-    place(0, 100, 130);
-    EXPECT_TRUE(cafe.IsActive()) << "the other layer's first comes before this layer's second";
-    EXPECT_FALSE(shops.m_Items[1]->Owner().IsActive());
-
-    place(0, 300, 20);
-    ObjectAt("/Hud/Map/Shops").SetActive(false);
-    EXPECT_TRUE(cafe.IsActive()) << "the room that the shops left";
-    ObjectAt("/Hud/Map/Shops").SetActive(true);
-    EXPECT_FALSE(cafe.IsActive());
-    At<Morvane::UiZoomRect>("/Hud/Map").SetZoomProperty(4);
-    EXPECT_TRUE(cafe.IsActive()) << "close in, everything shows";
+    // Travel figures are written as whole numbers with no grouping, in any language.
+    const auto bakery = std::ranges::find_if(shops.m_Items, [](const auto& item) { return item->mResponse->id == 1; });
+    ASSERT_NE(bakery, shops.m_Items.end());
+    tap((*bakery)->Owner());
+    const auto& marker = **bakery;
+    EXPECT_TRUE(marker.matrixGo->IsActive());
+    EXPECT_EQ(marker.distanceLabel->Text(), "1087m");
+    EXPECT_EQ(marker.durationLabel->Text(), "2min");
 }
 
 TEST_F(MapView, TheScaleBarPicksATidyDistance) {

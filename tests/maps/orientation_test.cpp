@@ -2,6 +2,7 @@
 
 #include "engine/platform/window.h"
 #include "engine/render/components/render_system.h"
+#include "engine/text/localisation.h"
 #include "engine/ui/label.h"
 #include "maps/compass/compasses.h"
 #include "maps/minimap/radar_map.h"
@@ -190,6 +191,41 @@ TEST_F(Orientation, TheNearerOfTwoOverlappingLabelsStaysWholeAndAWallHidesTheOth
     EXPECT_FALSE(Poi("/Far").Visibility());
     EXPECT_FALSE(Poi("/Far").Label()->Owner().IsActive());
     EXPECT_TRUE(Poi("/Near").Visibility()) << "the near point stands in front of the wall";
+}
+
+TEST_F(Orientation, AnOverlaySwitchedOffDuringThePassLeavesNoLabelBehind) {
+    ObjectAt("/Near").SetPosition({0, 0, -5});
+    RunFor(0.5);
+    ASSERT_FALSE(Poi("/Near").Visibility());
+    ASSERT_TRUE(Poi("/Far").Visibility());
+    // The near label's coming into view switches the far overlay off, in the middle of the pass; its point stays.
+    auto switchOff = Poi("/Near").onChange.Subscribe([&](bool on) {
+        if (on) Poi("/Far").SetEnabled(false);
+    });
+    ObjectAt("/Near").SetPosition({0, 0, 5});
+    RunFor(0.5);
+    EXPECT_TRUE(Poi("/Near").Visibility());
+    EXPECT_FALSE(Poi("/Far").Visibility());
+    EXPECT_FALSE(Poi("/Far").Label()->Owner().IsActive()) << "its label faded out and went";
+}
+
+TEST_F(Orientation, AHubPointerWaitsForAMainCameraAndTakesItsTitleFromItsTable) {
+    Service<Localisation>().LoadTable("Places", R"({"languages": [{"code": "en", "name": "English"}],
+        "terms": {"PARK": {"en": "The park"}}})", "the test");
+    Service<Localisation>().SetLanguage("en");
+    WriteContent("templates/pointer.json", R"({"name": "Pointer", "rect": {"size": [100, 40]},
+        "components": [{"type": "PoiHubItemUi", "titleLabel": "./Title:RichLabel"}],
+        "children": [{"name": "Title", "components": [{"type": "RichLabel"}]}]})");
+    Make(R"({"name": "Park", "position": [0, 0, 6], "components": [{"type": "PoiHubItem", "pointerTemplate": "templates/pointer",
+        "pointerParent": "/Hud/Labels", "sourceLoc": "Places", "title": "PARK"}]})");
+    RunFrames(3);
+    ASSERT_TRUE(At<PoiHubItem>("/Park").Pointer());
+    SceneObject& pointer = At<PoiHubItem>("/Park").Pointer()->Owner();
+    EXPECT_EQ(pointer.Find("Title")->Require<RichLabel>().Text(), "The park");
+    EXPECT_TRUE(pointer.IsActive()) << "no camera is tagged main: the pointer keeps its state";
+    ObjectAt("/Eye").SetTag("MainCamera");
+    RunFrames(2);
+    EXPECT_FALSE(pointer.IsActive()) << "the point is in the main camera's view";
 }
 
 TEST_F(Orientation, TheCompassStripCentresTheHeadingAndTheArrowPointsNorth) {

@@ -120,6 +120,24 @@ TEST_F(DocumentTest, TheDesktopOpensTheFileLinkAndAnswersAFrameLater) {
     EXPECT_EQ(TakeErrors().size(), 1U);
 }
 
+TEST_F(DocumentTest, WhenTheSystemCannotOpenTheFileTheAnswerStillComes) {
+    struct Refusing : MorvanePlugins::IMorvaneWebLinkPlugin {
+        void Open(const std::string&) override { throw Engine::Error("No program opens PDF files here."); }
+    };
+    MorvanePlugins::MorvaneWebLinkPlugin::Register(std::make_shared<Refusing>(), 200);
+    VornDocumentBehaviour& docs = MakeDocument();
+    std::optional<bool> answer;
+    docs.ShowDocument("/tmp/a.pdf", [&](bool result) { answer = result; });
+    int ends = 0;
+    const Engine::Subscription counting = docs.endShareAction.Subscribe([&] { ++ends; });
+    docs.ShareDocument("/tmp/a.pdf");
+    EXPECT_EQ(ends, 1) << "after the share was tried";
+    RunFrames();
+    EXPECT_EQ(answer, false);
+    EXPECT_THAT(TakeErrors(), ElementsAre(testing::HasSubstr("No program opens PDF files here."),
+                                          testing::HasSubstr("No program opens PDF files here.")));
+}
+
 TEST_F(DocumentTest, AShareAimsThePopupFirstAndRaisesItsEndOnce) {
     std::vector<std::string> steps;
     auto plugin = std::make_shared<OrderPlugin>();

@@ -255,12 +255,19 @@ TEST_F(GalleryTest, TheDesktopOpensTheViewerAtTheIndexAskedOnceThenAtTheStart) {
     MorvanePlugins::MorvaneWebLinkPlugin::Register(links, 100);
     VornPlugins::VornGalleryStandalone bare;
     bare.StartGalleryAtIndex(3);
-    bare.ShowGallery("/somewhere/Photos");
-    EXPECT_THAT(links->opened, ElementsAre("/somewhere/Photos"));
+    bare.ShowGallery("/somewhere/My Photos");
+    EXPECT_THAT(links->opened, ElementsAre("file:///somewhere/My%20Photos"));
+    EXPECT_NO_THROW(Engine::DesktopUrlOpener("true").Open(links->opened.at(0))) << "an address the desktop opens";
     EXPECT_EQ(VornPlugins::VornGalleryStandalone::startGalleryIndex, 0);
 
     VornPlugins::VornGalleryPluginNotImplement none;
     EXPECT_THROW(none.ShowGallery("x"), VornPlugins::NotImplementedError);
+
+    // The phone's photo browser is not in this build: it says no, and nothing opens.
+    auto& browser = Make(R"({"name": "Browser", "components": [{"type": "IosPhotoBrowserPlugin"}]})").Require<IosPhotoBrowserPlugin>();
+    links->opened.clear();
+    EXPECT_FALSE(browser.ShowCollectionFromPackagedData("Photos"));
+    EXPECT_THAT(links->opened, testing::IsEmpty());
 }
 
 TEST_F(GalleryTest, BrowsersListTheFolderFromTheIndexInNameOrder) {

@@ -4,7 +4,12 @@
 #include "engine/core/assets/assets.h"
 #include "engine/core/files.h"
 #include "engine/core/maths/rotation.h"
+#include "engine/io/picture_codecs.h"
+#include "engine/platform/window.h"
+#include "engine/render/components/camera.h"
+#include "engine/render/components/render_system.h"
 #include "engine/text/localisation.h"
+#include "maps/poi/poi_overlay.h"
 #include "media/panorama/panorama_viewer.h"
 #include "media_test.h"
 #include "navigation/cameras/look_cameras.h"
@@ -107,18 +112,52 @@ protected:
         WriteView("360/Hall.Night", R"({"name": {"entries": [{"language": "fr", "text": "Le hall, de nuit"}]}})", false);
         WriteView("360/Roof", "", false);
         std::filesystem::remove(folder / "packaged/360/Roof/Cube360_top.jpg");
+        WriteContent("templates/tag.json", R"({"name": "Tag", "children": [{"name": "Pin", "components": [{"type": "PointOfInterestOverlay2"}]}]})");
+        WriteContent("templates/note.json", R"({"name": "Note", "children": [{"name": "Pin", "children": [
+            {"name": "Rich", "rect": {}, "components": [{"type": "RichLabel"}]}, {"name": "Plain", "rect": {}, "components": [{"type": "Label"}]}]}]})");
+        WriteView("360/Tags", R"({"pointsOfInterest": [{"poiResourcePath": "templates/tag", "link": "360/Roof", "linkType": 3},
+                                                      {"poiResourcePath": "templates/note", "link": "Le salon", "linkType": 4}]})",
+                  false);
+        WriteProbe();
         IndexPackagedData();
         LoadScene(R"([{"name": "Viewer", "components": [{"type": "App360Loader", "source": "PackagedData",
             "stringVariable": "data/View", "currentVariantVariable": "data/Variant", "poiState": true,
             "titleGo": "./Title", "titleLabel": "./Title", "minimapParent": "./Minimap", "minimapImage": "./Minimap",
-            "minimapLayer": "./Minimap/Floor/Label", "cameraLook": "./Rig"}],
+            "minimapLayer": "./Minimap/Floor/Label", "cameraLook": "./Rig", "canvas360": "./Hud"}],
           "children": [{"name": "Rig", "components": [{"type": "Camera", "nearPlane": 0.1}, {"type": "TransformGesture"}, {"type": "CameraLookBehaviour"}, {"type": "CameraZoomBehaviour"}]},
+                       {"name": "Hud", "rect": {}, "components": [{"type": "Canvas"}]},
                        {"name": "Title", "rect": {}, "components": [{"type": "Label"}]},
                        {"name": "Minimap", "rect": {}, "components": [{"type": "Image"}], "children": [
                          {"name": "Floor", "rect": {}, "children": [{"name": "Label", "rect": {}, "components": [{"type": "Label"}]}]}]}]}])");
         viewer = &At<App360Loader>("/Viewer");
         view = Engine::LoadAsset<Morvane::DataType::StringVariable>("data/View");
         variant = Engine::LoadAsset<Morvane::DataType::StringVariable>("data/Variant");
+    }
+
+    /// The colour of a direction in the probe view: each channel one axis, from -1 at 0 to 1 at 255.
+    static Engine::Pixel ColourOf(Engine::Vec3 d) {
+        d = glm::normalize(d);
+        const auto channel = [](float c) { return static_cast<std::uint8_t>(std::lround(127.5f + 127.5f * c)); };
+        return Engine::Pixel{channel(d.x), channel(d.y), channel(d.z), 255};
+    }
+
+    /// A view whose faces are painted as a camera at the centre, turned as each face and 90 degrees wide, would see
+    /// a world whose colour is its direction: the way the views are taken.
+    void WriteProbe() {
+        constexpr std::array<Engine::Vec3, 6> kTurns = {Engine::Vec3{0, 180, 0}, {90, 0, 0}, {0, 0, 0},
+                                                        {0, -90, 0},             {0, 90, 0}, {-90, 0, 0}};
+        constexpr int kSide = 64;
+        for (std::size_t face = 0; face < 6; ++face) {
+            Engine::Picture picture(kSide, kSide, Engine::Channels::Rgb);
+            for (int y = 0; y < kSide; ++y) {
+                for (int x = 0; x < kSide; ++x) {
+                    const Engine::Vec3 seen{2 * (x + 0.5f) / kSide - 1, 2 * (y + 0.5f) / kSide - 1, 1};
+                    picture.At(x, y) = ColourOf(Engine::FromEuler(kTurns[face]) * seen);
+                }
+            }
+            folder.Write(fmt::format("packaged/360/Probe/{}.jpg", Cube360Behaviour::kFaceFiles[face]),
+                         Engine::EncodeJpeg(picture, 95));
+        }
     }
 
     void WriteView(const std::string& path, std::string_view info, bool minimap) {
@@ -135,6 +174,14 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return !viewer->cubeFront->IsLoading() && !viewer->cubeBack->IsLoading() && RoutinesIdle(); }));
     }
     bool RoutinesIdle() { RunFrames(); return !viewer->cubeFront->IsLoading(); }
+    /// The cube that shows a whole view, once neither is loading.
+    Cube360Behaviour* ShownCube() const {
+        if (viewer->cubeFront->IsLoading() || viewer->cubeBack->IsLoading()) return nullptr;
+        for (Cube360Behaviour* cube : {viewer->cubeFront.Get(), viewer->cubeBack.Get()}) {
+            if (cube->Alpha() == 1 && cube->Face(5)->SharedMaterial()->GetTexture("_MainTex")) return cube;
+        }
+        return nullptr;
+    }
 
     /// The names of the pictures on the shown cube's faces, in loading order.
     std::vector<std::string> Faces() const {
@@ -199,6 +246,18 @@ TEST_F(PanoramaTest, AMarkerLeadsToAnotherViewWhichKeepsTheVariantAndHasNoSettin
     TakeWarnings();
 }
 
+TEST_F(PanoramaTest, AMarkerWithoutAButtonLinksThroughItsLabelAndATextMarkerFillsItsPlainLabel) {
+    Show("360/Tags");
+    ASSERT_TRUE(RunUntil([&] { return ShownCube() != nullptr && viewer->displayedPoi.size() == 2; }));
+    auto& overlay = *viewer->displayedPoi[0]->FindInChildren<PointOfInterestOverlay2>(Engine::Inactive::Include);
+    EXPECT_EQ(overlay.mPoiCanvasParent.Get(), ObjectAt("/Viewer/Hud").Get<Engine::UiRect>()) << "the label goes on the view's canvas";
+    EXPECT_EQ(viewer->displayedPoi[1]->Find("Pin/Plain")->Require<Engine::Label>().Text(), "Le salon");
+    EXPECT_EQ(viewer->displayedPoi[1]->Find("Pin/Rich")->Require<Engine::RichLabel>().Text(), "");
+    overlay.onPoiToggleClick.Raise(false);
+    ASSERT_TRUE(RunUntil([&] { return viewer->Current360() == "360/Roof" && !viewer->cubeFront->IsLoading(); }));
+    TakeWarnings();
+}
+
 TEST_F(PanoramaTest, AnInterruptedLoadLeavesNoPictureOfItsViewOnAFaceThatTheNextLacks) {
     view->Set("360/Hall.Day");
     Cube360Behaviour& loading = *viewer->cubeFront;
@@ -230,6 +289,31 @@ TEST_F(PanoramaTest, GoingBackAndForthLeavesTheTexturesAsTheyWere) {
     RunFrames(3);
     EXPECT_LE(Engine::LiveAssets<Engine::Texture>().size(), before);
     TakeWarnings();
+}
+
+TEST_F(PanoramaTest, EveryFaceShowsItsOwnSideOfTheViewTheRightWayRound) {
+    // Seen through the viewer, every point of the screen shows the colour of the direction that it looks in; a face
+    // swapped or mirrored shows another.
+    static const auto window = Engine::OpenWindow({.title = "tests", .size = {96, 96}, .headless = true});
+    Engine::RenderSystem::Start(*window);
+    // Woken again, so that its camera and faces are drawn by the renderer that started after them.
+    ObjectAt("/Viewer").SetActive(false);
+    ObjectAt("/Viewer").SetActive(true);
+    Show("360/Probe");
+    ASSERT_TRUE(RunUntil([&] { return ShownCube() != nullptr; }));
+    auto& look = At<Morvane::CameraLookBehaviour>("/Viewer/Rig");
+    const auto& camera = At<Engine::Camera>("/Viewer/Rig");
+    for (const Engine::Vec2& turn : {Engine::Vec2{0, 0}, {90, 0}, {180, 0}, {-90, 0}, {30, 80}, {-60, -80}, {135, 35}}) {
+        look.currentRotation = turn;
+        RunFrames(2);
+        const Engine::Picture screen = Engine::RenderSystem::Find()->CaptureNow();
+        for (const Engine::Vec2& at : {Engine::Vec2{0.5f, 0.5f}, {0.2f, 0.3f}, {0.8f, 0.25f}, {0.3f, 0.85f}, {0.75f, 0.7f}}) {
+            const Engine::Pixel shown = screen.At(static_cast<int>(at.x * screen.Width()), static_cast<int>(at.y * screen.Height()));
+            const Engine::Pixel wanted = ColourOf(camera.ViewportPointToRay(at).direction);
+            const int off = std::max({std::abs(shown.r - wanted.r), std::abs(shown.g - wanted.g), std::abs(shown.b - wanted.b)});
+            EXPECT_LT(off, 24) << "looking " << turn.x << ", " << turn.y << " at " << at.x << ", " << at.y;
+        }
+    }
 }
 
 TEST_F(PanoramaTest, AnAddressThatTheIndexLacksGivesABlankCube) {

@@ -112,6 +112,10 @@ TEST_F(VideoTest, TheSliderPausesWhileHeldAndLettingGoAtTheEndCloses) {
     ASSERT_TRUE(RunUntil([&] { return film.IsPlaying(); }));
     MorvaneVideoPlayerUiController& controls = Controls();
     auto& slider = At<Engine::Slider>("/Canvas/Player/Panel/Controls/Slider");
+    EXPECT_EQ(controls.sliderTrigger.Get(), slider.Owner().Get<Engine::PointerTrigger>()) << "found on the slider";
+    EXPECT_FLOAT_EQ(controls.TotalTime(), static_cast<float>(film.Length()));
+    EXPECT_EQ(controls.TotalTimeTS(), std::chrono::milliseconds(std::llround(film.Length() * 1000)));
+    EXPECT_LE(controls.CurrentTimeTS(), controls.TotalTimeTS());
 
     controls.OnSliderPointerDown();
     EXPECT_FALSE(film.IsPlaying());

@@ -1,6 +1,7 @@
 // Measuring a wall with the crosshair.
 
 #include "engine/core/assets/content.h"
+#include "engine/text/culture.h"
 #include "engine/ui/label.h"
 #include "foundation/data/events.h"
 #include "navigation/measure/mesure_controller.h"
@@ -67,6 +68,9 @@ TEST_F(MeasureTest, ShortLengthsReadInCentimetres) {
                           Case{0.456f, "45.6 cm"}, Case{0, " cm"}}) {
         EXPECT_EQ(MorvaneMesureItemRendererV1::ReadableDistance(c.metres, "#.##"), c.text) << c.metres;
     }
+    const Engine::CultureOverride french("fr-FR");
+    EXPECT_EQ(MorvaneMesureItemRendererV1::ReadableDistance(1.5f, "#.##"), "1,5 m")
+        << "the device's decimal separator, though the interface speaks English";
 }
 
 TEST_F(MeasureTest, AStreamCameraIsNeverUsedAndAFarWallIsOutOfReach) {

@@ -4,6 +4,7 @@
 #include "engine/core/maths/rotation.h"
 #include "engine/input/gestures.h"
 #include "engine/physics/colliders.h"
+#include "engine/render/components/camera.h"
 #include "support/engine_test.h"
 
 namespace Testing {
@@ -13,6 +14,122 @@ using namespace Engine;
 using namespace Morvane;
 
 class ObjectToolsTest : public EngineTest {};
+
+/// Claims every pointer for one object, seen through a camera, as a camera's layer does for the object under a
+/// finger: what the tools hear then comes from real touches through the real gestures.
+class OnObjectLayer : public TouchLayer {
+public:
+    static void Describe(TypeBuilder<OnObjectLayer>& type) {
+        type.Base<TouchLayer>().Field("target", &OnObjectLayer::target);
+    }
+    Handle<SceneObject> target;
+    LayerHit HitTest(const Pointer& pointer, Handle<SceneObject>& hit) override {
+        if (TouchLayer::HitTest(pointer, hit) == LayerHit::Miss) return LayerHit::Miss;
+        hit = target;
+        return LayerHit::Hit;
+    }
+    Camera* LayerCamera() const override { return Get<Camera>(); }
+};
+
+ENGINE_REGISTER(OnObjectLayer);
+
+/// Without a window the screen is one pixel wide: finger positions are fractions of it.
+class TouchedObjectTest : public EngineTest {
+protected:
+    /// An eye 10 m before the origin, looking at it along +z, whose layer gives every finger to `thing`.
+    SceneObject& Scene(std::string_view thing, std::string_view eye = R"("position": [0, 0, -10])") {
+        auto& made = Make(thing);
+        Make(fmt::format(R"({{"name": "Eye", {}, "components": [{{"type": "Camera"}},
+            {{"type": "OnObjectLayer", "target": "/Thing"}}]}})", eye));
+        RunFrames(1);
+        return made;
+    }
+    /// Fingers pressed at `from`, moved in steps to `to`, and lifted.
+    void Drag(std::vector<Vec2> from, std::vector<Vec2> to, int steps = 10, bool lift = true) {
+        Input& input = Service<Input>();
+        for (int s = 0; s <= steps; ++s) {
+            const float t = static_cast<float>(s) / static_cast<float>(steps);
+            for (std::size_t f = 0; f < from.size(); ++f) {
+                input.Touch(static_cast<int>(f) + 1, from[f] + (to[f] - from[f]) * t, true);
+            }
+            RunFrames(1);
+        }
+        if (!lift) return;
+        for (std::size_t f = 0; f < from.size(); ++f) input.Touch(static_cast<int>(f) + 1, to[f], false);
+        RunFrames(1);
+    }
+};
+
+TEST_F(TouchedObjectTest, ADragAcrossHalfTheScreenTurnsTheObjectAQuarterAboutTheViewersVertical) {
+    auto& thing = Scene(R"({"name": "Thing", "components": [{"type": "TransformGesture", "threshold": 0},
+        {"type": "RotateObjectCamLayerSpace"}]})");
+    Drag({{0.5f, 0.5f}, {0.5f, 0.6f}}, {{0.9f, 0.5f}, {0.9f, 0.6f}});
+    EXPECT_NEAR(Dot(thing.Forward(), Axes::Forward), 1, 1e-4f) << "two fingers, where one is asked for, do nothing";
+    Drag({{0.2f, 0.5f}}, {{0.7f, 0.5f}});
+    EXPECT_NEAR(Dot(thing.Forward(), Vec3(-1, 0, 0)), 1, 1e-3f) << "90 degrees the negative way about up";
+    Drag({{0.5f, 0.3f}}, {{0.5f, 0.55f}});
+    EXPECT_NEAR(Dot(thing.Up(), Vec3(0, 0.7071f, 0.7071f)), 1, 1e-3f) << "an upward drag tips its top away, 45 degrees";
+}
+
+TEST_F(TouchedObjectTest, TwoFingersTwistingTurnTheObjectAboutTheLineOfSight) {
+    auto& thing = Scene(R"({"name": "Thing", "components": [{"type": "Transform3DGesture", "threshold": 0},
+        {"type": "RotateObjectsTouch"}]})");
+    std::vector<Vec2> from{{0.4f, 0.5f}, {0.6f, 0.5f}};
+    const Vec2 centre(0.5f, 0.5f);
+    const float turn = glm::radians(30.0f);
+    std::vector<Vec2> to;
+    for (Vec2 p : from) {
+        const Vec2 d = p - centre;
+        to.push_back(centre + Vec2(d.x * std::cos(turn) - d.y * std::sin(turn), d.x * std::sin(turn) + d.y * std::cos(turn)));
+    }
+    Drag(from, to);
+    EXPECT_NEAR(std::abs(Dot(thing.Forward(), Axes::Forward)), 1, 1e-4f) << "the line of sight stays its axis";
+    EXPECT_NEAR(std::abs(Dot(thing.Up(), Axes::Up)), std::cos(turn), 1e-2f) << "turned by the twist";
+}
+
+TEST_F(TouchedObjectTest, AFingerSlidesTheObjectInItsOwnPlaneOnly) {
+    struct Case {
+        const char* name;
+        const char* rotation;
+        bool moves;
+    };
+    for (const Case& c : {Case{"facing the eye", "[0, 0, 0]", true}, Case{"turned edge-on", "[0, 90, 0]", false}}) {
+        LoadScene("[]");
+        auto& thing = Scene(fmt::format(R"({{"name": "Thing", "rotation": {}, "components": [
+            {{"type": "Transform3DGesture", "threshold": 0, "planeNormal": [0, 0, -1]}},
+            {{"type": "MoveObjectLocalSpace"}}]}})", c.rotation));
+        auto& eye = At<Camera>("/Eye");
+        Drag({Vec2(eye.WorldToScreenPoint({0, 0, 0}))}, {Vec2(eye.WorldToScreenPoint({1, 0, 0}))});
+        EXPECT_NEAR(thing.Position().x, c.moves ? 1.0f : 0.0f, 0.02f) << c.name;
+        EXPECT_NEAR(thing.Position().z, 0, 1e-4f) << c.name;
+    }
+}
+
+TEST_F(TouchedObjectTest, ADraggedBodyStopsAtAWallAndFallsWhenLetGo) {
+    Make(R"({"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]})");
+    Make(R"({"name": "Wall", "position": [2, 1, 0], "components": [{"type": "BoxCollider", "size": [0.2, 2, 6]}]})");
+    auto& chair = Scene(R"({"name": "Thing", "position": [0, 0.25, 0], "components": [
+        {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}, {"type": "RigidBody", "mass": 5},
+        {"type": "Transform3DGesture", "threshold": 0, "planeNormal": [0, 1, 0]}, {"type": "MoveObjectsTouch"}]})",
+                        R"("position": [0, 6, -6], "rotation": [45, 0, 0])");
+    RunFor(0.5);
+    auto& camera = At<Camera>("/Eye");
+    const Vec2 at(camera.WorldToScreenPoint(chair.Position()));
+    const Vec2 beyond(camera.WorldToScreenPoint({4, 0.25f, 0}));
+    Drag({at}, {beyond}, 30, false);
+    RunFor(0.5);
+    EXPECT_FALSE(chair.Require<RigidBody>().UsesGravity()) << "held up while dragged";
+    EXPECT_GT(chair.Position().x, 1.2f) << "it followed the finger";
+    EXPECT_LT(chair.Position().x, 1.9f - 0.25f + 0.02f) << "and stopped at the wall";
+
+    chair.SetPosition({0, 1, 0});
+    RunFor(0.2);
+    Service<Input>().Touch(1, beyond, false);
+    RunFrames(1);
+    EXPECT_TRUE(chair.Require<RigidBody>().UsesGravity());
+    RunFor(1);
+    EXPECT_NEAR(chair.Position().y, 0.25f, 0.02f) << "let go, it fell to the floor";
+}
 
 TEST_F(ObjectToolsTest, ASpinTurnsItsTargetAtItsSpeedAndSlidersSetTurnAndScale) {
     auto& fan = Make(R"({"name": "Fan", "components": [

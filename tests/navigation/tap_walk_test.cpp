@@ -41,13 +41,20 @@ protected:
 TEST_F(TapWalkTest, ATapOnTheFloorWalksThereWithTheWalkerSwitchedOffMeanwhile) {
     const auto floor = Physics::Raycast(At<Camera>("/Walker/Eye").ScreenPointToRay({0.5f, 0.5f}));
     ASSERT_TRUE(floor && floor->point.z > 1);
+    RunFor(0.5);
+    const float standing = Body().Position().y;
+    ASSERT_GT(standing, 0.85f) << "the controller holds the body at the capsule's middle";
     Tap({0.5f, 0.5f});
     RunFor(0.6);
     auto& tap = At<MorvaneNavWalkerTap>("/Walker");
     ASSERT_TRUE(tap.IsWalking());
     EXPECT_FALSE(At<CameraTouchWalker>("/Walker").IsEnabled());
+    ASSERT_TRUE(RunUntil([&] { return Body().Position().z > 0.5f * floor->point.z; }));
+    EXPECT_NEAR(Body().Position().y, standing, 0.05f) << "halfway, the eye is still at eye height";
     EXPECT_TRUE(RunUntil([&] { return !tap.IsWalking(); }));
     EXPECT_TRUE(At<CameraTouchWalker>("/Walker").IsEnabled());
+    RunFor(0.5);
+    EXPECT_NEAR(Body().Position().y, standing, 0.05f) << "and so it stays once the walker has it back";
     EXPECT_NEAR(Distance(Vec2(Body().Position().x, Body().Position().z), Vec2(floor->point.x, floor->point.z)), 0,
                 0.3f);
 }

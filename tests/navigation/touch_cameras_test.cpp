@@ -1,13 +1,16 @@
 // The touch cameras, driven by fingers and the mouse through the real gestures.
 
+#include "engine/core/files.h"
 #include "engine/core/loop/time.h"
 #include "engine/core/maths/rotation.h"
 #include "engine/input/gestures.h"
 #include "engine/render/components/camera.h"
+#include "engine/render/components/renderers.h"
 #include "navigation/cameras/camera_2d_touch.h"
 #include "navigation/cameras/camera_fly_touch.h"
 #include "navigation/cameras/orbiter_path_test.h"
 #include "support/engine_test.h"
+#include "support/paths.h"
 
 namespace Testing {
 namespace {
@@ -91,6 +94,7 @@ TEST_F(TouchCameraTest, OneFingerKeepsTheGroundPointUnderItAndTheCameraGlidesOnA
     const Vec3 grabbed = touch.StartPoint();
     EXPECT_NEAR(grabbed.y, 0, 1e-4f);
     ASSERT_NE(touch.Marker(), nullptr);
+    EXPECT_NE(touch.Marker()->Get<MeshRenderer>(), nullptr) << "without a template the marker is a drawn sphere";
     for (float x : {0.6f, 0.65f, 0.7f}) {
         Fingers({{1, {x, 0.55f}}});
         const Ray ray = camera.ViewportPointToRay({x, 0.55f});
@@ -166,6 +170,26 @@ TEST_F(TouchCameraTest, AnOrbitTurnsAgainstTheFingerAndLinkedOrbitsFollow) {
     lead.SetActive(false);
     lead.SetActive(true);
     EXPECT_EQ(ObjectAt("/Model").Position(), Vec3(2, 0, 0)) << "enabling again restores the start";
+}
+
+TEST_F(TouchCameraTest, TheMinimalProductsCameraKeepsItsDistancesInMetres) {
+    // The publishing guide tells its reader that these limits are metres from the target.
+    const Json scene =
+        ParseJson(Engine::ReadFile(SourceDir() / "content/publishing/building/scenes/Building.json"), "Building.json");
+    for (const Json& object : scene["objects"]) {
+        const std::string name = object["name"].get<std::string>();
+        if (name == "TouchOrder" || name == "Target" || name == "Camera") Make(object.dump());
+    }
+    RunFrames(1);
+    auto& camera = ObjectAt("/Camera");
+    auto& orbit = camera.Require<OrbiterPathTest>();
+    const Vec3 target = ObjectAt("/Target").Position();
+    for (const float z : {0.0f, 1.0f}) {
+        orbit.currentPosition.z = z;
+        RunFrames(1);
+        EXPECT_NEAR(Distance(camera.Position(), target),
+                    z == 0 ? orbit.shape.distanceLimit.min : orbit.shape.distanceLimit.max, 1e-3f);
+    }
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ mkdir -p my-building/models
 cp "$share/sample-packs/residence/models/furniture/Sofa_Linen.glb" my-building/models/building.glb
 
 # A sofa is smaller than a building: the camera comes closer.
-sed -i 's/"distanceLimit": \[4, 40\]/"distanceLimit": [1.5, 9]/; s/"position": \[0, 1, 0\]/"position": [0, 0.4, 0]/' \
+sed -i 's/"distanceLimit": \[2.5, 25\]/"distanceLimit": [1.5, 6]/; s/"position": \[0, 1, 0\]/"position": [0, 0.4, 0]/' \
     my-building/scenes/Building.json
 
 # 2. Checked, then packed where the catalogue expects it.

@@ -1,10 +1,10 @@
 // Signs that face the camera, tell front from back, and keep their size on screen.
 
+#include "scene/rendering/billboards.h"
 #include "drawn_scene.h"
 #include "engine/core/maths/rotation.h"
 #include "engine/platform/screen.h"
 #include "engine/render/components/camera.h"
-#include "scene/rendering/billboards.h"
 
 namespace Testing {
 namespace {
@@ -27,7 +27,7 @@ public:
     void MoveToDisplay(int) override {}
     bool IsFullScreen() const override { return true; }
     void SetFullScreen(bool) override {}
-    void SetResolution(IVec2, bool) override {}
+    void SetResolution(DisplayMode, bool) override {}
 
 private:
     IVec2 size;
@@ -38,7 +38,8 @@ class Billboards : public DrawnScene {
 protected:
     Billboards() {
         system->environment.ambient = Colors::Black;
-        WriteContent("materials/Red.json", R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#FF0000"}})");
+        WriteContent("materials/Red.json",
+                     R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#FF0000"}})");
     }
 
     int RedRows(const Picture& picture, int column) const {

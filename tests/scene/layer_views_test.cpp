@@ -118,5 +118,17 @@ TEST_F(LayerViews, TheTableShowsTheCategoriesThatHaveSomethingForTheLayer) {
                                                    "key name not found : ROOMS"));
 }
 
+TEST_F(LayerViews, TheTableTranslatesItsRowsFromItsTermTable) {
+    WriteContent("terms/Floors.json", R"({"languages": [{"code": "en", "name": "English"}],
+        "terms": {"AREA": {"en": "{[AREA]} m² of homes"}}})");
+    LayerModel& model = MakeModel();
+    model.SetValue(0);
+    Make(R"({"name": "Info", "children": [{"name": "Rows"}], "components": [{"type": "LayerInfo", "languageSource": "Floors",
+        "targetLayerModel": "/Model", "templateItem": "templates/row", "parent": "./Rows", "categories": [
+          {"name": "Area", "term": "AREA", "categoryKeys": [{"name": "AREA", "layerValues": [{"layerName": "Ground", "value": "120"}]}]}]}]})");
+    ASSERT_EQ(At<LayerInfo>("/Info").RowCount(), 1u);
+    EXPECT_EQ(ObjectAt("/Info/Rows").Children()[0]->Require<Label>().Text(), "120 m² of homes");
+}
+
 }  // namespace
 }  // namespace Testing

@@ -85,6 +85,14 @@ TEST_F(SceneQuality, TheNextSceneGetsTheDesiredLevelThroughTheIntermediateSceneA
     const Picture high = system->CaptureNow();
     EXPECT_GT(Differing(high, low), 300) << "soft shadows, lights and the warm profile";
     EXPECT_EQ(At<ImageEffects>("/Camera").profile, LoadAsset<EffectProfile>("effects/Warm")) << "5 - 0, the last profile";
+
+    // A lighting scenario made active beside the house has no entry of its own: the house's bounds hold.
+    ASSERT_TRUE(Service<Scenes>().Load("Plain", LoadMode::Additive));
+    Service<Scenes>().SetActive(*Service<Scenes>().FindLoaded("Plain"));
+    RunFrames(1);
+    EXPECT_EQ(QualityLevels::Current(), 5);
+    EXPECT_EQ(At<ImageEffects>("/Camera").profile, LoadAsset<EffectProfile>("effects/Warm"));
+    EXPECT_EQ(Differing(system->CaptureNow(), high), 0);
 }
 
 TEST_F(SceneQuality, EachSceneBoundsTheLevelAndPicksItsProfile) {
@@ -113,11 +121,10 @@ TEST_F(SceneQuality, EachSceneBoundsTheLevelAndPicksItsProfile) {
     PostProfileSwitcher::sChangeProfile(-1);
     EXPECT_EQ(effects.profile, LoadAsset<EffectProfile>("effects/Plain")) << "below the first: the first";
 
-    // A scene without an entry keeps the profile; one without profiles clears it.
+    // A scene without an entry, made active beside the garden, takes the garden's; one without profiles clears it.
     ASSERT_TRUE(Service<Scenes>().Load("Plain", LoadMode::Additive));
     Service<Scenes>().SetActive(*Service<Scenes>().FindLoaded("Plain"));
-    EXPECT_EQ(effects.profile, LoadAsset<EffectProfile>("effects/Plain"));
-    EXPECT_THAT(TakeWarnings(), testing::Contains("No Quality Setting set for this scene"));
+    EXPECT_EQ(effects.profile, LoadAsset<EffectProfile>("effects/Warm"));
     ASSERT_TRUE(Service<Scenes>().Load("Shed", LoadMode::Additive));
     Service<Scenes>().SetActive(*Service<Scenes>().FindLoaded("Shed"));
     EXPECT_FALSE(effects.profile);

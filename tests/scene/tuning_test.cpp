@@ -6,6 +6,7 @@
 #include "engine/render/components/reflection_probe.h"
 #include "foundation/helpers/platform_filter.h"
 #include "scene/tuning/downscale_rendering.h"
+#include "engine/render/components/scene_lighting.h"
 #include "scene/tuning/render_tuning.h"
 
 namespace Testing {
@@ -183,7 +184,7 @@ TEST_F(Tuning, ShadowDistancesFollowTheCameraTheHeightAndTheQuality) {
     }
     DestroyNow(ObjectAt("/Plot"));
 
-    system->environment.shadowDistance = 42;
+    system->shadowDistance.SetDefault(42);  // the scene's own, as its SceneLighting gives it
     Make(R"({"name": "Lift", "position": [0, 15, 0], "components": [{"type": "SetShadowDistance", "processType": "StepHeight",
         "defaultDistance": 10, "stepList": [{"stepDistance": 20, "shadowDistance": 90}, {"stepDistance": 0, "shadowDistance": 30},
                                             {"stepDistance": 10, "shadowDistance": 60}]}]})");
@@ -221,11 +222,22 @@ TEST_F(Tuning, LightShadowsAndFogSwitchAndComeBack) {
     change.SetState(true);
     EXPECT_EQ(At<Light>("/Sun").shadows, ShadowKind::Soft) << "as it was found";
 
-    system->environment.fog.enabled = false;
-    Make(R"({"name": "Mist", "components": [{"type": "ChangeFogSettings", "fogState": true}]})");
+    // The scene's lighting gives the defaults at every frame; the components win over it while enabled.
+    Make(R"({"name": "Lighting", "components": [{"type": "SceneLighting", "fog": false, "shadowDistance": 60}]})");
+    Make(R"({"name": "Mist", "components": [{"type": "ChangeFogSettings", "fogState": true},
+        {"type": "SetShadowDistance", "defaultDistance": 18}]})");
+    RunFrames(2);
     EXPECT_TRUE(system->environment.fog.enabled);
+    EXPECT_EQ(system->environment.shadowDistance, 18);
     ObjectAt("/Mist").SetActive(false);
     EXPECT_FALSE(system->environment.fog.enabled);
+    EXPECT_EQ(system->environment.shadowDistance, 60);
+    At<SceneLighting>("/Lighting").shadowDistance = 45;
+    ObjectAt("/Mist").SetActive(true);
+    RunFrames(2);
+    EXPECT_EQ(system->environment.shadowDistance, 18);
+    ObjectAt("/Mist").SetActive(false);
+    EXPECT_EQ(system->environment.shadowDistance, 45) << "what stood below now";
 }
 
 TEST_F(Tuning, StaggeredProbePassesTakeOneProbeAtATime) {

@@ -26,7 +26,8 @@ std::shared_ptr<Morvane::SpacePlanner::SpacePlannerScene> GeneratePlan(std::uint
 /// A room as the reference polygonizer finds it.
 struct ReferenceRoom {
     double area = 0;
-    /// Its outline passes a corner twice, or it holds a hole: the face walk leaves such rooms out by design.
+    /// Its outline passes a corner twice, or it holds a hole. On a generated floor every wall is joined to the rest,
+    /// so the face walk finds such a room too, its outline running round the hole and back.
     bool touchesItself = false;
 };
 

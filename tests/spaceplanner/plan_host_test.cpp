@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/files.h"
+#include "engine/core/loop/worker_pool.h"
 #include "engine/core/maths/random.h"
 #include "engine/io/folders.h"
 #include "engine/text/xml.h"
 #include "foundation/security/cryptography_tools.h"
+#include "foundation/xml/xml_tools.h"
 #include "generated_plans.h"
 #include "spaceplanner/model/space_planner_scene_behaviour.h"
 #include "support/engine_test.h"
@@ -149,6 +151,31 @@ TEST_F(PlanHost, SavesAndLoadsPlansByName) {
     EXPECT_EQ(host.Scene()->name, "Étage 2");
 }
 
+TEST_F(PlanHost, ASaveThatTheDiskRefusesSaysWhyAndKeepsTheEarlierFile) {
+    using Kind = Testing::RefusingFolder::Kind;
+    for (const auto& [kind, trouble] : {std::pair{Kind::Full, Engine::WriteTrouble::DiskFull},
+                                        std::pair{Kind::ReadOnly, Engine::WriteTrouble::NotWritable}}) {
+        auto& host = Host();
+        Draw(*host.Scene());
+        std::string earlier;
+        const Testing::RefusingFolder refusing(kind, [&](const std::filesystem::path& root) {
+            Engine::Service<Engine::Folders>().KeepDataIn(root);
+            ASSERT_TRUE(host.SaveXmlAtWorkingDirectory("Floor"));
+            earlier = Engine::ReadFile(host.GetPathForProject("Floor"));
+        });
+        if (!refusing.Available()) GTEST_SKIP() << "no small or read-only file system can be made here";
+        host.Scene()->CreateVertice({5, 5});
+        EXPECT_FALSE(host.SaveXmlAtWorkingDirectory("Floor"));
+        EXPECT_EQ(host.LastSaveTrouble(), trouble);
+        EXPECT_EQ(Engine::ReadFile(host.GetPathForProject("Floor")), earlier) << "the saved plan stays whole";
+        EXPECT_THAT(TakeErrors(), testing::ElementsAre(testing::HasSubstr("The plan could not be saved")));
+        ASSERT_TRUE(host.SaveXmlAtWorkingDirectory("../outside") == false);
+        EXPECT_EQ(host.LastSaveTrouble(), std::nullopt) << "a refused name is no disk trouble";
+        TakeErrors();
+        Engine::DestroyNow(host.Owner());
+    }
+}
+
 TEST_F(PlanHost, RefusesDamagedDocumentsAndKeepsTheOpenPlan) {
     auto& host = Host();
     Draw(*host.Scene());
@@ -174,13 +201,42 @@ TEST_F(PlanHost, RefusesDamagedDocumentsAndKeepsTheOpenPlan) {
     for (const auto& [name, text] : cases) {
         EXPECT_FALSE(host.LoadXmlText(text)) << name;
         EXPECT_EQ(host.PlanText(), before) << name;
-        TakeErrors();
+        const auto errors = TakeErrors();
+        if (name == "cut short") {
+            EXPECT_THAT(errors, testing::Contains("Error can't deserialized object of type SpacePlannerScene"))
+                << "plan files are read by the one XML reader";
+        }
     }
     const auto damaged = folder.Write("persistent/MorvaneSpace_Scene1/damaged.xml", cases[1].second);
     EXPECT_FALSE(host.LoadXmlAtWorkingDirectory("damaged"));
     EXPECT_EQ(host.PlanText(), before);
     TakeErrors();
     (void)damaged;
+}
+
+TEST_F(PlanHost, ACornerOnAWallThatRunsOnSplitsTheWallWhenThePlanIsRead) {
+    // A file written elsewhere: a 4 x 2 m room with a wall across it whose ends lie on the long walls, which are
+    // not split there. Read as it stands, the walk sees one room of 8 m² under two of 4 m².
+    auto written = SpacePlannerScene::Create();
+    written->guidType = Tag();
+    std::vector<std::shared_ptr<SpacePlannerVertice>> v;
+    for (Vec2 p : {Vec2(0, 0), Vec2(4, 0), Vec2(4, 2), Vec2(0, 2), Vec2(2, 0), Vec2(2, 2)}) {
+        v.push_back(written->CreateVertice(p));
+    }
+    for (auto [a, b] : {std::pair{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}}) written->CreateEdge(v[a], v[b]);
+    written->CreateBlock({v[0], v[1], v[2], v[3]});
+    written->OnSceneSerializingStart();
+
+    auto& host = Host();
+    ASSERT_TRUE(host.LoadXmlText(VornTools::XmlTools::Serialize(*written)));
+    const auto& plan = *host.Scene();
+    ExpectConsistent(plan);
+    EXPECT_EQ(plan.GetElementList<SpacePlannerEdge>().size(), 7u) << "both long walls split at the corners on them";
+    std::vector<float> areas;
+    for (const auto& loop : SpacePlannerScene::ComputeFindEdgeLoop2023v1(plan)) areas.push_back(loop.Area());
+    EXPECT_THAT(areas, testing::UnorderedElementsAre(4.0f, 4.0f));
+    EXPECT_EQ(plan.GetElementList<SpacePlannerBlock>().front()->Count(), 6) << "the stored room keeps its outline";
+    TakeWarnings();
 }
 
 TEST_F(PlanHost, LoadingDropsWhatLostItsReferences) {
@@ -289,6 +345,53 @@ TEST_F(PlanHost, DetectionOnAWorkerMakesTheRooms) {
     EXPECT_FALSE(host.IsNoticeShown());
 }
 
+TEST_F(PlanHost, ADetectionPastItsTimeOutSaysSoAndLeavesTheRoomsAsTheyWere) {
+    auto& host = Host();
+    Draw(*host.Scene());
+    host.Scene()->elementRenderFactory = [](const auto&) {};
+    // A wall across the room, which a finished detection would cut in two.
+    host.Scene()->CreateEdge(host.Scene()->GetOrCreateVertice({1, 0}, 0.01f), host.Scene()->GetOrCreateVertice({1, 1}, 0.01f));
+    auto said = [&](std::string_view notice) {
+        return testing::Matches(testing::Contains(notice))(log.Take(Engine::Log::Level::Info));
+    };
+    Engine::Workers& workers = *Engine::Workers::Find();
+    workers.Hold();
+
+    host.UpdateLoops();
+    RunFrames(2);
+    EXPECT_FALSE(host.IsNoticeShown()) << "nothing is said within the first tenth of a second";
+    RunFor(0.1);
+    EXPECT_TRUE(host.IsNoticeShown());
+    EXPECT_TRUE(said("Calcul des Surfaces ..."));
+
+    host.UpdateLoops();
+    EXPECT_TRUE(said("Reprise du calcul"));
+    RunFor(59);
+    EXPECT_TRUE(host.CurrentLoopThread()) << "still within the time-out";
+    EXPECT_FALSE(said("Erreur Calcul des Surfaces, Timeout..."));
+    RunFor(1.1);
+    EXPECT_TRUE(said("Erreur Calcul des Surfaces, Timeout..."));
+    EXPECT_FALSE(host.IsNoticeShown());
+
+    workers.Release();
+    RunFor(0.5);
+    EXPECT_FALSE(host.CurrentLoopThread());
+    const auto rooms = host.Scene()->GetElementList<SpacePlannerBlock>();
+    ASSERT_EQ(rooms.size(), 1u);
+    EXPECT_EQ(rooms[0]->pathName, "Open space") << "the rooms stay as they were";
+}
+
+TEST_F(PlanHost, RoomColoursComeFromTheSharedRandomSource) {
+    auto& host = Host();
+    auto colour = [&] {
+        Engine::Service<Engine::Random>().Seed(31);
+        host.Reset();
+        Draw(*host.Scene());
+        return host.Scene()->GetElementList<SpacePlannerBlock>().front()->pathColor;
+    };
+    EXPECT_EQ(colour(), colour()) << "seeding the application's generator repeats the colours";
+}
+
 TEST_F(PlanHost, StoppingTheHostForgetsARunningDetection) {
     auto& host = Host();
     auto plan = Testing::GeneratePlan(3, {.columns = 40, .rows = 30});
@@ -369,6 +472,9 @@ TEST_F(PlanHost, ALongRandomRunOfEditsKeepsThePlanWhole) {
         } else if (action == 9) {
             plan.ProcessNewLoops(SpacePlannerScene::ComputeFindEdgeLoop2023v1(plan));
         } else {
+            // A wall drawn here may pass a corner; reading splits it there, as the editor would have.
+            host.Scene()->SplitWallsAtCorners();
+            TakeWarnings();
             const std::string before = host.PlanText();
             ASSERT_TRUE(host.SaveXmlAtWorkingDirectory("draft"));
             ASSERT_TRUE(host.LoadXmlAtWorkingDirectory("draft"));

@@ -72,6 +72,41 @@ TEST(RoomDetection, FindsTheRoomsThatTheWallsClose) {
     }
 }
 
+TEST(RoomDetection, ARoomWhoseOutlineTouchesItselfIsFound) {
+    Engine::Log::Capture quiet(Engine::Log::Capture::Printing::Stops);
+    // A 10 x 10 m office, its south wall split at (5, 0); a 2 x 2 m pod with a corner at (5, 4) on its south side;
+    // a column turned 45 degrees whose south corner is the office's vertex (5, 0).
+    const std::vector<Vec2> points{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 0}, {4, 4}, {5, 4},
+                                   {6, 4}, {6, 6}, {4, 6},  {6, 1},   {5, 2}, {4, 1}};
+    struct Case {
+        const char* name;
+        std::function<void(Sketch&)> draw;
+        std::vector<float> areas;
+    };
+    const std::vector<Case> cases{
+        {"a pod joined to the outer wall by one wall",
+         [](Sketch& s) { s.Ring({0, 4, 1, 2, 3}).Ring({5, 6, 7, 8, 9}).Walls({{4, 6}}); },
+         {4, 96}},
+        {"a column that touches the wall at one corner",
+         [](Sketch& s) { s.Ring({0, 4, 1, 2, 3}).Ring({4, 10, 11, 12}); },
+         {2, 98}},
+        {"both", [](Sketch& s) { s.Ring({0, 4, 1, 2, 3}).Ring({4, 10, 11, 12}).Ring({5, 6, 7, 8, 9}).Walls({{11, 6}}); },
+         {2, 4, 94}},
+    };
+    for (const Case& c : cases) {
+        Sketch sketch(points);
+        c.draw(sketch);
+        const auto areas = sketch.Areas();
+        ASSERT_EQ(areas.size(), c.areas.size()) << c.name;
+        for (std::size_t i = 0; i < areas.size(); ++i) EXPECT_NEAR(areas[i], c.areas[i], 1e-4) << c.name;
+        sketch.Detect();
+        EXPECT_EQ(sketch.plan->GetElementList<SpacePlannerBlock>().size(), c.areas.size()) << c.name;
+        sketch.Detect();
+        EXPECT_EQ(sketch.plan->GetElementList<SpacePlannerBlock>().size(), c.areas.size())
+            << c.name << ": detected again, the rooms stay";
+    }
+}
+
 TEST(RoomDetection, ThinShapesGiveOneRoomAndNoOutline) {
     Engine::Log::Capture quiet(Engine::Log::Capture::Printing::Stops);
     // A U whose centroid lies outside it, alone and cut in two across its bottom.
@@ -127,11 +162,8 @@ TEST(RoomDetection, AgreesWithTheReferencePolygonizerOnGeneratedFloors) {
         const auto plan = Testing::GeneratePlan(seed, shape);
         std::vector<double> expected;
         for (const auto& room : Testing::ReferenceRooms(*plan)) {
-            if (room.touchesItself) {
-                ++selfTouching;
-            } else {
-                expected.push_back(room.area);
-            }
+            if (room.touchesItself) ++selfTouching;
+            expected.push_back(room.area);
         }
         std::vector<double> found;
         for (const auto& loop : SpacePlannerScene::ComputeFindEdgeLoop2023v1(*plan)) found.push_back(loop.Area());
@@ -139,6 +171,7 @@ TEST(RoomDetection, AgreesWithTheReferencePolygonizerOnGeneratedFloors) {
         ASSERT_EQ(found.size(), expected.size()) << "seed " << seed;
         for (std::size_t i = 0; i < found.size(); ++i) EXPECT_NEAR(found[i], expected[i], 1e-3) << "seed " << seed;
     }
+    EXPECT_GT(selfTouching, 0) << "some rooms should touch themselves, or hold a column";
     EXPECT_LT(selfTouching, 10) << "the floors should mostly hold plain rooms";
 }
 

@@ -52,6 +52,27 @@ TEST_F(Blocker, ThePanelShowsOnceAndAClickOnTheBlockerHidesItAndTheVariable) {
     EXPECT_FALSE(Open().Value());
 }
 
+TEST_F(Blocker, EachShowHoldsOneSubscriptionThatGoesWithItsBlocker) {
+    auto showAndHide = [&] {
+        Open().Set(true);
+        RunFrames(1);
+        Layout().Blocker()->Require<Button>().Press();
+        RunFor(0.5);
+    };
+    showAndHide();
+    const int settled = Subscription::LiveCount();
+    for (int round = 0; round < 3; ++round) showAndHide();
+    EXPECT_EQ(Subscription::LiveCount(), settled);
+}
+
+TEST_F(Blocker, WithoutATemplateShowingLogsAndLeavesTheStateOff) {
+    Make(R"({"name": "Lone", "components": [{"type": "BlockerLayout"}]})", &ObjectAt("/Hud"));
+    TakeErrors();
+    At<BlockerLayout>("/Hud/Lone").Show();
+    EXPECT_THAT(TakeErrors(), testing::ElementsAre(testing::HasSubstr("The panel template is not assigned.")));
+    EXPECT_FALSE(At<BlockerLayout>("/Hud/Lone").State());
+}
+
 TEST_F(Blocker, TilesShowSeparatorsOnlyTowardsTheirNeighbours) {
     const std::string tile = R"({"name": "T", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "size": [100, 50]},
         "components": [{"type": "UiBorderSeparator", "leftBorder": "./L", "rightBorder": "./R", "topBorder": "./U",
@@ -71,6 +92,13 @@ TEST_F(Blocker, TilesShowSeparatorsOnlyTowardsTheirNeighbours) {
     EXPECT_FALSE(shown(2, "R"));
     EXPECT_FALSE(shown(1, "U"));
     EXPECT_FALSE(shown(1, "D"));
+
+    // Shrunk to nothing, the middle tile drops its cells: its separators stay as they are, whoever moves.
+    row.Child(1).Require<UiRect>().SetSizeDelta({0, 50});
+    RunFrames(1);
+    row.Child(0).SetActive(false);
+    RunFrames(1);
+    EXPECT_TRUE(shown(1, "L"));
 }
 
 TEST_F(Blocker, AFollowerTakesTheTargetsPlaceAndApparentSize) {

@@ -58,5 +58,36 @@ TEST_F(ClickFeedback, AGradientRunShowsItsEndStateWhenCutOff) {
     EXPECT_EQ(states, (std::vector<bool>{false}));
 }
 
+TEST_F(ClickFeedback, ARunOfNoLengthEndsAtOnceAndLeavesTheControlReadyForTheNextClick) {
+    WriteContent("theme/Pulse.json", R"({"type": "GradientVariable", "defaultValue": {"colorKeys": [{"color": "#FF0000", "time": 0}, {"color": "#0000FF", "time": 1}]}})");
+    for (const float seconds : {0.0f, -1.0f}) {
+        SCOPED_TRACE(seconds);
+        auto& dot = Make(fmt::format(R"({{"name": "Dot", "components": [{{"type": "Image"}},
+                 {{"type": "GradientGraphicClickAnimation", "mBindingData": "theme/Pulse", "duration": {0}}}]}})", seconds));
+        auto& tile = Make(fmt::format(R"({{"name": "Tile", "components": [{{"type": "Image"}},
+                 {{"type": "SkinUiGraphics", "mBindingData": "theme/Paper"}},
+                 {{"type": "ColorGraphicClickAnimation", "duration": {0},
+                   "items": [{{"mBindingTarget": "./:Image", "mBindingData": "theme/Flash"}}]}}]}})", seconds));
+        auto& pulse = dot.Require<GradientGraphicClickAnimation>();
+        auto& flash = tile.Require<ColorGraphicClickAnimation>();
+        int ends = 0;
+        const Subscription a = pulse.onEnd.Subscribe([&] { ++ends; });
+        const Subscription b = flash.onEnd.Subscribe([&] { ++ends; });
+        for (int click = 1; click <= 2; ++click) {
+            pulse.OnSubmit();
+            flash.OnSubmit();
+            EXPECT_EQ(ends, 2 * click) << "both ended inside the click";
+            EXPECT_FALSE(pulse.State());
+            EXPECT_FALSE(flash.State());
+            EXPECT_EQ(dot.Require<Image>().GetColor(), Color(0, 0, 1, 1)) << "the gradient's end, a real colour";
+            EXPECT_TRUE(tile.Require<Skin::SkinUiGraphics>().IsEnabled()) << "the skin is not left paused";
+            EXPECT_EQ(tile.Require<Image>().GetColor(), Colors::White);
+            RunFrames(1);
+        }
+        DestroyNow(dot);
+        DestroyNow(tile);
+    }
+}
+
 }  // namespace
 }  // namespace Testing

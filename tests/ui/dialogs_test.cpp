@@ -160,29 +160,16 @@ TEST_F(Messages, NotificationsStackFadeAndHideThemselvesOnlyWhenTheyAreTexts) {
     EXPECT_TRUE(ObjectAt("/UiRoot/Notifications").IsActive());
 }
 
-TEST_F(Messages, APressTakesDownTheTextsThatWereFullyShownAndLeavesTheRest) {
-    const auto press = [this] {
-        Service<Input>().Touch(1, {40, 40}, true);
-        RunFrames(1);
-        Service<Input>().Touch(1, {40, 40}, false);
-        RunFrames(1);
-    };
+TEST_F(Messages, ATextGoesAfterItsTimeAndNotAtATapElsewhere) {
     InfoNotifHandle read = InfoNotificationSingleton::ShowNotication("Signed in.");
-    InfoNotifHandle wait = InfoNotificationSingleton::ShowNotication("Downloading", Kind::WaitNotification);
-    InfoNotifHandle kept = InfoNotificationSingleton::ShowNotication("Saved", Kind::TextNotification, false);
     RunFor(0.5);
-    InfoNotifHandle fresh = InfoNotificationSingleton::ShowNotication("Welcome!");
-    press();
-    RunFor(0.4);
-    EXPECT_FALSE(read) << "shown whole, then a press";
-    EXPECT_TRUE(fresh) << "still fading in: the press may be the one that brought it";
-    EXPECT_TRUE(wait) << "its owner takes it down";
-    EXPECT_TRUE(kept) << "it was asked to stay";
-    press();
-    RunFor(0.4);
-    EXPECT_FALSE(fresh);
-    EXPECT_TRUE(wait);
-    EXPECT_TRUE(kept);
+    Service<Input>().Touch(1, {40, 40}, true);
+    RunFrames(1);
+    Service<Input>().Touch(1, {40, 40}, false);
+    RunFor(0.5);
+    EXPECT_TRUE(read);
+    RunFor(4.5);  // 5 s after it was asked for, and its fade-out
+    EXPECT_FALSE(read);
 }
 
 TEST_F(Messages, HidingDuringTheFadeInReversesItAndAStoppedClockKeepsATextUp) {

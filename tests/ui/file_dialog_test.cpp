@@ -150,9 +150,10 @@ TEST_F(ProjectFiles, ATypedNameOfAStoredProjectAsksFirstWithOrWithoutItsExtensio
     At<InputField>("/Files/Window/Name").SetText("plan.plan");
     dialog.SaveAndClose();
     RunFor(0.4);
-    EXPECT_EQ(DialogService().Title(), "Replace the project?");
-    EXPECT_THAT(DialogService().Text(), testing::HasSubstr("“plan.plan” already exists"));
-    DialogService().OnCurrentDialogBtnClicked("Keep it");
+    EXPECT_EQ(DialogService().Title(), "Attention");
+    EXPECT_EQ(DialogService().Text(),
+              "Le projet 'plan.plan' existe déjà. Voulez-vous le remplacer par ce nouveau projet ?");
+    DialogService().OnCurrentDialogBtnClicked("Non");
     RunFor(0.4);
     EXPECT_EQ(Store().OpenFileAsText("plan"), "first");
     EXPECT_TRUE(ObjectAt("/Files/Window").IsActive()) << "the file dialog stays open";

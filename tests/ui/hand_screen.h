@@ -30,11 +30,11 @@ public:
     void MoveToDisplay(int) override {}
     bool IsFullScreen() const override { return true; }
     void SetFullScreen(bool) override {}
-    void SetResolution(Engine::IVec2, bool) override {}
+    void SetResolution(Engine::DisplayMode, bool) override {}
 
     void Turn(Engine::ScreenOrientation to) {
-        const bool landscape = to == Engine::ScreenOrientation::LandscapeLeft ||
-                               to == Engine::ScreenOrientation::LandscapeRight;
+        const bool landscape =
+            to == Engine::ScreenOrientation::LandscapeLeft || to == Engine::ScreenOrientation::LandscapeRight;
         if (landscape != (size.x > size.y)) std::swap(size.x, size.y);
         shown = to;
     }

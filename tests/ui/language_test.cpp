@@ -46,13 +46,16 @@ TEST_F(Languages, RowsSpeakTheirOwnLanguageTheCurrentIsTickedAndAClickSwitches) 
     EXPECT_EQ(Service<Localisation>().CurrentLanguage(), "en");
 }
 
-TEST_F(Languages, TheCyclingLabelLeavesOutIgnoredLanguagesInAnyCase) {
-    Make(R"({"name": "Hint", "components": [{"type": "CanvasGroup"}, {"type": "Label"},
-             {"type": "uiAvailableLanguagesText", "ignoreLanguage": ["EN"]}]})");
-    for (int round = 0; round < 3; ++round) {
-        RunFor(1);
-        EXPECT_EQ(At<Label>("/Hint").Text(), "Changer de langue");
-        RunFor(3);
+TEST_F(Languages, TheCyclingLabelLeavesOutIgnoredLanguagesByCodeOrNameInAnyCase) {
+    for (const char* ignored : {"EN", "english"}) {
+        SceneObject& hint = Make(fmt::format(R"({{"name": "Hint", "components": [{{"type": "CanvasGroup"}}, {{"type": "Label"}},
+                 {{"type": "uiAvailableLanguagesText", "ignoreLanguage": ["{}"]}}]}})", ignored));
+        for (int round = 0; round < 3; ++round) {
+            RunFor(1);
+            EXPECT_EQ(hint.Require<Label>().Text(), "Changer de langue") << ignored;
+            RunFor(3);
+        }
+        DestroyNow(hint);
     }
     Make(R"({"name": "Nothing", "components": [{"type": "Label", "text": "kept"},
              {"type": "uiAvailableLanguagesText", "ignoreLanguage": ["en", "fr"]}]})");

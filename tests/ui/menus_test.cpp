@@ -1,6 +1,10 @@
 // Page menus, page selectors, overlays and opening panels.
 
+#include "bindings/detection/trigger_detection.h"
+#include "bindings/messages/event_messages.h"
+#include "engine/core/types/type_info.h"
 #include "foundation/data/variables.h"
+#include "ui/layout/layout_systems.h"
 #include "ui/menus/page_menus.h"
 #include "support/engine_test.h"
 
@@ -143,6 +147,25 @@ TEST_F(Selectors, AnOverlayTellsWhenItStartsShowingAndWhenItHasHidden) {
     RunFor(0.2);
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
     EXPECT_FALSE(ObjectAt("/Overlay").IsActive());
+}
+
+TEST(AuthoringMarkers, StandOnTheListsAndIdsThatTheToolsPresent) {
+    struct Case {
+        const TypeInfo& type;
+        const char* field;
+        const char* marker;
+    };
+    for (const Case& c : {Case{TypeOf<MorvaneUiMenu>(), "pageList", "arrayTools"},
+                          Case{TypeOf<MorvaneUiMenu>(), "excludeBackgroundList", "arrayTools"},
+                          Case{TypeOf<VornUiLayoutSystem>(), "layoutNames", "arrayTools"},
+                          Case{TypeOf<AnimatedUiLayoutSystem>(), "layoutNames", "arrayTools"},
+                          Case{TypeOf<Bindings::TriggerDetection>(), "tagList", "arrayTools"},
+                          Case{TypeOf<Bindings::Collision2dDetection>(), "tagList", "arrayTools"},
+                          Case{TypeOf<Bindings::SimpleEventMessage::SimpleEventMessageItem>(), "uniqueId", "uniqueId"}}) {
+        const Field* field = c.type.FindField(c.field);
+        ASSERT_NE(field, nullptr) << c.type.name << "." << c.field;
+        EXPECT_TRUE(field->markers.contains(c.marker)) << c.type.name << "." << c.field;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Segmented bars, gradients and bends over meshes, and pie charts that follow their data.
 
+#include "engine/platform/window.h"
+#include "engine/render/components/render_system.h"
 #include "foundation/data/variables.h"
 #include "support/engine_test.h"
 #include "ui/widgets/mesh_effects.h"
@@ -44,6 +46,29 @@ TEST_F(MeshEffects, AGradientRunsFromThePivotAndABendFollowsASine) {
         const float unbent = corner.position.y > 0 ? 50.0f : -50.0f;
         EXPECT_NEAR(corner.position.y - unbent, 5, 1e-3f) << "y moved up by sin(phase) x amplitude";
     }
+}
+
+class DrawnMeshEffects : public EngineTest {
+protected:
+    DrawnMeshEffects() {
+        if (!window) window = OpenWindow({.title = "tests", .size = {200, 200}, .headless = true});
+        system = &RenderSystem::Start(*window);
+        system->environment.sky.enabled = false;
+        system->environment.toneMapping = false;
+    }
+    static inline std::unique_ptr<Window> window;
+    RenderSystem* system = nullptr;
+};
+
+TEST_F(DrawnMeshEffects, AGradientTakesThePlaceOfTheGraphicsColourAndKeepsItsTint) {
+    Make(R"({"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Disc", "rect": {"size": [200, 200]}, "components": [{"type": "Image", "color": "#00FF00"},
+         {"type": "uiGradientCircle", "colorGradient": [[0, "#FF0000"], [1, "#FF0000"]]}]}]})");
+    RunFrames(1);
+    const Picture drawn = system->CaptureNow();
+    const Pixel middle = drawn.At(100, 100);
+    EXPECT_GT(middle.r, 240) << "red, not red times green";
+    EXPECT_LT(middle.g, 15);
 }
 
 TEST_F(MeshEffects, APieChartDrawsOneSectorPerEntryAndRedrawsWhenItsDataChanges) {

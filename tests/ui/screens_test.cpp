@@ -110,6 +110,23 @@ TEST_F(Screens, TheSafeAreaPanelAvoidsTheNotchOnlyInTheOrientationsItsEdgesFollo
     TakeWarnings();
 }
 
+TEST_F(Screens, ASimulatedPhoneLendsItsSafeAreaOnlyWhileTheSimulatedScreenIsOn) {
+    Make(R"({"name": "Hud", "components": [{"type": "Canvas"},
+             {"type": "CanvasSafeAreaHelper", "safeAreaTransform": "./Safe:UiRect", "Sim": "CutoutPhoneRight"}],
+             "children": [{"name": "Safe", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}}]})");
+    RunFrames(2);
+    auto& safe = At<UiRect>("/Hud/Safe");
+    EXPECT_FLOAT_EQ(safe.AnchorMax().y, 1) << "the screen's own safe area, the whole of it";
+
+    At<Morvane::CanvasSafeAreaHelper>("/Hud").SetSimulatedScreen(true);
+    RunFrames(2);
+    EXPECT_NEAR(safe.AnchorMax().y, 2789.0f / 2960, 1e-5f);
+    screen->Turn(Engine::ScreenOrientation::LandscapeLeft);
+    RunFrames(2);
+    EXPECT_NEAR(safe.AnchorMin().x, 171.0f / 2960, 1e-5f) << "the cutout's landscape side";
+    TakeWarnings();
+}
+
 TEST_F(Screens, CanvasScalersFollowTheirPolicyAndWriteOnlyChanges) {
     struct Case {
         std::string settings;
@@ -134,6 +151,26 @@ TEST_F(Screens, CanvasScalersFollowTheirPolicyAndWriteOnlyChanges) {
                                  c.settings + "}]}");
         RunFrames(1);
         EXPECT_NEAR(made.Require<Canvas>().scaleFactor, c.expected, 1e-4f) << c.settings;
+        DestroyNow(made);
+    }
+}
+
+TEST_F(Screens, TheScalersSpriteDensityReachesTheCanvasAndTheSizesOfItsImages) {
+    auto sprite = MakeAsset<Sprite>("pictures/badge", [](Sprite& made) { made.area = {0, 0, 64, 32}; });
+    screen->dpi = 0;
+    struct Case {
+        std::string settings;
+        float density;
+    };
+    // In points, on a screen that gives no density: 100 x 72 / 96. A world canvas takes the setting as it is.
+    for (const Case& c : {Case{R"("mode": "Overlay"}, {"type": "VornCanvasScaler", "m_UiScaleMode": "ConstantPhysicalSize")", 75},
+                          Case{R"("mode": "World"}, {"type": "VornCanvasScaler", "m_ReferencePixelsPerUnit": 50)", 50}}) {
+        SceneObject& made = Make(R"({"name": "Hud", "components": [{"type": "Canvas", )" + c.settings +
+                                 R"(}], "children": [{"name": "Badge", "components": [{"type": "Image"}]}]})");
+        made.Find("Badge")->Require<Image>().sprite = sprite;
+        RunFrames(1);
+        EXPECT_FLOAT_EQ(made.Require<Canvas>().referencePixelsPerUnit, c.density) << c.settings;
+        EXPECT_FLOAT_EQ(made.Find("Badge")->Require<Image>().PreferredSize(0), 64 * c.density / 100) << c.settings;
         DestroyNow(made);
     }
 }
@@ -186,6 +223,10 @@ TEST_F(Screens, EachLayoutScaleRewritesItsAuthoredSizesAndOnlyWithAUiScale) {
     EXPECT_FLOAT_EQ(At<LayoutElement>("/Card").preferredWidth, 300);
     EXPECT_FLOAT_EQ(At<LayoutElement>("/Card").flexibleWidth, 1) << "flexible sizes are shares, not sizes";
     EXPECT_EQ(At<Label>("/Title").fontSize, 30);
+    LoadAsset<Morvane::DataType::FloatVariable>("data/UiScale")->Set(1.1f);
+    EXPECT_EQ(At<Label>("/Title").fontSize, 22);
+    LoadAsset<Morvane::DataType::FloatVariable>("data/UiScale")->Set(1.13f);
+    EXPECT_EQ(At<Label>("/Title").fontSize, 23) << "22.6 is nearer 23 than 22";
     EXPECT_EQ(At<Label>("/Fixed").fontSize, 20) << "without a UI scale it follows nothing";
 }
 

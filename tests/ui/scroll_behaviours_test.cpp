@@ -2,6 +2,7 @@
 
 #include "ui/widgets/scroll_behaviours.h"
 #include "engine/core/runtime.h"
+#include "engine/input/input.h"
 #include "support/engine_test.h"
 
 namespace Testing {
@@ -10,8 +11,26 @@ namespace {
 using namespace Engine;
 using namespace Morvane;
 
+/// Three pages of 1000 x 400 on an overlay canvas that covers the screen from (0, 0) to (1000, 400).
+constexpr const char* kPages = R"({"name": "Hud", "rect": {"position": [500, 200], "size": [1000, 400]},
+    "components": [{"type": "Canvas"}], "children": [{"name": "Pages",
+      "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+      "components": [{"type": "Image"}, {"type": "ScrollView", "content": "./Content:UiRect", "vertical": false},
+                     {"type": "SnapPages", "itemsVisibleAtOnce": ITEMS}, {"type": "ScrollSnapSwipe"}],
+      "children": [{"name": "Content", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5],
+                                                "size": [3000, 0]},
+                    "children": [{"name": "A", "rect": {"size": [1000, 400]}},
+                                 {"name": "B", "rect": {"size": [1000, 400]}},
+                                 {"name": "C", "rect": {"size": [1000, 400]}}]}]}]})";
+
 class ScrollBehaviours : public EngineTest {
 protected:
+    SceneObject& Pages(int itemsVisibleAtOnce = 1) {
+        std::string json = kPages;
+        json.replace(json.find("ITEMS"), 5, std::to_string(itemsVisibleAtOnce));
+        return Make(json);
+    }
+
     /// A list 300 high of which the view shows 200.
     SceneObject& List(std::string_view extra) {
         return Make(std::string(R"({"name": "List", "rect": {"size": [200, 200]},
@@ -50,33 +69,47 @@ TEST_F(ScrollBehaviours, ANeededBarFadesOutTwoSecondsAfterActivityAndAFittingOne
 }
 
 TEST_F(ScrollBehaviours, SwipesStepOnePageOnlyWhenShortAndQuick) {
-    Make(R"({"name": "Pages", "rect": {"size": [1000, 400]},
-             "components": [{"type": "ScrollView", "content": "./Content:UiRect", "vertical": false},
-                            {"type": "SnapPages"}, {"type": "ScrollSnapSwipe"}],
-             "children": [{"name": "Content", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5],
-                                                       "size": [3000, 0]},
-                           "children": [{"name": "A", "rect": {"size": [1000, 400]}},
-                                        {"name": "B", "rect": {"size": [1000, 400]}},
-                                        {"name": "C", "rect": {"size": [1000, 400]}}]}]})");
-    RunFrames(1);
-    auto& swipe = At<ScrollSnapSwipe>("/Pages");
-    auto& pages = At<SnapPages>("/Pages");
-    const int before = pages.CurrentPage();
     struct Case {
+        int itemsVisibleAtOnce;
         float dx;
         int step;
     };
-    // At the fallback density, 2 cm are about 76 pixels; half a page is 500.
-    for (const Case c : {Case{-50, 0}, Case{-200, 1}, Case{-600, 0}, Case{200, -1}}) {
-        const int start = pages.CurrentPage();
+    // At the fallback density, 2 cm are about 76 pixels; half of what one item takes is 500, or 250 with two.
+    for (const Case& c : {Case{1, -50, 0}, Case{1, -200, 1}, Case{1, -600, 0}, Case{1, 200, -1}, Case{2, -300, 0},
+                         Case{2, -200, 1}}) {
+        SceneObject& made = Pages(c.itemsVisibleAtOnce);
+        RunFrames(1);
+        auto& swipe = At<ScrollSnapSwipe>("/Hud/Pages");
+        auto& pages = At<SnapPages>("/Hud/Pages");
+        const int start = c.itemsVisibleAtOnce == 1 ? 1 : 0;  // with two in view, page 1 is the last
+        pages.GoToPage(start, true);
         PointerEventData data;
         data.position = {500, 200};
         swipe.OnBeginDrag(data);
         data.position.x += c.dx;
         swipe.OnEndDrag(data);
-        EXPECT_EQ(pages.CurrentPage() - start, c.step) << c.dx;
+        EXPECT_EQ(pages.CurrentPage() - start, c.step) << c.itemsVisibleAtOnce << " " << c.dx;
+        DestroyNow(made);
     }
-    EXPECT_EQ(pages.CurrentPage(), before);
+}
+
+TEST_F(ScrollBehaviours, ARealSwipeHeardByThePagesAndTheSwipeFilterStepsOnePage) {
+    Pages();
+    RunFrames(1);
+    auto& pages = At<SnapPages>("/Hud/Pages");
+    Input& input = Service<Input>();
+    for (int swipe = 1; swipe <= 2; ++swipe) {
+        input.Touch(1, {600, 200}, true);
+        RunFrames(1);
+        for (int step = 1; step <= 4; ++step) {
+            input.Touch(1, {600 - 50.0f * static_cast<float>(step), 200}, true);
+            RunFrames(1);
+        }
+        input.Touch(1, {400, 200}, false);
+        RunFor(0.5);
+        EXPECT_EQ(pages.CurrentPage(), swipe) << "200 pixels are one page, not two";
+    }
+    EXPECT_EQ(pages.LastPage(), 2);
 }
 
 TEST_F(ScrollBehaviours, ADragSurfaceReportsSharesOfItsSizeOrPixels) {
@@ -116,7 +149,7 @@ TEST_F(ScrollBehaviours, ContentThatFitsIsCentredAndContentThatOverflowsStartsAt
 }
 
 TEST_F(ScrollBehaviours, AForcedPositionCountsRowsAddedInTheSameFrame) {
-    SceneObject& list = Make(R"({"name": "Rows", "rect": {"size": [200, 200]},
+    Make(R"({"name": "Rows", "rect": {"size": [200, 200]},
         "components": [{"type": "ScrollView", "content": "./Content:UiRect", "horizontal": false},
                        {"type": "ForceScrollrectPosition"}],
         "children": [{"name": "Content", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0, 1], "size": [0, 0]},
@@ -126,7 +159,10 @@ TEST_F(ScrollBehaviours, AForcedPositionCountsRowsAddedInTheSameFrame) {
     for (int row = 0; row < 3; ++row) Make(R"({"name": "Row", "rect": {"size": [200, 100]}})", &content);
     RunFrames(1);
     Make(R"({"name": "Row", "rect": {"size": [200, 100]}})", &content);
-    list.Require<ForceScrollrectPosition>().SetVerticalNormalizedPosition(0);
+    // Scenes write the position as a property, from a designer event.
+    Make(R"({"name": "ToEnd", "components": [{"type": "Button",
+             "onClick": {"target": "/Rows:ForceScrollrectPosition", "set": "verticalNormalizedPosition", "with": 0}}]})");
+    At<Button>("/ToEnd").onClick.Raise();
     EXPECT_NEAR(content.Require<UiRect>().AnchoredPosition().y, 200, 0.5f) << "four rows of 100, two of them seen";
 
     Make(R"({"name": "Pages", "rect": {"size": [100, 100]},

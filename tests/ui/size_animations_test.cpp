@@ -1,6 +1,7 @@
 // Rectangles and layout sizes that grow and shrink between two states.
 
 #include "ui/layout/size_animations.h"
+#include "engine/ui/controls.h"
 #include "foundation/data/variables.h"
 #include "support/engine_test.h"
 
@@ -44,6 +45,28 @@ TEST_F(SizeAnimations, CutOffByDeactivationItEndsAtItsTargetAndHearsTheNextReque
     drawer.Toggle(false);
     RunFor(0.6);
     EXPECT_EQ(At<UiRect>("/Drawer").SizeDelta(), Vec2(40, 100));
+}
+
+TEST_F(SizeAnimations, UnderAHiddenParentARequestTakesItsEndValuesAndTheToggleWithoutArgumentFlipsTheState) {
+    Make(R"({"name": "Panel", "children": [{"name": "Drawer", "rect": {"size": [40, 100]},
+             "components": [{"type": "RectTransformSizeAnimation",
+                             "layoutAnimations": [{"type": "WIDTH", "min": 40, "max": 320}]}]}]})");
+    auto& drawer = At<RectTransformSizeAnimation>("/Panel/Drawer");
+    RunFrames(1);
+    ObjectAt("/Panel").SetActive(false);
+    drawer.Toggle(true);
+    EXPECT_EQ(At<UiRect>("/Panel/Drawer").SizeDelta().x, 320);
+    EXPECT_TRUE(drawer.CurrentState());
+    EXPECT_FALSE(drawer.IsPlaying());
+
+    // A button wires the toggle by its own name, with no argument.
+    ObjectAt("/Panel").SetActive(true);
+    Make(R"({"name": "Handle", "components": [{"type": "Button",
+             "onClick": [{"target": "/Panel/Drawer:RectTransformSizeAnimation", "call": "Toggle"}]}]})");
+    At<Button>("/Handle").onClick.Raise();
+    RunFor(1.1);
+    EXPECT_FALSE(drawer.CurrentState());
+    EXPECT_EQ(At<UiRect>("/Panel/Drawer").SizeDelta().x, 40);
 }
 
 TEST_F(SizeAnimations, LayoutSizesRunLinearlyAndFollowTheScaleToTheirEnd) {

@@ -59,6 +59,12 @@ TEST_F(Skins, AToggleCrossfadesInRealTimeWhenShownAndSwitchesAtOnceWhenHidden) {
     ObjectAt("/Switch").SetActive(false);
     toggle.SetIsOn(false);
     EXPECT_EQ(image.GetColor(), Colors::White);
+
+    // A state set without the event, as a player's controls follow the player, shows all the same.
+    ObjectAt("/Switch").SetActive(true);
+    toggle.SetIsOnSilently(true);
+    RunFor(0.3);
+    EXPECT_EQ(image.GetColor(), Color(1, 0, 0, 1));
 }
 
 TEST_F(Skins, SharedSizesReachLayoutElementsAndLinesKeepTheirThickness) {

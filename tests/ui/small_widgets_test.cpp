@@ -30,11 +30,16 @@ TEST_F(SmallWidgets, TypedCharactersPassThroughTheLastFilterAttached) {
     EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"No input field found"}));
 }
 
-TEST_F(SmallWidgets, TextSettersWriteNumbersInTheReadersLanguageAndTheFirstEntryOfATextList) {
+TEST_F(SmallWidgets, TextSettersWriteNumbersInTheCurrentCultureAndTheFirstEntryOfATextList) {
     Make(R"({"name": "Area", "components": [{"type": "Label"}, {"type": "UiTextHelper"}]})");
-    const CultureOverride english("en-US");
     Service<Localisation>().LoadTable("Languages", R"({"languages": [{"code": "fr", "name": "Français"}]})", "a test");
     ASSERT_TRUE(Service<Localisation>().SetLanguage("fr"));
+    {
+        const CultureOverride english("en-US");
+        At<UiTextHelper>("/Area").SetTextValue(3.14159f);
+        EXPECT_EQ(At<Label>("/Area").Text(), "3.142") << "the culture's, whatever the interface language";
+    }
+    const CultureOverride french("fr-FR");
     At<UiTextHelper>("/Area").SetTextValue(12.5f);
     EXPECT_EQ(At<Label>("/Area").Text(), "12,5");
 

@@ -57,18 +57,31 @@ TEST_F(Fades, ObjectsWithoutAGroupFadeTheirGraphicOrGetAGroup) {
     EXPECT_TRUE(hidden.IsActive()) << "FadeCanvas never deactivates";
 }
 
-TEST_F(Fades, ALoopRunsTheEndCallsAtEachEndAndTheCompletionOnce) {
+/// Counts the calls that the actions of a tween's ends make.
+class EndCounter : public Behaviour {
+public:
+    static void Describe(TypeBuilder<EndCounter>& type) { type.Operation("Count", &EndCounter::Count); }
+    void Count() { ++count; }
+    int count = 0;
+};
+ENGINE_REGISTER(EndCounter);
+
+TEST_F(Fades, ALoopRunsTheActionsOfEachEndAndTheCompletionOnce) {
     SceneObject& made = Make(R"({"name": "Pulse", "components": [{"type": "CanvasGroup", "alpha": 0},
         {"type": "UiAlphaFade", "enabled": false, "loop": true, "duration": 0.25, "fromAlpha": 0, "toAlpha": 1,
-         "doActionOnForwardFinished": true, "doActionOnReverseFinished": true}]})");
+         "doActionOnForwardFinished": true, "onForwardFinished": "./Forward:ActionsBehaviour",
+         "doActionOnReverseFinished": true, "onReverseFinished": "./Reverse:ActionsBehaviour"}],
+        "children": [
+          {"name": "Forward", "components": [{"type": "EndCounter"}, {"type": "ActionsBehaviour", "actions": [
+              {"actionType": "SendMessage", "targetTransform": ".", "functionName": "Count"}]}]},
+          {"name": "Reverse", "components": [{"type": "EndCounter"}, {"type": "ActionsBehaviour", "actions": [
+              {"actionType": "SendMessage", "targetTransform": ".", "functionName": "Count"}]}]}]})");
     auto& fade = made.Require<UiAlphaFade>();
-    int forwardEnds = 0, reverseEnds = 0, completions = 0;
-    const Subscription forward = fade.onForwardFinished.Subscribe([&] { ++forwardEnds; });
-    const Subscription reverse = fade.onReverseFinished.Subscribe([&] { ++reverseEnds; });
+    int completions = 0;
     fade.PlayForward(0.25f, [&] { ++completions; });
     RunFor(0.8);
-    EXPECT_EQ(forwardEnds, 2);
-    EXPECT_EQ(reverseEnds, 1);
+    EXPECT_EQ(At<EndCounter>("/Pulse/Forward").count, 2);
+    EXPECT_EQ(At<EndCounter>("/Pulse/Reverse").count, 1);
     EXPECT_EQ(completions, 1);
 }
 

@@ -5,7 +5,7 @@
 namespace VornTools::WebTools {
 
 std::string CacheExchange::ErrorMessage() const {
-    if (response.HasAnswer()) return response.statusMessage;
+    if (Answered()) return response.statusMessage;
     if (!response.error.empty()) return response.error;
     return "No ErrorMessage set";
 }

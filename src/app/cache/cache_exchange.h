@@ -21,12 +21,21 @@ public:
     /// The exchange ended without an answer.
     bool HasError() const { return done && response.end != Engine::HttpEnd::Answered; }
     bool IsSuccess() const { return done && response.Succeeded(); }
-    int StatusCode() const { return response.status; }
-    /// The status message with an answer; else the client's reason; else "No ErrorMessage set".
+    /// The status of the answer; -1 when none arrived whole, though a status line may have come before the failure.
+    int StatusCode() const { return Answered() ? response.status : -1; }
+    /// The status message with an answer; else what went wrong (the connection was cut, the server stopped
+    /// answering, the disk is full...); else "No ErrorMessage set".
     std::string ErrorMessage() const;
     /// The body kept in memory: that of an error status, or of any answer without a body file.
     const std::string& Data() const { return response.body; }
     const Engine::HttpResponse& Response() const { return response; }
+    /// The exchange ended with a whole answer, whatever its status.
+    bool Answered() const { return done && response.end == Engine::HttpEnd::Answered; }
+
+    /// Ends a running exchange as aborted; its completion still comes, at the next frame.
+    void Abort() {
+        if (call && !done) call->Abort();
+    }
 
     Engine::Event<std::int64_t, std::int64_t> onProgressChanged;
 

@@ -198,7 +198,7 @@ bool CacheIndex::Save() {
     savePending = false;
     Engine::Log::Info("Save DataBase at : {}", file.string());
     try {
-        Engine::WriteFileAtomically(file, format.write(items));
+        format.write(items, file);
         return true;
     } catch (const Engine::Error& refused) {
         Engine::Log::Error("The cache index {} could not be saved: {}", file.string(), refused.what());

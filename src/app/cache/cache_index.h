@@ -27,9 +27,11 @@ struct CacheRules {
 
 /// How one kind of cache writes its index file and reads it back.
 struct CacheIndexFormat {
-    std::function<std::string(const std::vector<std::shared_ptr<CacheRecord>>&)> write;
-    /// Throws Engine::Error for a document that is not such an index. Sets `rewrite` when the file holds something
-    /// that must be saved again in its current form.
+    /// Writes the index file whole, or throws Engine::Error and leaves the earlier file as it was.
+    std::function<void(const std::vector<std::shared_ptr<CacheRecord>>&, const std::filesystem::path&)> write;
+    /// Gives no record for a document that is not such an index (the XML reader logs why); throws Engine::Error for
+    /// one whose values are wrong. Sets `rewrite` when the file holds something that must be saved again in its
+    /// current form.
     std::function<std::vector<std::shared_ptr<CacheRecord>>(std::string_view text, std::string_view source,
                                                             bool& rewrite)>
         read;

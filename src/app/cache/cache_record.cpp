@@ -114,7 +114,7 @@ bool CacheRecord::WriteCache(std::string_view bytes) {
     return true;
 }
 
-bool CacheRecord::StoreFile(const std::filesystem::path& written) {
+bool CacheRecord::StoreFile(const std::filesystem::path& written, std::string* why) {
     const std::filesystem::path path = GetCacheFilePath();
     const bool existed = IsCacheExits();
     Engine::Log::Info("WriteCache for : {} @@@ {}", TraceName(), path.string());
@@ -124,6 +124,7 @@ bool CacheRecord::StoreFile(const std::filesystem::path& written) {
     if (!failure) std::filesystem::rename(written, path, failure);
     if (failure) {
         Engine::Log::Error("The cache could not store {} at {}: {}", TraceName(), path.string(), failure.message());
+        if (why) *why = Engine::WriteFailureText(failure.value(), path);
         return false;
     }
     // The bytes are on disk; they are read again only when someone asks for them.

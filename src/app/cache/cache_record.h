@@ -51,8 +51,9 @@ public:
 
     /// Stores the bytes. False, with an error logged, when the storage refused them; the record is then unchanged.
     bool WriteCache(std::string_view bytes);
-    /// Moves a finished file into place as the new data, file to file. False, logged, when that fails.
-    bool StoreFile(const std::filesystem::path& written);
+    /// Moves a finished file into place as the new data, file to file. False, logged, when that fails, with what a
+    /// person is told in `why` when it is given.
+    bool StoreFile(const std::filesystem::path& written, std::string* why = nullptr);
     /// Deletes the file; the name stays assigned.
     void DeleteCacheFile();
 

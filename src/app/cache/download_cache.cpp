@@ -9,7 +9,10 @@
 
 #include "engine/core/log.h"
 #include "engine/text/numbers.h"
+#include "engine/text/url.h"
 #include "engine/text/xml.h"
+#include "foundation/security/cryptography_tools.h"
+#include "foundation/xml/xml_tools.h"
 
 namespace VornTools::WebTools {
 namespace {
@@ -44,19 +47,19 @@ struct StoredDownloadRecord {
     }
 };
 
-struct StoredDownloadIndex {
+struct DownloadItemCacheInfoXmlList {
     std::vector<StoredDownloadRecord> items;
 
-    static void Describe(Engine::TypeBuilder<StoredDownloadIndex>& type) {
+    static void Describe(Engine::TypeBuilder<DownloadItemCacheInfoXmlList>& type) {
         type.TypeMarked("xmlRoot", "DownloadItemCacheInfoXmlList")
-            .Field("items", &StoredDownloadIndex::items)
+            .Field("items", &DownloadItemCacheInfoXmlList::items)
             .Marked("xml", "unwrapped")
             .Marked("xmlName", "CacheList");
     }
 };
 
-std::string WriteIndex(const std::vector<std::shared_ptr<CacheRecord>>& records) {
-    StoredDownloadIndex stored;
+void WriteIndex(const std::vector<std::shared_ptr<CacheRecord>>& records, const std::filesystem::path& file) {
+    DownloadItemCacheInfoXmlList stored;
     stored.items.reserve(records.size());
     for (const auto& base : records) {
         const auto& record = static_cast<const DownloadItemCacheInfoXml&>(*base);
@@ -70,14 +73,16 @@ std::string WriteIndex(const std::vector<std::shared_ptr<CacheRecord>>& records)
                                 .filePath = record.mFilePath,
                                 .cacheFolder = record.mCacheFolder});
     }
-    return Engine::ToXml(stored);
+    VornTools::XmlTools::Serialize(stored, file);
 }
 
 std::vector<std::shared_ptr<CacheRecord>> ReadIndex(std::string_view text, std::string_view source, bool&) {
-    const auto stored = Engine::FromXml<StoredDownloadIndex>(text, source);
+    // An index that cannot be read is logged by the one XML reader, and the cache starts empty.
+    const auto stored = VornTools::XmlTools::DeserializeString<DownloadItemCacheInfoXmlList>(text, source);
+    if (!stored) return {};
     std::vector<std::shared_ptr<CacheRecord>> records;
-    records.reserve(stored.items.size());
-    for (const StoredDownloadRecord& item : stored.items) {
+    records.reserve(stored->items.size());
+    for (const StoredDownloadRecord& item : stored->items) {
         auto record = std::make_shared<DownloadItemCacheInfoXml>();
         record->mUrl = item.url;
         record->mTag = item.tag;
@@ -176,28 +181,31 @@ void DownloadCacheItem::Process() {
     }
 }
 
-bool DownloadCacheItem::Matches(const DownloadItemWeb& answer) {
+bool DownloadCacheItem::Matches(const DownloadItemWeb& answer, bool traceEveryMismatch) {
     if (answer.ValidSize()) mServerFileSize = answer.ContentSize;
     const DownloadItemCacheInfoXml& record = *mCacheInfo;
+    bool matches = true;
     if (answer.ValidETag() && record.ValidETag() && answer.ETag != *record.mETag) {
         Engine::Log::Info("Cache info not match");
         Engine::Log::Info("dlWebInfo ETag : {}", answer.ETag);
         Engine::Log::Info("mCacheInfo ETag : {}", *record.mETag);
-        return false;
+        if (!traceEveryMismatch) return false;
+        matches = false;
     }
     if (answer.ValidSize() && record.ValidSize() && answer.ContentSize != record.mFileSize) {
         Engine::Log::Info("Cache info not match");
         Engine::Log::Info("dlWebInfo ContentSize : {}", answer.ContentSize);
         Engine::Log::Info("mCacheInfo ContentSize : {}", record.mFileSize);
-        return false;
+        if (!traceEveryMismatch) return false;
+        matches = false;
     }
     if (answer.LastModified != record.LastModifiedUtc) {
         Engine::Log::Info("Cache info not match");
         Engine::Log::Info("dlWebInfo LastModified : {}", answer.LastModified.FormatIso());
         Engine::Log::Info("mCacheInfo LastModified : {}", record.LastModifiedUtc.FormatIso());
-        return false;
+        matches = false;
     }
-    return true;
+    return matches;
 }
 
 void DownloadCacheItem::ValidationFlow() {
@@ -210,7 +218,7 @@ void DownloadCacheItem::ValidationFlow() {
             if (!answer.IsSuccess()) {
                 Engine::Log::Info("Process Info HasError : {}", answer.StatusCode());
                 good = false;
-            } else if (!Matches(answer)) {
+            } else if (!Matches(answer, true)) {
                 good = false;
             }
             mCheckCacheValidityResult = good;
@@ -233,7 +241,7 @@ void DownloadCacheItem::HeadFlow() {
                 GetFlow();
                 return;
             }
-            if (!Matches(answer)) {
+            if (!Matches(answer, false)) {
                 GetFlow();
                 return;
             }
@@ -246,12 +254,31 @@ void DownloadCacheItem::HeadFlow() {
     head->Process(Engine::HttpMethod::Head);
 }
 
+void DownloadCacheItem::LogFailedGet(const DownloadItemWeb& answer) const {
+    // A transfer that broke, or an answer that could not be kept, is an error; a server that cannot be reached, or
+    // that answers with an error status, is what its caller reports, and a stored copy may well stand in.
+    using Engine::HttpEnd;
+    const HttpEnd end = answer.RequestState();
+    const bool broke = !answer.Answered() && end != HttpEnd::Unreachable && end != HttpEnd::ConnectTimedOut &&
+                       end != HttpEnd::Aborted;
+    const std::string url = Engine::UrlWithoutSecrets(mUrl);
+    if (broke && !mCacheInfo->IsCacheExits()) {
+        Engine::Log::Error("The download of {} failed: {}", url, answer.ErrorMessage());
+    } else {
+        Engine::Log::Warning("The download of {} failed{}: {}", url,
+                             mCacheInfo->IsCacheExits() ? ", so the stored copy stands in" : "", answer.ErrorMessage());
+    }
+}
+
 void DownloadCacheItem::GetFlow() {
     static std::atomic<std::uint64_t> serial = 0;
     Engine::Log::Info("Start Process Web for : {}", mUrl);
     getRan = true;
-    partialFile =
-        index->PartialFolder() / fmt::format("{}.{}", mCacheInfo->GetCacheFilePath().filename().string(), ++serial);
+    storeFailure.clear();
+    // The record gets its file name only once its data is there, so that an index saved meanwhile, or left by a
+    // run that was killed in the middle of the transfer, never names a file that does not exist.
+    partialFile = index->PartialFolder() /
+                  fmt::format("{}.{}", CrytographyTools::GetMd5HashString(mCacheInfo->Key()), ++serial);
     mDlWeb = std::make_unique<DownloadItemWeb>(mUrl, mUser, mPassword);
     mDlWeb->onProgressChanged
         .Subscribe([this](std::int64_t received, std::int64_t expected) {
@@ -266,12 +293,14 @@ void DownloadCacheItem::GetFlow() {
             if (answer.IsSuccess()) {
                 // The data goes into place first; the record takes the answer's validators only once it is there.
                 index->Restore(mCacheInfo);
-                if (mCacheInfo->StoreFile(partialFile)) {
+                if (mCacheInfo->StoreFile(partialFile, &storeFailure)) {
                     mCacheInfo->mETag = answer.ETag;
                     mCacheInfo->LastModifiedUtc = answer.LastModified;
                     getStored = true;
                     index->Save();
                 }
+            } else {
+                LogFailedGet(answer);
             }
             std::error_code ignored;
             std::filesystem::remove(partialFile, ignored);
@@ -291,7 +320,7 @@ bool DownloadCacheItem::HasError() const {
 
 std::string DownloadCacheItem::ErrorMessage() const {
     if (!getRan || !mDlWeb) return "Cache Does not Exist";
-    if (mDlWeb->IsSuccess() && !getStored) return "The answer could not be stored.";
+    if (mDlWeb->IsSuccess() && !getStored) return storeFailure.empty() ? "The answer could not be stored." : storeFailure;
     return mDlWeb->ErrorMessage();
 }
 

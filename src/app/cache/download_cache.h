@@ -111,8 +111,10 @@ private:
     void HeadFlow();
     void GetFlow();
     void Finish();
-    /// The traces of a mismatch, or nothing when the headers agree with the record.
-    bool Matches(const DownloadItemWeb& head);
+    void LogFailedGet(const DownloadItemWeb& answer) const;
+    /// Whether the headers agree with the record, tracing each mismatch: every one of them when checking validity
+    /// alone, else the first, which is enough to fetch.
+    bool Matches(const DownloadItemWeb& head, bool traceEveryMismatch);
 
     std::shared_ptr<CacheIndex> index;
     std::shared_ptr<DownloadItemCacheInfoXml> mCacheInfo;
@@ -121,6 +123,7 @@ private:
     std::unique_ptr<DownloadItemWeb> head;
     std::unique_ptr<DownloadItemWeb> mDlWeb;
     std::filesystem::path partialFile;
+    std::string storeFailure;  ///< What a person is told when a fetched answer could not be put into the cache.
     std::int64_t mDownloaded = 0;
     std::int64_t mServerFileSize = 0;
     bool mCheckCacheValidityResult = false;

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/text/url.h"
 #include "engine/text/xml.h"
+#include "foundation/xml/xml_tools.h"
 #include "foundation/security/cryptography_tools.h"
 
 namespace VornTools::WebServiceTools {
@@ -67,19 +68,19 @@ struct StoredServiceRecord {
     }
 };
 
-struct StoredServiceIndex {
+struct WebServiceItemCacheInfoXmlList {
     std::vector<StoredServiceRecord> items;
 
-    static void Describe(Engine::TypeBuilder<StoredServiceIndex>& type) {
+    static void Describe(Engine::TypeBuilder<WebServiceItemCacheInfoXmlList>& type) {
         type.TypeMarked("xmlRoot", "WebServiceItemCacheInfoXmlList")
-            .Field("items", &StoredServiceIndex::items)
+            .Field("items", &WebServiceItemCacheInfoXmlList::items)
             .Marked("xml", "unwrapped")
             .Marked("xmlName", "CacheList");
     }
 };
 
-std::string WriteIndex(const std::vector<std::shared_ptr<WebTools::CacheRecord>>& records) {
-    StoredServiceIndex stored;
+void WriteIndex(const std::vector<std::shared_ptr<WebTools::CacheRecord>>& records, const std::filesystem::path& file) {
+    WebServiceItemCacheInfoXmlList stored;
     for (const auto& base : records) {
         const auto& record = static_cast<const WebServiceItemCacheInfoXml&>(*base);
         StoredServiceRecord item{.lastAccessTimeUtc = record.LastAccessTimeUtc.FormatIso(),
@@ -93,14 +94,16 @@ std::string WriteIndex(const std::vector<std::shared_ptr<WebTools::CacheRecord>>
         }
         stored.items.push_back(std::move(item));
     }
-    return Engine::ToXml(stored);
+    VornTools::XmlTools::Serialize(stored, file);
 }
 
 std::vector<std::shared_ptr<WebTools::CacheRecord>> ReadIndex(std::string_view text, std::string_view source,
                                                               bool& rewrite) {
-    const auto stored = Engine::FromXml<StoredServiceIndex>(text, source);
+    // An index that cannot be read is logged by the one XML reader, and the cache starts empty.
+    const auto stored = VornTools::XmlTools::DeserializeString<WebServiceItemCacheInfoXmlList>(text, source);
+    if (!stored) return {};
     std::vector<std::shared_ptr<WebTools::CacheRecord>> records;
-    for (const StoredServiceRecord& item : stored.items) {
+    for (const StoredServiceRecord& item : stored->items) {
         auto record = std::make_shared<WebServiceItemCacheInfoXml>();
         record->LastAccessTimeUtc = WebTools::ReadIndexDate(item.lastAccessTimeUtc, source);
         record->CreationTimeUtc = WebTools::ReadIndexDate(item.creationTimeUtc, source);

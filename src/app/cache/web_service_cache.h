@@ -79,6 +79,11 @@ public:
                         WebServiceItemUrl request, std::string user, std::string password);
 
     void Process();
+    /// Stops waiting for the service: the request ends at the next frame as one that got no answer, so the stored
+    /// answer, if any, stands in.
+    void Abort() {
+        if (mDlWeb) mDlWeb->Abort();
+    }
 
     bool IsDone() const { return mDone; }
     bool HasError() const { return !HasCache() && !Answered(); }

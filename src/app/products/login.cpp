@@ -32,7 +32,9 @@ void LoginSettingsSO::Describe(Engine::TypeBuilder<LoginSettingsSO>& type) {
 }
 
 void AbstractMorvanProductLoginBehaviour::Describe(Engine::TypeBuilder<AbstractMorvanProductLoginBehaviour>& type) {
-    type.Field("settings", &AbstractMorvanProductLoginBehaviour::settings)
+    type.Field("inputLoginField", &AbstractMorvanProductLoginBehaviour::inputLoginField)
+        .Field("inputPasswordField", &AbstractMorvanProductLoginBehaviour::inputPasswordField)
+        .Field("settings", &AbstractMorvanProductLoginBehaviour::settings)
         .Operation("SetLoginField", &AbstractMorvanProductLoginBehaviour::SetLoginField)
         .Operation("SetPasswordField", &AbstractMorvanProductLoginBehaviour::SetPasswordField)
         .Operation("StartLogin", &AbstractMorvanProductLoginBehaviour::StartLogin)
@@ -52,9 +54,17 @@ bool& AbstractMorvanProductLoginBehaviour::isFirstConnectSession() {
 }
 
 void AbstractMorvanProductLoginBehaviour::OnEnable() {
-    if (!isFirstConnectSession()) return;
-    isFirstConnectSession() = false;
-    Init();
+    if (isFirstConnectSession()) {
+        isFirstConnectSession() = false;
+        Init();
+    }
+    ShowEnteredInFields();
+}
+
+void AbstractMorvanProductLoginBehaviour::ShowEnteredInFields() {
+    if (inputLoginField && inputLoginField->Text() != loginField()) inputLoginField->SetText(loginField());
+    if (inputPasswordField && inputPasswordField->Text() != passwordField())
+        inputPasswordField->SetText(passwordField());
 }
 
 void AbstractMorvanProductLoginBehaviour::StartLogin() {
@@ -72,7 +82,7 @@ bool AbstractMorvanProductLoginBehaviour::IsLoginAndPasswordValid(const std::str
     return false;
 }
 
-std::string AbstractMorvanProductLoginBehaviour::CipherKey() const {
+std::string AbstractMorvanProductLoginBehaviour::MorvanProductTDES_Key() const {
     return settings ? settings->rememberedValueKey : "";
 }
 
@@ -82,23 +92,23 @@ void AbstractMorvanProductLoginBehaviour::SaveLogin(const std::string& login, co
 }
 
 void AbstractMorvanProductLoginBehaviour::SaveStoredSetting(std::string_view key, const std::string& value) {
-    if (CipherKey().empty()) {
+    if (MorvanProductTDES_Key().empty()) {
         Engine::Log::Error("[{}] No key for remembered values is set: nothing is remembered.", Type().name);
         return;
     }
     auto& store = Engine::Service<Engine::SettingsStore>();
-    store.SetString(
-        key, VornTools::CrytographyTools::EncryptTDES(std::string(controlStoredSettingValue) + value, CipherKey()));
+    store.SetString(key, VornTools::CrytographyTools::EncryptTDES(std::string(controlStoredSettingValue) + value,
+                                                                  MorvanProductTDES_Key()));
     store.Save();
 }
 
 bool AbstractMorvanProductLoginBehaviour::ReadStoredSetting(std::string_view key, std::string& value) {
     value.clear();
     auto& store = Engine::Service<Engine::SettingsStore>();
-    if (!store.Has(key) || CipherKey().empty()) return false;
+    if (!store.Has(key) || MorvanProductTDES_Key().empty()) return false;
     std::string plain;
     try {
-        plain = VornTools::CrytographyTools::Decrypt(store.String(key), CipherKey());
+        plain = VornTools::CrytographyTools::Decrypt(store.String(key), MorvanProductTDES_Key());
     } catch (const Engine::Error&) {
         return false;  // a damaged store or another key: as if nothing were remembered
     }
@@ -116,6 +126,7 @@ bool AbstractMorvanProductLoginBehaviour::ReadLogin() {
     Engine::Log::Info("Restoring user login");
     loginField() = login;
     passwordField() = password;
+    ShowEnteredInFields();
     return true;
 }
 
@@ -125,6 +136,7 @@ void AbstractMorvanProductLoginBehaviour::ClearLogin() {
     store.Delete(pwdStoredSettingKey);
     store.Save();
     passwordField().clear();
+    if (inputPasswordField) inputPasswordField->SetText("");
 }
 
 // ----------------------------------------------------------------------------------------------------------------
@@ -138,7 +150,9 @@ void MorvanProductLoginBehaviour::Describe(Engine::TypeBuilder<MorvanProductLogi
         .Field("passwordParameterName", &MorvanProductLoginBehaviour::passwordParameterName)
         .Field("usePost", &MorvanProductLoginBehaviour::usePost)
         .Field("onLoginSucces", &MorvanProductLoginBehaviour::onLoginSucces)
-        .Field("onLoginFail", &MorvanProductLoginBehaviour::onLoginFail);
+        .Field("onLoginFail", &MorvanProductLoginBehaviour::onLoginFail)
+        .Field("onLoginStarted", &MorvanProductLoginBehaviour::onLoginStarted)
+        .Operation("CancelLogin", &MorvanProductLoginBehaviour::CancelLogin);
 }
 
 void MorvanProductLoginBehaviour::Init() {
@@ -172,15 +186,33 @@ void MorvanProductLoginBehaviour::LoginImplemenation(const std::string& login, c
         .Detach();
     if (wait) Messages().HideNotification(wait);
     wait = Messages().ShowNotification(UserMessages::NoteKind::Wait, Tr("CONNECTING_IN_PROGRESS"));
+    cancelled = false;
     request->Process();
+    onLoginStarted.Raise();
+}
+
+void MorvanProductLoginBehaviour::CancelLogin() {
+    if (!request || request->IsDone()) return;
+    Engine::Log::Info("[MorvanProductLoginBehaviour] The visitor stopped waiting for the sign-in.");
+    cancelled = true;
+    request->Abort();
 }
 
 void MorvanProductLoginBehaviour::OnAnswer(VornTools::WebServiceTools::WebServiceCacheItem& answered,
                                            const std::string& login, const std::string& password) {
     if (wait) Messages().HideNotification(wait);
     wait = 0;
+    // Whatever the answer, the user of an earlier login is gone: a failed attempt leaves nobody logged in.
+    const std::string text = answered.DataAsText();
+    Engine::Log::Info("Server Response : \n{}", text);
+    auto& user = MorvanProductApplicationBehaviour::USER_INFO();
+    user.reset();
     const int status = answered.StatusCode();
     const bool accepted = answered.IsFromCache() || (status >= 200 && status < 300) || status == 304;
+    if (cancelled && !answered.IsFromCache()) {
+        LoginFail();
+        return;
+    }
     if (answered.HasError() || !answered.IsSuccess() || !accepted) {
         const bool online = Engine::Service<Engine::Device>().IsNetworkReachable();
         const std::string reason = online ? answered.ErrorMessage() : Tr("NO_INTERNET");
@@ -191,10 +223,6 @@ void MorvanProductLoginBehaviour::OnAnswer(VornTools::WebServiceTools::WebServic
         LoginFail();
         return;
     }
-    const std::string text = answered.DataAsText();
-    Engine::Log::Info("Server Response : \n{}", text);
-    auto& user = MorvanProductApplicationBehaviour::USER_INFO();
-    user.reset();
     std::optional<Engine::Json> parsed;
     try {
         parsed = Engine::ParseJson(text, "the login answer");
@@ -236,6 +264,8 @@ void MorvanProductLoginStaticLoginItem::Describe(Engine::TypeBuilder<MorvanProdu
 void MorvanProductLoginStaticBehaviour::Describe(Engine::TypeBuilder<MorvanProductLoginStaticBehaviour>& type) {
     type.Base<AbstractMorvanProductLoginBehaviour>()
         .Field("autoSaveUser", &MorvanProductLoginStaticBehaviour::autoSaveUser)
+        .Property("AutoSaveUser", &MorvanProductLoginStaticBehaviour::AutoSaveUser,
+                  &MorvanProductLoginStaticBehaviour::SetAutoSaveUser)
         .Field("loginList", &MorvanProductLoginStaticBehaviour::loginList)
         .Field("onLoginSucces", &MorvanProductLoginStaticBehaviour::onLoginSucces)
         .Field("onLoginFail", &MorvanProductLoginStaticBehaviour::onLoginFail);
@@ -256,11 +286,11 @@ void MorvanProductLoginStaticBehaviour::LoginImplemenation(const std::string& lo
     });
     if (!found) {
         ErrorDialog(Tr("WRONG_LOGIN"));
-        onLoginFail.Raise();
+        LoginFail();
         return;
     }
     if (autoSaveUser) SaveLogin(login, password);
-    onLoginSucces.Raise();
+    LoginSuccess();
 }
 
 ENGINE_REGISTER(LoginSettingsSO, MorvanProductLoginBehaviour, MorvanProductLoginStaticBehaviour);

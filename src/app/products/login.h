@@ -7,6 +7,7 @@
 #include "app/shell/server_paths.h"
 #include "app/shell/user_messages.h"
 #include "engine/core/behaviour.h"
+#include "engine/ui/controls.h"
 
 namespace Morvane {
 
@@ -20,7 +21,8 @@ public:
 
 /// What the two login panels share: the credentials being entered, shared by every panel of the run, and the
 /// remembered pair in the settings store, encrypted, behind a fixed control prefix. The entry fields' edits are
-/// wired to SetLoginField and SetPasswordField.
+/// wired to SetLoginField and SetPasswordField; the fields show what is entered whenever a panel is enabled, so a
+/// panel met again after signing out shows the login it was left with.
 class AbstractMorvanProductLoginBehaviour : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<AbstractMorvanProductLoginBehaviour>& type);
@@ -30,7 +32,12 @@ public:
     /// 14 characters before each remembered value, so that a value decrypted with a wrong key is told apart.
     static constexpr std::string_view controlStoredSettingValue = "MorvaneLogin::";
 
-    Engine::Asset<LoginSettingsSO> settings;  ///< Holds the cipher key.
+    Engine::Handle<Engine::InputField> inputLoginField;     ///< Optional.
+    Engine::Handle<Engine::InputField> inputPasswordField;  ///< Optional.
+    Engine::Asset<LoginSettingsSO> settings;                ///< Holds the cipher key.
+
+    /// The key text of the remembered values' cipher, from the settings; empty when none are set.
+    std::string MorvanProductTDES_Key() const;
 
     static std::string& loginField();
     static std::string& passwordField();
@@ -54,7 +61,8 @@ protected:
     virtual void LoginImplemenation(const std::string& login, const std::string& password) = 0;
 
     void OnEnable() override;
-    std::string CipherKey() const;
+    /// Both fields show the entered pair.
+    void ShowEnteredInFields();
 };
 
 /// The login against the login web service, through the web-service cache: a user who logged in once can log in
@@ -71,9 +79,14 @@ public:
     bool usePost = true;
     Engine::DesignerEvent<> onLoginSucces;
     Engine::DesignerEvent<> onLoginFail;
+    /// Raised when a request goes to the service, so that a scene can offer CancelLogin while it waits.
+    Engine::DesignerEvent<> onLoginStarted;
 
     void LoginSuccess();
     void LoginFail() { onLoginFail.Raise(); }
+    /// Stops waiting for the service, as the visitor asks: an answer stored at an earlier sign-in with the same
+    /// pair lets the visitor in offline; without one the visitor is back at the form, with no error shown.
+    void CancelLogin();
 
 protected:
     void Init() override;
@@ -87,6 +100,7 @@ private:
 
     std::unique_ptr<VornTools::WebServiceTools::WebServiceCacheItem> request;
     MessageId wait = 0;
+    bool cancelled = false;
 };
 
 struct MorvanProductLoginStaticLoginItem {
@@ -106,6 +120,11 @@ public:
     std::vector<MorvanProductLoginStaticLoginItem> loginList;
     Engine::DesignerEvent<> onLoginSucces;
     Engine::DesignerEvent<> onLoginFail;
+
+    bool AutoSaveUser() const { return autoSaveUser; }
+    void SetAutoSaveUser(bool value) { autoSaveUser = value; }
+    void LoginSuccess() { onLoginSucces.Raise(); }
+    void LoginFail() { onLoginFail.Raise(); }
 
 protected:
     void Init() override;

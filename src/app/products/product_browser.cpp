@@ -6,6 +6,7 @@
 #include "engine/text/localisation.h"
 #include "engine/text/numbers.h"
 #include "engine/text/strings.h"
+#include "engine/ui/layout.h"
 #include "foundation/helpers/helpers.h"
 #include "ui/motion/tweens.h"
 
@@ -44,14 +45,6 @@ void InfoDialog(std::string_view title, std::string text) {
     Messages().ShowDialog(Tr(title), std::move(text), {}, {Tr("OK")});
 }
 
-/// What a download or an update would fetch, said as such: "To download: 4.67 MB". The bare size where the terms
-/// have no sentence for it.
-std::string SizeToFetch(std::int64_t size, bool update) {
-    const std::string bytes = VornTools::Helpers::FormattedDataSize(size, "G3");
-    const auto sentence = Engine::Service<Engine::Localisation>().Find(update ? "UPDATE_SIZE" : "DOWNLOAD_SIZE");
-    return sentence ? Engine::ReplaceAll(*sentence, "%%SIZE", bytes) : bytes;
-}
-
 std::vector<MorvanProductItemBehaviour*>& Tiles() {
     static std::vector<MorvanProductItemBehaviour*> tiles;
     return tiles;
@@ -83,7 +76,7 @@ void MorvanProductDisplayBehaviour::OnCreate() {
 
 void MorvanProductDisplayBehaviour::OnDestroy() {
     if (Engine::FindService<ProductScreens>() == this)
-        Engine::ProvideService<ProductScreens>(std::make_shared<RecordedProductScreens>());
+        Engine::ProvideService<ProductScreens>(std::make_shared<MissingProductScreens>());
     SingletonTemplate::OnDestroy();
 }
 
@@ -119,7 +112,7 @@ void MorvanProductDisplayBehaviour::DisplayCurrentProductParent() {
 }
 
 void MorvanProductDisplayBehaviour::RefreshItem(int itemID) {
-    MorvanProductItemBehaviour::RefreshItemTile(itemID);
+    MorvanProductItemBehaviour::RefreshItem(itemID);
 }
 
 void MorvanProductDisplayBehaviour::ShowSettingsDialog() {
@@ -212,6 +205,11 @@ void MorvanProductItemBehaviour::OnImage(VornTools::WebTools::DownloadCacheItem&
     rawImage->texture =
         Engine::MakeAsset<Engine::Texture>({}, [&](Engine::Texture& made) { made.SetPixels(*picture); });
     rawImage->SetMaterialDirty();
+    // The picture keeps its own proportions: a server picture of another shape is cropped, not stretched.
+    if (auto* fitter = rawImage->Owner().Get<Engine::AspectFitter>(); fitter && picture->Height() > 0) {
+        fitter->aspectRatio = static_cast<float>(picture->Width()) / static_cast<float>(picture->Height());
+        fitter->Fit();
+    }
     rawImage->Owner().SetActive(true);
 }
 
@@ -219,7 +217,7 @@ void MorvanProductItemBehaviour::SetTitle() {
     if (title && dataItem) title->SetText(dataItem->title.GetText(Language()));
 }
 
-void MorvanProductItemBehaviour::RefreshItemTile(int id) {
+void MorvanProductItemBehaviour::RefreshItem(int id) {
     for (MorvanProductItemBehaviour* tile : Tiles()) {
         if (tile->dataItem && tile->dataItem->id == id) {
             tile->Init(id);
@@ -236,7 +234,15 @@ void MorvanProductItemBehaviour::OnUserClicked() {
     }
     Manager* manager = FindManager();
     if (manager && manager->IsUpdating(productItem->id)) {
-        InfoDialog("INFO_TITLE", Tr("UPDATE_WAIT"));
+        // A download that does not move on can be given up; what was installed before stays and can be opened.
+        const std::string cancel = Tr("CANCEL_DOWNLOAD");
+        const int id = productItem->id;
+        Messages().ShowDialog(Tr("INFO_TITLE"), Tr("UPDATE_WAIT"),
+                              [id, cancel](const std::string& pressed) {
+                                  if (pressed != cancel) return;
+                                  if (Manager* running = FindManager()) running->CancelDownload(id);
+                              },
+                              {Tr("OK"), cancel});
         return;
     }
     auto* dialog = MorvaneProductDialogPopup::Instance();
@@ -402,7 +408,7 @@ void MorvaneProductDialogPopup::ShowSize() {
     }
     updateShowSize = false;
     const std::int64_t size = displayedProduct->downloadSize;
-    sizeText->SetText(size <= 0 ? Tr("DOWNLOAD_SIZE_UNAVAILABLE") : SizeToFetch(size, !displayedProduct->downloadRequired));
+    sizeText->SetText(size <= 0 ? Tr("DOWNLOAD_SIZE_UNAVAILABLE") : VornTools::Helpers::FormattedDataSize(size, "G3"));
 }
 
 void MorvaneProductDialogPopup::OnUpdate() {
@@ -617,7 +623,7 @@ void MorvanProductSettingsDialogItem::Init(const DataType::ProductPtr& i) {
     if (myItem->runtimeInfoReady) {
         ShowDownloadSize();
     } else {
-        sizeText->SetText(Tr("DOWNLOAD_SIZE_PROCESSING"));
+        sizeText->SetText("...");
         updateShowSize = true;
     }
 }
@@ -625,10 +631,9 @@ void MorvanProductSettingsDialogItem::Init(const DataType::ProductPtr& i) {
 void MorvanProductSettingsDialogItem::ShowDownloadSize() {
     updateShowSize = false;
     if (!sizeText) return;
-    // As in the product dialog: a product still to fetch never costs nothing, so a size of 0 means that the server
-    // could not say; it reads as unknown in the visitor's language rather than as "0 B".
+    // -1 is a size that the manager could not tell; 0 bytes is said as such.
     const std::int64_t size = myItem->downloadSize;
-    sizeText->SetText(size <= 0 ? Tr("DOWNLOAD_SIZE_UNAVAILABLE") : VornTools::Helpers::FormattedDataSize(size, "G3"));
+    sizeText->SetText(size < 0 ? "NA" : VornTools::Helpers::FormattedDataSize(size, "G3"));
 }
 
 void MorvanProductSettingsDialogItem::OnUpdate() {

@@ -61,7 +61,7 @@ public:
     void Init(const DataType::CategoryPtr& p);
     void Init(int id);
     /// The first enabled tile that shows that id, shown again.
-    static void RefreshItemTile(int id);
+    static void RefreshItem(int id);
     void OnUserClicked();
     void DownloadProduct();
     void LaunchProduct();

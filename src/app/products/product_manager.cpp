@@ -8,9 +8,11 @@
 
 #include "app/products/product_screens.h"
 #include "engine/core/assets/content.h"
+#include "engine/core/files.h"
 #include "engine/io/device.h"
 #include "engine/io/folders.h"
 #include "engine/io/settings_store.h"
+#include "engine/text/localisation.h"
 #include "foundation/localisation/languages.h"
 #include "foundation/xml/xml_tools.h"
 
@@ -52,17 +54,23 @@ fs::path Temporary() {
     return Engine::Service<Engine::Folders>().temporary;
 }
 
-/// Writes beside the destination and renames, file to file.
-bool CopyWhole(const fs::path& from, const fs::path& to) {
+/// Writes beside the destination and renames, file to file. The failure, if any.
+std::error_code CopyWhole(const fs::path& from, const fs::path& to) {
     std::error_code failure;
-    const fs::path beside = to.string() + ".part";
+    const fs::path beside = Engine::UnfinishedNameOf(to);
     fs::copy_file(from, beside, fs::copy_options::overwrite_existing, failure);
     if (!failure) fs::rename(beside, to, failure);
     if (failure) {
-        fs::remove(beside, failure);
-        return false;
+        std::error_code ignored;
+        fs::remove(beside, ignored);
     }
-    return true;
+    return failure;
+}
+
+/// What a person is told about a copy that the storage refused; empty for other failures.
+std::string StorageRefusal(const std::error_code& failure, const fs::path& file) {
+    if (!failure || Engine::WriteTroubleOf(failure.value()) == Engine::WriteTrouble::Other) return {};
+    return Engine::WriteFailureText(failure.value(), file);
 }
 
 }  // namespace
@@ -136,13 +144,14 @@ Engine::Routine MorvanProductDownloader::DownloadProjectItemRoutine(MorvanProduc
         auto check = cache->Download(url, tag);
         check->onlyCheckCacheValidity = true;
         check->Process();
-        while (!check->IsDone()) co_await Engine::NextFrame();
+        while (!check->IsDone() && !cancelled) co_await Engine::NextFrame();
+        if (cancelled) break;
         if (!check->CheckCacheValidityResult()) {
             totalDL += check->ServerFileSize();
             stale.push_back(url);
         }
     }
-    if (stale.empty()) {
+    if (stale.empty() && !cancelled) {
         counted.End();
         hasError = false;
         onFinished(*this, true);
@@ -151,11 +160,14 @@ Engine::Routine MorvanProductDownloader::DownloadProjectItemRoutine(MorvanProduc
         co_return;
     }
 
-    bool success = true;
-    counted.note = Messages().ShowNotification(UserMessages::NoteKind::Progress,
-                                               Tr("DOWNLOADING") + " " + record->title.GetText(Language()));
+    bool success = !cancelled;
+    if (success) {
+        counted.note = Messages().ShowNotification(UserMessages::NoteKind::Progress,
+                                                   Tr("DOWNLOADING") + " " + record->title.GetText(Language()));
+    }
     currentDL = 0;
     for (const std::string& url : stale) {
+        if (cancelled) break;
         dlInProgress = 0;
         DownloadCacheFactory* cache = manager.ProductCache();
         if (!cache) {
@@ -168,9 +180,14 @@ Engine::Routine MorvanProductDownloader::DownloadProjectItemRoutine(MorvanProduc
             .Subscribe([this](std::int64_t received, std::int64_t) { dlInProgress = received; })
             .Detach();
         item->Process();
-        while (!item->IsDone()) {
+        while (!item->IsDone() && !cancelled) {
             Messages().SetProgress(counted.note, Progress());
             co_await Engine::NextFrame();
+        }
+        if (cancelled) {
+            Engine::Log::Info("The download of product {} was cancelled.", id);
+            success = false;
+            break;
         }
         currentDL += dlInProgress;
         dlInProgress = 0;
@@ -181,6 +198,11 @@ Engine::Routine MorvanProductDownloader::DownloadProjectItemRoutine(MorvanProduc
         }
     }
     counted.End();
+    // The progress of a quick download is gone in a blink: the visitor is told that it came.
+    if (success) {
+        Messages().ShowNotification(UserMessages::NoteKind::Text,
+                                    record->title.GetText(Language()) + " " + Tr("HAS_BEEN_DOWNLOADED"));
+    }
     hasError = !success;
     onFinished(*this, success);
     co_await Engine::NextFrame();
@@ -369,22 +391,9 @@ void MorvanProductApplicationBehaviour::OnCatalogue(DownloadCacheItem& request, 
     if (session != Session().session || Session().firstApplicationSession) return;  // the session ended meanwhile
 
     const auto lastGood = Engine::Service<Engine::Folders>().persistent / "MorvanProduct/LastCatalogue.xml";
-    if (!request.HasError() && request.IsSuccess()) {
-        const std::string text = request.DataAsText();
-        if (auto parsed = VornTools::XmlTools::DeserializeString<MorvanProductApplication>(text)) {
-            mApplicationXml = std::move(*parsed);
-            try {
-                Engine::WriteFileAtomically(lastGood, text);
-            } catch (const Engine::Error& refused) {
-                Engine::Log::Warning(refused.what());
-            }
-            ParseApplicationXml();
-            return;
-        }
-        // Something answered that is no catalogue, such as a network's sign-in page: the last one that did read
-        // is listed again so that downloaded products still launch, and nothing is cleaned on its strength.
-        Engine::Log::Error("Resource Error : the catalogue at {} could not be read.", request.Url());
-        Messages().ShowDialog(Tr("ERROR"), Tr("RESOURCES_ERROR"), {}, {Tr("OK")});
+    // The last catalogue that did read is listed again, so that downloaded products still launch, and nothing is
+    // cleaned on the strength of what was received.
+    const auto listLastGood = [&] {
         std::error_code ignored;
         if (!mApplicationXml && fs::exists(lastGood, ignored)) {
             try {
@@ -393,6 +402,41 @@ void MorvanProductApplicationBehaviour::OnCatalogue(DownloadCacheItem& request, 
             }
         }
         if (mApplicationXml) ListCatalogue(false);
+    };
+    if (!request.HasError() && request.IsSuccess()) {
+        const std::string text = request.DataAsText();
+        auto parsed = VornTools::XmlTools::DeserializeString<MorvanProductApplication>(text);
+        if (!parsed) {
+            // Something answered that is no catalogue, such as a network's sign-in page. It is not kept as the
+            // catalogue, so the next start asks for the real one again.
+            Engine::Log::Error("Resource Error : the catalogue at {} could not be read.", request.Url());
+            if (DownloadCacheFactory* cache = applicationInfoCache.Get())
+                cache->DeleteCacheEntry(request.Url(), "ApplicationXML");
+            Messages().ShowDialog(Tr("ERROR"), Tr("RESOURCES_ERROR"), {}, {Tr("OK")});
+            listLastGood();
+            return;
+        }
+        if (parsed->products.empty() && !Session().saved.products.empty()) {
+            // A catalogue without a single product, while products are installed, is almost surely a publishing
+            // error: deleting them all on its strength would empty the device for nothing.
+            Engine::Log::Warning("The catalogue at {} lists no product; the {} installed product(s) are kept.",
+                                 request.Url(), Session().saved.products.size());
+            Messages().ShowNotification(UserMessages::NoteKind::Text, Tr("CATALOGUE_EMPTY"));
+            listLastGood();
+            return;
+        }
+        mApplicationXml = std::move(*parsed);
+        try {
+            Engine::WriteFileAtomically(lastGood, text);
+        } catch (const Engine::Error& refused) {
+            Engine::Log::Warning(refused.what());
+        }
+        if (request.IsFromCache() && request.GetFailed()) {
+            Engine::Log::Warning("The catalogue could not be fetched ({}); the stored one is listed.",
+                                 request.ErrorMessage());
+            Messages().ShowNotification(UserMessages::NoteKind::Text, Tr("CATALOGUE_MAY_BE_OLD"));
+        }
+        ParseApplicationXml();
         return;
     }
     const std::string message =
@@ -404,21 +448,6 @@ void MorvanProductApplicationBehaviour::OnCatalogue(DownloadCacheItem& request, 
 void MorvanProductApplicationBehaviour::ParseApplicationXml() {
     ListCatalogue(true);
 }
-
-namespace {
-
-/// Whether the settings dialog should open by itself for this published version of a product: once only, so
-/// that a visitor who leaves a product undownloaded is not asked again at every start. The dialog still lists it,
-/// and a newer version is offered again.
-bool FirstOffer(const MorvanProductDataProduct& published) {
-    auto& store = Engine::Service<Engine::SettingsStore>();
-    const std::string key = fmt::format("Catalogue.Offered.{}", published.id);
-    if (store.Has(key) && store.Int(key) == published.version) return false;
-    store.SetInt(key, published.version);
-    return true;
-}
-
-}  // namespace
 
 void MorvanProductApplicationBehaviour::ListCatalogue(bool clean) {
     if (!mApplicationXml) return;
@@ -442,7 +471,7 @@ void MorvanProductApplicationBehaviour::ListCatalogue(bool clean) {
                 record->runtimeInfoReady = false;
                 record->downloadSize = -1;
                 StartSizeRoutine(published, record);
-                settingsWanted |= FirstOffer(*published);
+                settingsWanted = true;
             } else {
                 record->updateProductVersion.reset();
             }
@@ -451,7 +480,7 @@ void MorvanProductApplicationBehaviour::ListCatalogue(bool clean) {
             published->downloadRequired = true;
             StartSizeRoutine(published, published);
             visible.push_back(published);
-            settingsWanted |= FirstOffer(*published);
+            settingsWanted = true;
         }
     }
     Screens().DisplayProduct(nullptr);
@@ -629,6 +658,8 @@ void MorvanProductApplicationBehaviour::PreloadCacheImage() {
     if (!cache) return;
     std::erase_if(preloads, [](const auto& request) { return request->IsDone(); });
     for (const CategoryPtr& item : Session().visible) {
+        // An item without a picture has nothing to fetch: the request would fail at every start.
+        if (item->imagePath.empty()) continue;
         auto request = cache->Download(DataServerPath() + item->GetImagePath(), item->GetIdString());
         request->Process();
         preloads.push_back(std::move(request));
@@ -665,6 +696,12 @@ bool MorvanProductApplicationBehaviour::IsUpdating(int id) const {
     return std::ranges::any_of(downloadingList, [id](const auto& running) { return running->ID() == id; });
 }
 
+void MorvanProductApplicationBehaviour::CancelDownload(int id) {
+    for (const auto& running : downloadingList) {
+        if (running->ID() == id) running->Cancel();
+    }
+}
+
 void MorvanProductApplicationBehaviour::OnProductDlFinished(MorvanProductDownloader& pDl, bool s) {
     const int id = pDl.ID();
     ProductPtr record = ListedProduct(id);
@@ -678,6 +715,8 @@ void MorvanProductApplicationBehaviour::OnProductDlFinished(MorvanProductDownloa
         saved.push_back(record);
         WriteSavedProductList();
         CleanCacheForCategoryOrProduct(id);
+    } else if (!s && pDl.IsCancelled()) {
+        Messages().ShowNotification(UserMessages::NoteKind::Text, Tr("DOWNLOAD_CANCELLED"));
     } else if (!s) {
         std::string text = Tr("ERROR_DOWNLOAD") + "\n";
         if (Engine::Service<Engine::Device>().IsNetworkReachable()) {
@@ -719,14 +758,21 @@ bool MorvanProductApplicationBehaviour::CopyProductAsset(const MorvanProductData
     std::error_code failure;
     fs::create_directories(folder, failure);
     const fs::path destination = folder / *name;
+    if (failure) {
+        copyWriteFailure = StorageRefusal(failure, destination);
+        Engine::Log::Error("[MorvanProductApplicationBehaviour] {} could not be made: {}", folder.string(),
+                           failure.message());
+        return false;
+    }
     Engine::Log::Info("Copying cache from {} ## TO ## {} ## {}", url, destination.string(), *name);
     if (!cache->HasStoredData(url, tag)) {
         Engine::Log::Error("[MorvanProductApplicationBehaviour] {} has no stored data.", url);
         return false;
     }
-    if (!CopyWhole(cache->GetCacheEntryFilePath(url, tag), destination)) {
-        Engine::Log::Error("[MorvanProductApplicationBehaviour] {} could not be copied to {}.", url,
-                           destination.string());
+    if (const std::error_code copyFailure = CopyWhole(cache->GetCacheEntryFilePath(url, tag), destination)) {
+        copyWriteFailure = StorageRefusal(copyFailure, destination);
+        Engine::Log::Error("[MorvanProductApplicationBehaviour] {} could not be copied to {}: {}", url,
+                           destination.string(), copyFailure.message());
         return false;
     }
     auto& files = MorvaneProductAssetLoader::CurrentAssetDict();
@@ -755,6 +801,7 @@ Engine::Routine MorvanProductApplicationBehaviour::LaunchProductRoutine(int id) 
     }
     bool copied = true;
     bool packFailed = false;
+    copyWriteFailure.clear();
     for (int index = 0; index < product->GetAssetCount(); ++index) {
         if (product->GetAssetType(index) == AssetType::Bundle) {
             DownloadCacheFactory* cache = ProductCache();
@@ -771,10 +818,15 @@ Engine::Routine MorvanProductApplicationBehaviour::LaunchProductRoutine(int id) 
     if (packFailed && !Engine::Service<Engine::Scenes>().Exists(product->sceneName)) copied = false;
     messages.CloseDialog(wait);
     if (!copied) {
-        messages.ShowDialog(Tr("ERROR"), Tr("ERROR_PRODUCT_FILES"), {}, {Tr("OK")});
+        // Files that are there but cannot be copied are not missing: the visitor is told what the storage refused.
+        const std::string text =
+            copyWriteFailure.empty() ? Tr("ERROR_PRODUCT_FILES") : Tr("PRODUCT_FILES_NOT_COPIED") + "\n" + copyWriteFailure;
+        messages.ShowDialog(Tr("ERROR"), text, {}, {Tr("OK")});
         co_return;
     }
     co_await Engine::NextFrame();
+    // Texts of the presentation, such as the heading of its printed notes, name it as "{[PRESENTATION]}".
+    Engine::Service<Engine::Localisation>().SetParameter(Engine::kPresentationParameter, product->title.GetText(Language()));
     if (SceneLoader* loader = sceneLoader.Get()) {
         loader->LoadSceneFromName(product->sceneName);
     } else {

@@ -43,6 +43,11 @@ public:
     Engine::Routine DownloadProjectItemRoutine(MorvanProductApplicationBehaviour& manager,
                                                OnProductDownloadFinishedDelegate onFinished);
 
+    /// Stops the download at once, as the visitor asks: the file being fetched is abandoned, those fetched before
+    /// stay in the cache, and the download ends as a failure that the manager does not report.
+    void Cancel() { cancelled = true; }
+    bool IsCancelled() const { return cancelled; }
+
     /// The first message of each code stays.
     void AddErrorMessage(int code, const std::string& msg);
     /// "code - message" lines, in the order the codes came.
@@ -57,6 +62,7 @@ private:
     int id;
     bool isDone = false;
     bool hasError = false;
+    bool cancelled = false;
 };
 
 /// The registry of the asset packs that a launch opened, by the path of their cache file.
@@ -90,9 +96,9 @@ public:
 /// The product manager of the catalogue screen. At the start of a user session it loads the saved product list,
 /// fetches the catalogue through a download cache, decides for each visible product whether it must be
 /// downloaded, can be updated or is up to date, measures what each pending download needs, and keeps the product
-/// cache free of files that the catalogue no longer names. The settings dialog opens by itself once for each new
-/// product or update, not at every start while one stays undownloaded. It also downloads, launches and deletes products
-/// and ends the session at logout. Its lists live for the run and outlive the catalogue scene.
+/// cache free of files that the catalogue no longer names; the settings dialog opens by itself at the start of a
+/// session while any product waits to be fetched or updated. It also downloads, launches and deletes products and
+/// ends the session at logout. Its lists live for the run and outlive the catalogue scene.
 class MorvanProductApplicationBehaviour : public VornTools::SingletonTemplate<MorvanProductApplicationBehaviour> {
 public:
     static void Describe(Engine::TypeBuilder<MorvanProductApplicationBehaviour>& type);
@@ -138,6 +144,8 @@ public:
     /// A running downloader of that id, or a new one.
     std::shared_ptr<MorvanProductDownloader> UpdateMorvanProduct(int id);
     bool IsUpdating(int id) const;
+    /// Stops the running download of that product, if any; its state stays as it was before the download.
+    void CancelDownload(int id);
     void OnProductDlFinished(MorvanProductDownloader& pDl, bool s);
 
     /// Ignored while another launch runs.
@@ -164,6 +172,9 @@ private:
     MessageId catalogueWait = 0;
     std::vector<std::unique_ptr<VornTools::WebTools::DownloadCacheItem>> preloads;
     Engine::RoutineHandle launching;
+    /// What a person is told when a launch could not write a copy of a product's file (the disk is full, the folder
+    /// cannot be written); empty when the copies failed for another reason or did not fail.
+    std::string copyWriteFailure;
     std::map<int, Engine::RoutineHandle> sizeRoutines;
 };
 

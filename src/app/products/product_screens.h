@@ -40,7 +40,23 @@ public:
     std::vector<int> refreshed;
 };
 
-/// The run's screens, or the recording stand-in.
+/// What stands in while no catalogue screens are loaded: nothing is shown, and the first call says so in a warning.
+class MissingProductScreens : public ProductScreens {
+public:
+    void DisplayProduct(const DataType::CategoryPtr&) override { Missing(); }
+    void DisplayCurrent() override { Missing(); }
+    void ForgetCurrent() override {}
+    void RefreshItem(int) override { Missing(); }
+    void ShowSettingsDialog() override { Missing(); }
+    void RefreshSettingsDialog() override { Missing(); }
+
+private:
+    void Missing();
+
+    bool warned = false;
+};
+
+/// The run's screens; without any, a stand-in that shows nothing and warns once.
 ProductScreens& Screens();
 
 }  // namespace Morvane

@@ -166,7 +166,7 @@ void DisplaySettingBehaviour::HideSetting() {
     _visible = false;
 }
 
-std::vector<Engine::IVec2> DisplaySettingBehaviour::Resolutions() const {
+std::vector<Engine::DisplayMode> DisplaySettingBehaviour::Resolutions() const {
     const auto* screen = Engine::FindService<Engine::Screen>();
     if (!screen) return {};
     const auto displays = screen->Displays();
@@ -182,8 +182,9 @@ void DisplaySettingBehaviour::SetUI() {
 
     const auto displays = screen->Displays();
     if (monitorDropDown) {
-        const std::string term =
-            useTranslation ? Engine::Service<Engine::Localisation>().Find(monitorTerm).value_or(monitorTerm) : monitorTerm;
+        const std::string term = useTranslation
+                                     ? Engine::Service<Engine::Localisation>().Find(monitorTerm).value_or(monitorTerm)
+                                     : monitorTerm;
         std::vector<Engine::DropdownOption> monitors;
         for (std::size_t i = 0; i < displays.size(); ++i)
             monitors.push_back({.text = Engine::ReplaceAll(term, "###", std::to_string(i + 1))});
@@ -195,14 +196,13 @@ void DisplaySettingBehaviour::SetUI() {
     // Recomputed at each call: a size that was missing once says nothing of the next choice.
     monitorResolutionNotFound = false;
     if (!resolutionDropDown) return;
-    const int current = screen->CurrentDisplay();
-    const int rate = current >= 0 && current < static_cast<int>(displays.size()) ? displays[current].refreshRate : 60;
     std::vector<Engine::DropdownOption> resolutions;
     int selected = -1;
     const auto modes = Resolutions();
     for (std::size_t i = 0; i < modes.size(); ++i) {
-        resolutions.push_back({.text = fmt::format("{}x{}@{}", modes[i].x, modes[i].y, rate)});
-        if (modes[i] == screen->Size()) selected = static_cast<int>(i);
+        const Engine::DisplayMode& mode = modes[i];
+        resolutions.push_back({.text = fmt::format("{}x{}@{}", mode.size.x, mode.size.y, mode.refreshRate)});
+        if (mode.size == screen->Size()) selected = static_cast<int>(i);
     }
     if (selected < 0) {
         monitorResolutionNotFound = true;
@@ -227,23 +227,25 @@ Engine::Routine DisplaySettingBehaviour::ApplyRoutine() {
     auto* screen = Engine::FindService<Engine::Screen>();
     if (!screen) co_return;
     if (monitorDropDown) SetMonitor(monitorDropDown->Value());
-    Engine::IVec2 size = screen->Size();
+    // The window's own size, when no listed mode has it, is kept at 60 Hz.
+    Engine::DisplayMode chosenMode{.size = screen->Size()};
     if (resolutionDropDown) {
         const int chosen = resolutionDropDown->Value();
         const auto modes = Resolutions();
         const int mode = monitorResolutionNotFound ? chosen - 1 : chosen;
-        if (mode >= 0 && mode < static_cast<int>(modes.size())) size = modes[mode];
+        if (mode >= 0 && mode < static_cast<int>(modes.size())) chosenMode = modes[mode];
     }
     const bool fullScreen = fullscreenToggle ? fullscreenToggle->IsOn() : screen->IsFullScreen();
     // Through a small size first, so that a window manager that keeps a maximised size lets go of it.
-    screen->SetResolution({800, 600}, fullScreen);
+    screen->SetResolution({.size = {800, 600}}, fullScreen);
     co_await Engine::NextFrame();
-    if (auto* still = Engine::FindService<Engine::Screen>()) still->SetResolution(size, fullScreen);
+    if (auto* still = Engine::FindService<Engine::Screen>()) still->SetResolution(chosenMode, fullScreen);
 }
 
 std::string DisplaySettingBehaviour::PrintDisplayInfo(const Engine::DisplayInfo& display) {
-    return fmt::format("Active True - SystemResolution {}x{} RenderingResolution {}x{}", display.size.x,
-                       display.size.y, display.size.x, display.size.y);
+    return fmt::format("Active {} - SystemResolution {}x{} RenderingResolution {}x{}",
+                       display.active ? "True" : "False", display.size.x, display.size.y, display.renderingSize.x,
+                       display.renderingSize.y);
 }
 
 void DisplaySettingBehaviour::PrintInfo() {
@@ -251,7 +253,8 @@ void DisplaySettingBehaviour::PrintInfo() {
     if (!screen) return;
     const auto displays = screen->Displays();
     std::string others;
-    for (const Engine::IVec2& mode : Resolutions()) others += fmt::format("\n - {}x{}", mode.x, mode.y);
+    for (const Engine::DisplayMode& mode : Resolutions())
+        others += fmt::format("\n - {}x{}@{}", mode.size.x, mode.size.y, mode.refreshRate);
     std::string every;
     for (const auto& display : displays) every += "\n - " + PrintDisplayInfo(display);
     const int current = screen->CurrentDisplay();
@@ -279,8 +282,8 @@ std::vector<std::string> DebugScreenInfo::Lines() const {
     const auto& input = Engine::Service<Engine::Input>();
     if (screen) {
         lines.push_back(fmt::format("Screen Info : {}x{} - (dpi){}", screen->Width(), screen->Height(), screen->Dpi()));
-        lines.push_back(
-            fmt::format("Orientation {} SleepTime : {}", Engine::EnumName(screen->Orientation()), screen->sleepTimeout));
+        lines.push_back(fmt::format("Orientation {} SleepTime : {}", Engine::EnumName(screen->Orientation()),
+                                    screen->sleepTimeout));
     }
     const Engine::Pointer* mouse = input.Mouse();
     auto held = [&](int button) { return mouse && mouse->buttons[button].held ? "True" : "False"; };
@@ -290,8 +293,8 @@ std::vector<std::string> DebugScreenInfo::Lines() const {
     if (showTouchPoints) {
         for (const Engine::Pointer* touch : touches) {
             const auto& left = touch->buttons[0];
-            const char* phase = left.pressed                                ? "Began"
-                                : left.released                             ? "Ended"
+            const char* phase = left.pressed                                 ? "Began"
+                                : left.released                              ? "Ended"
                                 : touch->position != touch->previousPosition ? "Moved"
                                                                              : "Stationary";
             lines.push_back(fmt::format("Touch id : {} - Pos : ({:.1f}, {:.1f}) - Phase : {}", touch->id,

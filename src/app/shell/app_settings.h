@@ -106,7 +106,7 @@ public:
 private:
     void OnCreate() override;
     Engine::Routine ApplyRoutine();
-    std::vector<Engine::IVec2> Resolutions() const;
+    std::vector<Engine::DisplayMode> Resolutions() const;
     Engine::Subscription displaysChanged;
     Engine::RoutineHandle applying;
 };

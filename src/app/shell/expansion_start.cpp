@@ -1,5 +1,6 @@
 #include "app/shell/expansion_start.h"
 
+#include "app/shell/stand_in.h"
 #include "app/shell/user_messages.h"
 #include "engine/io/device.h"
 #include "engine/io/http_client.h"
@@ -18,8 +19,9 @@ public:
 };
 
 ExpansionFiles& Downloader() {
-    if (ExpansionFiles* provided = Engine::FindService<ExpansionFiles>()) return *provided;
-    return Engine::ProvideService<ExpansionFiles>(std::make_shared<NoExpansionFiles>());
+    return ServiceOrStandIn<ExpansionFiles, NoExpansionFiles>(
+        "[MorvaneObbBehaviour] No expansion-file downloader is provided on this platform: the expansion file can be "
+        "neither found nor fetched.");
 }
 
 void ErrorDialog(const std::string& text) {

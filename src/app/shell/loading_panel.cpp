@@ -66,7 +66,8 @@ void LoadingPanelManager::ShowPanel(LoadingType loadType, bool showImmediate) {
 }
 
 void LoadingPanelManager::HidePanel(bool hideImmediate) {
-    if (!panel) return;
+    // A scene that hides the panel when it arrives may also come by another way than a scene loader.
+    if (!panel || !panel->Owner().IsActive()) return;
     if (hideImmediate) {
         panel->SetAlpha(0);
         panel->Owner().SetActive(false);

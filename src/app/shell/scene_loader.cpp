@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/shell/stand_in.h"
 #include "app/shell/user_messages.h"
 #include "engine/core/runtime.h"
 
@@ -13,11 +14,21 @@ struct LoaderState {
     MorvaneSceneManagement morvaneSceneManagement;
     VornTools::FixStack<std::string> sceneHistoryQueue{100};
     std::optional<std::string> currentLoadingScene;
+    int loadsUnderWay = 0;  ///< Loading routines between their start and their end.
 };
+
 
 LoaderState& State() {
     return Engine::Service<LoaderState>();
 }
+
+/// Counts a loading routine while it lives, however it ends.
+struct LoadUnderWay {
+    LoadUnderWay() { ++State().loadsUnderWay; }
+    ~LoadUnderWay() { --State().loadsUnderWay; }
+    LoadUnderWay(const LoadUnderWay&) = delete;
+    LoadUnderWay& operator=(const LoadUnderWay&) = delete;
+};
 
 Engine::Scenes& AllScenes() {
     return Engine::Service<Engine::Scenes>();
@@ -40,8 +51,8 @@ void LoggedLoadingPanel::HidePanel(bool) {
 }
 
 LoadingPanel& Panel() {
-    if (LoadingPanel* provided = Engine::FindService<LoadingPanel>()) return *provided;
-    return Engine::ProvideService<LoadingPanel>(std::make_shared<LoggedLoadingPanel>());
+    return ServiceOrStandIn<LoadingPanel, LoggedLoadingPanel>(
+        "[LoadingPanelManager] No loading panel is placed in the first scene: scene loads are not covered.");
 }
 
 // ----------------------------------------------------------------------------------------------------------------
@@ -159,6 +170,11 @@ void SceneLoader::LoadSceneFromIdAndPushHistory(int id, bool pushHistory, bool a
 
 void SceneLoader::LoadPreviousScene() {
     auto& history = State().sceneHistoryQueue;
+    // A second press while the way back is loading would take a second step back, past the scene it leads to.
+    if (State().loadsUnderWay > 0) {
+        Engine::Log::Info("LoadPreviousScene waits for the scene being loaded");
+        return;
+    }
     if (history.Count() == 0) {
         LoadSceneFromIdAndPushHistory(0, false, allowSceneReload);
         return;
@@ -183,6 +199,7 @@ void SceneLoader::MorvaneSceneManagementUnloadCurrent() {
 Engine::Routine SceneLoader::LoadSceneRoutine(std::string name, std::optional<int> id) {
     Engine::Log::Info("[SceneLoader] LoadSceneRoutine from {{{}}}-> {{{}}} {{{}}}", AllScenes().Active().Name(), name,
                       id ? std::to_string(*id) : "");
+    const LoadUnderWay underWay;
     if (id) {
         const std::vector<std::string> order = AllScenes().BuildOrder();
         name = *id >= 0 && *id < static_cast<int>(order.size()) ? order[static_cast<std::size_t>(*id)] : "";

@@ -32,6 +32,7 @@ public:
     bool autodestroy = true;
     bool displayVersion = true;
     Engine::Handle<Engine::Label> uiVersion;  ///< Optional.
+    Engine::RoutineHandle currentRoutine;     ///< The splash routine while it runs.
 
     /// The name of the scene after the active one in the build order; empty at the end of it.
     static std::string NextSceneName();
@@ -39,11 +40,26 @@ public:
 private:
     void OnEnable() override;
     Engine::Routine SplashRoutine();
-    Engine::Routine FadeCurtain(float to, float seconds);
-    void SetCurtainAlpha(float alpha);
-    static void Show(const Engine::HandleBase& part, bool shown);
+};
 
-    bool running = false;
+/// A splash that only shows: plays one animation over a background, then fades a curtain over it and away, and
+/// switches its own object off. It loads nothing; the scene that holds it goes on beneath.
+class SplashscreenController : public Engine::Behaviour {
+public:
+    static void Describe(Engine::TypeBuilder<SplashscreenController>& type);
+
+    std::string animeName;  ///< The animation state to play.
+    Engine::Handle<Engine::Animator> animator;
+    Engine::Handle<Engine::Image> backgroundImage;
+    Engine::Handle<Engine::Image> foregroundImage;  ///< The curtain.
+    float waitDelay = 0.5f;                         ///< Seconds of game time after the animation has ended.
+    float fadeInDelay = 0.25f;
+    float fadeOutDelay = 0.25f;
+    Engine::RoutineHandle currentRoutine;
+
+private:
+    void OnEnable() override;
+    Engine::Routine SplashRoutine();
 };
 
 }  // namespace Morvane

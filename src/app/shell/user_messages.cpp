@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/shell/stand_in.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/text/localisation.h"
@@ -61,9 +62,16 @@ LoggedMessages::Shown* LoggedMessages::Find(MessageId id) {
     return place == shown.end() ? nullptr : &*place;
 }
 
+LoggedMessages& LoggedMessages::Install() {
+    auto installed = std::make_shared<LoggedMessages>();
+    Engine::ProvideService<UserMessages>(installed);
+    return *installed;
+}
+
 UserMessages& Messages() {
-    if (UserMessages* provided = Engine::FindService<UserMessages>()) return *provided;
-    return Engine::ProvideService<UserMessages>(std::make_shared<LoggedMessages>());
+    return ServiceOrStandIn<UserMessages, LoggedMessages>(
+        "[UserMessages] No dialog and notification service is placed in the first scene: dialogs and notifications "
+        "only go to the log.");
 }
 
 std::string Tr(std::string_view term) {

@@ -56,6 +56,9 @@ public:
     void SetProgress(MessageId note, float progress) override;
     void HideNotification(MessageId note) override;
 
+    /// A new one, made the run's messages: for a test that reads what it was asked.
+    static LoggedMessages& Install();
+
     /// Everything shown, oldest first.
     const std::vector<Shown>& All() const { return shown; }
     /// The dialogs and notifications still open.

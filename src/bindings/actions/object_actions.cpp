@@ -74,10 +74,10 @@ void ActionsObject::Process() const {
         case Type::SendMessage:
             if (functionName.empty()) {
                 Engine::Log::Warning("Action Object function not set");
-            } else if (useParamString) {
-                target.Send(functionName, paramString);
-            } else {
-                target.Send(functionName);
+            } else if (!(useParamString ? target.Send(functionName, paramString) : target.Send(functionName))) {
+                // A message that nothing takes is the designer's mistake, not a quiet no-op.
+                Engine::Log::Error("[SceneObject] No component of {} has the operation \"{}\"", target.Path(),
+                                   functionName);
             }
             break;
         case Type::EnableObject:

@@ -1,5 +1,6 @@
 #include "bindings/catalogue/binding_catalogue.h"
 
+#include "bindings/widgets/active_items.h"
 #include "bindings/widgets/text_bindings.h"
 #include "engine/text/localisation.h"
 #include "engine/ui/label.h"
@@ -200,12 +201,7 @@ std::string LocalizeParameterEnumBinding::GetParamValue(std::string_view enumKey
 }
 
 void LocalizeParameterEnumBinding::RegisterActive() {
-    UnregisterActive();
-    for (const auto& item : items) {
-        if (item.active.HasValidVariable()) {
-            activeList.push_back(item.active.Variable->onChanged.Subscribe([this] { Refresh(); }));
-        }
-    }
+    SubscribeActive(items, activeList, [this] { Refresh(); });
 }
 
 ENGINE_REGISTER(SerializableBindingData, LangCodeBinding, SceneNameBinding, LocalizeParameterEnumBinding);

@@ -1,5 +1,7 @@
 #include "bindings/detection/trigger_detection.h"
 
+#include "foundation/markers/field_markers.h"
+
 namespace Morvane::Bindings {
 namespace {
 
@@ -28,9 +30,9 @@ std::string NameOf(const ObjectHandle& object) {
 // Trigger volumes
 
 void TriggerDetection::Describe(Engine::TypeBuilder<TriggerDetection>& type) {
-    type.Field("checkTags", &TriggerDetection::checkTags)
-        .Field("tagList", &TriggerDetection::tagList)
-        .Field("onStateChange", &TriggerDetection::onStateChange)
+    type.Field("checkTags", &TriggerDetection::checkTags);
+    VornTools::Mark(type.Field("tagList", &TriggerDetection::tagList), VornTools::VornArrayToolsAttribute{});
+    type.Field("onStateChange", &TriggerDetection::onStateChange)
         .Property("State", &TriggerDetection::State);
 }
 
@@ -118,9 +120,9 @@ void TriggerDetection::OnDisable() {
 // Plain lists
 
 void ListDetection::Describe(Engine::TypeBuilder<ListDetection>& type) {
-    type.Field("checkTags", &ListDetection::checkTags)
-        .Field("tagList", &ListDetection::tagList)
-        .Field("onStateChange", &ListDetection::onStateChange)
+    type.Field("checkTags", &ListDetection::checkTags);
+    VornTools::Mark(type.Field("tagList", &ListDetection::tagList), VornTools::VornArrayToolsAttribute{});
+    type.Field("onStateChange", &ListDetection::onStateChange)
         .Property("State", &ListDetection::State);
 }
 

@@ -138,18 +138,14 @@ void GesturePointerFilter::GesturePointerFilterItem::Describe(Engine::TypeBuilde
 
 bool GesturePointerFilter::GesturePointerFilterItem::IsValid(const Engine::Gesture& gesture) const {
     if (usePlateformFilter && !platformFilter.CheckPlatform()) return false;
-    const auto& pointers = gesture.ActivePointers();
+    const AGesturePointerFilter* chosen = nullptr;
     switch (filterType) {
-        case FilterType::any:
-            return filterAny.IsValid(pointers);
-        case FilterType::touch:
-            return filterTouch.IsValid(pointers);
-        case FilterType::mouse:
-            return filterMouse.IsValid(pointers);
-        case FilterType::pen:
-            return filterPen.IsValid(pointers);
+        case FilterType::any: chosen = &filterAny; break;
+        case FilterType::touch: chosen = &filterTouch; break;
+        case FilterType::mouse: chosen = &filterMouse; break;
+        case FilterType::pen: chosen = &filterPen; break;
     }
-    return false;
+    return chosen && chosen->IsValid(gesture.ActivePointers());
 }
 
 void GesturePointerFilter::Describe(Engine::TypeBuilder<GesturePointerFilter>& type) {

@@ -79,23 +79,26 @@ enum class PointerButtonFlags : std::uint32_t {
 
 /// Decides whether a gesture's pointers may drive a handler: by platform, kind of pointer, count and buttons.
 struct GesturePointerFilter {
-    struct GesturePointerFilterAny {
+    /// One test of a gesture's pointers; the first pointer is the first of the active ones.
+    struct AGesturePointerFilter {
+        virtual ~AGesturePointerFilter() = default;
+        virtual bool IsValid(const std::vector<Engine::Pointer>& pointers) const = 0;
+    };
+    struct GesturePointerFilterAny : AGesturePointerFilter {
         static void Describe(Engine::TypeBuilder<GesturePointerFilterAny>& type);
         int minPointers = 1;
         int maxPointers = 10;
-        virtual ~GesturePointerFilterAny() = default;
-        virtual bool IsValid(const std::vector<Engine::Pointer>& pointers) const;
+        bool IsValid(const std::vector<Engine::Pointer>& pointers) const override;
     };
     struct GesturePointerFilterTouch : GesturePointerFilterAny {
         bool IsValid(const std::vector<Engine::Pointer>& pointers) const override;
     };
-    struct GesturePointerFilterMouse {
+    struct GesturePointerFilterMouse : AGesturePointerFilter {
         static void Describe(Engine::TypeBuilder<GesturePointerFilterMouse>& type);
         std::vector<PointerButtonFlags> buttonStates;
         bool needAllButton = false;
         bool allowOnlyChecked = true;  ///< A button flag outside buttonStates fails the test.
-        virtual ~GesturePointerFilterMouse() = default;
-        virtual bool IsValid(const std::vector<Engine::Pointer>& pointers) const;
+        bool IsValid(const std::vector<Engine::Pointer>& pointers) const override;
 
     protected:
         bool ButtonsPass(const Engine::Pointer& pointer) const;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/text/numbers.h"
+#include "foundation/markers/field_markers.h"
 
 namespace Morvane::Bindings {
 namespace {
@@ -28,9 +29,9 @@ void SimpleEventMessage::SimpleEventMessageItem::Describe(Engine::TypeBuilder<Si
         .Field("sendOnProcess", &SimpleEventMessageItem::sendOnProcess)
         .Field("sendOnDisable", &SimpleEventMessageItem::sendOnDisable)
         .Field("sendOnlyOnce", &SimpleEventMessageItem::sendOnlyOnce)
-        .Field("sendOnlyOncePerAppSession", &SimpleEventMessageItem::sendOnlyOncePerAppSession)
-        .Field("uniqueId", &SimpleEventMessageItem::uniqueId)
-        .Field("actionEvent", &SimpleEventMessageItem::actionEvent);
+        .Field("sendOnlyOncePerAppSession", &SimpleEventMessageItem::sendOnlyOncePerAppSession);
+    VornTools::Mark(type.Field("uniqueId", &SimpleEventMessageItem::uniqueId), VornTools::VornUniqueIdAttribute{});
+    type.Field("actionEvent", &SimpleEventMessageItem::actionEvent);
 }
 
 void SimpleEventMessage::Describe(Engine::TypeBuilder<SimpleEventMessage>& type) {

@@ -88,8 +88,9 @@ void MorvaneBindingTarget_EngineUI_InputField::OnInputValueChanged(const std::st
     if (inputFieldSettings.useTranslation) {
         text = Engine::Service<Engine::Localisation>().Translate(text, {.applyParameters = false});
     }
-    Engine::Log::Info("[MorvaneBindingTarget_EngineUI_InputField] - [OnInputValueChanged] {} :: {}",
-                      mTarget ? mTarget->Name() : std::string(), text);
+    // What was typed may be a password: it goes to the debug level only, which a release never prints.
+    Engine::Log::Debug("[MorvaneBindingTarget_EngineUI_InputField] - [OnInputValueChanged] {} :: {}",
+                       mTarget ? mTarget->Name() : std::string(), text);
     if (bindingValue) bindingValue->Set(text);
 }
 
@@ -123,8 +124,8 @@ void MorvaneBindingTarget_EngineUI_Slider::OnSliderValueChanged(float value) {
         value = std::clamp(value, sliderSettings.minMaxValue.x, sliderSettings.minMaxValue.y);
     }
     bindingValue->Set(value);
-    Engine::Log::Info("[MorvaneBindingTarget_EngineUI_Slider] - [OnSliderValueChanged] {} :: {}",
-                      mTarget ? mTarget->Name() : std::string(), bindingValue->ConvertToString());
+    Engine::Log::Debug("[MorvaneBindingTarget_EngineUI_Slider] - [OnSliderValueChanged] {} :: {}",
+                       mTarget ? mTarget->Name() : std::string(), bindingValue->ConvertToString());
 }
 
 // Toggle

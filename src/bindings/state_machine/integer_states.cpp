@@ -38,7 +38,8 @@ void VornFsmTestOperation::Describe(Engine::TypeBuilder<VornFsmTestOperation>& t
         .Field("opType", &VornFsmTestOperation::opType)
         .Field("in1", &VornFsmTestOperation::in1)
         .Field("in2", &VornFsmTestOperation::in2)
-        .Field("inConst", &VornFsmTestOperation::inConst);
+        .Field("inConst", &VornFsmTestOperation::inConst)
+        .Field("onTestOperationChangedEvent", &VornFsmTestOperation::onTestOperationChangedEvent);
 }
 
 void VornFsmTestOperation::SetActive(bool active) {

@@ -51,7 +51,7 @@ struct VornFsmTestOperation {
     Engine::Handle<AVornFsmInput> in1;
     Engine::Handle<AVornFsmInput> in2;
     std::int32_t inConst = -1;
-    Engine::Event<bool> onTestOperationChangedEvent;
+    Engine::DesignerEvent<bool> onTestOperationChangedEvent;  ///< With the new result, when it changes.
 
     bool Active() const { return mIsActive; }
     /// Activating follows the inputs and computes the result; a test that lacks an input stays inactive.

@@ -3,23 +3,11 @@
 #include <cmath>
 
 #include "engine/core/loop/time.h"
+#include "engine/core/maths/scalars.h"
 #include "engine/input/input.h"
 #include "engine/text/pattern.h"
 
 namespace Morvane::Bindings {
-namespace {
-
-bool RoughlyEqual(float a, float b) {
-    return std::abs(a - b) <= 1e-6f * std::max(std::abs(a), std::abs(b));
-}
-
-float SmoothStep(float a, float b, float s) {
-    s = std::clamp(s, 0.0f, 1.0f);
-    return a + (b - a) * (3 * s * s - 2 * s * s * s);
-}
-
-}  // namespace
-
 // Speeds and eased changes
 
 void FloatVariableSetter::Describe(Engine::TypeBuilder<FloatVariableSetter>& type) {
@@ -63,7 +51,7 @@ Engine::Routine FloatVariableSetter::ValueLerpRoutine(float targetValue) {
     const float start = target->Value();
     const float seconds = smoothValueTime.Value();
     for (float t = 0; t < seconds; t += Engine::Time::Delta()) {
-        target->Set(ClampedValue(SmoothStep(start, targetValue, t / seconds)));
+        target->Set(ClampedValue(Engine::SmoothStep(start, targetValue, t / seconds)));
         co_await Engine::NextFrame();
     }
     target->Set(ClampedValue(targetValue));
@@ -92,10 +80,12 @@ void MorvaneInputBindingItem::Describe(Engine::TypeBuilder<MorvaneInputBindingIt
         .Field("scale", &MorvaneInputBindingItem::scale);
 }
 
-void MorvaneInputBindingItem::Sync() {
-    const float a = Engine::Service<Engine::Input>().Axis(axisName);
-    if (!RoughlyEqual(a, previousValue) && mValue) mValue->Set(a * scale);
-    previousValue = a;
+bool MorvaneInputBindingItem::Sync() {
+    const std::optional<float> a = Engine::Service<Engine::Input>().Axis(axisName);
+    if (!a) return false;
+    if (!Engine::NearlyEqual(*a, previousValue) && mValue) mValue->Set(*a * scale);
+    previousValue = *a;
+    return true;
 }
 
 void MorvaneInputBinding::Describe(Engine::TypeBuilder<MorvaneInputBinding>& type) {
@@ -103,7 +93,10 @@ void MorvaneInputBinding::Describe(Engine::TypeBuilder<MorvaneInputBinding>& typ
 }
 
 void MorvaneInputBinding::OnUpdate() {
-    for (auto& item : morvaneInputBindingItems) item.Sync();
+    // An unknown axis has been reported by the input; the items after it wait for the next frame.
+    for (auto& item : morvaneInputBindingItems) {
+        if (!item.Sync()) return;
+    }
 }
 
 // Sum

@@ -49,8 +49,8 @@ struct MorvaneInputBindingItem {
     float scale = 1;
     float previousValue = 0;
 
-    /// Writes the variable only when the axis moved.
-    void Sync();
+    /// Writes the variable only when the axis moved. False when the input has no axis of that name.
+    bool Sync();
 };
 
 /// Feeds input axes into float variables each frame.

@@ -2,38 +2,19 @@
 
 #include <cmath>
 
+#include "bindings/widgets/active_items.h"
 #include "bindings/widgets/text_bindings.h"
+#include "engine/core/maths/scalars.h"
 #include "engine/text/localisation.h"
 #include "foundation/ranges/range.h"
 
 namespace Morvane::Bindings {
-namespace {
-
-bool RoughlyEqual(float a, float b) {
-    return std::abs(a - b) <= 1e-6f * std::max(std::abs(a), std::abs(b));
-}
-
-/// Rounds halves to the even neighbour.
-int RoundToEven(float v) {
-    return static_cast<int>(std::nearbyint(v));
-}
-
-template <class Item>
-void SubscribeActive(Engine::Behaviour& owner, const std::vector<Item>& items, std::vector<Engine::Subscription>& list,
-                     const std::function<void()>& refresh) {
-    list.clear();
-    for (const Item& item : items) {
-        if (item.active.HasValidVariable()) list.push_back(item.active.Variable->onChanged.Subscribe(refresh));
-    }
-    static_cast<void>(owner);
-}
-
-}  // namespace
 
 // Slider data
 
 void SliderBinding::Describe(Engine::TypeBuilder<SliderBinding>& type) {
-    type.Field("sliderDataFloat", &SliderBinding::sliderDataFloat)
+    type.Requires<Engine::Slider>()
+        .Field("sliderDataFloat", &SliderBinding::sliderDataFloat)
         .Field("sliderDataInt", &SliderBinding::sliderDataInt)
         .Field("refreshEvent", &SliderBinding::refreshEvent)
         .Field("onChangedEvent", &SliderBinding::onChangedEvent)
@@ -93,12 +74,12 @@ void SliderBinding::RefreshData() {
 void SliderBinding::OnSliderValueChanged(float position) {
     if (refreshLock) return;
     const float v = useRemapCurve ? slider2varRemapCurve.Evaluate(position) : position;
-    if (sliderDataFloat && !RoughlyEqual(v, sliderDataFloat->currentValue.Value())) {
+    if (sliderDataFloat && !Engine::NearlyEqual(v, sliderDataFloat->currentValue.Value())) {
         sliderDataFloat->currentValue.SetValue(v);
         if (onChangedEvent) onChangedEvent->Raise();
     }
     if (sliderDataInt) {
-        const int n = RoundToEven(v);
+        const int n = Engine::RoundToInt(v);
         if (n != sliderDataInt->currentValue.Value()) {
             sliderDataInt->currentValue.SetValue(n);
             if (onChangedEvent) onChangedEvent->Raise();
@@ -176,13 +157,13 @@ void SliderEnumBinding::Refresh() {
 
 void SliderEnumBinding::OnSliderChange(float position) {
     if (refreshing || !bindedValue) return;
-    const auto found = mapSlider2Enum.find(RoundToEven(position));
+    const auto found = mapSlider2Enum.find(Engine::RoundToInt(position));
     if (found != mapSlider2Enum.end()) bindedValue->Set(found->second);
 }
 
 void SliderEnumBinding::RegisterActive() {
     UnregisterActive();
-    SubscribeActive(*this, items, activeList, [this] { Refresh(); });
+    SubscribeActive(items, activeList, [this] { Refresh(); });
 }
 
 void SliderEnumBinding::UnregisterActive() {
@@ -292,7 +273,7 @@ void DropdownEnumBinding::OnDropdownChange(int) {
 
 void DropdownEnumBinding::RegisterActive() {
     UnregisterActive();
-    SubscribeActive(*this, items, activeList, [this] { Refresh(); });
+    SubscribeActive(items, activeList, [this] { Refresh(); });
 }
 
 void DropdownEnumBinding::UnregisterActive() {
@@ -327,31 +308,60 @@ void SliderGroup::Describe(Engine::TypeBuilder<SliderGroup>& type) {
     type.Field("sliders", &SliderGroup::sliders).Field("onChanged", &SliderGroup::onChanged);
 }
 
-void SliderGroup::OnEnable() {
-    Init();
+void SliderGroupItem::Register() {
+    if (_slider) moved = _slider->onValueChanged.Subscribe([this](float value) { OnSliderChange(value); });
+}
+
+void SliderGroupItem::Unregister() {
+    moved.Reset();
+}
+
+void SliderGroupItem::OnSliderChange(float) {
+    if (_group) _group->OnItemChange(*this);
+}
+
+float SliderGroupItem::NormalisedValue() const {
+    return _slider ? _slider->NormalizedValue() : 0;
+}
+
+void SliderGroupItem::NormalisedValue(float value) {
+    if (_slider && _slider->NormalizedValue() != value) _slider->SetNormalizedValue(value);
+}
+
+void SliderGroup::Init() {
+    if (isInit) return;
+    isInit = true;
+    // Built once and never resized: the items' subscriptions point into this list.
+    mItems.reserve(sliders.size());
     for (const auto& slider : sliders) {
         if (!slider) continue;
-        Engine::Slider* raw = slider.Get();
-        WhileEnabled(slider->onValueChanged.Subscribe([this, raw] { OnItemChange(*raw); }));
+        SliderGroupItem& item = mItems.emplace_back();
+        item._slider = slider;
+        item._group = this;
     }
 }
 
-void SliderGroup::OnItemChange(Engine::Slider& changed) {
+void SliderGroup::OnEnable() {
+    Init();
+    for (auto& item : mItems) item.Register();
+}
+
+void SliderGroup::OnDisable() {
+    for (auto& item : mItems) item.Unregister();
+}
+
+void SliderGroup::OnItemChange(SliderGroupItem& changed) {
     if (changeLock) return;
     changeLock = true;
-    const float v = changed.NormalizedValue();
+    const float v = changed.NormalisedValue();
     float others = 0;
-    int count = 0;
-    for (const auto& slider : sliders) {
-        if (slider && slider.Get() != &changed) {
-            others += slider->NormalizedValue();
-            ++count;
-        }
+    for (const auto& item : mItems) {
+        if (&item != &changed) others += item.NormalisedValue();
     }
-    for (const auto& slider : sliders) {
-        if (!slider || slider.Get() == &changed) continue;
-        const float share = others != 0 ? slider->NormalizedValue() * (1 - v) / others : (1 - v) / count;
-        if (slider->NormalizedValue() != share) slider->SetNormalizedValue(share);
+    const auto count = static_cast<float>(mItems.size() - 1);
+    for (auto& item : mItems) {
+        if (&item == &changed) continue;
+        item.NormalisedValue(others != 0 ? item.NormalisedValue() * (1 - v) / others : (1 - v) / count);
     }
     onChanged.Raise();
     changeLock = false;

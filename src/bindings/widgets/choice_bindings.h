@@ -141,6 +141,24 @@ private:
     Engine::Handle<Engine::SnapPages> pages;
 };
 
+class SliderGroup;
+
+/// One slider of a SliderGroup, which it tells of each move while registered.
+struct SliderGroupItem {
+    Engine::Handle<Engine::Slider> _slider;
+    SliderGroup* _group = nullptr;  ///< The group that owns the item.
+
+    void Register();
+    void Unregister();
+    void OnSliderChange(float value);
+    float NormalisedValue() const;
+    /// Writes only a value that differs.
+    void NormalisedValue(float value);
+
+private:
+    Engine::Subscription moved;
+};
+
 /// Sliders whose normalised values always add up to 1: moving one shares the rest among the others, in proportion.
 class SliderGroup : public Engine::Behaviour {
 public:
@@ -149,13 +167,16 @@ public:
     std::vector<Engine::Handle<Engine::Slider>> sliders;
     Engine::DesignerEvent<> onChanged;
 
-    void Init() { isInit = true; }
-    void OnItemChange(Engine::Slider& changed);
+    /// Once: one item for each slider.
+    void Init();
+    void OnItemChange(SliderGroupItem& item);
 
 private:
     void OnEnable() override;
+    void OnDisable() override;
 
     bool isInit = false;
+    std::vector<SliderGroupItem> mItems;
     bool changeLock = false;
 };
 

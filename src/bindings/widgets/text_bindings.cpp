@@ -37,8 +37,8 @@ std::string Formatted(float value, const std::string& format, const Engine::Cult
 
 }  // namespace
 
-Engine::Label* PlainLabelOf(const Engine::SceneObject& object) {
-    for (Engine::Label* label : object.GetAll<Engine::Label>()) {
+Engine::Label* FirstPlainLabel(const std::vector<Engine::Label*>& labels) {
+    for (Engine::Label* label : labels) {
         if (!dynamic_cast<Engine::RichLabel*>(label)) return label;
     }
     return nullptr;

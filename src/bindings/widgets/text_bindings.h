@@ -9,8 +9,16 @@
 
 namespace Morvane::Bindings {
 
-/// The plain label of an object, which is a label that carries no tags.
-Engine::Label* PlainLabelOf(const Engine::SceneObject& object);
+/// The first plain label of the list, which is a label that carries no tags.
+Engine::Label* FirstPlainLabel(const std::vector<Engine::Label*>& labels);
+/// The plain label of an object.
+inline Engine::Label* PlainLabelOf(const Engine::SceneObject& object) {
+    return FirstPlainLabel(object.GetAll<Engine::Label>());
+}
+/// The first plain label of an object and its children, inactive ones included.
+inline Engine::Label* PlainLabelIn(Engine::SceneObject& root) {
+    return FirstPlainLabel(root.FindAllInChildren<Engine::Label>(Engine::Inactive::Include));
+}
 /// Writes the plain label first, then the rich one, each when there is one.
 void WriteLabels(const Engine::Handle<Engine::Label>& plain, const Engine::Handle<Engine::RichLabel>& rich,
                  const std::string& text);

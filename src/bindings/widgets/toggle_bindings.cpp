@@ -11,13 +11,6 @@ Engine::Handle<Engine::Toggle> ListenToToggle(Engine::Behaviour& binding, const 
     return toggle;
 }
 
-Engine::Label* FirstPlainLabelIn(Engine::SceneObject& root) {
-    for (Engine::Label* label : root.FindAllInChildren<Engine::Label>(Engine::Inactive::Include)) {
-        if (!dynamic_cast<Engine::RichLabel*>(label)) return label;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 // Boolean
@@ -218,7 +211,7 @@ void EnumToggleSwitcherMenu::Create(const std::string& value) {
     binding->data.value = value;
     binding->bindedValue = currentVariable;
     if (autobindText) {
-        if (Engine::Label* label = FirstPlainLabelIn(copy)) {
+        if (Engine::Label* label = PlainLabelIn(copy)) {
             if (translateText) {
                 label->Owner().GetOrAdd<Engine::TermLabel>().SetTerm(value);
             } else {
@@ -254,15 +247,17 @@ void DisplayEnumFlag::Refresh() {
         if (toggle) Engine::DestroyNow(toggle->Owner());
     }
     mItems.clear();
+    rowValues.clear();
     if (!_flag || !_flag->enumData || !itemModel) return;
     for (const std::string& value : _flag->enumData->All()) {
         Engine::SceneObject& row = Engine::Instantiate(*itemModel, &Owner());
         row.SetActive(true);
         auto* toggle = row.FindInChildren<Engine::Toggle>(Engine::Inactive::Include);
-        if (Engine::Label* label = FirstPlainLabelIn(row)) label->SetText(value);
+        if (Engine::Label* label = PlainLabelIn(row)) label->SetText(value);
         if (!toggle) continue;
         toggle->SetIsOn(_flag->IsSelected(value, false));
         mItems.emplace_back(toggle);
+        rowValues.push_back(value);
         rowSubscriptions.push_back(toggle->onValueChanged.Subscribe([this](bool on) { RefreshValue(on); }));
     }
 }
@@ -271,9 +266,12 @@ void DisplayEnumFlag::RefreshValue(bool) {
     if (!_flag || !_flag->enumData) return;
     auto& selected = *_flag->selected;
     selected.clear();
-    const auto values = _flag->enumData->All();
-    for (std::size_t i = 0; i < mItems.size() && i < values.size(); ++i) {
-        if (mItems[i] && mItems[i]->IsOn()) selected.push_back(values[i]);
+    // By the value each row stands for: the enumeration may have changed since the rows were made.
+    for (const std::string& value : _flag->enumData->All()) {
+        const auto row = std::ranges::find(rowValues, value);
+        if (row == rowValues.end()) continue;
+        const auto& toggle = mItems[static_cast<std::size_t>(row - rowValues.begin())];
+        if (toggle && toggle->IsOn()) selected.push_back(value);
     }
     if (onChange) onChange();
 }

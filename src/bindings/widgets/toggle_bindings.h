@@ -143,6 +143,7 @@ public:
 private:
     std::shared_ptr<DataType::EnumFlag> _flag;
     std::vector<Engine::Handle<Engine::Toggle>> mItems;
+    std::vector<std::string> rowValues;  ///< The value that each toggle of mItems stands for.
     std::vector<Engine::Subscription> rowSubscriptions;
 };
 

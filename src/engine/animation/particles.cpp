@@ -51,7 +51,7 @@ void ParticleSystem::OnCreate() {
 
 void ParticleSystem::OnEnable() {
     step = Runtime::Current().AddStep(Phase::Animation, [this] {
-        Simulate(Time::Delta());
+        Simulate(Time::PropDelta());
         Draw();
     });
     if (playOnAwake) Play(false);

@@ -27,6 +27,17 @@ std::size_t LineAt(std::string_view text, std::size_t offset) {
            static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
+/// The parser takes a NUL byte for the end of the text and would pass over whatever follows it. JSON has no
+/// place for one, inside a text or out.
+void RefuseNul(std::string_view text, std::string_view source) {
+    const std::size_t at = text.find('\0');
+    if (at == std::string_view::npos) return;
+    const std::size_t lineStart = text.rfind('\n', at);
+    const std::size_t column = lineStart == std::string_view::npos ? at + 1 : at - lineStart;
+    throw Error("{}, line {}, column {}: this is not valid JSON: it holds a NUL byte.", source, LineAt(text, at),
+                column);
+}
+
 /// Refuses absurd nesting before the parser sees it.
 void CheckDepth(std::string_view text, std::string_view source) {
     int depth = 0;
@@ -318,6 +329,7 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 }  // namespace
 
 Json ParseJson(std::string_view text, std::string_view source) {
+    RefuseNul(text, source);
     CheckDepth(text, source);
     Json document;
     DocumentBuilder builder(document);

@@ -32,6 +32,8 @@ Sink& TheSink() {
 
 spdlog::level::level_enum PrinterLevel(Level level) {
     switch (level) {
+        case Level::Debug:
+            return spdlog::level::debug;
         case Level::Info:
             return spdlog::level::info;
         case Level::Warning:

@@ -11,7 +11,9 @@
 /// the first is a fmt pattern.
 namespace Engine::Log {
 
-enum class Level { Info, Warning, Error };
+/// Debug lines are for a developer at work: they may hold what a visitor typed, so nothing prints them unless the
+/// printed level is lowered to Debug.
+enum class Level { Debug, Info, Warning, Error };
 
 struct Line {
     Level level = Level::Info;
@@ -23,6 +25,9 @@ void Write(Level level, std::string_view text);
 /// Lines below this level are not printed. Captures still get them.
 void SetPrintedLevel(Level level);
 
+inline void Debug(std::string_view text) {
+    Write(Level::Debug, text);
+}
 inline void Info(std::string_view text) {
     Write(Level::Info, text);
 }
@@ -31,6 +36,11 @@ inline void Warning(std::string_view text) {
 }
 inline void Error(std::string_view text) {
     Write(Level::Error, text);
+}
+
+template <class First, class... Rest>
+void Debug(fmt::format_string<const First&, const Rest&...> format, const First& first, const Rest&... rest) {
+    Debug(fmt::format(format, first, rest...));
 }
 
 template <class First, class... Rest>

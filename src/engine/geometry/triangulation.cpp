@@ -1,8 +1,12 @@
 #include "engine/geometry/triangulation.h"
 
+#include <geos_c.h>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numeric>
+#include <unordered_map>
 
 namespace Engine {
 namespace {
@@ -46,16 +50,6 @@ struct Corner {
 class EarClipper {
 public:
     EarClipper(std::span<const Vec2> allPoints, Ring outer) : points(allPoints), ring(std::move(outer)) {
-        DropRedundantCorners();
-    }
-
-    /// Joins the holes to the ring by cuts of no width.
-    void CutOut(std::vector<Ring> holes) {
-        const auto xOf = [&](std::uint32_t index) { return points[index].x; };
-        for (Ring& hole : holes) std::ranges::rotate(hole, std::ranges::max_element(hole, {}, xOf));
-        // From the right, so that no cut passes through a hole that is still to come.
-        std::ranges::sort(holes, std::greater(), [&](const Ring& hole) { return xOf(hole.front()); });
-        for (Ring& hole : holes) Join(std::move(hole));
         DropRedundantCorners();
     }
 
@@ -111,53 +105,95 @@ private:
         return flattest;
     }
 
-    bool CanCut(Vec2 from, const Corner& to) const {
-        if (to.tip == from) return true;
-        if (to.tip.x < from.x || !to.OpensTowards(from)) return false;
-        return !AnyCorner([&](const Corner& side) {
-            return side.tip != to.tip && side.after != to.tip && SegmentsMeet(from, to.tip, side.tip, side.after);
-        });
-    }
-
-    /// `hole` starts at its rightmost point. One that cannot be reached is left filled.
-    void Join(Ring hole) {
-        const Vec2 from = points[hole.front()];
-        std::vector<std::size_t> places(ring.size());
-        std::iota(places.begin(), places.end(), 0);
-        std::ranges::sort(places, {}, [&](std::size_t place) { return DistanceSquared(from, points[ring[place]]); });
-
-        const auto end = std::ranges::find_if(places, [&](std::size_t place) { return CanCut(from, CornerAt(place)); });
-        if (end == places.end()) return;
-        hole.insert(hole.end(), {hole.front(), ring[*end]});
-        ring.insert(ring.begin() + static_cast<std::ptrdiff_t>(*end) + 1, hole.begin(), hole.end());
-    }
-
     std::span<const Vec2> points;
     Ring ring;
 };
 
-/// One of several outlines, with its place among them.
-struct Shape {
-    std::span<const Vec2> outline;
-    std::size_t firstIndex = 0;
-    bool isHole = false;
-    std::vector<Ring> holes;
-
-    /// Most corners are enough, so that a hole may touch the outline.
-    bool Encloses(const Shape& other) const {
-        const auto inside = std::ranges::count_if(other.outline, [&](Vec2 p) { return IsInPolygon(p, outline); });
-        return 2 * inside > std::ssize(other.outline);
+/// A GEOS context of its own, so that any thread may cut shapes; its geometries end with it.
+class Geos {
+public:
+    Geos() : context(GEOS_init_r()) {}
+    ~Geos() {
+        for (GEOSGeometry* geometry : owned) GEOSGeom_destroy_r(context, geometry);
+        GEOS_finish_r(context);
     }
+    Geos(const Geos&) = delete;
+    Geos& operator=(const Geos&) = delete;
+
+    /// Null stays null: every step below passes a failure on.
+    GEOSGeometry* Keep(GEOSGeometry* geometry) {
+        if (geometry) owned.push_back(geometry);
+        return geometry;
+    }
+    /// The outline as a polygon, made valid: one that crosses or touches itself becomes the areas it encloses.
+    GEOSGeometry* Polygon(std::span<const Vec2> outline) {
+        GEOSCoordSequence* points = GEOSCoordSeq_create_r(context, static_cast<unsigned>(outline.size() + 1), 2);
+        for (std::size_t k = 0; k <= outline.size(); ++k) {
+            const Vec2 p = outline[k % outline.size()];
+            GEOSCoordSeq_setXY_r(context, points, static_cast<unsigned>(k), p.x, p.y);
+        }
+        GEOSGeometry* ring = GEOSGeom_createLinearRing_r(context, points);
+        if (!ring) return nullptr;
+        GEOSGeometry* polygon = Keep(GEOSGeom_createPolygon_r(context, ring, nullptr, 0));
+        return polygon ? Keep(GEOSMakeValid_r(context, polygon)) : nullptr;
+    }
+
+    GEOSContextHandle_t context;
+
+private:
+    std::vector<GEOSGeometry*> owned;
 };
 
-/// Gives each hole to the smallest shape around it.
-void FindHoles(std::vector<Shape>& shapes) {
-    std::ranges::stable_sort(shapes, std::greater(), [](const Shape& s) { return std::abs(SignedArea(s.outline)); });
-    for (auto shape = shapes.begin(); shape != shapes.end(); ++shape) {
-        const auto around = std::find_if(std::make_reverse_iterator(shape), shapes.rend(),
-                                         [&](const Shape& larger) { return larger.Encloses(*shape); });
-        shape->isHole = around != shapes.rend() && !around->isHole;
-        if (shape->isHole) around->holes.push_back(MakeRing(shape->outline, shape->firstIndex, false));
+/// One of several outlines, as a valid area, with its place among them.
+struct Shape {
+    double size = 0;
+    GEOSGeometry* region = nullptr;
+    bool isHole = false;
+    std::vector<GEOSGeometry*> holes;
+};
+
+/// Where each corner of the outlines is, so that triangles name the points of the outlines; a point that cutting
+/// made is added after them.
+class PointIndex {
+public:
+    explicit PointIndex(std::vector<Vec2>& allPoints) : points(allPoints) {
+        for (std::size_t k = 0; k < points.size(); ++k) index.emplace(Key(points[k]), static_cast<std::uint32_t>(k));
+    }
+
+    std::uint32_t Of(Vec2 point) {
+        const auto [place, added] = index.emplace(Key(point), static_cast<std::uint32_t>(points.size()));
+        if (added) points.push_back(point);
+        return place->second;
+    }
+
+private:
+    static std::uint64_t Key(Vec2 point) {
+        return std::uint64_t{std::bit_cast<std::uint32_t>(point.x)} << 32 | std::bit_cast<std::uint32_t>(point.y);
+    }
+
+    std::vector<Vec2>& points;
+    std::unordered_map<std::uint64_t, std::uint32_t> index;
+};
+
+/// Appends the triangles of an area, clockwise, leaving out those of no area.
+void AppendTriangles(Geos& geos, const GEOSGeometry* area, PointIndex& index, std::vector<std::uint32_t>& indices) {
+    const GEOSGeometry* triangles = geos.Keep(GEOSConstrainedDelaunayTriangulation_r(geos.context, area));
+    if (!triangles) return;
+    for (int k = 0; k < GEOSGetNumGeometries_r(geos.context, triangles); ++k) {
+        const GEOSGeometry* ring = GEOSGetExteriorRing_r(geos.context, GEOSGetGeometryN_r(geos.context, triangles, k));
+        const GEOSCoordSequence* points = ring ? GEOSGeom_getCoordSeq_r(geos.context, ring) : nullptr;
+        unsigned size = 0;
+        if (!points || !GEOSCoordSeq_getSize_r(geos.context, points, &size) || size < 4) continue;
+        Vec2 corner[3];
+        for (unsigned c = 0; c < 3; ++c) {
+            double x = 0, y = 0;
+            GEOSCoordSeq_getXY_r(geos.context, points, c, &x, &y);
+            corner[c] = Vec2(static_cast<float>(x), static_cast<float>(y));
+        }
+        const double turn = Orientation(corner[0], corner[1], corner[2]);
+        if (turn == 0) continue;
+        if (turn > 0) std::swap(corner[1], corner[2]);
+        indices.insert(indices.end(), {index.Of(corner[0]), index.Of(corner[1]), index.Of(corner[2])});
     }
 }
 
@@ -171,17 +207,39 @@ std::vector<std::uint32_t> Triangulate(std::span<const Vec2> outline) {
 
 FlatMesh TriangulateShapes(std::span<const Outline> outlines) {
     FlatMesh mesh;
+    for (const Outline& outline : outlines) mesh.points.insert(mesh.points.end(), outline.begin(), outline.end());
+    Geos geos;
     std::vector<Shape> shapes;
     for (const Outline& outline : outlines) {
-        if (std::abs(SignedArea(outline)) > 0) shapes.push_back({outline, mesh.points.size()});
-        mesh.points.insert(mesh.points.end(), outline.begin(), outline.end());
+        if (outline.size() < 3) continue;
+        GEOSGeometry* region = geos.Polygon(outline);
+        double size = 0;
+        if (region && GEOSArea_r(geos.context, region, &size) && size > 0) shapes.push_back({size, region});
     }
-    FindHoles(shapes);
-    for (Shape& shape : shapes) {
+    // Each hole belongs to the smallest shape that covers it; a shape inside a hole is an island, filled again.
+    std::ranges::stable_sort(shapes, std::greater(), &Shape::size);
+    for (std::size_t k = 0; k < shapes.size(); ++k) {
+        for (std::size_t larger = k; larger-- > 0;) {
+            if (GEOSCovers_r(geos.context, shapes[larger].region, shapes[k].region) != 1) continue;
+            shapes[k].isHole = !shapes[larger].isHole;
+            if (shapes[k].isHole) shapes[larger].holes.push_back(shapes[k].region);
+            break;
+        }
+    }
+    PointIndex index(mesh.points);
+    for (const Shape& shape : shapes) {
         if (shape.isHole) continue;
-        EarClipper clipper(mesh.points, MakeRing(shape.outline, shape.firstIndex, true));
-        clipper.CutOut(std::move(shape.holes));
-        clipper.AppendTriangles(mesh.indices);
+        // Taking the holes away as one area, not as rings, lets them touch the outline and each other.
+        const GEOSGeometry* left = shape.region;
+        if (!shape.holes.empty()) {
+            std::vector<GEOSGeometry*> copies;
+            for (const GEOSGeometry* hole : shape.holes) copies.push_back(GEOSGeom_clone_r(geos.context, hole));
+            GEOSGeometry* all = geos.Keep(GEOSGeom_createCollection_r(
+                geos.context, GEOS_GEOMETRYCOLLECTION, copies.data(), static_cast<unsigned>(copies.size())));
+            GEOSGeometry* holes = all ? geos.Keep(GEOSUnaryUnion_r(geos.context, all)) : nullptr;
+            left = holes ? geos.Keep(GEOSDifference_r(geos.context, left, holes)) : nullptr;
+        }
+        if (left) AppendTriangles(geos, left, index, mesh.indices);
     }
     return mesh;
 }

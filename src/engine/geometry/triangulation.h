@@ -20,8 +20,10 @@ struct FlatMesh {
     std::vector<std::uint32_t> indices;
 };
 
-/// Fills several outlines at once. One that lies inside another is a hole in it, and one inside a hole is an
-/// island. The points are those of the outlines, in their order.
+/// Fills several outlines at once, by GEOS's constrained Delaunay triangulation. One that lies inside another is a
+/// hole in it, and may touch it or other holes; one inside a hole is an island. An outline that crosses itself fills
+/// the areas that it encloses, and one that encloses none fills nothing. The points are those of the outlines, in
+/// their order, followed by any that were made where outlines cross.
 FlatMesh TriangulateShapes(std::span<const Outline> outlines);
 
 }  // namespace Engine

@@ -138,11 +138,12 @@ bool Input::WasPressed(Key key) const {
     return keys[Slot(key)] & kPressed;
 }
 
-float Input::Axis(std::string_view name) const {
+std::optional<float> Input::Axis(std::string_view name) const {
     auto either = [this](Key a, Key b) { return IsHeld(a) || IsHeld(b) ? 1.0f : 0.0f; };
     if (name == "Horizontal") return either(Key::Right, Key::D) - either(Key::Left, Key::A);
     if (name == "Vertical") return either(Key::Up, Key::W) - either(Key::Down, Key::S);
-    return 0;
+    Log::Error("[Input] No input axis is named \"{}\"; the axes are \"Horizontal\" and \"Vertical\".", name);
+    return std::nullopt;
 }
 
 const Pointer* Input::Find(int id) const {
@@ -360,10 +361,14 @@ bool Input::FeedWindowEvent(const void* nativeEvent, float windowHeight) {
             heard.position = flip(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
             break;
         }
-        case SDL_MOUSEWHEEL:
+        case SDL_MOUSEWHEEL: {
+            // Where the system turns scrolling round ("natural" scrolling), the wheel still counts as turned the
+            // way the hand turned it.
+            const float hand = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
             heard.kind = InputEvent::Kind::Scroll;
-            heard.scroll = Vec2(static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y));
+            heard.scroll = hand * Vec2(static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y));
             break;
+        }
         default:
             return false;
     }

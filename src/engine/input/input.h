@@ -149,8 +149,9 @@ public:
 
     bool IsHeld(Key key) const;
     bool WasPressed(Key key) const;
-    /// -1 to 1: "Horizontal" (Left and A against Right and D) and "Vertical" (Down and S against Up and W).
-    float Axis(std::string_view name) const;
+    /// -1 to 1: "Horizontal" (Left and A against Right and D) and "Vertical" (Down and S against Up and W). Any
+    /// other name is no axis: it logs an error, at every call, and gives nothing.
+    std::optional<float> Axis(std::string_view name) const;
     /// What was typed this frame, in UTF-8.
     const std::string& TypedText() const { return typed; }
 

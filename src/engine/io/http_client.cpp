@@ -1,6 +1,7 @@
 #include "engine/io/http_client.h"
 
 #include <atomic>
+#include <mutex>
 
 #include "engine/core/loop/workers.h"
 #include "engine/core/runtime.h"
@@ -15,14 +16,22 @@ struct HttpCall::Shared {
     std::atomic<std::int64_t> received = 0;
     std::atomic<std::int64_t> expected = 0;
     std::atomic<bool> progressed = false;
-    std::optional<PendingWork> pending;  ///< Keeps tests' clocks still until the completion is delivered.
+
+    /// Keeps tests' clocks still until the completion is delivered, or until the server keeps the exchange
+    /// waiting: then the clock goes on, as it does for a visitor who waits for a server that says nothing.
+    void EndPending() {
+        std::lock_guard lock(pendingMutex);
+        pending.reset();
+    }
+    std::mutex pendingMutex;
+    std::optional<PendingWork> pending;
 };
 
 HttpCall::~HttpCall() {
     shared->call = nullptr;
     if (!done) {
         if (auto engine = transfers.lock()) engine->Abort(id);
-        shared->pending.reset();
+        shared->EndPending();
         finished.Cancel();
     }
 }
@@ -56,7 +65,7 @@ void HttpCall::Finish(HttpResponse outcome) {
     RaiseProgress();
     response = std::move(outcome);
     done = true;
-    shared->pending.reset();
+    shared->EndPending();
     finished.Complete(response);
     onFinished.Raise(response);
 }
@@ -99,6 +108,10 @@ std::unique_ptr<HttpCall> HttpClient::Send(HttpRequest request) {
                     const auto state = weak.lock();
                     if (state && state->call) state->call->Finish(std::move(response));
                 });
+            },
+        .onQuiet =
+            [weak] {
+                if (const auto state = weak.lock()) state->EndPending();
             },
     };
     call->id = transfers->Start(std::move(request), std::move(listener));

@@ -6,14 +6,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
+#include "engine/core/files.h"
 #include "engine/io/curl_global.h"
 #include "engine/text/strings.h"
 
@@ -102,6 +105,49 @@ HttpEnd EndOf(CURLcode code, CURL* easy, std::chrono::milliseconds totalTimeout)
     }
 }
 
+/// How a write of a body file failed, as a person is told it.
+struct WriteFailure {
+    HttpEnd end = HttpEnd::Failed;
+    std::string message;
+};
+
+/// `code` is what the stream left in errno, which it does not always set: the folder tells where it says nothing.
+WriteFailure FailedWrite(int code, const fs::path& file) {
+    WriteTrouble trouble = WriteTroubleOf(code);
+    if (trouble == WriteTrouble::Other) trouble = WriteTroubleAt(file.parent_path());
+    switch (trouble) {
+        case WriteTrouble::DiskFull:
+            return {HttpEnd::DiskFull, WriteFailureText(trouble, file)};
+        case WriteTrouble::NotWritable:
+            return {HttpEnd::NotWritable, WriteFailureText(trouble, file)};
+        case WriteTrouble::Other:
+            break;
+    }
+    return {HttpEnd::Failed, WriteFailureText(code, file)};
+}
+
+/// What a person is told when an exchange ended without a whole answer; empty where the client's own reason says
+/// more (a refused certificate, a malformed address).
+std::string Explanation(HttpEnd end, int status) {
+    switch (end) {
+        case HttpEnd::Cut:
+            return "The connection was cut before the whole answer arrived.";
+        case HttpEnd::Stalled:
+            return "The server stopped answering.";
+        case HttpEnd::TimedOut:
+            return "The transfer took longer than its time limit.";
+        case HttpEnd::ConnectTimedOut:
+            return "The server did not accept the connection in time.";
+        case HttpEnd::Unreachable:
+            return "The server cannot be reached.";
+        case HttpEnd::Refused:
+            if (status >= 300 && status < 400) return "The server sent the request on to an address that is not allowed.";
+            return {};
+        default:
+            return {};
+    }
+}
+
 struct CurlHeaderList {
     ~CurlHeaderList() { curl_slist_free_all(list); }
     void Add(const std::string& line) {
@@ -129,7 +175,17 @@ struct Transfer {
     std::ofstream file;
     bool bodyToFile = false;
     bool bodyStarted = false;
-    std::string writeFailure;
+    std::optional<WriteFailure> writeFailure;
+
+    /// When a byte last moved, either way; a connected exchange that stays still longer than its connect time-out
+    /// is ended as Stalled.
+    std::chrono::steady_clock::time_point lastActivity;
+    bool connected = false;
+    bool stalled = false;
+    bool quietReported = false;
+    static constexpr std::chrono::seconds kQuiet{1};
+
+    void Moved() { lastActivity = std::chrono::steady_clock::now(); }
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
@@ -148,6 +204,7 @@ struct Transfer {
     /// Every line of every header block: the block of the final answer replaces those of redirects and interim ones.
     static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
         auto& transfer = *static_cast<Transfer*>(self);
+        transfer.Moved();
         const std::string_view line(data, size * count);
         const std::string_view text = Trim(line);
         if (line.starts_with("HTTP/")) {
@@ -165,32 +222,64 @@ struct Transfer {
 
     static size_t OnBody(char* data, size_t size, size_t count, void* self) {
         auto& transfer = *static_cast<Transfer*>(self);
+        transfer.Moved();
         const std::size_t length = size * count;
         if (!transfer.bodyStarted) {
             transfer.bodyStarted = true;
             transfer.bodyToFile = transfer.request.bodyFile && transfer.IsSuccessStatus() && !transfer.OpenPartFile();
-            if (!transfer.writeFailure.empty()) return CURL_WRITEFUNC_ERROR;
+            if (transfer.writeFailure) return CURL_WRITEFUNC_ERROR;
         }
         if (!transfer.bodyToFile) {
             transfer.response.body.append(data, length);
             return length;
         }
+        errno = 0;
         transfer.file.write(data, static_cast<std::streamsize>(length));
         if (!transfer.file) {
-            transfer.writeFailure = fmt::format("Cannot write {}: the disk may be full.", transfer.partFile.string());
+            transfer.writeFailure = FailedWrite(errno, *transfer.request.bodyFile);
             return CURL_WRITEFUNC_ERROR;
         }
         return length;
     }
 
-    static int OnProgress(void* self, curl_off_t expected, curl_off_t received, curl_off_t, curl_off_t) {
+    static int OnProgress(void* self, curl_off_t expected, curl_off_t received, curl_off_t, curl_off_t sent) {
         auto& transfer = *static_cast<Transfer*>(self);
+        if (transfer.StandsStill(received + sent)) {
+            transfer.stalled = true;
+            return 1;
+        }
+        if (!transfer.quietReported && std::chrono::steady_clock::now() - transfer.lastActivity > kQuiet) {
+            transfer.quietReported = true;
+            if (transfer.listener.onQuiet) transfer.listener.onQuiet();
+        }
         if (received == transfer.reportedReceived && expected == transfer.reportedExpected) return 0;
         transfer.reportedReceived = received;
         transfer.reportedExpected = expected;
         if (transfer.listener.onProgress) transfer.listener.onProgress(received, expected);
         return 0;
     }
+
+    /// Called about once a second at least. The connect time-out rules until the connection stands; from then on
+    /// the clock restarts with every byte that moves.
+    bool StandsStill(std::int64_t moved) {
+        if (!connected) {
+            // As for the connect time-out, a secure connection stands once its handshake is done.
+            curl_off_t connectedAt = 0;
+            char* scheme = nullptr;
+            curl_easy_getinfo(easy, CURLINFO_SCHEME, &scheme);
+            const bool secure = scheme && EqualsIgnoringCase(scheme, "https");
+            curl_easy_getinfo(easy, secure ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T, &connectedAt);
+            if (connectedAt <= 0) return false;
+            connected = true;
+            Moved();
+        }
+        if (moved != movedSoFar) {
+            movedSoFar = moved;
+            Moved();
+        }
+        return std::chrono::steady_clock::now() - lastActivity > request.connectTimeout;
+    }
+    std::int64_t movedSoFar = 0;
 
     bool IsSuccessStatus() const {
         long status = 0;
@@ -203,12 +292,11 @@ struct Transfer {
         const fs::path& target = *request.bodyFile;
         std::error_code error;
         if (target.has_parent_path()) fs::create_directories(target.parent_path(), error);
-        static std::atomic<unsigned> parts = 0;
-        partFile = target;
-        partFile += fmt::format(".part-{}-{}", getpid(), parts++);
+        partFile = UnfinishedNameOf(target);
+        errno = 0;
         file.open(partFile, std::ios::binary | std::ios::trunc);
         if (!file) {
-            writeFailure = fmt::format("Cannot write {}.", partFile.string());
+            writeFailure = FailedWrite(errno, target);
             partFile.clear();
             return true;
         }
@@ -216,7 +304,7 @@ struct Transfer {
     }
 
     /// Moves a finished body file into place; returns the failure, if any.
-    std::string KeepBodyFile() {
+    std::optional<WriteFailure> KeepBodyFile() {
         if (!bodyToFile) {
             const bool emptyBody = response.status >= 200 && response.status < 300 && !bodyStarted;
             if (request.bodyFile && request.method != HttpMethod::Head && emptyBody) {
@@ -227,11 +315,12 @@ struct Transfer {
                 return {};
             }
         }
+        errno = 0;
         file.close();
-        if (!file) return fmt::format("Cannot write {}: the disk may be full.", partFile.string());
+        if (!file) return FailedWrite(errno, *request.bodyFile);
         std::error_code error;
         fs::rename(partFile, *request.bodyFile, error);
-        if (error) return fmt::format("Cannot replace {}: {}.", request.bodyFile->string(), error.message());
+        if (error) return FailedWrite(error.value(), *request.bodyFile);
         partFile.clear();
         return {};
     }
@@ -263,6 +352,7 @@ struct Transfer {
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        Moved();
 
         if (request.HasCredentials()) {
             curl_easy_setopt(easy, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
@@ -305,16 +395,18 @@ struct Transfer {
             response.statusMessage = StandardStatusMessage(response.status);
         }
 
-        response.end = EndOf(code, easy, request.totalTimeout);
-        if (code == CURLE_WRITE_ERROR && !writeFailure.empty()) {
-            response.error = writeFailure;
+        response.end = stalled ? HttpEnd::Stalled : EndOf(code, easy, request.totalTimeout);
+        if (code == CURLE_WRITE_ERROR && writeFailure) {
+            response.end = writeFailure->end;
+            response.error = writeFailure->message;
         } else if (code != CURLE_OK) {
-            response.error = errorText[0] ? errorText : curl_easy_strerror(code);
+            response.error = Explanation(response.end, response.status);
+            if (response.error.empty()) response.error = errorText[0] ? errorText : curl_easy_strerror(code);
         }
         if (response.end == HttpEnd::Answered) {
-            if (std::string failure = KeepBodyFile(); !failure.empty()) {
-                response.end = HttpEnd::Failed;
-                response.error = std::move(failure);
+            if (std::optional<WriteFailure> failure = KeepBodyFile()) {
+                response.end = failure->end;
+                response.error = std::move(failure->message);
             } else if (!response.Succeeded()) {
                 response.error = fmt::format("The server answered {} {}.", response.status, response.statusMessage);
             }
@@ -342,9 +434,9 @@ struct Transfer {
         if (request.bodyFile) {
             bodyToFile = !OpenPartFile();
             if (bodyToFile) file.write(bytes.data(), std::ssize(bytes));
-            if (std::string failure = bodyToFile ? KeepBodyFile() : writeFailure; !failure.empty()) {
-                response.end = HttpEnd::Failed;
-                response.error = std::move(failure);
+            if (std::optional<WriteFailure> failure = bodyToFile ? KeepBodyFile() : writeFailure) {
+                response.end = failure->end;
+                response.error = std::move(failure->message);
                 DropPartFile();
             }
         } else {

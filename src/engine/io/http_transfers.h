@@ -25,6 +25,9 @@ struct HttpListener {
     std::function<void(std::int64_t received, std::int64_t expected)> onProgress;
     /// Called exactly once, also for an abort.
     std::function<void(HttpResponse response)> onFinished;
+    /// Called once, if ever, when no byte has moved either way for a second: the server is keeping the exchange
+    /// waiting, which may go on until the connect time-out.
+    std::function<void()> onQuiet;
 };
 
 /// The transfer engine: one thread that drives every exchange of a client at once, reuses connections between them

@@ -39,8 +39,14 @@ std::string_view ToString(HttpEnd end) {
             return "certificate refused";
         case HttpEnd::Cut:
             return "cut";
+        case HttpEnd::Stalled:
+            return "stalled";
         case HttpEnd::Refused:
             return "refused";
+        case HttpEnd::DiskFull:
+            return "disk full";
+        case HttpEnd::NotWritable:
+            return "not writable";
         case HttpEnd::Failed:
             return "failed";
     }

@@ -33,8 +33,9 @@ struct HttpRequest {
     /// Polled requests read "file://" addresses too; the rest of such an address is a plain path, not escaped.
     bool allowFileUrls = false;
 
+    /// Also how long a connected exchange may go without a byte moving either way before it ends as Stalled.
     std::chrono::milliseconds connectTimeout = std::chrono::seconds(60);
-    std::chrono::milliseconds totalTimeout = std::chrono::minutes(10);
+    std::chrono::milliseconds totalTimeout = std::chrono::minutes(10);  ///< For an exchange that keeps moving.
 
     bool HasCredentials() const { return !user.empty() && !password.empty(); }
 };
@@ -52,11 +53,14 @@ enum class HttpEnd {
     Aborted,             ///< By the caller, or because the client shut down.
     ConnectTimedOut,     ///< No connection within the connect time-out.
     TimedOut,            ///< Connected, but the whole exchange took longer than the total time-out.
+    Stalled,             ///< Connected, but no byte moved for the connect time-out: the server stopped answering.
     Unreachable,         ///< The name did not resolve, or nobody listened.
     CertificateRefused,  ///< The server's certificate was not trusted, was made out to another host, or could not be
                          ///< checked.
     Cut,                 ///< The connection closed before the answer was whole.
     Refused,             ///< The address or a redirect went to a scheme that is not allowed, or was malformed.
+    DiskFull,            ///< The body file could not be written for want of room.
+    NotWritable,         ///< The body file's folder cannot be written.
     Failed,              ///< Anything else; the message tells.
 };
 
@@ -70,10 +74,12 @@ struct HttpResponse {
     HttpHeaders headers;        ///< Of the final answer, after any redirects, in the order received.
     std::string body;           ///< Empty when it went to the request's body file.
     std::string effectiveUrl;   ///< Where the answer came from, after redirects.
-    std::string error;          ///< Why it failed, for a person. It never quotes the address's query or password.
+    /// Why it failed, for a person: what went wrong, in a sentence. It never quotes the address's query or password.
+    std::string error;
 
     /// The exchange ended with an answer whose status is 2xx or 304.
     bool Succeeded() const { return end == HttpEnd::Answered && ((status >= 200 && status < 300) || status == 304); }
+    /// A status line arrived, though the exchange may have failed after it (Cut, Stalled, DiskFull...).
     bool HasAnswer() const { return status >= 0; }
 
     /// The body as UTF-8, without a byte-order mark; a UTF-16 body is converted.

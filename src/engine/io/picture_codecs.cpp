@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <array>
+#include <csetjmp>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <stdexcept>
+#include <vector>
 
 // These two need <cstdio> first, and this order.
 #include <jpeglib.h>
@@ -126,13 +129,97 @@ struct PngImage : png_image {
     int BottomUpStride() const { return -static_cast<int>(PNG_IMAGE_ROW_STRIDE(*this)); }
 };
 
+/// A PNG file read from memory through libpng's full interface, whose transformations handle interlaced and
+/// 16-bit files alike. Errors leave libpng by a long jump: the functions that set the jump hold nothing that needs
+/// destroying, and the message is kept here.
+class PngReader {
+public:
+    explicit PngReader(std::string_view file) : bytes(file) {
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, &Failed, &Warned);
+        if (png) info = png_create_info_struct(png);
+        if (!png || !info) throw std::runtime_error("there is no memory to read it");
+        png_set_read_fn(png, this, &ReadBytes);
+    }
+    ~PngReader() { png_destroy_read_struct(&png, &info, nullptr); }
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+
+    struct Header {
+        png_uint_32 width = 0;
+        png_uint_32 height = 0;
+        bool hasAlpha = false;
+    };
+
+    Header ReadHeader() {
+        Header header;
+        if (!ReadHeaderInto(header)) throw std::runtime_error(error);
+        return header;
+    }
+
+    /// Eight-bit RGBA rows, the first of them the top of the picture.
+    void ReadRows(std::span<png_bytep> rows) {
+        if (!ReadRowsInto(rows.data())) throw std::runtime_error(error);
+    }
+
+private:
+    static void Failed(png_structp png, png_const_charp message) {
+        auto& reader = *static_cast<PngReader*>(png_get_error_ptr(png));
+        std::snprintf(reader.error, sizeof reader.error, "%s", message);
+        png_longjmp(png, 1);
+    }
+    static void Warned(png_structp, png_const_charp) {}
+    static void ReadBytes(png_structp png, png_bytep out, png_size_t size) {
+        auto& reader = *static_cast<PngReader*>(png_get_io_ptr(png));
+        if (size > reader.bytes.size() - reader.position) png_error(png, "the file is cut short");
+        std::memcpy(out, reader.bytes.data() + reader.position, size);
+        reader.position += size;
+    }
+
+    bool ReadHeaderInto(Header& header) {
+        if (setjmp(png_jmpbuf(png))) return false;
+        png_read_info(png, info);
+        header.width = png_get_image_width(png, info);
+        header.height = png_get_image_height(png, info);
+        header.hasAlpha =
+            (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+        return true;
+    }
+
+    bool ReadRowsInto(png_bytepp rows) {
+        if (setjmp(png_jmpbuf(png))) return false;
+        const int colorType = png_get_color_type(png, info);
+        png_set_expand(png);  // palettes and narrow greys to eight bits, a transparent colour to alpha
+        if (png_get_bit_depth(png, info) == 16) png_set_scale_16(png);
+        if (!(colorType & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
+        if (!(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+            png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+        // A file that says how its samples stand to light is shown as a screen shows sRGB.
+        double fileGamma = 0;
+        if (!png_get_valid(png, info, PNG_INFO_sRGB) && png_get_gAMA(png, info, &fileGamma))
+            png_set_gamma(png, PNG_DEFAULT_sRGB, fileGamma);
+        png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+        if (png_get_rowbytes(png, info) != std::size_t{png_get_image_width(png, info)} * 4)
+            png_error(png, "its pixels do not come out as four eight-bit samples");
+        png_read_image(png, rows);
+        return true;
+    }
+
+    std::string_view bytes;
+    std::size_t position = 0;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    char error[200] = "it cannot be read";
+};
+
 Picture DecodePng(std::string_view bytes, std::int64_t pixelLimit) {
-    PngImage image;
-    image.Check(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()));
-    Picture picture = Allocate(image.width, image.height, image.format & PNG_FORMAT_FLAG_ALPHA, pixelLimit);
-    image.format = PNG_FORMAT_RGBA;
-    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
-    image.Check(png_image_finish_read(&image, nullptr, picture.Pixels().data(), image.BottomUpStride(), nullptr));
+    PngReader reader(bytes);
+    const PngReader::Header header = reader.ReadHeader();
+    Picture picture = Allocate(header.width, header.height, header.hasAlpha, pixelLimit);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(picture.Height()));
+    for (int y = 0; y < picture.Height(); ++y)
+        rows[static_cast<std::size_t>(y)] = reinterpret_cast<png_bytep>(picture.Row(picture.Height() - 1 - y).data());
+    reader.ReadRows(rows);
     return picture;
 }
 

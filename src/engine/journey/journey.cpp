@@ -66,7 +66,67 @@ std::string JourneyPlayer::State::Expand(std::string text) const {
         if (server.Port() == 0) Fail("{server} is named, but the journey has no \"server\"");
         replace("{server}", server.Address());
     }
+    constexpr std::string_view kPort = "{port:";
+    for (std::size_t at; (at = text.find(kPort)) != std::string::npos;) {
+        const std::size_t end = text.find('}', at);
+        if (end == std::string::npos) Fail("\"" + text + "\" opens a {port:...} that it does not close");
+        const std::string name = text.substr(at + kPort.size(), end - at - kPort.size());
+        auto [entry, fresh] = ports.try_emplace(name, 0);
+        if (fresh) entry->second = FreeLoopbackPort();
+        text.replace(at, end + 1 - at, std::to_string(entry->second));
+    }
     return text;
+}
+
+Json JourneyPlayer::State::Expand(const Json& value) const {
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        const std::string expanded = Expand(text);
+        const bool portAlone = text.starts_with("{port:") && text.ends_with('}') && text.find('}') == text.size() - 1;
+        return portAlone ? Json(std::stoi(expanded)) : Json(expanded);
+    }
+    if (value.is_array() || value.is_object()) {
+        Json expanded = value;
+        for (auto& member : expanded) member = Expand(member);
+        return expanded;
+    }
+    return value;
+}
+
+void JourneyPlayer::State::StartHelper(const Json& step) {
+    if (!step["start"].is_array() || step["start"].empty()) Fail("\"start\" takes the words of a command");
+    if (!step.contains("ready")) Fail("\"start\" needs \"ready\": the file that the program writes once it listens");
+    const std::string words = step["start"].dump();
+    // A port that another program took first makes the helper end at once: it is tried again on new ports.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        std::erase_if(ports, [&](const auto& port) { return words.find("{port:" + port.first + "}") != std::string::npos; });
+        std::vector<std::string> arguments;
+        for (const Json& word : step["start"]) arguments.push_back(Expand(word.get<std::string>()));
+        const std::filesystem::path ready = Expand(step["ready"].get<std::string>());
+        std::error_code ignored;
+        std::filesystem::remove(ready, ignored);
+        std::filesystem::create_directories(ready.parent_path(), ignored);
+        std::unique_ptr<ChildProcess> child;
+        try {
+            const MachineLocale outside(machineLocale);
+            child = std::make_unique<ChildProcess>(arguments, ChildPipes{.input = true});
+        } catch (const std::exception& error) {
+            Fail(fmt::format("{} could not be started: {}", arguments.front(), error.what()));
+        }
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!std::filesystem::exists(ready) && !child->ExitStatus()) {
+            if (std::chrono::steady_clock::now() > giveUp) {
+                child->Terminate();
+                Fail(fmt::format("{} did not write {} within 20 seconds", arguments.front(), ready.string()));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (std::filesystem::exists(ready)) {
+            helpers.push_back(std::move(child));
+            return;
+        }
+    }
+    Fail(fmt::format("{} ended five times before it was ready", step["start"].front().get<std::string>()));
 }
 
 void JourneyPlayer::State::StartServer() {
@@ -124,8 +184,8 @@ void JourneyPlayer::State::Restart(const Json& changed) {
 }
 
 bool JourneyPlayer::State::KnownSetting(const std::string& key) {
-    static const std::set<std::string> known{"about",    "content",  "scene",     "size",   "dpi",  "notch",
-                                             "language", "platform", "arguments", "server", "steps"};
+    static const std::set<std::string> known{"about",    "content",  "scene",     "size",   "dpi",        "notch",
+                                             "language", "platform", "arguments", "server", "stillProps", "steps"};
     return known.contains(key);
 }
 
@@ -316,12 +376,13 @@ void JourneyPlayer::State::Run(const Json& step) {
             }
         }
         if (!target) Fail("there is nothing to call " + Shown(step["call"]) + " on");
-        const Json argument = step.contains("with") ? step["with"] : Json();
+        const Json argument = step.contains("with") ? Expand(step["with"]) : Json();
         CallByName(*target, step["call"].get<std::string>(), ValueReader::Of(argument, "the step's \"with\""));
         Frame();
         return;
     }
     if (step.contains("run")) return RunCommand(step);
+    if (step.contains("start")) return StartHelper(step);
     if (step.contains("include")) {
         const Json included = Read(folder / (step["include"].get<std::string>() + ".json"));
         const Json& steps = included.is_array() ? included : included["steps"];
@@ -403,6 +464,11 @@ bool JourneyPlayer::Play(const Json& journey) {
     state->calledAssets.clear();
     if (state->settings.stop) state->settings.stop();
     state->server.Stop();
+    for (const auto& helper : state->helpers) {
+        helper->Terminate();
+        helper->Wait();
+    }
+    state->helpers.clear();
     return failed.empty();
 }
 

@@ -121,9 +121,16 @@ Json JourneyPlayer::State::ReadAssetField(const Json& condition) {
 std::optional<std::string> JourneyPlayer::State::Compare(const Json& value, const Json& condition) {
     const double within = condition.value("within", 0.001);
     if (condition.contains("is") && !Near(value, condition["is"], within)) return Shown(value);
-    if (condition.contains("above") && !(value.is_number() && value.get<double>() > condition["above"].get<double>()))
+    // A bound is a number, or the name of a remembered one.
+    const auto bound = [&](const char* name) {
+        const Json& given = condition[name];
+        const Json& number = given.is_string() ? remembered[given.get<std::string>()] : given;
+        if (!number.is_number()) Fail(fmt::format("\"{}\" is no number: {}", name, Shown(number)));
+        return number.get<double>();
+    };
+    if (condition.contains("above") && !(value.is_number() && value.get<double>() > bound("above")))
         return Shown(value);
-    if (condition.contains("below") && !(value.is_number() && value.get<double>() < condition["below"].get<double>()))
+    if (condition.contains("below") && !(value.is_number() && value.get<double>() < bound("below")))
         return Shown(value);
     if (condition.contains("contains")) {
         const std::string part = condition["contains"].get<std::string>();

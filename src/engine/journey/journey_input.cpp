@@ -76,7 +76,7 @@ JourneyPlayer::State::Aim JourneyPlayer::State::Resolve(const Json& target) cons
     } else if (target.is_object()) {
         if (target.contains("world")) {
             const auto& w = target["world"];
-            Camera* camera = Camera::Main();
+            Camera* camera = Camera::OnScreen();
             if (camera) {
                 const Vec3 seen =
                     camera->WorldToScreenPoint(Vec3(w[0].get<float>(), w[1].get<float>(), w[2].get<float>()));

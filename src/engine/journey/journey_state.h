@@ -85,6 +85,10 @@ private:
     int port = 0;
 };
 
+/// A free port of the loopback address, for a program that the journey starts. Another program may take it before
+/// that one listens, so whoever uses it is ready to try again.
+int FreeLoopbackPort();
+
 /// Hands what the application opens outside itself to the journey, which never lets it out.
 class RecordingUrlOpener : public UrlOpener {
 public:
@@ -150,6 +154,10 @@ struct JourneyPlayer::State {
     Json chosen;  ///< The settings of the application's start.
     JourneyPlay::ServerProcess server;
     Json serverArguments = Json::array();
+    /// The ports that "{port:NAME}" stands for, each chosen when it is first named.
+    mutable std::map<std::string, int> ports;
+    /// What "start" steps started, in order.
+    std::vector<std::unique_ptr<ChildProcess>> helpers;
     std::optional<bool> network;
     Quat attitude{1, 0, 0, 0};
     std::optional<DeviceOrientation> held;
@@ -167,6 +175,11 @@ struct JourneyPlayer::State {
     void CheckLog();
 
     std::string Expand(std::string text) const;
+    /// Expand over every text of a value; a text that is a port's name alone, "{port:mail}", becomes its number.
+    Json Expand(const Json& value) const;
+
+    /// The "start" step: a program beside the application, stopped when the journey ends.
+    void StartHelper(const Json& step);
 
     // The application and its surroundings
 

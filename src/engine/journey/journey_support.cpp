@@ -1,5 +1,8 @@
 #include "engine/journey/journey_state.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -81,6 +84,20 @@ Json FieldsOf(const Object& object) {
 const Json& DefaultSettings() {
     static const Json defaults = {{"size", {1280, 720}}, {"language", "en"}, {"platform", "Linux"}};
     return defaults;
+}
+
+int FreeLoopbackPort() {
+    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0) Fail("no socket could be opened to find a free port");
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool found = ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    ::close(probe);
+    if (!found) Fail("no free port was found on the loopback address");
+    return ntohs(address.sin_port);
 }
 
 void ServerProcess::Start(const std::filesystem::path& program, std::vector<std::string> arguments) {

@@ -7,6 +7,8 @@
 
 #include "engine/core/assets/content.h"
 #include "engine/core/error.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
 #include "engine/core/loop/time.h"
 #include "engine/io/device.h"
 #include "engine/io/folders.h"
@@ -14,6 +16,7 @@
 #include "engine/journey/journey.h"
 #include "engine/platform/platform.h"
 #include "engine/render/components/render_system.h"
+#include "engine/text/localisation.h"
 #include "engine/ui/pointer_events.h"
 
 namespace Engine {
@@ -58,6 +61,7 @@ public:
         const bool manual = start.journey != nullptr;
         std::shared_ptr<Clock> used = manual ? std::static_pointer_cast<Clock>(clock) : std::make_shared<SystemClock>();
         runtime = std::make_unique<Runtime>(used);
+        if (const Json* still = Setting(start, "stillProps")) Time::SetPropsStill(still->get<bool>());
 
         auto& device = Service<Device>();
         std::vector<std::string> arguments = options.arguments;
@@ -68,6 +72,13 @@ public:
 
         auto& folders = Service<Folders>();
         if (!options.dataDir.empty()) folders.KeepDataIn(options.dataDir);
+        // A kill or a crash in the middle of a write leaves its unfinished file beside the target; the finished
+        // files are whole, since they are only ever renamed into place.
+        for (const std::filesystem::path& written : {folders.persistent, folders.temporary}) {
+            if (const int removed = RemoveUnfinishedWrites(written)) {
+                Log::Info("Removed {} unfinished file(s) that an earlier run left under {}", removed, written.string());
+            }
+        }
         auto& content = Service<Content>();
         std::vector<std::filesystem::path> mounted = options.content;
         if (const Json* extra = Setting(start, "content")) {
@@ -81,6 +92,7 @@ public:
         // packaged data beside it are no content of the application: a journey mounts what it needs of them.
         if (std::filesystem::is_directory(folders.application / "app"))
             content.MountFolder(folders.application / "app");
+        KeepChosenLanguage();
 
         PlatformOptions platformOptions{.windowSize = options.size.value_or(IVec2(1280, 720)),
                                         .headless = options.headless};
@@ -123,6 +135,16 @@ public:
     }
 
 private:
+    /// Speaks the language that the visitor chose in an earlier run, over the device's, and remembers each new
+    /// choice.
+    void KeepChosenLanguage() {
+        auto& languages = Service<Localisation>();
+        auto& store = Service<SettingsStore>();
+        if (store.Has(kChosenLanguageKey)) languages.SetLanguage(store.String(kChosenLanguageKey));
+        languageChosen = languages.onLanguageChosen.Subscribe(
+            [&languages, &store] { store.SetString(kChosenLanguageKey, languages.CurrentLanguage()); });
+    }
+
     /// The scene to start in: the one asked for, else the first of the content's build order.
     static std::string FirstScene(const LaunchOptions& options, const StartSettings& start) {
         if (const Json* scene = Setting(start, "scene")) return scene->get<std::string>();
@@ -134,6 +156,7 @@ private:
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     Platform platform;  ///< Declared before the run, so that the window closes after the run has ended.
     std::unique_ptr<Runtime> runtime;
+    Subscription languageChosen;
 };
 
 int PlayJourney(const LaunchOptions& options) {

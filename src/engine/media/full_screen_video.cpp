@@ -82,8 +82,8 @@ void FullScreenVideo::Build() {
         drawn.sortingOrder = sortingOrder;
         canvas = drawn;
     });
-    SceneObject& background = Element(root, "Background", Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0));
-    Panel(background, backgroundColor);
+    SceneObject& behind = Element(root, "Background", Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0));
+    background = Panel(behind, backgroundColor);
 
     SceneObject& shown = Element(root, "Picture", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(0));
     picture = shown.Require<UiRect>();
@@ -107,8 +107,9 @@ void FullScreenVideo::Build() {
         Place();
     });
 
+    // Every control is made once; each film shows those of its own caller's mode (ApplyLook).
     const Color shade{0, 0, 0, 0.45f};
-    if (controlMode == FullScreenControls::Full || controlMode == FullScreenControls::Minimal) {
+    {
         SceneObject& close =
             Element(root, "Close", Vec2(1), Vec2(1), Vec2(1), Vec2(-kMargin, -kMargin), Vec2(kButtonSize));
         closeRect = close.Require<UiRect>();
@@ -116,7 +117,7 @@ void FullScreenVideo::Build() {
         WhileAlive(close.Add<Button>().onClick.Subscribe([this] { Close(); }));
         Icon(close, kCloseIcon);
     }
-    if (controlMode == FullScreenControls::Full) {
+    {
         SceneObject& play = Element(root, "Play", Vec2(0), Vec2(0), Vec2(0), Vec2(kMargin), Vec2(kButtonSize));
         playRect = play.Require<UiRect>();
         Panel(play, shade);
@@ -141,8 +142,18 @@ void FullScreenVideo::Build() {
     }
 }
 
+void FullScreenVideo::ApplyLook() {
+    if (background) background->SetColor(backgroundColor);
+    const bool closing = controlMode == FullScreenControls::Full || controlMode == FullScreenControls::Minimal;
+    const bool playing = controlMode == FullScreenControls::Full;
+    if (closeRect) closeRect->Owner().SetActive(closing);
+    if (playRect) playRect->Owner().SetActive(playing);
+    if (positionRect) positionRect->Owner().SetActive(playing);
+}
+
 void FullScreenVideo::Play(std::string url) {
     if (!overlay) Build();
+    ApplyLook();
     overlay->SetActive(true);
     // The last picture of the film shown before stays out of sight until this one's first is decoded.
     picture->SetSizeDelta(Vec2(0));
@@ -233,7 +244,7 @@ void FullScreenVideo::OnUpdate() {
         const double turn = std::fmod(Time::Unscaled() * kWaitingTurnsPerSecond, 1.0);
         waiting->SetLocalRotation(AngleAxis(static_cast<float>(-360 * turn), Vec3(0, 0, 1)));
     }
-    if (position && player->Length() > 0) {
+    if (position && position->IsActiveAndEnabled() && player->Length() > 0) {
         position->SetValueSilently(static_cast<float>(player->Time() / player->Length()));
     }
     if (playIcon) {

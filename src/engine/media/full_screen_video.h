@@ -7,6 +7,7 @@ namespace Engine {
 
 class Button;
 class Canvas;
+class Image;
 class Label;
 class Slider;
 class UiRect;
@@ -30,7 +31,7 @@ enum class FullScreenScaling {
 /// Plays a film over everything else, on a background colour, and goes away at its end or when the user leaves.
 /// It builds its own overlay canvas below its object on first use: the background, the picture (through a
 /// VideoPlayer, the same decoder as in a scene), a turning arc in the picture's place until the first picture is
-/// decoded, and the controls of its mode, which keep inside the screen's safe area.
+/// decoded, and the controls of the mode set before each Play, which keep inside the screen's safe area.
 ///
 ///   {"type": "FullScreenVideo", "controlMode": "Minimal", "scalingMode": "AspectFill"}
 class FullScreenVideo : public Behaviour {
@@ -61,12 +62,15 @@ private:
     void OnDisable() override;
     void OnDestroy() override;
     void Build();
+    /// Takes the background colour and the controls of the current settings, which each caller sets before Play.
+    void ApplyLook();
     void Place();
     /// Keeps the controls clear of a notch and of rounded corners: inside the screen's safe area.
     void PlaceControls();
 
     Handle<SceneObject> overlay;
     Handle<Canvas> canvas;
+    Handle<Image> background;
     Handle<VideoPlayer> player;
     Handle<UiRect> picture;
     Handle<SceneObject> waiting;

@@ -25,14 +25,23 @@ public:
     ScreenOrientation Orientation() const override { return OrientationOfShape(Size()); }
     void RequestOrientation(ScreenOrientation orientation) override { requested = orientation; }
     DeviceOrientation Device() const override { return DeviceOrientation::Unknown; }
-    std::vector<DisplayInfo> Displays() const override { return window.Displays(); }
+    std::vector<DisplayInfo> Displays() const override {
+        std::vector<DisplayInfo> all = window.Displays();
+        const int holding = window.DisplayIndex();
+        for (std::size_t index = 0; index < all.size(); ++index) {
+            all[index].active = static_cast<int>(index) == holding;
+            all[index].renderingSize = all[index].active ? window.Size() : all[index].size;
+        }
+        return all;
+    }
     int CurrentDisplay() const override { return window.DisplayIndex(); }
     void MoveToDisplay(int index) override { window.MoveToDisplay(index); }
     bool IsFullScreen() const override { return window.IsFullScreen(); }
     void SetFullScreen(bool on) override { window.SetFullScreen(on); }
-    void SetResolution(IVec2 size, bool fullScreen) override {
+    void SetResolution(DisplayMode mode, bool fullScreen) override {
         window.SetFullScreen(fullScreen);
-        window.SetSize(size);
+        window.SetSize(mode.size);
+        if (fullScreen) window.SetFullScreenMode(mode);
     }
 
 private:
@@ -116,13 +125,17 @@ public:
     }
 
     std::vector<DisplayInfo> Displays() const override {
-        return {DisplayInfo{.name = "Simulated device", .size = Size(), .modes = {Size()}}};
+        return {DisplayInfo{.name = "Simulated device",
+                            .size = Size(),
+                            .modes = {{.size = Size()}},
+                            .active = true,
+                            .renderingSize = Size()}};
     }
     int CurrentDisplay() const override { return 0; }
     void MoveToDisplay(int) override {}
     bool IsFullScreen() const override { return true; }
     void SetFullScreen(bool) override {}
-    void SetResolution(IVec2, bool) override {}
+    void SetResolution(DisplayMode, bool) override {}
 
 private:
     bool Allowed(ScreenOrientation candidate) const {

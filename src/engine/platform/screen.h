@@ -72,8 +72,9 @@ public:
     virtual void MoveToDisplay(int index) = 0;
     virtual bool IsFullScreen() const = 0;
     virtual void SetFullScreen(bool on) = 0;
-    /// Resizes the window in pixels; a simulated device keeps its own size.
-    virtual void SetResolution(IVec2 size, bool fullScreen) = 0;
+    /// Resizes the window in pixels; in full screen the display also takes the mode's refresh rate. A simulated
+    /// device keeps its own size.
+    virtual void SetResolution(DisplayMode mode, bool fullScreen) = 0;
 
     /// Seconds without input before the device dims its screen: -1 never, -2 as the system is set.
     int sleepTimeout = -2;

@@ -1,7 +1,10 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 #include "engine/core/error.h"
@@ -13,6 +16,20 @@ namespace {
 std::string SdlFailure() {
     const char* text = SDL_GetError();
     return text && *text ? text : "no reason given";
+}
+
+// An X server reports a window that someone else destroyed as an error of the next request that names it, and
+// Xlib's own handler ends the process there. The window's loss is a quit instead: the run ends as a close request
+// ends it, its settings saved and its workers stopped.
+std::atomic<bool> xWindowLost = false;
+XErrorHandler previousXHandler = nullptr;
+
+int OnXError(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+        xWindowLost = true;
+        return 0;
+    }
+    return previousXHandler ? previousXHandler(display, error) : 0;
 }
 
 /// Parses "3.2 Mesa ..." or "OpenGL ES 3.0 ..." into major * 10 + minor.
@@ -67,6 +84,7 @@ public:
         SDL_GL_SetSwapInterval(settings.verticalSync && !headless ? 1 : 0);
         // The offscreen driver keeps the size it was asked for; a real window may have been given another.
         if (headless) offscreenSize = {width, height};
+        WatchForLoss();
     }
 
     ~SdlWindow() override {
@@ -74,6 +92,13 @@ public:
         if (arrowCursor) SDL_FreeCursor(arrowCursor);
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
+        if (watchingX) {
+            // Destroying a window that is gone already is refused; the refusal is heard here, not after SDL has
+            // put back the handler that ends the process.
+            XSync(xDisplay, False);
+            XSetErrorHandler(previousXHandler);
+            xWindowLost = false;
+        }
         if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 
@@ -113,6 +138,19 @@ public:
         if (!IsFullScreen()) SDL_SetWindowSize(window, size.x, size.y);
     }
 
+    void SetFullScreenMode(DisplayMode mode) override {
+        if (headless) return;
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+        SDL_DisplayMode wanted{};
+        wanted.w = mode.size.x;
+        wanted.h = mode.size.y;
+        wanted.refresh_rate = mode.refreshRate;
+        SDL_DisplayMode closest{};
+        if (!SDL_GetClosestDisplayMode(display, &wanted, &closest)) return;
+        SDL_SetWindowDisplayMode(window, &closest);
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
+    }
+
     std::vector<DisplayInfo> Displays() const override {
         std::vector<DisplayInfo> all;
         const int count = SDL_GetNumVideoDisplays();
@@ -127,11 +165,12 @@ public:
             const int modes = SDL_GetNumDisplayModes(index);
             for (int m = 0; m < modes; ++m) {
                 if (SDL_GetDisplayMode(index, m, &mode) != 0) continue;
-                const IVec2 size{mode.w, mode.h};
-                if (std::find(info.modes.begin(), info.modes.end(), size) == info.modes.end())
-                    info.modes.push_back(size);
+                const DisplayMode offered{.size = {mode.w, mode.h},
+                                          .refreshRate = mode.refresh_rate > 0 ? mode.refresh_rate : 60};
+                if (std::find(info.modes.begin(), info.modes.end(), offered) == info.modes.end())
+                    info.modes.push_back(offered);
             }
-            if (info.modes.empty() && info.size.x > 0) info.modes.push_back(info.size);
+            if (info.modes.empty() && info.size.x > 0) info.modes.push_back({info.size, info.refreshRate});
             all.push_back(std::move(info));
         }
         return all;
@@ -145,7 +184,9 @@ public:
         SDL_SetWindowPosition(window, position, position);
     }
 
-    void Present() override { SDL_GL_SwapWindow(window); }
+    void Present() override {
+        if (!Lost()) SDL_GL_SwapWindow(window);
+    }
 
     void ShowBusy(bool busy) override {
         if (headless) return;
@@ -160,6 +201,10 @@ public:
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) closeRequested = true;
+            if (event.type == SDL_SYSWMEVENT && event.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+                event.syswm.msg->msg.x11.event.type == DestroyNotify &&
+                event.syswm.msg->msg.x11.event.xdestroywindow.window == xWindow)
+                xWindowLost = true;
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && onResized)
                 onResized(Size());
             if (event.type == SDL_DISPLAYEVENT && onDisplaysChanged &&
@@ -170,9 +215,24 @@ public:
         }
     }
 
-    bool CloseRequested() const override { return closeRequested; }
+    bool CloseRequested() const override { return closeRequested || Lost(); }
 
 private:
+    /// On X, hears of the window's destruction by another program, and keeps the errors it causes from ending
+    /// the process.
+    void WatchForLoss() {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (headless || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+        xWindow = info.info.x11.window;
+        xDisplay = info.info.x11.display;
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        previousXHandler = XSetErrorHandler(OnXError);
+        watchingX = true;
+    }
+
+    bool Lost() const { return watchingX && xWindowLost; }
+
     bool headless;
     bool started = false;
     bool closeRequested = false;
@@ -181,6 +241,9 @@ private:
     SDL_Cursor* waitCursor = nullptr;
     SDL_Cursor* arrowCursor = nullptr;
     IVec2 offscreenSize{0};
+    bool watchingX = false;
+    ::Window xWindow = 0;
+    Display* xDisplay = nullptr;
 };
 
 }  // namespace

@@ -21,12 +21,22 @@ struct WindowSettings {
     bool verticalSync = true;
 };
 
+/// A way that a display can be driven.
+struct DisplayMode {
+    IVec2 size;            ///< In pixels.
+    int refreshRate = 60;  ///< Hertz; 60 when the display does not say.
+
+    bool operator==(const DisplayMode&) const = default;
+};
+
 /// A monitor that the window can be shown on.
 struct DisplayInfo {
     std::string name;
-    IVec2 size;                ///< Of its current mode, in pixels.
-    int refreshRate = 60;      ///< Hertz; 60 when the display does not say.
-    std::vector<IVec2> modes;  ///< The sizes it offers, largest first, each once.
+    IVec2 size;                      ///< Of its current mode, in pixels.
+    int refreshRate = 60;            ///< Of its current mode; 60 when the display does not say.
+    std::vector<DisplayMode> modes;  ///< The modes it offers, largest first, each size and rate once.
+    bool active = false;             ///< The window is shown on it.
+    IVec2 renderingSize;  ///< What is drawn on it: the window's drawable size where it is active, else its own size.
 };
 
 /// The application's one window with its OpenGL ES 3.0 context, current on the main thread. The real form shows a
@@ -46,6 +56,8 @@ public:
     virtual void SetFullScreen(bool on) = 0;
     /// Resizes a windowed window; ignored in full screen.
     virtual void SetSize(IVec2 size) = 0;
+    /// Full screen in the display's mode closest to this one, so at its refresh rate, instead of the desktop's.
+    virtual void SetFullScreenMode(DisplayMode mode) = 0;
 
     virtual std::vector<DisplayInfo> Displays() const = 0;
     /// The display that holds the window.

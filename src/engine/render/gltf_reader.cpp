@@ -2,10 +2,13 @@
 
 #include <tiny_gltf.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/error.h"
 #include "engine/io/picture_codecs.h"
+#include "engine/render/gltf_check.h"
 #include "engine/render/model_data.h"
 
 namespace Engine {
@@ -74,7 +77,6 @@ std::vector<float> ReadFloats(const tinygltf::Model& model, int accessorIndex, i
     const int componentSize = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(accessor.componentType));
     if (componentSize <= 0) throw Error("{}: accessor {} has an unknown component type.", path, accessorIndex);
     const std::size_t count = accessor.count;
-    std::vector<float> out(count * static_cast<std::size_t>(components), 0.0f);
 
     const auto readComponent = [&](const unsigned char* at) -> float {
         switch (accessor.componentType) {
@@ -110,6 +112,8 @@ std::vector<float> ReadFloats(const tinygltf::Model& model, int accessorIndex, i
     };
 
     const int used = std::min(have, components);
+    const unsigned char* first = nullptr;
+    std::size_t stride = 0;
     if (accessor.bufferView >= 0) {
         if (accessor.bufferView >= static_cast<int>(model.bufferViews.size()))
             throw Error("{}: accessor {} names a buffer view that does not exist.", path, accessorIndex);
@@ -118,17 +122,20 @@ std::vector<float> ReadFloats(const tinygltf::Model& model, int accessorIndex, i
             throw Error("{}: buffer view {} names a buffer that does not exist.", path, accessor.bufferView);
         const std::vector<unsigned char>& data = model.buffers[static_cast<std::size_t>(view.buffer)].data;
         const std::size_t elementSize = static_cast<std::size_t>(componentSize) * have;
-        const std::size_t stride = view.byteStride ? view.byteStride : elementSize;
+        stride = view.byteStride ? view.byteStride : elementSize;
         const std::size_t start = view.byteOffset + accessor.byteOffset;
         if (count > 0) {
             const std::size_t end = start + stride * (count - 1) + elementSize;
             if (end > data.size() || end > view.byteOffset + view.byteLength || end < start)
                 throw Error("{}: accessor {} reaches past the end of its buffer.", path, accessorIndex);
         }
-        for (std::size_t element = 0; element < count; ++element) {
-            const unsigned char* at = data.data() + start + element * stride;
-            for (int c = 0; c < used; ++c) out[element * components + c] = readComponent(at + c * componentSize);
-        }
+        first = data.data() + start;
+    }
+    // Only now that the data is known to be there is memory set aside for it.
+    std::vector<float> out(count * static_cast<std::size_t>(components), 0.0f);
+    for (std::size_t element = 0; first && element < count; ++element) {
+        const unsigned char* at = first + element * stride;
+        for (int c = 0; c < used; ++c) out[element * components + c] = readComponent(at + c * componentSize);
     }
     if (accessor.sparse.isSparse) {
         // Sparse values replace some elements; the indices and values have buffer views of their own.
@@ -200,40 +207,45 @@ Color SeenColor(const std::vector<double>& linear, Color fallback) {
             ToSeen(static_cast<float>(linear[2])), linear.size() > 3 ? static_cast<float>(linear[3]) : 1.0f};
 }
 
+/// `place` names the part in messages, as "house.glb: meshes[0].primitives[1]".
 MeshData ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& primitive, std::string_view path,
-                       std::vector<std::string>& warnings) {
+                       const std::string& place, std::vector<std::string>& warnings) {
     MeshData mesh;
     const auto attribute = [&](const char* name) -> int {
         const auto found = primitive.attributes.find(name);
         return found == primitive.attributes.end() ? -1 : found->second;
     };
-    const int positions = attribute("POSITION");
-    if (positions < 0) throw Error("{}: a mesh part has no positions.", path);
-    const auto p = ReadFloats(model, positions, 3, path);
-    const std::size_t count = p.size() / 3;
-    for (std::size_t v = 0; v < count; ++v) mesh.positions.push_back(Turn(Vec3(p[v * 3], p[v * 3 + 1], p[v * 3 + 2])));
-    const auto sameCount = [&](const std::vector<float>& values, int components, const char* name) {
-        if (values.size() != count * static_cast<std::size_t>(components))
-            throw Error("{}: a mesh part has {} positions but another number of {}.", path, count, name);
+    // Every value of an attribute, finite, and as many of them as there are positions.
+    std::size_t count = 0;
+    const auto read = [&](int accessor, int components, const char* name) {
+        std::vector<float> values = ReadFloats(model, accessor, components, path);
+        if (!std::ranges::all_of(values, [](float value) { return std::isfinite(value); }))
+            throw Error("{}.attributes.{} holds numbers that are not finite.", place, name);
+        if (std::string_view(name) != "POSITION" && values.size() != count * static_cast<std::size_t>(components))
+            throw Error("{} has {} positions but another number of {}.", place, count, name);
+        return values;
     };
+    const int positions = attribute("POSITION");
+    if (positions < 0) throw Error("{} has no POSITION attribute.", place);
+    const auto p = read(positions, 3, "POSITION");
+    count = p.size() / 3;
+    for (std::size_t v = 0; v < count; ++v) mesh.positions.push_back(Turn(Vec3(p[v * 3], p[v * 3 + 1], p[v * 3 + 2])));
     if (const int normals = attribute("NORMAL"); normals >= 0) {
-        const auto n = ReadFloats(model, normals, 3, path);
-        sameCount(n, 3, "normals");
+        const auto n = read(normals, 3, "NORMAL");
         for (std::size_t v = 0; v < count; ++v)
             mesh.normals.push_back(Normalized(Turn(Vec3(n[v * 3], n[v * 3 + 1], n[v * 3 + 2]))));
     }
     if (const int tangents = attribute("TANGENT"); tangents >= 0) {
-        const auto t = ReadFloats(model, tangents, 4, path);
-        sameCount(t, 4, "tangents");
+        const auto t = read(tangents, 4, "TANGENT");
         // Turning z round flips the bitangent and turning v round flips it back: w stays.
         for (std::size_t v = 0; v < count; ++v)
             mesh.tangents.push_back(Vec4(Turn(Vec3(t[v * 4], t[v * 4 + 1], t[v * 4 + 2])), t[v * 4 + 3] < 0 ? -1 : 1));
     }
     for (int set = 0; set < 2; ++set) {
-        const int uv = attribute(set == 0 ? "TEXCOORD_0" : "TEXCOORD_1");
+        const char* name = set == 0 ? "TEXCOORD_0" : "TEXCOORD_1";
+        const int uv = attribute(name);
         if (uv < 0) continue;
-        const auto t = ReadFloats(model, uv, 2, path);
-        sameCount(t, 2, "texture coordinates");
+        const auto t = read(uv, 2, name);
         auto& out = set == 0 ? mesh.uv0 : mesh.uv1;
         // The file's v runs down its pictures; ours runs up.
         for (std::size_t v = 0; v < count; ++v) out.push_back({t[v * 2], 1.0f - t[v * 2 + 1]});
@@ -241,8 +253,7 @@ MeshData ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& 
     if (const int colors = attribute("COLOR_0"); colors >= 0) {
         const int components =
             tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(model.accessors.at(colors).type));
-        const auto c = ReadFloats(model, colors, 4, path);
-        sameCount(c, 4, "colours");
+        const auto c = read(colors, 4, "COLOR_0");
         for (std::size_t v = 0; v < count; ++v)
             mesh.colors.push_back(
                 {ToSeen(c[v * 4]), ToSeen(c[v * 4 + 1]), ToSeen(c[v * 4 + 2]), components == 4 ? c[v * 4 + 3] : 1.0f});
@@ -276,14 +287,13 @@ MeshData ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& 
             warnings.push_back("points and lines are not shown");
             return {};
     }
-    triangles.resize(triangles.size() / 3 * 3);
     // Counter-clockwise in the file is clockwise once z has turned round, which is our front.
     for (std::size_t k = 0; k + 2 < triangles.size(); k += 3) std::swap(triangles[k + 1], triangles[k + 2]);
     mesh.indices = std::move(triangles);
     try {
         mesh.Validate();
     } catch (const Error& failure) {
-        throw Error("{}: {}", path, failure.what());
+        throw Error("{}: {}", place, failure.what());
     }
     if (mesh.normals.empty()) mesh.RecalculateNormals();
     if (mesh.tangents.empty() && !mesh.uv0.empty()) mesh.RecalculateTangents();
@@ -306,6 +316,10 @@ TextureWrap Wrap(int mode) {
 
 ModelData ReadGltf(std::string_view path, std::string_view bytes,
                    const std::function<std::string(std::string_view)>& readSibling) {
+    // What tinygltf would pass over in silence, and what would make it or us set aside memory for data that the
+    // file does not hold, is refused first.
+    CheckGltf(path, bytes);
+
     Reading reading{path, &readSibling, {}, {}};
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(&LoadPicture, &reading);
@@ -377,11 +391,14 @@ ModelData ReadGltf(std::string_view path, std::string_view bytes,
         out.materials.push_back(std::move(converted));
     }
 
-    for (const tinygltf::Mesh& mesh : model.meshes) {
+    for (std::size_t m = 0; m < model.meshes.size(); ++m) {
+        const tinygltf::Mesh& mesh = model.meshes[m];
         ModelMesh converted;
         converted.name = mesh.name;
-        for (const tinygltf::Primitive& primitive : mesh.primitives) {
-            MeshData part = ReadPrimitive(model, primitive, path, out.warnings);
+        for (std::size_t p = 0; p < mesh.primitives.size(); ++p) {
+            const tinygltf::Primitive& primitive = mesh.primitives[p];
+            MeshData part = ReadPrimitive(model, primitive, path,
+                                          fmt::format("{}: meshes[{}].primitives[{}]", path, m, p), out.warnings);
             if (part.indices.empty()) continue;
             converted.data.Append(part);
             const int material = primitive.material;

@@ -141,9 +141,11 @@ bool Localisation::SetLanguage(std::string_view codeOrName) {
     const auto found = FindLanguage(codeOrName);
     if (!found) return false;
     wanted = found->code;
-    if (found->code == current) return true;
-    current = found->code;
-    onLanguageChanged.Raise();
+    if (found->code != current) {
+        current = found->code;
+        onLanguageChanged.Raise();
+    }
+    onLanguageChosen.Raise();
     return true;
 }
 

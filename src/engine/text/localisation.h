@@ -40,6 +40,12 @@ struct TermOptions {
     std::string_view language;  ///< Another language than the current one, for this lookup only.
 };
 
+/// The global parameter that names the presentation open at the moment, for texts such as printed headings.
+inline constexpr std::string_view kPresentationParameter = "PRESENTATION";
+
+/// The settings-store key of the language that the visitor chose; the next start speaks it.
+inline constexpr std::string_view kChosenLanguageKey = "EngineLanguage";
+
 /// The texts that people read, in their language: `Service<Localisation>()`. Terms come from named tables,
 /// each a JSON file such as
 ///
@@ -75,8 +81,8 @@ public:
     std::string CurrentLanguageName() const;
     /// By code, with or without region and in any case ("fr-CA", "FR" and "fr" find "fr"), or by name.
     std::optional<Language> FindLanguage(std::string_view codeOrName) const;
-    /// Switches to a language that FindLanguage finds, and raises onLanguageChanged when that changes it. False,
-    /// and nothing changes, when no table has it.
+    /// Switches to a language that FindLanguage finds, and raises onLanguageChanged when that changes it, then
+    /// onLanguageChosen. False, and nothing changes, when no table has it.
     bool SetLanguage(std::string_view codeOrName);
     /// The culture that numbers shown to the user are written in, which follows the current language. Where the
     /// current culture speaks that language it is that one, region and overrides included ("fr" under fr_CA.UTF-8
@@ -102,6 +108,8 @@ public:
     std::string ApplyParameters(std::string_view text, const TermOptions& options = {}) const;
 
     Event<> onLanguageChanged;
+    /// Raised by every SetLanguage that finds its language: a choice, never the arrival or loss of a table.
+    Event<> onLanguageChosen;
 
 private:
     struct Table {

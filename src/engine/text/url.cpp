@@ -51,6 +51,10 @@ std::string FileUrl(std::string_view path) {
     return "file://" + PercentEncode(path, "/");
 }
 
+std::string AddressOf(std::string_view pathOrUrl) {
+    return pathOrUrl.find("://") != std::string_view::npos ? std::string(pathOrUrl) : FileUrl(pathOrUrl);
+}
+
 std::string UrlWithoutSecrets(std::string_view url) {
     std::string plain(url.substr(0, url.find_first_of("?#")));
     const std::size_t schemeEnd = plain.find("://");

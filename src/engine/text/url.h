@@ -24,6 +24,9 @@ std::string EncodeForm(const FormFields& fields);
 /// The address of a local file as other programs want it: "file:///a%20b/%231.pdf".
 std::string FileUrl(std::string_view path);
 
+/// An address as it stands, and an absolute local path as its FileUrl.
+std::string AddressOf(std::string_view pathOrUrl);
+
 /// The address without its query, its fragment and any "user:password@": the form that may be logged.
 std::string UrlWithoutSecrets(std::string_view url);
 

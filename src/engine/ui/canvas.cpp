@@ -85,7 +85,8 @@ void Canvas::Describe(TypeBuilder<Canvas>& type) {
         .Field("planeDistance", &Canvas::planeDistance)
         .Field("overrideSorting", &Canvas::overrideSorting)
         .Field("sortingOrder", &Canvas::sortingOrder)
-        .Field("scaleFactor", &Canvas::scaleFactor);
+        .Field("scaleFactor", &Canvas::scaleFactor)
+        .Field("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit);
 }
 
 Canvas::Canvas() = default;
@@ -262,7 +263,7 @@ void Canvas::Build() {
             if (mesh.indices.empty()) continue;
             const Mat4 transform = toCanvas * object.WorldMatrix();
             const bool isMask = shape && graphic == shape->Get<Graphic>();
-            const Color tint = graphic->MeshTint() * graphic->Tint();
+            const Color tint = (mesh.replacesColor ? Colors::White : graphic->MeshTint()) * graphic->Tint();
             Batch wanted;
             wanted.group = NearestGroup(object, top);
             wanted.custom = graphic->material.Get();

@@ -35,6 +35,9 @@ public:
     bool overrideSorting = false;  ///< A nested canvas that sorts and draws on its own.
     int sortingOrder = 0;          ///< Canvases draw by rising order; equal ones in the order they were enabled.
     float scaleFactor = 1;         ///< Pixels for each unit of the canvas, in Overlay and Camera mode.
+    /// The sprite density that the canvas assumes, in every mode: a sprite covers its own size in units (its pixels
+    /// over its pixelsPerUnit) times referencePixelsPerUnit / 100, so 100 shows sprites as they are.
+    float referencePixelsPerUnit = 100;
 
     /// The canvas that draws it: itself, or the canvas above it that it belongs to.
     Canvas& DrawingRoot();

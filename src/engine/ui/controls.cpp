@@ -195,12 +195,16 @@ Selectable* Selectable::FindSelectable(Vec2 direction) const {
 }
 
 void Selectable::OnKey(Key key) {
+    auto& events = Service<PointerEvents>();
     if (const auto direction = ArrowDirection(key)) {
-        if (Selectable* next = FindSelectable(*direction)) next->Select();
+        if (Selectable* next = FindSelectable(*direction)) events.SetSelected(&next->Owner(), true);
         return;
     }
     if (key != Key::Tab) return;
-    const auto all = All();
+    // Within an open dialog or viewer, the focus goes round its own controls.
+    auto all = All();
+    if (const SceneObject* layer = events.KeyLayer())
+        std::erase_if(all, [&](Selectable* other) { return other != this && !other->Owner().IsWithin(*layer); });
     const auto at = std::ranges::find(all, this);
     if (all.size() < 2 || at == all.end()) return;
     const bool back = Service<Input>().IsHeld(Key::LeftShift) || Service<Input>().IsHeld(Key::RightShift);
@@ -208,7 +212,7 @@ void Selectable::OnKey(Key key) {
     for (std::size_t step = 1; step < all.size(); ++step) {
         const std::size_t next = (index + (back ? all.size() - step : step)) % all.size();
         if (all[next]->IsUsable()) {
-            all[next]->Select();
+            events.SetSelected(&all[next]->Owner(), true);
             return;
         }
     }
@@ -275,12 +279,15 @@ void Toggle::SetIsOn(bool value) {
     isOn = value;
     Show();
     if (isOn && group) group->NotifyOn(*this);
+    onShown.Raise(isOn);
     onValueChanged.Raise(isOn);
 }
 
 void Toggle::SetIsOnSilently(bool value) {
+    if (value == isOn) return;
     isOn = value;
     Show();
+    onShown.Raise(isOn);
 }
 
 void Toggle::Show() {

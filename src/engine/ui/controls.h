@@ -95,13 +95,15 @@ public:
     bool IsOn() const { return isOn; }
     /// Raises onValueChanged, at once, only when the value changes.
     void SetIsOn(bool value);
-    /// The same without the event.
+    /// The same without the event; what draws the state still hears of it through onShown.
     void SetIsOnSilently(bool value);
     Handle<Graphic> checkmark;
     Handle<ToggleGroup> group;
     /// Leaves its group, if any, and joins another one (or none) at once, also while enabled.
     void SetGroup(ToggleGroup* value);
     DesignerEvent<bool> onValueChanged;
+    /// Every change of the state, silent ones included: for what draws it, such as a skin.
+    Event<bool> onShown;
 
     void OnPointerClick(PointerEventData& data) override;
     void OnSubmit() override;
@@ -380,12 +382,15 @@ private:
 };
 
 /// Pages of a scroll view, each a child of its content, that it snaps to after a drag; a quick swipe turns one page.
-class SnapPages : public Behaviour, public EndDragHandler {
+class SnapPages : public Behaviour, public BeginDragHandler, public EndDragHandler {
 public:
     static void Describe(TypeBuilder<SnapPages>& type);
 
     int CurrentPage() const { return page; }
+    /// The active children of the content, one per item.
     int PageCount() const;
+    /// The highest page that can lead: with several items in view, the last ones never come first.
+    int LastPage() const;
     /// Moves to a page, gliding unless `instant`; raises onPageChanged when it changes.
     void GoToPage(int index, bool instant = false);
     void NextPage() { GoToPage(page + 1); }
@@ -393,14 +398,18 @@ public:
     float snapSeconds = 0.25f;
     /// Pixels a drag must cover, below a page, to count as a swipe to the next page.
     float swipeDistance = 60;
+    /// Items that the view shows side by side, 1 or more; each page step moves by one item.
+    int itemsVisibleAtOnce = 1;
     DesignerEvent<int> onPageChanged;
 
+    void OnBeginDrag(PointerEventData& data) override;
     void OnEndDrag(PointerEventData& data) override;
 
 private:
     void OnEnable() override;
     ScrollView& View() const { return Require<ScrollView>(); }
     int page = 0;
+    int pageAtDragStart = 0;
     RoutineHandle glide;
 };
 
@@ -462,6 +471,37 @@ public:
     void OnBeginDrag(PointerEventData& data) override;
     void OnDrag(PointerEventData& data) override;
     void OnEndDrag(PointerEventData& data) override;
+};
+
+/// Raises onPressed for its key while its object is active and no focused control takes the key: Escape on a
+/// dialog's or a viewer's root wired to its close button, Return to its default one. Of the key commands that
+/// listen, the one enabled last answers first, so the dialog or viewer opened last is the one that closes.
+class KeyCommand : public Behaviour, public KeyCommandHandler {
+public:
+    static void Describe(TypeBuilder<KeyCommand>& type);
+    Key key = Key::Escape;
+    DesignerEvent<> onPressed;
+
+    bool OnKeyCommand(Key pressed) override;
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+/// Shows where the keyboard's focus is: its object, a frame drawn by its graphic (a ring, say), is laid over the
+/// focused control, `margin` units larger all round, while Tab or an arrow put the focus there. It is hidden while
+/// nothing is focused and when the pointer chose the control, whose press already shows. It belongs on a canvas
+/// that covers the screen and draws over the rest.
+class FocusFrame : public Behaviour {
+public:
+    static void Describe(TypeBuilder<FocusFrame>& type);
+    float margin = 4;
+
+private:
+    void OnEnable() override;
+    void OnAfterUpdate() override;
+    void Show(bool shown);
 };
 
 }  // namespace Engine

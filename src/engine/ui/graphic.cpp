@@ -1,5 +1,6 @@
 #include "engine/ui/graphic.h"
 
+#include <cmath>
 #include <numbers>
 
 namespace Engine {
@@ -93,6 +94,11 @@ float Graphic::PixelsPerUnit() const {
     return root.PixelsPerUnit() * (canvasScale > 0 ? Owner().WorldScale().y / canvasScale : 1);
 }
 
+float Graphic::SpriteScale() const {
+    const float density = canvas ? canvas->DrawingRoot().referencePixelsPerUnit : 100;
+    return density > 0 && std::isfinite(density) ? density / 100 : 1;
+}
+
 const UiMesh& Graphic::Mesh() {
     if (stale || Outdated()) {
         stale = false;
@@ -183,6 +189,10 @@ void Image::SetFillAmount(float value) {
     SetVerticesDirty();
 }
 
+float Image::PreferredSize(int axis) const {
+    return sprite ? sprite->Size()[axis] * SpriteScale() : 0;
+}
+
 bool Image::HitTest(Vec2 local) const {
     if (!Graphic::HitTest(local)) return false;
     if (alphaHitThreshold <= 0 || !sprite) return true;
@@ -205,7 +215,7 @@ void Image::Populate(UiMesh& mesh) {
     }
     if (kind == ImageKind::Sliced && sprite && sprite->border != Vec4(0)) {
         // Three columns and three rows: the corners keep their size, the edges stretch one way, the middle both.
-        const Vec4 border = sprite->border / sprite->pixelsPerUnit;
+        const Vec4 border = sprite->border / sprite->pixelsPerUnit * SpriteScale();
         const Vec2 pixels(sprite->texture ? Vec2(sprite->texture->Width(), sprite->texture->Height()) : Vec2(1));
         const Vec4 uvBorder = sprite->border / Vec4(pixels, pixels);
         const float shrink = std::min({1.0f, area.width / std::max(border.x + border.z, 1e-6f),

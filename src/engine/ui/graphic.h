@@ -23,11 +23,15 @@ struct UiMesh {
     /// Where another texture starts, by first index, for graphics that draw with several (a label with two
     /// fonts). Empty: all of it is drawn with the graphic's MainTexture.
     std::vector<std::pair<std::uint32_t, Texture*>> textures;
+    /// The vertex colours are the whole colour, as when an effect paints a gradient over the graphic: the canvas then
+    /// leaves out the graphic's own colour and applies only its tint.
+    bool replacesColor = false;
 
     void Clear() {
         vertices.clear();
         indices.clear();
         textures.clear();
+        replacesColor = false;
     }
     std::uint32_t Add(Vec2 position, Color color, Vec2 uv = {0, 0});
     void AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
@@ -94,6 +98,8 @@ protected:
     virtual bool Outdated() const { return false; }
     /// How many pixels of the screen one unit of its own space covers now.
     float PixelsPerUnit() const;
+    /// Canvas units for one unit of a sprite: the drawing canvas's referencePixelsPerUnit over 100.
+    float SpriteScale() const;
 
     void OnAttached() override;
     void OnEnable() override;
@@ -163,7 +169,8 @@ public:
 
     void CalculateLayoutInput(int) override {}
     float MinSize(int) const override { return 0; }
-    float PreferredSize(int axis) const override { return sprite ? sprite->Size()[axis] : 0; }
+    /// The sprite's size, at the density of the canvas.
+    float PreferredSize(int axis) const override;
     float FlexibleSize(int) const override { return -1; }
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "engine/core/loop/time.h"
 #include "engine/input/gestures.h"
+#include "engine/ui/controls.h"
 
 namespace Engine {
 
@@ -108,14 +109,55 @@ std::optional<UiHit> PointerEvents::Raycast(Vec2 screen) const {
     return hits.front();
 }
 
-void PointerEvents::SetSelected(SceneObject* object) {
-    if (selected.Get() == object) return;
+void PointerEvents::SetSelected(SceneObject* object, bool byKeys) {
+    if (selected.Get() == object && focusShown == byKeys) return;
+    if (selected.Get() == object) {
+        // Only the way it came changes: the control shows the focus, or stops showing it.
+        focusShown = byKeys;
+        if (object) Send<SelectHandler>(object, &SelectHandler::OnSelect);
+        return;
+    }
+    focusShown = byKeys;
     if (SceneObject* old = selected.Get()) {
         selected = nullptr;
         Send<DeselectHandler>(old, &DeselectHandler::OnDeselect);
     }
     selected = object;
     if (object) Send<SelectHandler>(object, &SelectHandler::OnSelect);
+}
+
+void PointerEvents::ListenForKeys(Component& listener) {
+    StopListeningForKeys(listener);
+    keyListeners.emplace_back(&listener);
+}
+
+void PointerEvents::StopListeningForKeys(Component& listener) {
+    std::erase_if(keyListeners, [&](const Handle<Component>& held) { return !held || held.Get() == &listener; });
+}
+
+SceneObject* PointerEvents::KeyLayer() const {
+    const auto open = [](const Handle<Component>& listener) {
+        return listener && listener->Owner().IsActiveInHierarchy();
+    };
+    const auto latest = std::find_if(keyListeners.rbegin(), keyListeners.rend(), open);
+    if (latest == keyListeners.rend()) return nullptr;
+    // A dialog listens on its root and on its default button alike: the layer is the outermost of them.
+    SceneObject* layer = &(*latest)->Owner();
+    for (const Handle<Component>& listener : keyListeners) {
+        if (open(listener) && layer->IsWithin(listener->Owner())) layer = &listener->Owner();
+    }
+    return layer;
+}
+
+bool PointerEvents::OfferKeyCommand(Key key) {
+    // A listener may stop listening, or open another, while it acts.
+    const std::vector<Handle<Component>> listeners = keyListeners;
+    for (auto at = listeners.rbegin(); at != listeners.rend(); ++at) {
+        if (!*at || !(*at)->Owner().IsActiveInHierarchy()) continue;
+        auto* handler = at->As<KeyCommandHandler>();
+        if (handler && handler->OnKeyCommand(key)) return true;
+    }
+    return false;
 }
 
 PointerEventData* PointerEvents::DataOf(int pointerId) {
@@ -193,9 +235,19 @@ void PointerEvents::ProcessPointer(const Pointer& pointer, PointerEventData& ent
         entry.pressPosition = pointer.position;
         entry.dragging = false;
         entry.used = false;
-        // The focus moves before the press is heard, so that an edit ends before the click that ended it.
         SceneObject* target = now ? HandlerOf<PointerDownHandler>(now) : nullptr;
         SceneObject* clickTarget = now ? HandlerOf<PointerClickHandler>(now) : nullptr;
+        // A double click is one click: when the first opened something that now lies under the pointer, the
+        // second press is no press of it.
+        const bool doubled = entry.clickedTime >= 0 && pointer.time - entry.clickedTime < doubleClickTime &&
+                             Length(pointer.position - entry.clickedPosition) < dragThreshold;
+        entry.clickedTime = -1;
+        if (doubled && entry.clicked.Get() != (target ? target : clickTarget)) {
+            entry.pressed = nullptr;
+            entry.dragged = nullptr;
+            continue;
+        }
+        // The focus moves before the press is heard, so that an edit ends before the click that ended it.
         if (button == 0) SetSelected(target ? target : clickTarget);
         SceneObject* took = Send<PointerDownHandler>(now, &PointerDownHandler::OnPointerDown, entry);
         entry.pressed = took ? took : clickTarget;
@@ -223,6 +275,9 @@ void PointerEvents::ProcessPointer(const Pointer& pointer, PointerEventData& ent
         if (pressedObject) Send<PointerUpHandler>(pressedObject, &PointerUpHandler::OnPointerUp, entry);
         SceneObject* clickTarget = now ? HandlerOf<PointerClickHandler>(now) : nullptr;
         if (pressedObject && clickTarget == pressedObject) {
+            entry.clicked = pressedObject;
+            entry.clickedTime = entry.clickTime;
+            entry.clickedPosition = entry.pressPosition;
             Send<PointerClickHandler>(pressedObject, &PointerClickHandler::OnPointerClick, entry);
         }
         if (entry.dragging && entry.dragged)
@@ -239,31 +294,53 @@ void PointerEvents::ProcessPointer(const Pointer& pointer, PointerEventData& ent
 void PointerEvents::ProcessKeys() {
     Input& input = Service<Input>();
     SceneObject* focus = selected.Get();
-    if (!focus || !focus->IsActiveInHierarchy()) return;
-    // What was typed goes in before the keys of the frame are heard, so that a Tab typed last still ends the edit
-    // after the text.
-    const bool control = input.IsHeld(Key::LeftControl) || input.IsHeld(Key::RightControl);
-    if (!input.TypedText().empty() && !control) {
-        for (const Handle<Component>& component : HandlesOf(*focus)) {
-            auto* handler = component.As<KeyHandler>();
-            if (handler && handler->TakesText()) handler->OnText(input.TypedText());
+    if (focus && !focus->IsActiveInHierarchy()) focus = nullptr;
+    // Under an open dialog or viewer, a control outside it has no say.
+    SceneObject* layer = KeyLayer();
+    if (focus && layer && !focus->IsWithin(*layer)) focus = nullptr;
+    bool tookReturn = false, tookEscape = false;
+    if (!focus) {
+        // Tab with nothing focused goes to the first control, of the open dialog when there is one.
+        if (input.WasPressed(Key::Tab)) {
+            for (Selectable* control : Selectable::All()) {
+                if (control->IsUsable() && (!layer || control->Owner().IsWithin(*layer))) {
+                    SetSelected(&control->Owner(), true);
+                    break;
+                }
+            }
         }
-    }
-    for (int index = 1; index <= static_cast<int>(Key::F12); ++index) {
-        const auto key = static_cast<Key>(index);
-        if (!input.WasPressed(key)) continue;
-        if (key == Key::Return || key == Key::Space) {
-            // A text field that is being edited takes these keys as text.
+    } else {
+        // What was typed goes in before the keys of the frame are heard, so that a Tab typed last still ends the
+        // edit after the text.
+        // A shortcut types nothing, but Control with Alt is how some systems report AltGr, which types letters.
+        const bool control = input.IsHeld(Key::LeftControl) || input.IsHeld(Key::RightControl);
+        const bool alt = input.IsHeld(Key::LeftAlt) || input.IsHeld(Key::RightAlt);
+        if (!input.TypedText().empty() && (!control || alt)) {
+            for (const Handle<Component>& component : HandlesOf(*focus)) {
+                auto* handler = component.As<KeyHandler>();
+                if (handler && handler->TakesText()) handler->OnText(input.TypedText());
+            }
+        }
+        for (int index = 1; index <= static_cast<int>(Key::F12); ++index) {
+            const auto key = static_cast<Key>(index);
+            if (!input.WasPressed(key)) continue;
+            // A text field that is being edited takes these keys as text, and Escape to end its edit.
             const bool typing = std::ranges::any_of(focus->Components(), [](Component* component) {
                 auto* handler = dynamic_cast<KeyHandler*>(component);
                 return handler && handler->TakesText();
             });
-            if (!typing) Send<SubmitHandler>(focus, &SubmitHandler::OnSubmit);
+            if (key == Key::Return || key == Key::Space) {
+                const bool submitted = !typing && Send<SubmitHandler>(focus, &SubmitHandler::OnSubmit);
+                if (key == Key::Return) tookReturn = typing || submitted;
+            }
+            if (key == Key::Escape) tookEscape = typing;
+            Send<KeyHandler>(focus, &KeyHandler::OnKey, key);
+            focus = selected.Get();
+            if (!focus) break;
         }
-        Send<KeyHandler>(focus, &KeyHandler::OnKey, key);
-        focus = selected.Get();
-        if (!focus) return;
     }
+    if (input.WasPressed(Key::Escape) && !tookEscape) OfferKeyCommand(Key::Escape);
+    if (input.WasPressed(Key::Return) && !tookReturn) OfferKeyCommand(Key::Return);
 }
 
 }  // namespace Engine

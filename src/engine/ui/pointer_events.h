@@ -23,6 +23,9 @@ struct PointerEventData {
     double time = 0;  ///< When the latest change of the pointer happened, on the run's clock.
     /// `time`, or now for an event that was made by hand and carries none.
     double HappenedAt() const;
+    Handle<SceneObject> clicked;  ///< What the last click went to, while it lives.
+    double clickedTime = -1;      ///< When that click's press came; below 0 when it counts no more.
+    Vec2 clickedPosition{0};
     bool dragging = false;        ///< The press moved far enough to be a drag; a click that ends it says so.
     Handle<SceneObject> over;     ///< The object under the pointer.
     Handle<SceneObject> pressed;  ///< What took the press: the receiver of up and click.
@@ -93,6 +96,15 @@ struct KeyHandler {
     virtual void OnText(std::string_view) {}
 };
 
+/// Hears Escape and Return when no focused control takes them: how an open dialog or viewer closes on Escape and
+/// presses its default button on Return. A component that implements it listens through
+/// PointerEvents::ListenForKeys while it is open; the one that began to listen last hears a key first.
+struct KeyCommandHandler {
+    virtual ~KeyCommandHandler() = default;
+    /// True when it acted on the key, which then goes no further.
+    virtual bool OnKeyCommand(Key key) = 0;
+};
+
 /// Two fingers that no gesture has taken spread or close over the object.
 struct PinchEventData {
     float delta = 1;   ///< The ratio of their distance now to their distance in the frame before.
@@ -134,8 +146,18 @@ public:
     bool IsOverUi(Vec2 screen) const { return Raycast(screen).has_value(); }
 
     SceneObject* Selected() const { return selected.Get(); }
-    /// Deselects what was focused (its OnDeselect runs first) and focuses `object`.
-    void SetSelected(SceneObject* object);
+    /// Deselects what was focused (its OnDeselect runs first) and focuses `object`. `byKeys` tells that the
+    /// keyboard moved it there, so that the focus is shown.
+    void SetSelected(SceneObject* object, bool byKeys = false);
+    /// Whether the focus came from the keyboard, and is drawn: a control that the pointer took shows its press.
+    bool IsFocusShown() const { return focusShown && selected; }
+
+    /// `listener`, a component that is a KeyCommandHandler, hears Escape and Return first until it stops or goes.
+    void ListenForKeys(Component& listener);
+    void StopListeningForKeys(Component& listener);
+    /// The object of the latest active listener: the open dialog or viewer, within which Tab moves the focus.
+    /// Null when none listens.
+    SceneObject* KeyLayer() const;
 
     /// The event data of a pointer, while it is listed.
     PointerEventData* DataOf(int pointerId);
@@ -181,10 +203,14 @@ private:
     static std::vector<Handle<Component>> HandlesOf(const SceneObject& object);
     void ProcessPointer(const Pointer& pointer, PointerEventData& data);
     void ProcessKeys();
+    /// Offers the key to the listeners, latest first; true when one acted.
+    bool OfferKeyCommand(Key key);
     void ProcessPinch(const Input& input);
 
     std::vector<PointerEventData> data;
     Handle<SceneObject> selected;
+    bool focusShown = false;
+    std::vector<Handle<Component>> keyListeners;
     Subscription step;
 };
 

@@ -74,7 +74,65 @@ void DragFollower::OnEndDrag(PointerEventData&) {
     onDropped.Raise(Require<UiRect>().AnchoredPosition());
 }
 
+// Key commands
+
+void KeyCommand::Describe(TypeBuilder<KeyCommand>& type) {
+    type.Field("key", &KeyCommand::key).Field("onPressed", &KeyCommand::onPressed);
+}
+
+bool KeyCommand::OnKeyCommand(Key pressed) {
+    if (pressed != key || !IsActiveAndEnabled() || !CanvasGroup::InteractableAt(Owner())) return false;
+    onPressed.Raise();
+    return true;
+}
+
+void KeyCommand::OnEnable() {
+    Service<PointerEvents>().ListenForKeys(*this);
+}
+
+void KeyCommand::OnDisable() {
+    Service<PointerEvents>().StopListeningForKeys(*this);
+}
+
+// The focus frame
+
+void FocusFrame::Describe(TypeBuilder<FocusFrame>& type) {
+    type.Field("margin", &FocusFrame::margin);
+}
+
+void FocusFrame::OnEnable() {
+    Show(false);
+}
+
+void FocusFrame::Show(bool shown) {
+    for (Component* component : Owner().Components()) {
+        if (auto* graphic = dynamic_cast<Graphic*>(component); graphic && graphic->IsEnabled() != shown)
+            graphic->SetEnabled(shown);
+    }
+}
+
+void FocusFrame::OnAfterUpdate() {
+    const PointerEvents& events = Service<PointerEvents>();
+    SceneObject* focused = events.Selected();
+    const auto* target = focused && events.IsFocusShown() && focused->IsActiveInHierarchy() ? focused->Get<UiRect>()
+                                                                                            : nullptr;
+    const SceneObject* parent = Owner().Parent();
+    const auto* area = parent ? parent->Get<UiRect>() : nullptr;
+    if (!target || !area || area->Size().x <= 0) return Show(false);
+    // The parent spans the screen, so its rectangle on the screen gives the pixels of one unit.
+    const Rect screen = area->ScreenRect();
+    const float unit = screen.width / area->Size().x;
+    if (unit <= 0) return Show(false);
+    const Rect around = target->ScreenRect();
+    auto& rect = Require<UiRect>();
+    rect.SetAnchors(Vec2(0), Vec2(0));
+    rect.SetPivot(Vec2(0));
+    rect.SetAnchoredPosition((around.Min() - screen.Min()) / unit - Vec2(margin));
+    rect.SetSizeDelta(around.Size() / unit + Vec2(2 * margin));
+    Show(true);
+}
+
 ENGINE_REGISTER(Selectable, Button, Toggle, ToggleGroup, Slider, ScrollBar, Dropdown, InputField, ScrollView, SnapPages,
-                LongPress, PointerTrigger, DragFollower);
+                LongPress, PointerTrigger, DragFollower, KeyCommand, FocusFrame);
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #include "engine/ui/controls.h"
 
 #include "engine/core/loop/time.h"
+#include "engine/core/maths/scalars.h"
 
 namespace Engine {
 
@@ -244,6 +245,7 @@ void SnapPages::Describe(TypeBuilder<SnapPages>& type) {
     type.Requires<ScrollView>()
         .Field("snapSeconds", &SnapPages::snapSeconds)
         .Field("swipeDistance", &SnapPages::swipeDistance)
+        .Field("itemsVisibleAtOnce", &SnapPages::itemsVisibleAtOnce)
         .Field("onPageChanged", &SnapPages::onPageChanged)
         .Property("page", &SnapPages::CurrentPage, [](SnapPages& pages, int index) { pages.GoToPage(index); })
         .Operation("NextPage", &SnapPages::NextPage)
@@ -259,13 +261,17 @@ int SnapPages::PageCount() const {
     return count;
 }
 
+int SnapPages::LastPage() const {
+    return std::max(0, PageCount() - std::max(1, itemsVisibleAtOnce));
+}
+
 void SnapPages::GoToPage(int index, bool instant) {
-    const int count = PageCount();
-    if (count == 0) return;
-    index = std::clamp(index, 0, count - 1);
+    if (PageCount() == 0) return;
+    const int last = LastPage();
+    index = std::clamp(index, 0, last);
     ScrollView& view = View();
     const bool across = view.horizontal;
-    const float target = count > 1 ? static_cast<float>(index) / static_cast<float>(count - 1) : 0;
+    const float target = last > 0 ? static_cast<float>(index) / static_cast<float>(last) : 0;
     const float wanted = across ? target : 1 - target;
     const int axis = across ? 0 : 1;
     glide.Stop();
@@ -279,9 +285,7 @@ void SnapPages::GoToPage(int index, bool instant) {
             for (float elapsed = 0; elapsed < snapSeconds;) {
                 co_await NextFrame();
                 elapsed += Time::UnscaledDelta();
-                const float t = std::min(elapsed / snapSeconds, 1.0f);
-                const float eased = t * t * (3 - 2 * t);
-                scroll.SetNormalizedPositionAlong(axis, from + (wanted - from) * eased);
+                scroll.SetNormalizedPositionAlong(axis, SmoothStep(from, wanted, elapsed / snapSeconds));
             }
         });
     }
@@ -291,19 +295,24 @@ void SnapPages::GoToPage(int index, bool instant) {
     }
 }
 
+void SnapPages::OnBeginDrag(PointerEventData&) {
+    pageAtDragStart = page;
+}
+
 void SnapPages::OnEndDrag(PointerEventData& data) {
+    // Another handler of the same drag (a swipe filter) has already chosen the page: one drag, one step.
+    if (page != pageAtDragStart) return;
     const ScrollView& view = View();
     const int axis = view.horizontal ? 0 : 1;
     const float moved = data.position[axis] - data.pressPosition[axis];
     if (std::abs(moved) >= swipeDistance) {
         // Content dragged left or up shows the next page.
         const bool next = axis == 0 ? moved < 0 : moved > 0;
-        GoToPage(page + (next ? 1 : -1));
+        GoToPage(pageAtDragStart + (next ? 1 : -1));
         return;
     }
-    const int count = PageCount();
     const float position = axis == 0 ? view.NormalizedPosition().x : 1 - view.NormalizedPosition().y;
-    GoToPage(count > 1 ? static_cast<int>(std::lround(position * static_cast<float>(count - 1))) : 0);
+    GoToPage(static_cast<int>(std::lround(position * static_cast<float>(LastPage()))));
 }
 
 void SnapPages::OnEnable() {

@@ -1,7 +1,11 @@
 #include "export/notes/note_export.h"
 
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/io/picture_codecs.h"
+#include "engine/text/date_time.h"
+#include "engine/text/localisation.h"
 #include "engine/ui/canvas.h"
 #include "export/print/textures.h"
 
@@ -163,6 +167,8 @@ void MorvaneNoteExport::ClearPages() {
     currentPageUI = {};
     if (engineUiPdfConverter) engineUiPdfConverter->targets.clear();
     index = -1;
+    pagesReady = false;
+    shareWhenReady = false;
 }
 
 void MorvaneNoteExport::Export() {
@@ -174,12 +180,24 @@ void MorvaneNoteExport::Export() {
         return;
     }
     if (emptyNoteGo) emptyNoteGo->SetActive(false);
+    // The pages' heading names the presentation and the day; a run opened on a scene of its own has no presentation.
+    auto& texts = Service<Localisation>();
+    texts.SetParameter("NOTE_DATE", DateTime::Now().Format("d MMMM yyyy", ReadersCulture()));
+    if (!texts.Parameter(kPresentationParameter))
+        texts.SetParameter(kPresentationParameter, texts.TranslateOr("Notes/NOTE_NO_PRESENTATION", "Morvane"));
     if (pdfNoteExportCanvasGo) pdfNoteExportCanvasGo->SetActive(true);
     exporting = StartRoutine(ExportRoutine(std::move(note)));
 }
 
 void MorvaneNoteExport::SharePDF() {
-    if (pdfScriptGo) pdfScriptGo->SetActive(true);
+    if (pagesReady) {
+        if (pdfScriptGo) pdfScriptGo->SetActive(true);
+    } else if (IsExporting()) {
+        shareWhenReady = true;
+        Log::Info("[MorvaneNoteExport] The pages are still being laid out; the note is shared once they are ready.");
+    } else {
+        Log::Warning("[MorvaneNoteExport] Nothing to share: no note has been laid out for printing.");
+    }
 }
 
 MorvaneNoteExportPageUI* MorvaneNoteExport::CreateNewPageUI(const Page& page) {
@@ -202,9 +220,12 @@ MorvaneNoteExportPageUI* MorvaneNoteExport::CreateNewPageUI(const Page& page) {
 }
 
 Routine MorvaneNoteExport::ExportRoutine(std::shared_ptr<Note> note) {
-    for (const auto& page : note->pages) {
+    // The note stays open to its editor while this runs: pages and items are read by index as it goes, each held
+    // while it is laid out, so one added or taken away on the way is seen or skipped and never read after it went.
+    for (std::size_t p = 0; p < note->pages.size(); ++p) {
+        const std::shared_ptr<Page> page = note->pages[p];
         if (!CreateNewPageUI(*page)) co_return;
-        for (int i = 0; i < static_cast<int>(page->items.size()); ++i) {
+        for (std::size_t i = 0; i < page->items.size(); ++i) {
             const PageItem& item = *page->items[i];
             const std::string number = std::to_string(i + 1);
             const std::string text = item.description.value_or("");
@@ -227,6 +248,8 @@ Routine MorvaneNoteExport::ExportRoutine(std::shared_ptr<Note> note) {
         }
         engineUiPdfConverter->targets = std::move(pages);
     }
+    pagesReady = true;
+    if (std::exchange(shareWhenReady, false) && pdfScriptGo) pdfScriptGo->SetActive(true);
     co_await NextFrame();
     SetIndex(0);
     co_await Seconds(2);

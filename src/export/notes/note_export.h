@@ -83,7 +83,9 @@ private:
 
 /// Lays the current note out as printable pages on a print canvas, one or more per note page (rows that do not fit
 /// go on a continuation page with the same screenshot), lets the visitor browse them, and hands them to the
-/// converter; the print object that SharePDF switches on makes and shares the PDF.
+/// converter; the print object that SharePDF switches on makes and shares the PDF. A share asked for before the
+/// pages are handed to the converter waits for them, so it never makes a PDF of no page; pages added to the note or
+/// taken from it during an export are read as they come.
 class MorvaneNoteExport : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<MorvaneNoteExport>& type);
@@ -101,7 +103,11 @@ public:
 
     /// Starts again from nothing: a running export stops and earlier page views go.
     void Export();
+    /// Shares now when the pages are with the converter, once they are when an export is under way, and never
+    /// before an export.
     void SharePDF();
+    /// The pages of the last export are with the converter.
+    bool PagesReady() const { return pagesReady; }
     int Index() const { return index; }
     /// A value outside the page views is ignored.
     void SetIndex(int value);
@@ -122,6 +128,8 @@ private:
     Engine::Handle<MorvaneNoteExportPageUI> currentPageUI;
     int index = -1;
     Engine::RoutineHandle exporting;
+    bool pagesReady = false;
+    bool shareWhenReady = false;
 };
 
 }  // namespace Morvane::Note::UI

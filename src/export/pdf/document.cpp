@@ -1,8 +1,10 @@
 #include "export/pdf/document.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <ctime>
 #include <fstream>
-#include <random>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -18,11 +20,6 @@ namespace Vellumix {
 namespace {
 
 constexpr std::string_view kAlphaSuffix = "_###ALPHA";
-
-// The title and the author are literal strings, escaped as page text is.
-std::string Escaped(std::u16string_view text) {
-    return ToAscii(textAdapter::checkText(text));
-}
 
 std::vector<std::uint8_t> Deflate(std::span<const std::uint8_t> bytes) {
     uLongf size = compressBound(static_cast<uLong>(bytes.size()));
@@ -43,10 +40,13 @@ std::chrono::year_month_day LocalDate() {
                                        std::chrono::day(static_cast<unsigned>(local.tm_mday)));
 }
 
-// A name beside the target that no other writer picks.
+// A name beside the target that no other writer picks. It ends as the application's other unfinished writes do
+// (".part-" process "-" counter), so that what a killed export left is swept away at the next start.
 std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    return target.parent_path() / fmt::format(".{}.{:016x}.writing", target.filename().string(), random());
+    static std::atomic<unsigned> counter = 0;
+    auto name = target;
+    name += fmt::format(".part-{}-{}", ::getpid(), counter++);
+    return name;
 }
 
 }  // namespace
@@ -61,9 +61,9 @@ std::string pdfHeader::getText() {
 
 std::string pdfInfo::getText() {
     return fmt::format(
-        "2 0 obj\r\n<<\r\n/Title ({})\r\n/Author ({})\r\n/Creator (Vellumix_2.0)\r\n/CreationDate "
+        "2 0 obj\r\n<<\r\n/Title {}\r\n/Author {}\r\n/Creator (Vellumix_2.0)\r\n/CreationDate "
         "({:04}{:02}{:02})\r\n>>\r\nendobj\r\n",
-        Escaped(_title), Escaped(_author), static_cast<int>(_date.year()), static_cast<unsigned>(_date.month()),
+        TextString(_title), TextString(_author), static_cast<int>(_date.year()), static_cast<unsigned>(_date.month()),
         static_cast<unsigned>(_date.day()));
 }
 
@@ -113,6 +113,23 @@ std::shared_ptr<pdfAbstractFont> pdfDocument::getFontReference(const std::string
 
 std::shared_ptr<pdfAbstractFont> pdfDocument::getFontReference(predefinedFont font) {
     return getFontReference(std::string(pdfFontFactory::getPredefinedFontName(font)));
+}
+
+std::vector<std::string> pdfDocument::warnings() const {
+    std::vector<std::string> lines;
+    for (const auto& [name, font] : _fonts) {
+        const auto& missing = font->missingCharacters();
+        if (missing.empty()) continue;
+        std::string characters;
+        for (const char32_t character : missing) {
+            characters += fmt::format("{}\"{}\" (U+{:04X})", characters.empty() ? "" : ", ", ToUtf8(Utf16Of(character)),
+                                      static_cast<std::uint32_t>(character));
+        }
+        const bool embedded = font->encodingType() == documentFontEncoding::csIdentityH;
+        lines.push_back(fmt::format("The font {} has no glyph for {}; {}.", name, characters,
+                                    embedded ? "they are drawn as its missing-glyph shape" : "they are left out"));
+    }
+    return lines;
 }
 
 void pdfDocument::loadFont(const std::string& fontName, std::shared_ptr<pdfAbstractFont> fontObject) {

@@ -81,8 +81,9 @@ public:
 };
 
 /// A PDF document built in memory and written in one pass. Register fonts and images, add pages, draw on them and
-/// call createPDF. Texts are UTF-8; the file holds 7-bit ASCII, so letters of a title or author outside it become
-/// "?". Every failure of the writer is an exception of Vellumix::Exceptions.
+/// call createPDF. Texts are UTF-8; the file holds 7-bit ASCII, a title or author beyond it as a UTF-16 string.
+/// Every failure of the writer is an exception of Vellumix::Exceptions; what it had to make do with, such as
+/// characters that a font lacks, is told by warnings().
 class pdfDocument {
 public:
     pdfDocument(std::string_view title, std::string_view author, bool openBookmark = false);
@@ -122,6 +123,10 @@ public:
 
     /// The date of the information object; the local date when not set.
     void setCreationDate(std::optional<std::chrono::year_month_day> date) { creationDate = date; }
+
+    /// One line for each font that lacks characters that the document's text asked of it: those characters and
+    /// what became of them. Empty when every character was drawn as asked.
+    std::vector<std::string> warnings() const;
 
     const fontHashtable& fonts() const { return _fonts; }
     const imageHashtable& images() const { return _images; }

@@ -1,5 +1,7 @@
 #include "export/pdf/font.h"
 
+#include <algorithm>
+
 #include "export/pdf/object_writer.h"
 #include "export/pdf/text_format.h"
 
@@ -20,12 +22,27 @@ int pdfAbstractFont::getWordWidth(std::u16string_view strWord, int fontSize) {
 std::u16string pdfAbstractFont::cropWord(std::u16string_view strWord, float maxLength, int fontSize) {
     const std::u16string word = cleanText(strWord);
     if (word.empty() || getWordWidth(word, fontSize) <= maxLength) return word;
-    std::u16string prefix;
-    for (const char16_t unit : word) {
-        if (getWordWidth(prefix + unit + u"...", fontSize) > maxLength) break;
-        prefix += unit;
+    // Character by character, so that a surrogate pair is never split.
+    std::size_t kept = 0;
+    for (std::size_t at = 0; at < word.size();) {
+        NextCharacter(word, at);
+        if (getWordWidth(word.substr(0, at) + u"...", fontSize) > maxLength) break;
+        kept = at;
     }
-    return prefix.empty() ? std::u16string() : prefix + u"...";
+    return kept == 0 ? std::u16string() : word.substr(0, kept) + u"...";
+}
+
+void pdfAbstractFont::addCharacters(std::u16string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = at;
+        const char32_t character = NextCharacter(text, at);
+        if (character >= 0x20 && cleanText(text.substr(start, at - start)).empty()) NoteMissing(character);
+    }
+}
+
+void pdfAbstractFont::NoteMissing(char32_t character) {
+    if (std::ranges::find(_missingCharacters, character) == _missingCharacters.end())
+        _missingCharacters.push_back(character);
 }
 
 void pdfAbstractFont::WriteObjects(ObjectWriter& out) {

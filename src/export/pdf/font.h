@@ -4,6 +4,7 @@
 #include <compare>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "export/pdf/elements.h"
@@ -59,6 +60,11 @@ struct pdfFontDefinition {
     int fontHeight = 0;
     /// One for each UTF-16 code unit. A standard font uses only the widths.
     std::vector<CharacterMetric> fontMetrics = std::vector<CharacterMetric>(kCodeUnits);
+    /// The characters beyond U+FFFF that a TrueType font has, from its full Unicode character map.
+    std::unordered_map<char32_t, CharacterMetric> supplementaryMetrics;
+    /// The advance of a TrueType font's missing-glyph shape, glyph 0, in thousandths: what a character that the font
+    /// lacks takes up.
+    int missingWidth = 0;
 };
 
 /// A font of a document. It writes its own objects and serves the text operations of paragraph layout. Texts are
@@ -78,8 +84,12 @@ public:
     /// followed by "..."; empty when not even one character fits.
     virtual std::u16string cropWord(std::u16string_view strWord, float maxLength, int fontSize);
 
-    /// Told of every line laid out in the font. Only an embedded font keeps a record.
-    virtual void addCharacters(std::u16string_view) {}
+    /// Told of every line laid out in the font. An embedded font keeps a record of the characters for its subset;
+    /// every font notes the characters that it lacks.
+    virtual void addCharacters(std::u16string_view text);
+
+    /// The characters that text set in this font asked for and that it lacks, in the order first met.
+    const std::vector<char32_t>& missingCharacters() const { return _missingCharacters; }
 
     /// How many consecutive object numbers the font takes, starting with its own.
     virtual int ObjectCount() const { return 1; }
@@ -93,10 +103,15 @@ public:
     documentFontEncoding encodingType() const { return _encodingType; }
 
 protected:
+    void NoteMissing(char32_t character);
+
     int _objectID = 0;
     int _fontNumber;
     pdfFontDefinition _fontDefinition;
     documentFontEncoding _encodingType;
+
+private:
+    std::vector<char32_t> _missingCharacters;
 };
 
 /// The base of what reads a font's definition from its file.

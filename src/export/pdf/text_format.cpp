@@ -1,5 +1,6 @@
 #include "export/pdf/text_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -27,18 +28,37 @@ std::u16string FromUtf8(std::string_view text) {
             ++at;
             continue;
         }
-        if (code <= 0xFFFF) units.push_back(static_cast<char16_t>(code));
+        units += Utf16Of(code);
         at += length;
     }
     return units;
 }
 
+std::u16string Utf16Of(char32_t character) {
+    if (character < 0x10000) return std::u16string(1, static_cast<char16_t>(character));
+    return {static_cast<char16_t>(0xD800 + ((character - 0x10000) >> 10)),
+            static_cast<char16_t>(0xDC00 + ((character - 0x10000) & 0x3FF))};
+}
+
+char32_t NextCharacter(std::u16string_view text, std::size_t& at) {
+    const char32_t unit = text[at++];
+    if (unit >= 0xD800 && unit <= 0xDBFF && at < text.size() && text[at] >= 0xDC00 && text[at] <= 0xDFFF)
+        return 0x10000 + ((unit - 0xD800) << 10) + (text[at++] - 0xDC00);
+    return unit;
+}
+
 std::string ToUtf8(std::u16string_view text) {
     std::string bytes;
     bytes.reserve(text.size());
-    for (char32_t unit : text) {
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t unit = NextCharacter(text, at);
         if (unit >= 0xD800 && unit <= 0xDFFF) unit = 0xFFFD;
-        if (unit < 0x80) {
+        if (unit >= 0x10000) {
+            bytes.push_back(static_cast<char>(0xF0 | (unit >> 18)));
+            bytes.push_back(static_cast<char>(0x80 | ((unit >> 12) & 0x3F)));
+            bytes.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
+            bytes.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+        } else if (unit < 0x80) {
             bytes.push_back(static_cast<char>(unit));
         } else if (unit < 0x800) {
             bytes.push_back(static_cast<char>(0xC0 | (unit >> 6)));
@@ -57,6 +77,23 @@ std::string ToAscii(std::u16string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i)
         if (text[i] < 0x80) bytes[i] = static_cast<char>(text[i]);
     return bytes;
+}
+
+std::string TextString(std::u16string_view text) {
+    if (std::ranges::all_of(text, [](char16_t unit) { return unit >= 0x20 && unit < 0x7F; })) {
+        std::string literal = "(";
+        for (const char16_t unit : text) {
+            if (unit == u'(' || unit == u')' || unit == u'\\') literal += '\\';
+            literal += static_cast<char>(unit);
+        }
+        return literal + ")";
+    }
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string hex = "<FEFF";
+    for (const char16_t unit : text) {
+        for (int shift = 12; shift >= 0; shift -= 4) hex += kDigits[(unit >> shift) & 0xF];
+    }
+    return hex + ">";
 }
 
 std::string FormatCoordinate(double value) {

@@ -7,10 +7,19 @@
 /// callers speak UTF-8. Output is 7-bit ASCII, and numbers never depend on the process's locale.
 namespace Vellumix {
 
-/// UTF-16 code units of a UTF-8 text. Characters beyond U+FFFF are dropped; a malformed sequence becomes U+FFFD.
+/// UTF-16 code units of a UTF-8 text, characters beyond U+FFFF as surrogate pairs. A malformed sequence becomes
+/// U+FFFD.
 std::u16string FromUtf8(std::string_view text);
 /// UTF-8 of UTF-16 code units. A lone surrogate becomes U+FFFD.
 std::string ToUtf8(std::u16string_view text);
+/// The character at `at`, which moves past it: two units for a surrogate pair, one for any other unit, a lone
+/// surrogate included. `at` must be inside the text.
+char32_t NextCharacter(std::u16string_view text, std::size_t& at);
+/// One character as UTF-16: one unit, or a surrogate pair beyond U+FFFF.
+std::u16string Utf16Of(char32_t character);
+/// A text string of the document's information: printable ASCII as a literal string, anything else as UTF-16 with
+/// its byte-order mark, written in hexadecimal.
+std::string TextString(std::u16string_view text);
 /// One byte a code unit: the unit itself below 128, "?" otherwise.
 std::string ToAscii(std::u16string_view text);
 

@@ -169,11 +169,16 @@ void pdfTrueTypeFont::SetObjectID(int id) {
     _streamObjectID = id + 4;
 }
 
+CharacterMetric pdfTrueTypeFont::MetricOf(char32_t character) const {
+    if (character < 0x10000) return _fontDefinition.fontMetrics[character];
+    const auto found = _fontDefinition.supplementaryMetrics.find(character);
+    return found == _fontDefinition.supplementaryMetrics.end() ? CharacterMetric{} : found->second;
+}
+
 std::u16string pdfTrueTypeFont::encodeText(std::u16string_view text) {
     std::u16string encoded;
-    for (const char16_t unit : text) {
-        const int glyph = getMetric(unit).characterMapping;
-        if (glyph == 0) continue;
+    for (std::size_t at = 0; at < text.size();) {
+        const int glyph = MetricOf(NextCharacter(text, at)).characterMapping;
         encoded += static_cast<char16_t>(glyph >> 8 & 0xFF);
         encoded += static_cast<char16_t>(glyph & 0xFF);
     }
@@ -183,17 +188,34 @@ std::u16string pdfTrueTypeFont::encodeText(std::u16string_view text) {
 std::u16string pdfTrueTypeFont::cleanText(std::u16string_view text) {
     std::u16string kept;
     for (const char16_t unit : text)
-        if (getMetric(unit).characterMapping != 0) kept += unit;
+        if (unit >= 0x20 && unit != 0x7F) kept += unit;
     return kept;
 }
 
+int pdfTrueTypeFont::getWordWidth(std::u16string_view strWord, int fontSize) {
+    long long total = 0;
+    const std::u16string word = cleanText(strWord);
+    for (std::size_t at = 0; at < word.size();) {
+        const CharacterMetric metric = MetricOf(NextCharacter(word, at));
+        total += metric.characterMapping ? metric.characterWidth : _fontDefinition.missingWidth;
+    }
+    return RoundHalfEven(static_cast<double>(total) * fontSize / 1000.0);
+}
+
 void pdfTrueTypeFont::addCharacters(std::u16string_view text) {
-    for (const char16_t unit : text) {
-        const int glyph = getMetric(unit).characterMapping;
-        if (glyph == 0 || Contains(_usedCharacters, unit)) continue;
-        const auto after = std::ranges::find_if(
-            _usedCharacters, [&](char16_t used) { return getMetric(used).characterMapping > glyph; });
-        _usedCharacters.insert(after, unit);
+    const std::u16string drawn = cleanText(text);
+    for (std::size_t at = 0; at < drawn.size();) {
+        const char32_t character = NextCharacter(drawn, at);
+        const int glyph = MetricOf(character).characterMapping;
+        if (glyph == 0) {
+            NoteMissing(character);
+            _usesMissingGlyph = true;
+            continue;
+        }
+        if (Contains(_usedCharacters, character)) continue;
+        const auto after = std::ranges::find_if(_usedCharacters,
+                                                [&](char32_t used) { return MetricOf(used).characterMapping > glyph; });
+        _usedCharacters.insert(after, character);
     }
 }
 
@@ -221,11 +243,15 @@ std::string pdfTrueTypeFont::getFontDescendantText() const {
         "(Adobe)\r\n/Supplement 0\r\n>>\r\n/CIDToGIDMap /Identity\r\n/FontDescriptor {} 0 R\r\n/Subtype "
         "/CIDFontType2\r\n/DW 1000\r\n",
         _descendantObjectID, ToAscii(_fontDefinition.fontName), _descriptorObjectID);
-    if (!_usedCharacters.empty()) {
+    // The missing-glyph shape comes first, as glyph 0, when some character needed it.
+    std::vector<CharacterMetric> widths;
+    if (_usesMissingGlyph) widths.push_back({0, _fontDefinition.missingWidth});
+    for (const char32_t character : _usedCharacters) widths.push_back(MetricOf(character));
+    if (!widths.empty()) {
         text += "/W [";
         int previous = -2;
-        for (std::size_t i = 0; i < _usedCharacters.size(); ++i) {
-            const CharacterMetric& metric = getMetric(_usedCharacters[i]);
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            const CharacterMetric& metric = widths[i];
             if (i == 0)
                 text += fmt::format("{}[{}", metric.characterMapping, metric.characterWidth);
             else if (metric.characterMapping == previous + 1)
@@ -245,16 +271,20 @@ std::string pdfTrueTypeFont::getToUnicodeText() const {
         "/CIDInit /ProcSet findresource begin\r\n12 dict begin\r\nbegincmap\r\n/CIDSystemInfo\r\n<< /Registry "
         "(Adobe)\r\n/Ordering (UCS)\r\n/Supplement 0\r\n>> def\r\n/CMapName /Adobe-Identity-UCS def\r\n/CMapType 2 "
         "def\r\n1 begincodespacerange\r\n";
-    if (_usedCharacters.empty()) {
+    if (_usedCharacters.empty() && !_usesMissingGlyph) {
         map += "<>\n\r";
     } else {
-        map += fmt::format("<{:04x}><{:04x}>\r\n", getMetric(_usedCharacters.front()).characterMapping,
-                           getMetric(_usedCharacters.back()).characterMapping);
+        // Glyph 0 stands for no character, yet its code must lie in the range.
+        const int first = _usesMissingGlyph ? 0 : MetricOf(_usedCharacters.front()).characterMapping;
+        const int last = _usedCharacters.empty() ? 0 : MetricOf(_usedCharacters.back()).characterMapping;
+        map += fmt::format("<{:04x}><{:04x}>\r\n", first, last);
     }
     map += fmt::format("endcodespacerange\r\n{} beginbfrange\r\n", _usedCharacters.size());
-    for (const char16_t unit : _usedCharacters) {
-        const int glyph = getMetric(unit).characterMapping;
-        map += fmt::format("<{:04x}><{:04x}><{:04x}>\r\n", glyph, glyph, static_cast<int>(unit));
+    for (const char32_t character : _usedCharacters) {
+        const int glyph = MetricOf(character).characterMapping;
+        std::string units;  // a surrogate pair beyond U+FFFF
+        for (const char16_t unit : Utf16Of(character)) units += fmt::format("{:04x}", static_cast<unsigned>(unit));
+        map += fmt::format("<{:04x}><{:04x}><{}>\r\n", glyph, glyph, units);
     }
     map += "endbfrange\r\nendcmap\r\nCMapName currentdict /CMap defineresource pop\r\nend end";
     return fmt::format(
@@ -264,7 +294,7 @@ std::string pdfTrueTypeFont::getToUnicodeText() const {
 
 void pdfTrueTypeFont::createFontSubset() {
     std::vector<int> glyphs;
-    for (const char16_t unit : _usedCharacters) glyphs.push_back(getMetric(unit).characterMapping);
+    for (const char32_t character : _usedCharacters) glyphs.push_back(MetricOf(character).characterMapping);
     try {
         _subsetStream = ttfFontSubset(_fontReference, glyphs).getFontFileStream();
     } catch (...) {

@@ -59,9 +59,12 @@ public:
                     std::filesystem::path fontReference);
 
     std::string getText() override;
-    /// Two units a glyph, the high byte first; units without a glyph are dropped.
+    /// Two units a glyph, the high byte first. A character that the font lacks is drawn as its missing-glyph
+    /// shape, glyph 0, and never dropped.
     std::u16string encodeText(std::u16string_view text) override;
+    /// Leaves out control characters only: every other character is drawn, with glyph 0 where the font lacks it.
     std::u16string cleanText(std::u16string_view text) override;
+    int getWordWidth(std::u16string_view strWord, int fontSize) override;
     void addCharacters(std::u16string_view text) override;
 
     int ObjectCount() const override { return 5; }
@@ -77,12 +80,16 @@ public:
     void createFontSubset();
 
     const CharacterMetric& getMetric(char16_t character) const { return _fontDefinition.fontMetrics[character]; }
-    /// Sorted by glyph; characters of one glyph in the order they were first used.
-    const std::vector<char16_t>& usedCharacters() const { return _usedCharacters; }
+    /// The glyph and advance of any character, beyond U+FFFF too; glyph 0 and no advance when the font lacks it.
+    CharacterMetric MetricOf(char32_t character) const;
+    /// Sorted by glyph; characters of one glyph in the order they were first used. Characters that the font lacks
+    /// are not among them.
+    const std::vector<char32_t>& usedCharacters() const { return _usedCharacters; }
     const std::vector<std::uint8_t>& subsetStream() const { return _subsetStream; }
 
 private:
-    std::vector<char16_t> _usedCharacters;
+    std::vector<char32_t> _usedCharacters;
+    bool _usesMissingGlyph = false;  ///< Some character that the font lacks was laid out: glyph 0 is drawn.
     std::filesystem::path _fontReference;
     int _descriptorObjectID = 0, _descendantObjectID = 0, _toUnicodeObjectID = 0, _streamObjectID = 0;
     std::vector<std::uint8_t> _subsetStream;

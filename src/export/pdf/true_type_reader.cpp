@@ -214,7 +214,28 @@ void ttfFontReader::ReadMapping(AdvancedFileStream& file, CMAPTable& map) {
     const auto add = [&](std::uint32_t code, std::uint16_t glyph) {
         map.Mapping.emplace(static_cast<std::uint16_t>(code), CharacterMetric{glyph, WidthOf(glyph)});
     };
-    if (map.PlatformID == 1 && format == 0) {
+    if (format == 12) {
+        // Groups of consecutive characters and glyphs, over the whole of Unicode.
+        file.SkipBytes(10);  // reserved, length and language
+        const std::uint32_t groups = file.readULong_BE();
+        map.IsFullUnicode = true;
+        // However the groups are drawn, a font cannot map more characters than Unicode has.
+        std::size_t mapped = 0;
+        for (std::uint32_t group = 0; group < groups && mapped <= 0x110000; ++group) {
+            const std::uint32_t first = file.readULong_BE();
+            const std::uint32_t last = std::min<std::uint32_t>(file.readULong_BE(), 0x10FFFF);
+            const std::uint32_t glyph = file.readULong_BE();
+            for (std::uint32_t code = first; code <= last && mapped <= 0x110000; ++code, ++mapped) {
+                const std::uint32_t index = glyph + (code - first);
+                if (index > 0xFFFF) break;  // beyond what a glyph number of two bytes can name
+                const CharacterMetric metric{static_cast<int>(index), WidthOf(static_cast<int>(index))};
+                if (code < 0x10000)
+                    map.Mapping.emplace(static_cast<std::uint16_t>(code), metric);
+                else
+                    map.Supplementary.emplace(code, metric);
+            }
+        }
+    } else if (map.PlatformID == 1 && format == 0) {
         file.SkipBytes(4);  // length and language
         const auto glyphs = file.readByteArray(256);
         for (std::uint32_t code = 0; code < 256; ++code) add(code, glyphs[code]);
@@ -282,9 +303,22 @@ pdfFontDefinition ttfFontReader::getFontDefinition() {
         std::ranges::find_if(maps, [](const CMAPTable& m) { return m.PlatformID == 3 && m.EncodingID == 1; });
     const auto roman =
         std::ranges::find_if(maps, [](const CMAPTable& m) { return m.PlatformID == 1 && m.EncodingID == 0; });
-    const CMAPTable* chosen = unicode != maps.end() ? &*unicode : roman != maps.end() ? &*roman : nullptr;
+    const auto full = std::ranges::find_if(maps, [](const CMAPTable& m) { return m.IsFullUnicode; });
+    const CMAPTable* chosen = unicode != maps.end() ? &*unicode
+                              : roman != maps.end() ? &*roman
+                              : full != maps.end()  ? &*full
+                                                    : nullptr;
     if (!chosen) throw Exceptions::pdfCMAPNotSupportedException();
     for (const auto& [code, metric] : chosen->Mapping) definition.fontMetrics[code] = metric;
+    if (full != maps.end()) {
+        definition.supplementaryMetrics = full->Supplementary;
+        // Where the 16-bit Unicode map is silent, the full one may still know the character.
+        for (const auto& [code, metric] : full->Mapping) {
+            if (chosen != &*roman && definition.fontMetrics[code].characterMapping == 0)
+                definition.fontMetrics[code] = metric;
+        }
+    }
+    definition.missingWidth = WidthOf(0);
     return definition;
 }
 

@@ -34,6 +34,9 @@ struct CMAPTable {
     int EncodingID = 0;
     std::uint32_t Offset = 0;
     std::unordered_map<std::uint16_t, CharacterMetric> Mapping;
+    /// The characters beyond U+FFFF of a map of the whole of Unicode (format 12).
+    std::unordered_map<char32_t, CharacterMetric> Supplementary;
+    bool IsFullUnicode = false;  ///< Read from format 12: Mapping holds Unicode whatever the platform says.
 };
 
 /// Reads what the writer needs of a TrueType font file: its names, measures and the character map of every UTF-16

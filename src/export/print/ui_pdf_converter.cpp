@@ -2,12 +2,17 @@
 
 #include <cmath>
 #include <filesystem>
+#include <system_error>
+#include <utility>
 
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/io/folders.h"
 #include "engine/text/localisation.h"
 #include "engine/ui/label.h"
 #include "export/pdf/document.h"
+#include "export/pdf/exceptions.h"
+#include "ui/notices/info_dialog.h"
 #include "ui/widgets/round_image.h"
 
 namespace Morvane::Pdf {
@@ -16,6 +21,36 @@ using namespace Engine;
 using Vellumix::pdfColor;
 
 namespace {
+
+/// The innermost cause of a writer's failure, and whether it was the writing itself that failed.
+std::pair<std::string, bool> InnermostCause(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Vellumix::Exceptions::pdfException& wrapped) {
+        const bool writing = dynamic_cast<const Vellumix::Exceptions::pdfWritingErrorException*>(&wrapped) ||
+                             dynamic_cast<const Vellumix::Exceptions::pdfBufferErrorException*>(&wrapped);
+        if (!wrapped.InnerException()) return {wrapped.what(), writing};
+        auto [cause, inner] = InnermostCause(wrapped.InnerException());
+        return {cause, writing || inner};
+    } catch (const std::system_error& refused) {
+        return {refused.what(), true};
+    } catch (const std::exception& other) {
+        return {other.what(), false};
+    } catch (...) {
+        return {"An unknown error stopped the writing.", false};
+    }
+}
+
+/// What a person is told: the writer's own messages are fixed texts that name no cause, and a stream's error says
+/// little, so a failed write says what the folder shows, a full disk or one that cannot be written.
+std::string WhyNotWritten(const std::exception_ptr& failure, const std::filesystem::path& file) {
+    const auto [cause, writing] = InnermostCause(failure);
+    if (writing) {
+        if (const WriteTrouble trouble = WriteTroubleAt(file.parent_path()); trouble != WriteTrouble::Other)
+            return WriteFailureText(trouble, file);
+    }
+    return cause;
+}
 
 Vellumix::RgbaColor ToRgba(Color colour) {
     return {colour.r, colour.g, colour.b, colour.a};
@@ -107,8 +142,15 @@ void EngineUiPdfConverter::RegisterFonts() {
         std::filesystem::create_directories(copy.parent_path(), failed);
         Log::Info("Try Copy \n{}\n{}", source.string(), copy.string());
         std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing, failed);
-        // A failed copy leaves no file, and registering it then throws the writer's font error.
-        if (failed) std::filesystem::remove(copy, failed);
+        if (failed) {
+            // A full or read-only temporary folder: the font is read where it ships. A source that is missing
+            // fails there too, with the writer's font error.
+            Log::Warning("[EngineUiPdfConverter] {} could not be copied ({}); it is read where it ships.", entry,
+                         failed.message());
+            std::filesystem::remove(copy, failed);
+            document->addTrueTypeFont(source, fontName);
+            continue;
+        }
         document->addTrueTypeFont(copy, fontName);
         Log::Info("Loading Font : {} --- {}", copy.string(), fontName);
     }
@@ -163,8 +205,17 @@ Routine EngineUiPdfConverter::Convert(std::string pdfName, std::function<void(co
         path = (Service<Folders>().temporary / pdfName).string();
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         document->createPDF(path);
-    } catch (const std::exception& error) {
-        Log::Error("[EngineUiPdfConverter] {} was not written: {}", pdfName, error.what());
+        for (const std::string& warning : document->warnings())
+            Log::Warning("[EngineUiPdfConverter] {}: {}", pdfName, warning);
+    } catch (...) {
+        const std::string reason = WhyNotWritten(std::current_exception(), Service<Folders>().temporary / pdfName);
+        Log::Error("[EngineUiPdfConverter] {} was not written: {}", pdfName, reason);
+        const Localisation& terms = Service<Localisation>();
+        if (InfoDialogSingleton::CanShow())
+            InfoDialogSingleton::ShowDialog(
+                terms.TranslateOr("Interface/PDF_NOT_WRITTEN_TITLE", "The PDF was not written"),
+                terms.TranslateOr("Interface/PDF_NOT_WRITTEN", "The PDF could not be written.") + "\n" + reason, {},
+                {terms.TranslateOr("Interface/CLOSE", "Close")});
         co_return;
     }
     currentFont.reset();

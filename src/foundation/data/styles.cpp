@@ -14,11 +14,15 @@ namespace Morvane::DataType {
 namespace {
 
 template <class Item>
-std::string WriteRecord(const std::shared_ptr<Item>& item) {
-    if (!item) return "null";
+Engine::Json RecordNode(Item& item) {
     Engine::Json node = Engine::Json::object();
-    Engine::WriteFields({&Engine::TypeOf<Item>(), item.get()}, Engine::ValueWriter(node), Engine::Defaults::Include);
-    return node.dump();
+    Engine::WriteFields({&Engine::TypeOf<Item>(), &item}, Engine::ValueWriter(node), Engine::Defaults::Include);
+    return node;
+}
+
+template <class Item>
+std::string WriteRecord(const std::shared_ptr<Item>& item) {
+    return item ? RecordNode(*item).dump() : "null";
 }
 
 template <class Item>
@@ -54,7 +58,12 @@ bool TextSettingsData::IsEqual(const std::shared_ptr<TextSettingsDataItem>& x,
 }
 
 std::string TextSettingsData::ConvertToString() const {
-    return WriteRecord(mValue);
+    if (!mValue) return "null";
+    // The text form keeps the enumerations as their numbers; names are still read.
+    Engine::Json node = RecordNode(*mValue);
+    node["style"] = static_cast<int>(mValue->style);
+    node["alignment"] = static_cast<int>(mValue->alignment);
+    return node.dump();
 }
 
 bool TextSettingsData::ConvertFromString(std::string_view s) {

@@ -142,9 +142,22 @@ void FloatVariable::Ceil() {
     Set(std::ceil(mValue));
 }
 
+void StringVariable::Describe(Engine::TypeBuilder<StringVariable>& type) {
+    type.Base<BaseVariable<std::string>>()
+        .Property("HasText", &StringVariable::HasText)
+        .Operation("SetAbsent", &StringVariable::SetAbsent);
+}
+
 bool StringVariable::ConvertFromString(std::string_view s) {
     Set(std::string(s));
     return true;
+}
+
+void StringVariable::SetAbsent() {
+    if (absent) return;
+    absent = true;
+    mValue.clear();
+    TriggerEvent();
 }
 
 void ColorVariable::Describe(Engine::TypeBuilder<ColorVariable>& type) {

@@ -67,11 +67,12 @@ public:
 
     /// The change-testing write: nothing happens when `v` equals the value.
     void Set(const T& v) {
-        if (!IsEqual(v, mValue)) SetValue(v);
+        if (!HoldsValue() || !IsEqual(v, mValue)) SetValue(v);
     }
     /// Writes and raises onChanged, even when the value stays the same.
     void SetValue(const T& v) {
         mValue = v;
+        ValueWritten();
         TriggerEvent();
     }
     void SetValue(const BaseVariable& variable) { SetValue(variable.Value()); }
@@ -90,6 +91,10 @@ protected:
         KeepLoaded();
         ResetDefault();
     }
+    /// False while a kind that can hold nothing holds nothing: any write is then a change.
+    virtual bool HoldsValue() const { return true; }
+    /// After every write of a value.
+    virtual void ValueWritten() {}
 
     T mValue = ZeroOf<T>();
 };
@@ -138,11 +143,26 @@ public:
     void Ceil();
 };
 
+/// A text, or no text at all, as a formula leaves it when its result is no text; a formula reads an absent text as
+/// nil. An absent text reads as "" and differs from every text, "" included; any write gives it a text again.
 class StringVariable : public BaseVariable<std::string> {
 public:
+    static void Describe(Engine::TypeBuilder<StringVariable>& type);
+
     bool IsEqual(const std::string& x, const std::string& y) const override { return x == y; }
     std::string ConvertToString() const override { return mValue; }
     bool ConvertFromString(std::string_view s) override;
+
+    bool HasText() const { return !absent; }
+    /// Raises onChanged unless the text was absent already.
+    void SetAbsent();
+
+protected:
+    bool HoldsValue() const override { return !absent; }
+    void ValueWritten() override { absent = false; }
+
+private:
+    bool absent = false;
 };
 
 /// Also a colour source: any colour field of a scene or asset may name one, and takes its value when read.

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "engine/core/error.h"
@@ -22,10 +24,102 @@ namespace {
 
 using State = std::unique_ptr<lua_State, void (*)(lua_State*)>;
 
-/// An interpreter that can compute but cannot reach files, processes or other code.
-State Sandbox() {
-    State lua(luaL_newstate(), lua_close);
+/// What one evaluation may use: a formula that loops or allocates without end is stopped, not waited for.
+struct Budget {
+    std::size_t bytes = 0;       ///< Held by the interpreter now.
+    long long instructions = 0;  ///< Run so far, counted in steps of kCountEvery.
+};
+
+/// How often the interpreter counts its instructions.
+constexpr int kCountEvery = 1000;
+
+void* Allocate(void* user, void* block, std::size_t oldSize, std::size_t newSize) {
+    auto& budget = *static_cast<Budget*>(user);
+    if (!block) oldSize = 0;  // then it tells the kind of object, not a size
+    if (newSize == 0) {
+        std::free(block);
+        budget.bytes -= oldSize;
+        return nullptr;
+    }
+    if (newSize > oldSize && budget.bytes - oldSize + newSize > kFormulaMemory) return nullptr;
+    void* moved = std::realloc(block, newSize);
+    if (moved) budget.bytes = budget.bytes - oldSize + newSize;
+    return moved;
+}
+
+void CountInstructions(lua_State* lua, lua_Debug*) {
+    void* user = nullptr;
+    lua_getallocf(lua, &user);
+    auto& budget = *static_cast<Budget*>(user);
+    budget.instructions += kCountEvery;
+    if (budget.instructions > kFormulaInstructions) {
+        luaL_error(lua, "the formula ran more than %d instructions without ending", kFormulaInstructions);
+    }
+}
+
+/// How many repeats (*, +, - and ?) a text pattern holds. Each may try every length of what is left of the text.
+int RepeatsIn(std::string_view pattern) {
+    int repeats = 0;
+    std::size_t at = pattern.starts_with('^') ? 1 : 0;
+    const auto skipSet = [&] {  // from the "[" to past its "]"; a "]" first in the set is one of its characters
+        ++at;
+        if (at < pattern.size() && pattern[at] == '^') ++at;
+        do {
+            at += at < pattern.size() && pattern[at] == '%' ? 2 : 1;
+        } while (at < pattern.size() && pattern[at] != ']');
+        ++at;
+    };
+    while (at < pattern.size()) {
+        const char c = pattern[at];
+        if (c == '(' || c == ')') {
+            ++at;
+            continue;
+        }
+        if (c == '%' && at + 1 < pattern.size() && pattern[at + 1] == 'b') {
+            at += 4;
+            continue;
+        }
+        if (c == '%' && at + 1 < pattern.size() && pattern[at + 1] == 'f') {
+            at += 2;
+            if (at < pattern.size()) skipSet();
+            continue;
+        }
+        if (c == '[')
+            skipSet();
+        else
+            at += c == '%' ? 2 : 1;
+        if (at < pattern.size() && std::string_view("*+-?").find(pattern[at]) != std::string_view::npos) {
+            ++repeats;
+            ++at;
+        }
+    }
+    return repeats;
+}
+
+/// The library's pattern matching runs inside one call, where the instruction count does not reach: a pattern whose
+/// repeats could try more ways through the text than a formula may take is refused before it starts.
+int GuardedMatch(lua_State* lua) {
+    const bool plain = lua_toboolean(lua, lua_upvalueindex(2)) && lua_toboolean(lua, 4);
+    if (!plain && lua_type(lua, 1) == LUA_TSTRING && lua_type(lua, 2) == LUA_TSTRING) {
+        std::size_t textLength = 0, patternLength = 0;
+        lua_tolstring(lua, 1, &textLength);
+        const char* pattern = lua_tolstring(lua, 2, &patternLength);
+        const int repeats = RepeatsIn({pattern, patternLength});
+        if (std::pow(static_cast<double>(textLength) + 1, repeats + 1) > kFormulaInstructions)
+            return luaL_error(lua, "a pattern of %d repeats on a text of %d characters could run without end", repeats,
+                              static_cast<int>(textLength));
+    }
+    lua_pushvalue(lua, lua_upvalueindex(1));
+    lua_insert(lua, 1);
+    lua_call(lua, lua_gettop(lua) - 1, LUA_MULTRET);
+    return lua_gettop(lua);
+}
+
+/// An interpreter that can compute but cannot reach files, processes or other code, within `budget`.
+State Sandbox(Budget& budget) {
+    State lua(lua_newstate(&Allocate, &budget), lua_close);
     if (!lua) throw Engine::Error("There is no memory for a formula.");
+    lua_sethook(lua.get(), &CountInstructions, LUA_MASKCOUNT, kCountEvery);
     const luaL_Reg libraries[] = {{LUA_GNAME, luaopen_base},
                                   {LUA_MATHLIBNAME, luaopen_math},
                                   {LUA_STRLIBNAME, luaopen_string},
@@ -38,6 +132,15 @@ State Sandbox() {
         lua_pushnil(lua.get());
         lua_setglobal(lua.get(), loader);
     }
+    // Each matcher keeps the library's own function, and whether a fourth argument may ask it for plain text.
+    lua_getglobal(lua.get(), LUA_STRLIBNAME);
+    for (const char* matcher : {"find", "match", "gmatch", "gsub"}) {
+        lua_getfield(lua.get(), -1, matcher);
+        lua_pushboolean(lua.get(), std::string_view(matcher) == "find");
+        lua_pushcclosure(lua.get(), &GuardedMatch, 2);
+        lua_setfield(lua.get(), -2, matcher);
+    }
+    lua_pop(lua.get(), 1);
     return lua;
 }
 
@@ -85,13 +188,16 @@ FormulaResult Read(lua_State* lua, int index) {
     return result;
 }
 
+/// The member of an object by its name; nothing for another kind of node or no node.
+const Engine::Json* MemberOf(const Engine::Json* node, std::string_view name) {
+    if (!node || !node->is_object()) return nullptr;
+    const auto found = node->find(std::string(name));
+    return found == node->end() ? nullptr : &*found;
+}
+
 FormulaResult Number(double value) {
     return {.kind = FormulaResult::Kind::Number, .number = value};
 }
-
-/// How deep evaluations are nested inside each other's change events, and whether the chain was cut.
-int nesting = 0;
-bool chainCut = false;
 
 }  // namespace
 
@@ -102,15 +208,19 @@ double FormulaResult::NumericValue() const {
 }
 
 FormulaResult RunFormula(std::string_view script, const std::vector<FormulaGlobal>& globals, std::string_view source) {
-    const State lua = Sandbox();
+    Budget budget;
+    const State lua = Sandbox(budget);
     for (const FormulaGlobal& global : globals) {
         Push(lua.get(), global.value);
         lua_setglobal(lua.get(), global.name.c_str());
     }
     const std::string chunkName = "=" + std::string(source);
     const int top = lua_gettop(lua.get());
-    if (luaL_loadbufferx(lua.get(), script.data(), script.size(), chunkName.c_str(), "t") != LUA_OK ||
-        lua_pcall(lua.get(), 0, LUA_MULTRET, 0) != LUA_OK) {
+    int status = luaL_loadbufferx(lua.get(), script.data(), script.size(), chunkName.c_str(), "t");
+    if (status == LUA_OK) status = lua_pcall(lua.get(), 0, LUA_MULTRET, 0);
+    if (status == LUA_ERRMEM)
+        throw Engine::Error("{}: the formula needs more than {} MB of memory.", source, kFormulaMemory >> 20);
+    if (status != LUA_OK) {
         const char* message = lua_tostring(lua.get(), -1);
         throw Engine::Error(message ? message : "The formula failed.");
     }
@@ -144,7 +254,7 @@ void MorvaneLuaFunction::Evaluate() {
         return;
     }
     ++nesting;
-    const Engine::ScopeGuard leave([] {
+    const Engine::ScopeGuard leave([this] {
         if (--nesting == 0) chainCut = false;
     });
 
@@ -156,7 +266,10 @@ void MorvaneLuaFunction::Evaluate() {
         } else if (const auto* flag = dynamic_cast<const DataType::BooleanVariable*>(input.Get())) {
             globals.push_back({input->Name(), {.kind = FormulaResult::Kind::Boolean, .boolean = flag->Value()}});
         } else if (const auto* text = dynamic_cast<const DataType::StringVariable*>(input.Get())) {
-            globals.push_back({input->Name(), {.kind = FormulaResult::Kind::Text, .text = text->Value()}});
+            // An absent text is nil to the formula, not an empty string.
+            globals.push_back({input->Name(), text->HasText() ? FormulaResult{.kind = FormulaResult::Kind::Text,
+                                                                              .text = text->Value()}
+                                                              : FormulaResult{}});
         } else {
             Engine::Log::Error("[MorvaneLuaFunction] variable format not supported " + input->Name());
         }
@@ -181,7 +294,11 @@ void MorvaneLuaFunction::ProcessResponse(const FormulaResult& result) {
         } else if (auto* flag = dynamic_cast<DataType::BooleanVariable*>(output.Get())) {
             flag->Set(numeric != 0);
         } else if (auto* text = dynamic_cast<DataType::StringVariable*>(output.Get())) {
-            text->Set(result.kind == FormulaResult::Kind::Text ? result.text : std::string());
+            if (result.kind == FormulaResult::Kind::Text) {
+                text->Set(result.text);
+            } else {
+                text->SetAbsent();
+            }
         } else {
             Engine::Log::Error("[MorvaneLuaFunction] outputs format not supported " + output->Name());
         }
@@ -252,16 +369,11 @@ void MorvaneLuaJsonFunction::ProcessResponse(const FormulaResult& result) {
 float MorvaneLuaJsonFunction::GetJsonValue(const Engine::Json& json, std::string_view keys) {
     const Engine::Json* node = &json;
     std::string rest(keys);
-    const auto member = [](const Engine::Json* in, const std::string& name) -> const Engine::Json* {
-        if (!in || !in->is_object()) return nullptr;
-        const auto found = in->find(name);
-        return found == in->end() ? nullptr : &*found;
-    };
     for (std::string head = Left(rest, "."); !head.empty(); head = Left(rest, ".")) {
-        node = member(node, head);
+        node = MemberOf(node, head);
         rest = Right(rest, ".");
     }
-    const Engine::Json* value = member(node, rest);
+    const Engine::Json* value = MemberOf(node, rest);
     return value && value->is_number() ? value->get<float>() : 0.0f;
 }
 
@@ -284,22 +396,15 @@ const Engine::Json* MorvaneJson::Path(const Engine::Json& json, std::string_view
     while (true) {
         if (!node || node->is_null()) return nullptr;
         const std::size_t at = delimiter.empty() ? std::string_view::npos : path.find(delimiter);
-        if (at == std::string_view::npos) {
-            if (!node->is_object()) return nullptr;
-            const auto found = node->find(std::string(path));
-            return found == node->end() ? nullptr : &*found;
-        }
+        if (at == std::string_view::npos) return Morvane::Lua::MemberOf(node, path);
         const std::string_view head = path.substr(0, at);
         path.remove_prefix(at + delimiter.size());
         int index = 0;
         const auto [end, error] = std::from_chars(head.data(), head.data() + head.size(), index);
         if (error == std::errc() && end == head.data() + head.size() && node->is_array()) {
             node = index >= 0 && static_cast<std::size_t>(index) < node->size() ? &(*node)[index] : nullptr;
-        } else if (node->is_object()) {
-            const auto found = node->find(std::string(head));
-            node = found == node->end() ? nullptr : &*found;
         } else {
-            node = nullptr;
+            node = Morvane::Lua::MemberOf(node, head);
         }
     }
 }

@@ -33,9 +33,14 @@ struct FormulaGlobal {
     FormulaResult value;
 };
 
+/// What one formula may run and hold before it is stopped.
+inline constexpr int kFormulaInstructions = 10'000'000;
+inline constexpr std::size_t kFormulaMemory = std::size_t{32} << 20;
+
 /// Runs one formula in an interpreter of its own that only has the base, math, string and table libraries, and
-/// nothing that loads code: scripts come with downloaded presentations. Throws Engine::Error with the interpreter's
-/// message when the script does not compile or fails.
+/// nothing that loads code: scripts come with downloaded presentations, so each also runs within
+/// kFormulaInstructions instructions and kFormulaMemory bytes. Throws Engine::Error with the interpreter's message
+/// when the script does not compile, fails or goes beyond either.
 FormulaResult RunFormula(std::string_view script, const std::vector<FormulaGlobal>& globals, std::string_view source);
 
 /// Computes its outputs from its inputs with a Lua script, again whenever an input changes. The inputs are the
@@ -43,7 +48,8 @@ FormulaResult RunFormula(std::string_view script, const std::vector<FormulaGloba
 /// for StringVariable. Its returned value goes to every output.
 ///
 /// An output that is also an input evaluates again when it changes; a chain that does not settle is ended after 256
-/// nested evaluations with an error. A script that fails logs its error and leaves the outputs as they were.
+/// nested evaluations of the same formula with an error. A script that fails, or runs or grows without end, logs
+/// its error and leaves the outputs as they were.
 class MorvaneLuaFunction : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<MorvaneLuaFunction>& type);
@@ -59,6 +65,9 @@ public:
 
 private:
     void OnEnable() override;
+
+    int nesting = 0;        ///< How deep this formula's evaluations stand inside each other's change events.
+    bool chainCut = false;  ///< The chain went too deep: nothing more runs until it has unwound.
 };
 
 /// Which number of a JSON text a formula global takes.

@@ -1,6 +1,6 @@
 #include "foundation/geometry/mesh_helper.h"
 
-#include <stdexcept>
+#include "engine/core/log.h"
 
 namespace VornTools {
 
@@ -31,7 +31,11 @@ Engine::Vec2 MeshHelper::ConvertAnchor(AnchorPoint anchor, float width, float le
 
 MeshData MeshHelper::CreatePlaneMesh(float width, float length, int widthSegments, int lengthSegments,
                                      AnchorPoint anchor, bool twoSided, Orientation orientation) {
-    if (widthSegments < 1 || lengthSegments < 1) throw std::invalid_argument("A plane needs one segment each way.");
+    if (widthSegments < 1 || lengthSegments < 1) {
+        Engine::Log::Error("[MeshHelper] A plane needs one segment each way, not {} by {}; it has no mesh.",
+                           widthSegments, lengthSegments);
+        return {};
+    }
     const Engine::Vec2 offset = ConvertAnchor(anchor, width, length);
     const auto columns = static_cast<std::uint32_t>(widthSegments);
     const auto rows = static_cast<std::uint32_t>(lengthSegments);

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/runtime.h"
-#include "engine/text/localisation.h"
 #include "engine/text/numbers.h"
 
 namespace VornTools {
@@ -21,23 +20,14 @@ Engine::Routine Helpers::InvokeWaitForSecond(std::function<void()> action, float
 
 namespace {
 
-/// The unit in the current language when the run's terms have it, else the French one.
-std::string SizeUnit(std::size_t power) {
-    static constexpr std::array<std::string_view, 7> kFrench{"o", "Ko", "Mo", "Go", "To", "Po", "Eo"};
-    static constexpr std::array<std::string_view, 7> kTerms{"Units/BYTES",     "Units/KILOBYTES", "Units/MEGABYTES",
-                                                            "Units/GIGABYTES", "Units/TERABYTES", "Units/PETABYTES",
-                                                            "Units/EXABYTES"};
-    if (const auto* terms = Engine::FindService<Engine::Localisation>()) {
-        if (auto found = terms->Find(kTerms[power])) return " " + *found;
-    }
-    return " " + std::string(kFrench[power]);
-}
+/// Octets, as the size texts have always been written, whatever the interface language.
+constexpr std::array<std::string_view, 7> kSizeUnits{" o", " Ko", " Mo", " Go", " To", " Po", " Eo"};
 
 }  // namespace
 
 std::string Helpers::FormattedDataSize(std::int64_t byteCount, std::string_view specifier) {
-    constexpr std::size_t kUnits = 7;
-    if (byteCount == 0) return "0" + SizeUnit(0);
+    constexpr std::size_t kUnits = kSizeUnits.size();
+    if (byteCount == 0) return "0 o";
 
     const std::uint64_t magnitude = byteCount < 0 ? 0 - static_cast<std::uint64_t>(byteCount) : byteCount;
     // The power of 1024 is counted exactly: a logarithm in floats can land just below a whole power.
@@ -46,7 +36,7 @@ std::string Helpers::FormattedDataSize(std::int64_t byteCount, std::string_view 
 
     const float scaled = static_cast<float>(magnitude) / static_cast<float>(std::ldexp(1.0, 10 * int(power)));
     const double value = (byteCount < 0 ? -1.0 : 1.0) * static_cast<double>(scaled);
-    return Engine::FormatNumber(value, specifier, Engine::ReadersCulture()) + SizeUnit(power);
+    return Engine::FormatNumber(value, specifier, Engine::Culture::Current()) + std::string(kSizeUnits[power]);
 }
 
 float Helpers::SignedAngle(Engine::Vec2 a, Engine::Vec2 b) {

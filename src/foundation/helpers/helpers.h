@@ -25,9 +25,9 @@ public:
     /// Calls `action` after `seconds` of scaled time.
     static Engine::Routine InvokeWaitForSecond(std::function<void()> action, float seconds);
 
-    /// A size with its unit in the current language, from the term table "Units" ("4.77 MB" in English, "1,5 Ko" in
-    /// French), or in French when no table has it. `specifier` is a number format of the current culture; with
-    /// "G3", 1000 bytes give "1E+03 o".
+    /// A size in octets, kilo-octets and up to exa-octets ("4.77 Mo", "1,5 Ko"): the units stay the same in every
+    /// interface language, and the number is written with `specifier` in the current culture; with "G3", 1000 bytes
+    /// give "1E+03 o".
     static std::string FormattedDataSize(std::int64_t byteCount, std::string_view specifier = "G3");
 
     /// Degrees from `a` to `b` in (-180, 180], positive counter-clockwise; 0 when either has no length.

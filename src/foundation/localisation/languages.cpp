@@ -97,6 +97,8 @@ std::string LocalizationHelper::GetLanguageCodeWithoutRegion(std::string_view co
 }
 
 bool LocalizationHelper::AreTheSameLanguageCode(std::string_view code1, std::string_view code2) {
+    // No code names no language, so it matches none, not even another empty one.
+    if (code1.empty() || code2.empty()) return false;
     return Engine::EqualsIgnoringCase(GetLanguageCodeWithoutRegion(code1), GetLanguageCodeWithoutRegion(code2));
 }
 

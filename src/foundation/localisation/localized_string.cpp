@@ -2,6 +2,7 @@
 
 #include "engine/text/localisation.h"
 #include "foundation/localisation/languages.h"
+#include "foundation/localisation/right_to_left.h"
 #include "foundation/markers/field_markers.h"
 
 namespace Morvane::Loc {
@@ -26,7 +27,9 @@ void LocalizedString::Describe(Engine::TypeBuilder<LocalizedString>& type) {
 std::string LocalizedString::ToString() const {
     if (!mUseLocalization) return mData;
     const Engine::Localisation& localisation = Engine::Service<Engine::Localisation>();
-    const std::string translated = localisation.Translate(mData);
+    const std::string translated = PrepareRightToLeft(
+        localisation.Translate(mData),
+        {.shape = !skipRtlShaping, .maxLineLength = rtlMaxLineLength, .convertDigits = rtlConvertDigits});
     return localisation.ApplyParameters(translated, {.translateParameters = !literalParameters});
 }
 

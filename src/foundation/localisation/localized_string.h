@@ -11,16 +11,16 @@ namespace Morvane::Loc {
 /// A text field that a designer fills with a literal text or with a term of the localisation tables. In JSON a plain
 /// text is a literal; {"mData": "WELCOME_MSG", "mUseLocalization": true} is a term.
 ///
-/// Right-to-left text is shaped when it is drawn, so the three right-to-left settings are kept for the scenes that
-/// carry them and change nothing here.
+/// A term's text in Hebrew or Arabic is prepared by the three right-to-left settings (PrepareRightToLeft) before
+/// its parameters go in; the label then shapes it through HarfBuzz and lays it out from the right.
 struct LocalizedString {
     static void Describe(Engine::TypeBuilder<LocalizedString>& type);
 
     std::string mData;  ///< The literal, or the term's key.
     bool mUseLocalization = false;
-    bool skipRtlShaping = false;
-    int rtlMaxLineLength = 0;
-    bool rtlConvertDigits = false;
+    bool skipRtlShaping = false;   ///< Arabic letters show apart, each in its own form, instead of joined.
+    int rtlMaxLineLength = 0;      ///< Letters to a line of right-to-left text, broken between words; 0: no limit.
+    bool rtlConvertDigits = false;  ///< Digits of an Arabic text as Arabic-Indic digits.
     bool literalParameters = false;  ///< Parameter values are inserted as they are, not looked up as terms.
 
     LocalizedString() = default;

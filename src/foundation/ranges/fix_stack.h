@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/core/log.h"
+
 namespace VornTools {
 
 /// What Pop and Peek throw on an empty stack.
@@ -20,9 +22,11 @@ public:
     using value_type = T;
     using const_iterator = typename std::list<T>::const_iterator;
 
-    /// `maxSize` is at least 1.
+    /// A `maxSize` below 1 is logged and taken as 1: a stack holds its latest entry at least.
     explicit FixStack(int maxSize) : _limit(maxSize) {
-        if (maxSize < 1) throw std::invalid_argument("A FixStack needs room for one entry at least.");
+        if (maxSize >= 1) return;
+        Engine::Log::Error("[FixStack] A depth of {} holds nothing; the stack keeps one entry.", maxSize);
+        _limit = 1;
     }
 
     void Push(T value) {

@@ -1,6 +1,7 @@
 #include "foundation/services/thread_job.h"
 
 #include "engine/core/error.h"
+#include "engine/core/log.h"
 #include "engine/core/loop/workers.h"
 
 namespace VornTools {
@@ -25,10 +26,27 @@ void Thread::SetHasBeenAborted(bool aborted) {
     m_HasBeenAborted = aborted;
 }
 
+bool Thread::HasFailed() const {
+    const std::scoped_lock lock(m_HandleIsDone);
+    return failure.has_value();
+}
+
+std::string Thread::FailureMessage() const {
+    const std::scoped_lock lock(m_HandleIsDone);
+    return failure.value_or(std::string());
+}
+
 void Thread::Start() {
-    if (started) throw Engine::Error("A job runs once: make a new one for every run.");
+    // Reported, not thrown: the job that runs goes on as it was.
+    if (started) {
+        Engine::Log::Error("[Thread] A job runs once: this one has started already; make a new one for every run.");
+        return;
+    }
     std::shared_ptr<Thread> self = weak_from_this().lock();
-    if (!self) throw Engine::Error("A job is made with std::make_shared, so that its worker can share it.");
+    if (!self) {
+        Engine::Log::Error("[Thread] A job is made with std::make_shared, so that its worker can share it; it does not start.");
+        return;
+    }
     started = true;
     m_Thread = Engine::RunOnWorker([self = std::move(self)](std::stop_token stop) { self->Run(stop); });
 }
@@ -43,9 +61,15 @@ void Thread::Run(const std::stop_token& stop) {
         ThreadFunction();
         SetIsDone(true);
     } catch (...) {
+        if (HasBeenAborted()) {
+            // A stop that the work heard as an exception is still a stop.
+            SetIsDone(true);
+            return;
+        }
         Engine::LogFailure("A worker job failed");
-        SetHasBeenAborted(true);
-        SetIsDone(true);
+        const std::scoped_lock lock(m_HandleIsDone);
+        failure = Engine::MessageOf(std::current_exception());
+        m_IsDone = true;
     }
 }
 
@@ -57,7 +81,7 @@ void Thread::Abort() {
 
 bool Thread::Update() {
     if (!IsDone()) return false;
-    if (!HasBeenAborted()) OnFinished();
+    if (!HasBeenAborted() && !HasFailed()) OnFinished();
     return true;
 }
 

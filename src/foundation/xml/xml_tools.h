@@ -96,19 +96,33 @@ public:
     /// Throws Engine::Error when the file cannot be read: callers test for it first.
     template <class T>
     static std::optional<T> DeserializeFile(const std::filesystem::path& filePath) {
-        return DeserializeString<T>(Engine::ReadFile(filePath));
+        return DeserializeString<T>(Engine::ReadFile(filePath), filePath.string());
     }
 
+    /// `source` names the text in the reason logged, as a file or a download.
     template <class T>
-    static std::optional<T> DeserializeString(std::string_view xmlString) {
-        return Read<T>(xmlString, false);
+    static std::optional<T> DeserializeString(std::string_view xmlString, std::string_view source = "an XML document") {
+        return Read<T>(xmlString, false, source);
+    }
+
+    /// The same into an object that the caller made, for types that live behind a shared pointer. False when the
+    /// text cannot be read, logged as above; the object may then hold part of the document and is to be dropped.
+    template <class T>
+    static bool DeserializeStringInto(std::string_view xmlString, T& data, std::string_view source = "an XML document") {
+        try {
+            Engine::ReadXml(xmlString, {&Engine::TypeOf<T>(), &data}, source);
+            return true;
+        } catch (const std::exception& failure) {
+            Detail::LogUnreadable(Engine::ShortNameOf(typeid(T)), failure.what(), false);
+            return false;
+        }
     }
 
 private:
     template <class T>
-    static std::optional<T> Read(std::string_view text, bool firstAsInfo) {
+    static std::optional<T> Read(std::string_view text, bool firstAsInfo, std::string_view source = "an XML document") {
         try {
-            return Engine::FromXml<T>(text, "an XML document");
+            return Engine::FromXml<T>(text, source);
         } catch (const std::exception& failure) {
             Detail::LogUnreadable(Engine::ShortNameOf(typeid(T)), failure.what(), firstAsInfo);
             return std::nullopt;

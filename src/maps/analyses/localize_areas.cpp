@@ -93,7 +93,7 @@ void LocalizeAreas::CreateAreas() {
             area.data = record;
             SceneObject& made = Instantiate(*areaTemplate, parentTr.Get());
             area.instanceGo = made;
-            area.label = made.FindInChildren<Label>(Inactive::Include);
+            area.label = made.FindInChildren<RichLabel>(Inactive::Include);
             area.lineRenderer = made.FindInChildren<Polyline>(Inactive::Include);
             area.image = made.FindInChildren<UIIsochroneImage>(Inactive::Include);
             if (area.lineRenderer) {

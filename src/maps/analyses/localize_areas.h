@@ -35,7 +35,7 @@ public:
         Engine::Handle<Engine::SceneObject> instanceGo;
         Engine::Handle<Engine::Polyline> lineRenderer;
         Engine::Handle<UIIsochroneImage> image;
-        Engine::Handle<Engine::Label> label;
+        Engine::Handle<Engine::RichLabel> label;
 
     private:
         friend class LocalizeAreas;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/cache/engine_webrequest_helper.h"
 #include "engine/io/http_client.h"
 #include "engine/text/localisation.h"
 #include "engine/text/numbers.h"
@@ -78,10 +79,8 @@ void LocalizeIsochrones::Init() {
     for (Isochrone& ring : isochrones) {
         SceneObject& made = Instantiate(*lineTemplate, &Owner());
         SceneObject& row = Instantiate(*lineUiTemplate, lineUiParent.Get());
-        if (Label* label = row.FindInChildren<Label>(Inactive::Include)) {
-            const Culture culture = ReadersCulture();
-            label->SetText(FormatNumber(ring.time, "N0", culture) + "min - " +
-                           FormatNumber(ring.distance, "N0", culture) + "m");
+        if (RichLabel* label = row.FindInChildren<RichLabel>(Inactive::Include)) {
+            label->SetText(std::to_string(ring.time) + "min - " + std::to_string(ring.distance) + "m");
         }
         if (Engine::Toggle* toggle = row.Get<Engine::Toggle>()) {
             const Handle<SceneObject> shown(made);
@@ -157,7 +156,8 @@ Routine LocalizeIsochrones::GetIsochronesRoutine() {
     Log::Info("<b>[GetIsochronesRoutine]</b> JSON : {}", body);
     co_await NextFrame();
 
-    WebRequest request(AddHeadersToRequest(HttpPostRaw(ServiceUrl(), body), ServiceKey()));
+    WebRequest request(AddHeadersToRequest(
+        VornTools::WebTools::EngineWebrequestHelper::CreateRawPost(ServiceUrl(), body), ServiceKey()));
     request.Send();
     co_await Until([&request] { return request.IsDone(); });
     if (!request.Succeeded()) {

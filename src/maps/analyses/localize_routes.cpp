@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/cache/engine_webrequest_helper.h"
 #include "engine/core/error.h"
 #include "engine/core/loop/time.h"
 #include "engine/io/http_client.h"
@@ -237,7 +238,8 @@ Routine LocalizeMatrix::GetMatrixRoutine(Destinations destinations, std::functio
     Log::Info("<b>[GetMatrixRoutine]</b> URL : {}", UrlWithoutSecrets(ServiceUrl()));
     co_await NextFrame();
 
-    WebRequest request(AddHeadersToRequest(HttpPostRaw(ServiceUrl(), body.dump()), ServiceKey()));
+    WebRequest request(AddHeadersToRequest(
+        VornTools::WebTools::EngineWebrequestHelper::CreateRawPost(ServiceUrl(), body), ServiceKey()));
     request.Send();
     co_await Until([&request] { return request.IsDone(); });
     if (!request.Succeeded()) {

@@ -138,7 +138,7 @@ UiRect* RoundCompass::Create(const std::string& label, int index, int currentIte
     SceneObject& made = Instantiate(*orientationTemplate, orientationParent.Get());
     // Counter-clockwise, as the ring is drawn.
     made.SetLocalEuler(Vec3(0, 0, stepAngle * index + stepAngle * 8 * currentIteration));
-    if (auto* text = made.FindInChildren<Label>(Inactive::Include)) text->SetText(label);
+    if (auto* text = made.FindInChildren<RichLabel>(Inactive::Include)) text->SetText(label);
     if (auto* term = made.FindInChildren<TermLabel>(Inactive::Include)) term->SetTerm(prefixLoc + label);
     for (Image* image : made.FindAllInChildren<Image>(Inactive::Include)) {
         if (image->fillMethod != FillMethod::Radial) continue;
@@ -150,8 +150,8 @@ UiRect* RoundCompass::Create(const std::string& label, int index, int currentIte
 }
 
 void RoundCompass::OnAfterUpdate() {
+    // Without a main camera the frame is skipped and the compass keeps its turn.
     Camera* camera = Camera::Main();
-    if (!camera) camera = HeadingCamera(cachedCamera, Owner().Layer());
     if (!camera || !northTr || !parentToRotate || iteration < 1) return;
     const float s = invertRotation ? 1.0f : -1.0f;
     const float turn = northTr->Euler().y - camera->Owner().Euler().y;

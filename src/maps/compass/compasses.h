@@ -78,7 +78,6 @@ public:
 
 private:
     void OnAfterUpdate() override;
-    Engine::Handle<Engine::Camera> cachedCamera;
 };
 
 /// An arrow that points north as the camera turns, with children that keep their own orientation and a wedge for

@@ -82,10 +82,10 @@ std::unique_ptr<AMorvaneMapProvider> MorvaneMapProviderTool::GetMapProvider(MapP
 }
 
 PixelRect MorvaneMapProviderTool::IntersectRect(const PixelRect& r1, const PixelRect& r2) {
-    const double x0 = std::max(r1.x, r2.x);
-    const double y0 = std::max(r1.y, r2.y);
-    const double x1 = std::min(r1.XMax(), r2.XMax());
-    const double y1 = std::min(r1.YMax(), r2.YMax());
+    const float x0 = std::max(r1.x, r2.x);
+    const float y0 = std::max(r1.y, r2.y);
+    const float x1 = std::min(r1.XMax(), r2.XMax());
+    const float y1 = std::min(r1.YMax(), r2.YMax());
     if (x1 <= x0 || y1 <= y0) return {};
     return {x0, y0, x1 - x0, y1 - y0};
 }

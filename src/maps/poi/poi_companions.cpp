@@ -33,7 +33,7 @@ void PoiHubItemUi::Init(const std::string& title, const std::string& subtitle, i
         subtitleLabel->SetText(subtitle);
     }
     for (const auto& label : timeLabels) {
-        if (label) label->SetText(Engine::FormatNumber(time, "N0", Engine::ReadersCulture()) + "min");
+        if (label) label->SetText(std::to_string(time) + "min");
     }
 }
 
@@ -281,6 +281,7 @@ void PoiHubItem::Describe(TypeBuilder<PoiHubItem>& type) {
         .Field("borderH", &PoiHubItem::borderH)
         .Field("borderUi_V", &PoiHubItem::borderUi_V)
         .Field("borderUi_H", &PoiHubItem::borderUi_H)
+        .Field("sourceLoc", &PoiHubItem::sourceLoc)
         .Field("title", &PoiHubItem::title)
         .Field("showSubtitle", &PoiHubItem::showSubtitle)
         .Field("subtitle", &PoiHubItem::subtitle)
@@ -293,9 +294,10 @@ void PoiHubItem::OnEnable() {
         SceneObject& made = Instantiate(*pointerTemplate, pointerParent.Get());
         poiHubItemUi = made.Get<PoiHubItemUi>();
         const Localisation& terms = Service<Localisation>();
-        if (poiHubItemUi) {
-            poiHubItemUi->Init(terms.Translate(title), showSubtitle ? terms.Translate(subtitle) : "", time);
-        }
+        const auto translated = [&](const std::string& term) {
+            return terms.Translate(sourceLoc.empty() ? term : sourceLoc + "/" + term);
+        };
+        if (poiHubItemUi) poiHubItemUi->Init(translated(title), showSubtitle ? translated(subtitle) : "", time);
     }
     if (poiHubItemUi) poiHubItemUi->Show();
 }
@@ -305,9 +307,8 @@ void PoiHubItem::OnDisable() {
 }
 
 void PoiHubItem::OnAfterUpdate() {
-    // The camera tagged main, or where none is, the first that sees the point: a walker's eye is seldom tagged.
+    // Without a main camera the frame is skipped and the pointer keeps its state.
     Camera* camera = Camera::Main();
-    if (!camera) camera = FirstCameraSeeing(Owner().Layer(), true);
     if (!camera) return;
     const Vec3 point = Owner().Position();
     const Vec3 screenPoint = camera->WorldToScreenPoint(point);

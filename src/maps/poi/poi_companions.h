@@ -99,6 +99,8 @@ public:
     float borderUi_V = 200;
     float borderUi_H = 250;
     Engine::Vec3 cappedTargetScreenPosition{0};
+    /// The terms table that title and subtitle come from, as "Neighbourhood"; empty when they name their table.
+    std::string sourceLoc;
     std::string title;  ///< A term.
     bool showSubtitle = false;
     std::string subtitle;  ///< A term.

@@ -164,7 +164,7 @@ void LoadPoiPreview::SetPreview(const std::string& filePath) {
 }
 
 Routine LoadPoiPreview::PreviewRoutine(std::string filePath) {
-    const std::string uri = filePath.find("://") != std::string::npos ? filePath : FileUrl(filePath);
+    const std::string uri = AddressOf(filePath);
     HttpRequest request = HttpGet(uri);
     request.allowFileUrls = true;
     auto web = std::make_shared<WebRequest>(std::move(request), WebRequest::Expect::Picture);

@@ -206,18 +206,23 @@ bool PointOfInterestOverlay2Manager::ScaleOverlapRect(const Rect& r1, float s1, 
 void PointOfInterestOverlay2Manager::UpdateAll() {
     std::erase_if(mList, [](const auto& overlay) { return !overlay; });
     if (mList.empty()) return;
-    // Listeners may switch overlays off or destroy them during the pass: it walks a copy.
+    // Listeners may switch overlays off or destroy them during the pass: it walks a copy, and skips from then on
+    // every overlay that has gone or been switched off, which has faded its label out and left the list. Updating
+    // one of those would show a label that no pass ever takes down again.
     const std::vector<Handle<PointOfInterestOverlay2>> pass = mList;
+    const auto live = [](const Handle<PointOfInterestOverlay2>& overlay) {
+        return overlay && overlay->IsActiveAndEnabled();
+    };
     const auto n = static_cast<float>(pass.size());
     Vec2 sum(0);
     for (const auto& overlay : pass) {
-        if (!overlay) continue;
+        if (!live(overlay)) continue;
         overlay->UpdatePoi();
         if (overlay) sum += overlay->TargetScreenPixelPosition();
     }
     const Vec2 centroid = sum / n;
     for (const auto& overlay : pass) {
-        if (!overlay || !overlay->autoLayoutView) continue;
+        if (!live(overlay) || !overlay->autoLayoutView) continue;
         Vec2 force =
             overlay->GetForceToward(overlay->TargetScreenPixelPosition(), overlay->targetClearanceRadius, -Infinity,
                                     Infinity) -
@@ -226,7 +231,7 @@ void PointOfInterestOverlay2Manager::UpdateAll() {
     }
     std::vector<PointOfInterestOverlay2*> candidates;
     for (const auto& overlay : pass) {
-        if (overlay && overlay->Visibility()) candidates.push_back(overlay.Get());
+        if (live(overlay) && overlay->Visibility()) candidates.push_back(overlay.Get());
     }
     std::ranges::stable_sort(candidates, {}, [](const PointOfInterestOverlay2* o) {
         const Vec3 d = o->TargetDistance();

@@ -105,7 +105,8 @@ PixelRect TileSystem::GetPixelRect(double latitude, double longitude, double siz
     std::int64_t pixelY = 0;
     LatLongToPixelXY(latitude, longitude, levelOfDetail, pixelX, pixelY);
     const auto half = static_cast<std::int64_t>(sizeInMeter * 0.5 / GroundResolution(latitude, levelOfDetail));
-    return {static_cast<double>(pixelX - half), static_cast<double>(pixelY - half), 2.0 * half, 2.0 * half};
+    return {static_cast<float>(pixelX - half), static_cast<float>(pixelY - half), 2.0f * static_cast<float>(half),
+            2.0f * static_cast<float>(half)};
 }
 
 void TileSystem::GetBounds(double latitude, double longitude, double sizeInMeter, int levelOfDetail,
@@ -127,8 +128,8 @@ void TileSystem::GetTilesOffset(double latitude, double longitude, double sizeIn
 }
 
 PixelRect TileSystem::GetTileRect(std::int64_t tileX, std::int64_t tileY) {
-    const auto edge = static_cast<double>(TileResolution);
-    return {static_cast<double>(tileX) * edge, static_cast<double>(tileY) * edge, edge, edge};
+    const auto edge = static_cast<float>(TileResolution);
+    return {static_cast<float>(tileX) * edge, static_cast<float>(tileY) * edge, edge, edge};
 }
 
 }  // namespace MorvaneMap

@@ -9,15 +9,16 @@
 /// pixel coordinates are 64-bit, so that 512-pixel tiles at the finest levels do not wrap.
 namespace MorvaneMap {
 
-/// Pixel rectangles: y grows southwards, so the minimum y is the northern edge.
+/// Pixel rectangles: y grows southwards, so the minimum y is the northern edge. Single precision, as map
+/// pictures are measured: whole pixels are exact up to 2^24, a little past the world at level of detail 16.
 struct PixelRect {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
 
-    double XMax() const { return x + width; }
-    double YMax() const { return y + height; }
+    float XMax() const { return x + width; }
+    float YMax() const { return y + height; }
     bool operator==(const PixelRect&) const = default;
 };
 

@@ -98,33 +98,6 @@ void UiGpsMapOsmLayer::OnEnable() {
     if (!zoomHandler) return;
     WhileEnabled(zoomHandler->onZoomChanged.Subscribe([this](float zoom) { OnZoomChanged(zoom); }));
     ProcessVisibility();
-    ReprocessOthers();
-}
-
-void UiGpsMapOsmLayer::OnDisable() {
-    ReprocessOthers();
-}
-
-std::vector<UiGpsMapOsmLayer*> UiGpsMapOsmLayer::SharingLayers() {
-    std::vector<UiGpsMapOsmLayer*> layers;
-    const auto add = [&](UiGpsMapOsmLayer* layer) {
-        if (!layer || !layer->IsActiveAndEnabled()) return;
-        layer->Init();
-        if (layer->zoomHandler == zoomHandler) layers.push_back(layer);
-    };
-    if (SceneObject* parent = Owner().Parent()) {
-        for (SceneObject* sibling : parent->Children()) add(sibling->Get<UiGpsMapOsmLayer>());
-    } else {
-        add(this);
-    }
-    return layers;
-}
-
-void UiGpsMapOsmLayer::ReprocessOthers() {
-    if (!zoomHandler) return;
-    for (UiGpsMapOsmLayer* layer : SharingLayers()) {
-        if (layer != this) layer->ProcessVisibility();
-    }
 }
 
 void UiGpsMapOsmLayer::AddItem(UiGpsMapOsmLayerItem& item) {
@@ -152,27 +125,11 @@ void UiGpsMapOsmLayer::ProcessVisibility() {
     }
     const float d = DeclutterDistance(itemDistance, zoomHandler->Zoom(), zoomHandler->ZoomPercent(), powerFactor);
     cachedSqrDistance = d * d;
-    // Every layer decides over the same markers in the same order, so each one's share agrees with the others'.
-    std::vector<UiGpsMapOsmLayer*> layers = SharingLayers();
-    if (std::ranges::find(layers, this) == layers.end()) layers.push_back(this);
     std::vector<Vec2> positions;
-    std::vector<UiGpsMapOsmLayerItem*> mine;  // null where the marker belongs to another layer
-    for (std::size_t rank = 0;; ++rank) {
-        bool more = false;
-        for (UiGpsMapOsmLayer* layer : layers) {
-            if (rank >= layer->m_Items.size()) continue;
-            more = true;
-            UiGpsMapOsmLayerItem* item = layer->m_Items[rank].Get();
-            if (!item) continue;
-            positions.emplace_back(item->Owner().LocalPosition());
-            mine.push_back(layer == this ? item : nullptr);
-        }
-        if (!more) break;
-    }
+    positions.reserve(m_Items.size());
+    for (const auto& item : m_Items) positions.emplace_back(item->Owner().LocalPosition());
     const std::vector<bool> shown = DeclutterMarkers(positions, cachedSqrDistance);
-    for (std::size_t i = 0; i < mine.size(); ++i) {
-        if (mine[i]) mine[i]->Owner().SetActive(shown[i]);
-    }
+    for (std::size_t i = 0; i < m_Items.size(); ++i) m_Items[i]->Owner().SetActive(shown[i]);
 }
 
 // ------------------------------------------------------------------------------------------------------------------
@@ -378,9 +335,9 @@ void UiGpsMapOsmLayerItem::Tap() {
             if (found->MatrixIsValid()) {
                 const auto& info = *found->matrixInfo;
                 if (durationLabel)
-                    durationLabel->SetText(FormatNumber(std::ceil(info.duration / 60), "N0", ReadersCulture()) + "min");
+                    durationLabel->SetText(FormatNumber(std::ceil(info.duration / 60), "F0", Culture::Invariant()) + "min");
                 if (distanceLabel)
-                    distanceLabel->SetText(FormatNumber(std::ceil(info.distance), "N0", ReadersCulture()) + "m");
+                    distanceLabel->SetText(FormatNumber(std::ceil(info.distance), "F0", Culture::Invariant()) + "m");
                 if (localizeDirections) {
                     localizeDirections->SetTravel(info.coordPathArray.empty() ? nullptr : found);
                 }

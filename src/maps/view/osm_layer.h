@@ -48,11 +48,10 @@ float DeclutterDistance(float itemDistance, float zoom, float zoomPercent, float
 Engine::Vec2 CardShift(const Engine::Rect& card, Engine::Vec2 pin, const Engine::Rect& screen,
                        std::span<const Engine::Rect> keepClear);
 
-/// The container of one map layer's markers, a child of the map's zoomable rectangle. It hides markers that would
-/// crowd each other at the current zoom and shows them all close in. The enabled layers beside it under the same
-/// zoom share the room: their markers are tried in turn, every layer's first before any layer's second, so that
-/// markers of different layers do not pile up either and a crowded layer cannot crowd out a sparse one. It lists
-/// the markers; the layer owns them.
+/// The container of one map layer's markers, a child of the map's zoomable rectangle. It hides markers of its own
+/// that would crowd each other at the current zoom and shows them all close in. Each layer ranks only its own
+/// markers, so a place just tapped, which comes first in its layer, stays up whatever another layer puts beside it.
+/// It lists the markers; the layer owns them.
 class UiGpsMapOsmLayer : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<UiGpsMapOsmLayer>& type);
@@ -74,11 +73,6 @@ public:
 
 private:
     void OnEnable() override;
-    void OnDisable() override;
-    /// The enabled layers that share this one's room, this one included while it is enabled, in sibling order.
-    std::vector<UiGpsMapOsmLayer*> SharingLayers();
-    /// Lets the other layers take the room that this one leaves or claims.
-    void ReprocessOthers();
     bool isInit = false;
 };
 

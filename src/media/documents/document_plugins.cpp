@@ -6,6 +6,7 @@
 #include "engine/io/device.h"
 #include "engine/io/folders.h"
 #include "engine/io/http_client.h"
+#include "app/shell/user_messages.h"
 #include "engine/text/url.h"
 #include "media/android/android_bridges.h"
 
@@ -163,6 +164,12 @@ Engine::Routine VornDocumentStandalonePlugin::ShowDocument(std::string filePath,
 
 Engine::Routine VornDocumentStandalonePlugin::ShareDocument(std::string filePath, std::string, std::string,
                                                             BoolResult asyncResult) {
+    // A desktop shares a document by opening it, and may have nothing to open it with: the visitor is told where
+    // it is either way.
+    if (!filePath.empty()) {
+        Morvane::Messages().ShowNotification(Morvane::UserMessages::NoteKind::Text,
+                                             Morvane::Tr("Interface/DOCUMENT_SAVED") + " " + filePath);
+    }
     return Open(std::move(filePath), std::move(asyncResult));
 }
 
@@ -186,9 +193,16 @@ Engine::Routine VornDocumentStandalonePlugin::Open(std::string filePath, BoolRes
     }
     const std::string link = LinkFor(filePath);
     Engine::Log::Info("Open document link : {}", link);
-    MorvanePlugins::MorvaneWebLinkPlugin::Implementation().Open(link);
+    // The caller hears the answer whatever the system's opener does: a missing opener is an answer of no.
+    bool opened = true;
+    try {
+        MorvanePlugins::MorvaneWebLinkPlugin::Implementation().Open(link);
+    } catch (const std::exception& failure) {
+        Engine::Log::Error("[DocPlugin error] {}", failure.what());
+        opened = false;
+    }
     co_await Engine::NextFrame();
-    if (asyncResult) asyncResult(true);
+    if (asyncResult) asyncResult(opened);
 }
 
 // ----------------------------------------------------------------------------------------------------------------

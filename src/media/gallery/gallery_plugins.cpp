@@ -1,8 +1,12 @@
 #include "media/gallery/gallery_plugins.h"
 
+#include <filesystem>
+
 #include "app/assets/packaged_data_map.h"
 #include "engine/io/device.h"
+#include "engine/core/log.h"
 #include "engine/io/folders.h"
+#include "engine/text/url.h"
 #include "media/android/android_bridges.h"
 #include "media/documents/document_plugins.h"
 #include "media/files/media_files.h"
@@ -47,7 +51,10 @@ void VornGalleryAndroid::ShowGridGallery(const std::string& filePath) {
 void VornGalleryStandalone::ShowGallery(const std::string& filePath) {
     ResetAfterShow reset{startGalleryIndex};
     if (!standaloneGallery) {
-        MorvanePlugins::MorvaneWebLinkPlugin::Implementation().Open(filePath);
+        // The system's viewer takes the folder by its address, not by a bare path.
+        const bool isAddress = filePath.find("://") != std::string::npos;
+        MorvanePlugins::MorvaneWebLinkPlugin::Implementation().Open(
+            isAddress ? filePath : Engine::FileUrl(std::filesystem::absolute(filePath).string()));
         return;
     }
     ScrollGallery& viewer = *standaloneGallery;
@@ -168,4 +175,18 @@ void VornGalleryBehaviour::ShowGalleryAndStartAtFileFromPackagedData(const std::
     ShowGallery(Packaged(folder));
 }
 
-ENGINE_REGISTER(VornGalleryBehaviour);
+void IosPhotoBrowserPlugin::Describe(Engine::TypeBuilder<IosPhotoBrowserPlugin>& type) {
+    type.Operation("ShowCollection", &IosPhotoBrowserPlugin::ShowCollection)
+        .Operation("ShowCollectionFromPackagedData", &IosPhotoBrowserPlugin::ShowCollectionFromPackagedData);
+}
+
+bool IosPhotoBrowserPlugin::ShowCollection(const std::string& filePath) const {
+    Engine::Log::Info("[IosPhotoBrowserPlugin] No photo browser of the phone in this build for {}", filePath);
+    return false;
+}
+
+bool IosPhotoBrowserPlugin::ShowCollectionFromPackagedData(const std::string& filePath) const {
+    return ShowCollection(Packaged(filePath));
+}
+
+ENGINE_REGISTER(VornGalleryBehaviour, IosPhotoBrowserPlugin);

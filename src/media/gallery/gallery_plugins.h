@@ -103,3 +103,15 @@ public:
 private:
     void OnCreate() override { InitGallery(); }
 };
+
+/// The component face of the phone's own photo browser, which this build does not contain: a collection asked for
+/// answers false and nothing opens, on Android as everywhere else. Nothing in the application calls it.
+class IosPhotoBrowserPlugin : public Engine::Behaviour {
+public:
+    static void Describe(Engine::TypeBuilder<IosPhotoBrowserPlugin>& type);
+
+    /// The pictures of a folder in the phone's browser; false when it cannot show them.
+    bool ShowCollection(const std::string& filePath) const;
+    /// `filePath` is relative to the packaged data folder.
+    bool ShowCollectionFromPackagedData(const std::string& filePath) const;
+};

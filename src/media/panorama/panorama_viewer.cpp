@@ -17,6 +17,7 @@
 #include "engine/render/components/mesh.h"
 #include "engine/text/localisation.h"
 #include "engine/ui/layout.h"
+#include "maps/poi/poi_overlay.h"
 #include "media/documents/document_behaviour.h"
 #include "media/files/media_files.h"
 #include "navigation/cameras/look_cameras.h"
@@ -256,53 +257,40 @@ Engine::Routine Cube360Behaviour::LoadRoutine(std::string path, SourceType src, 
         app.cameraLook->setStartPositionToCurrentPosition();
     }
 
-    // Every face that must be read is asked for at once, so the workers decode them side by side; they are put
-    // on the cube in their order as they arrive.
-    std::array<std::string, 6> files;
-    std::array<Engine::Asset<Engine::Texture>, 6> textures;
-    std::array<std::unique_ptr<Engine::WebRequest>, 6> requests;
+    // The faces are read in their order, one after another; each is decoded on a worker while the routine waits.
     bool wheelShown = false;
     for (std::size_t i = 0; i < kFaceFiles.size(); ++i) {
-        files[i] = MediaFiles::Join(viewPath, std::string(kFaceFiles[i]) + fileExtension);
-        if (app.useCache) textures[i] = app.GetCached(files[i]);
-        if (textures[i]) continue;
-        if (!wheelShown && app.loadingWheel) {
-            Morvane::UiAlphaFade::FadeCanvas(*app.loadingWheel, 1, app.loadingWheelFadeTime);
-            wheelShown = true;
-        }
-        if (src != SourceType::ResourcesFolder) {
-            requests[i] = std::make_unique<Engine::WebRequest>(Engine::HttpGet(Engine::AsUrl(files[i])),
-                                                               Engine::WebRequest::Expect::Picture);
-            requests[i]->Send();
-        }
-    }
-    for (std::size_t i = 0; i < kFaceFiles.size(); ++i) {
-        if (!textures[i]) {
+        const std::string file = MediaFiles::Join(viewPath, std::string(kFaceFiles[i]) + fileExtension);
+        Engine::Asset<Engine::Texture> texture = app.useCache ? app.GetCached(file) : Engine::Asset<Engine::Texture>();
+        if (!texture) {
+            if (!wheelShown && app.loadingWheel) {
+                Morvane::UiAlphaFade::FadeCanvas(*app.loadingWheel, 1, app.loadingWheelFadeTime);
+                wheelShown = true;
+            }
             if (src == SourceType::ResourcesFolder) {
                 try {
-                    textures[i] = co_await Engine::LoadAssetAsync<Engine::Texture>(files[i]);
+                    texture = co_await Engine::LoadAssetAsync<Engine::Texture>(file);
                 } catch (const std::exception&) {
                 }
-            } else if (requests[i]) {
-                Engine::WebRequest& web = *requests[i];
+            } else {
+                Engine::WebRequest web(Engine::HttpGet(Engine::AsUrl(file)), Engine::WebRequest::Expect::Picture);
+                web.Send();
                 while (!web.IsDone()) co_await Engine::NextFrame();
                 const Engine::DecodedPicture& decoded = web.Picture();
                 if (web.Response().Succeeded() && decoded) {
-                    textures[i] =
-                        Engine::MakeAsset<Engine::Texture>(std::string(kFaceFiles[i]), [&](Engine::Texture& made) {
-                            made.SetPixels(decoded.picture);
-                            made.mipmaps = false;
-                            made.filter = Engine::TextureFilter::Bilinear;
-                            made.wrap = Engine::TextureWrap::Clamp;
-                        });
+                    texture = Engine::MakeAsset<Engine::Texture>(std::string(kFaceFiles[i]), [&](Engine::Texture& made) {
+                        made.SetPixels(decoded.picture);
+                        made.mipmaps = false;
+                        made.filter = Engine::TextureFilter::Bilinear;
+                        made.wrap = Engine::TextureWrap::Clamp;
+                    });
                 }
-                requests[i].reset();
             }
-            if (textures[i] && app.useCache) app.AddCached(files[i], textures[i]);
+            if (texture && app.useCache) app.AddCached(file, texture);
         }
         // A face that this view lacks must not keep the picture of a view whose load was cut short.
         if (Engine::MeshRenderer* face = Face(i); face && face->SharedMaterial()) {
-            face->SharedMaterial()->SetTexture("_MainTex", textures[i]);
+            face->SharedMaterial()->SetTexture("_MainTex", texture);
         }
     }
     Engine::World::Get().ReleaseUnusedAssetsSoon();
@@ -346,13 +334,29 @@ Engine::Routine Cube360Behaviour::PlaceMarkers(std::vector<Info360::Poi> points)
         marker.SetRotation(Engine::FromEuler({poi.position.x, poi.position.y, 0}));
         if (!marker.Children().empty()) marker.Children()[0]->SetLocalPosition(Engine::Axes::Forward * poi.distance);
         if (poi.linkType == Info360::Poi::LinkType::informationDisplay) {
-            if (auto* label = marker.FindInChildren<Engine::Label>(Engine::Inactive::Include)) label->SetText(poi.link);
-        } else if (auto* button = marker.FindInChildren<Engine::Button>(Engine::Inactive::Include)) {
+            // The first plain label, else the first rich one.
+            Engine::Label* label = nullptr;
+            for (Engine::Label* found : marker.FindAllInChildren<Engine::Label>(Engine::Inactive::Include)) {
+                if (!dynamic_cast<Engine::RichLabel*>(found)) {
+                    label = found;
+                    break;
+                }
+            }
+            if (!label) label = marker.FindInChildren<Engine::RichLabel>(Engine::Inactive::Include);
+            if (label) label->SetText(poi.link);
+        } else {
             Engine::Handle<Cube360Behaviour> self(*this);
-            const Info360::Poi copy = poi;
-            button->WhileEnabled(button->onClick.Subscribe([self, copy] {
+            const auto act = [self, copy = poi] {
                 if (self) self->LinkAction(copy);
-            }));
+            };
+            if (auto* button = marker.FindInChildren<Engine::Button>(Engine::Inactive::Include)) {
+                button->WhileEnabled(button->onClick.Subscribe(act));
+            } else if (auto* overlay = marker.FindInChildren<PointOfInterestOverlay2>(Engine::Inactive::Include)) {
+                // A marker that is a label of its own: its tap, whatever the toggle says, is the link.
+                overlay->onPoiToggleClick.ClearListeners();
+                overlay->WhileAlive(overlay->onPoiToggleClick.Subscribe([act](bool) { act(); }));
+                if (app.canvas360) overlay->mPoiCanvasParent = app.canvas360->Get<Engine::UiRect>();
+            }
         }
         app.displayedPoi.emplace_back(marker);
         marker.SetActive(true);

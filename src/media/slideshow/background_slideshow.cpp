@@ -283,7 +283,7 @@ void RandowUiSideMove::OnUpdate() {
     }
     const float t = moveTime > 0 ? currentTime / moveTime : 1.0f;
     PlaceAt(at(startPoint) + (at(endPoint) - at(startPoint)) * t);
-    currentTime += Engine::Time::Delta();
+    currentTime += Engine::Time::PropDelta();
 }
 
 Engine::Vec2 RandowUiSideMove::GetParentSize() const {

@@ -192,6 +192,9 @@ void MorvaneVideoPlayerUiController::Describe(Engine::TypeBuilder<MorvaneVideoPl
         .Field("richCurrentTimeText", &MorvaneVideoPlayerUiController::richCurrentTimeText)
         .Field("richTotalTimeText", &MorvaneVideoPlayerUiController::richTotalTimeText)
         .Field("timeFormat", &MorvaneVideoPlayerUiController::timeFormat)
+        .Field("sliderTrigger", &MorvaneVideoPlayerUiController::sliderTrigger)
+        .Property("CurrentTime", &MorvaneVideoPlayerUiController::CurrentTime, &MorvaneVideoPlayerUiController::SetCurrentTime)
+        .Property("TotalTime", &MorvaneVideoPlayerUiController::TotalTime)
         .Property("Pause", &MorvaneVideoPlayerUiController::Pause, &MorvaneVideoPlayerUiController::SetPause)
         .Property("Play", &MorvaneVideoPlayerUiController::Play, &MorvaneVideoPlayerUiController::SetPlay)
         .Property("CurrentProgress", &MorvaneVideoPlayerUiController::CurrentProgress,
@@ -266,7 +269,9 @@ void MorvaneVideoPlayerUiController::OnEnable() {
     controls.richCurrentTimeText = richCurrentTimeText;
     controls.richTotalTimeText = richTotalTimeText;
     controls.timeFormat = timeFormat;
+    controls.trigger = sliderTrigger;
     controls.Attach();
+    sliderTrigger = controls.trigger;
     if (playToggle)
         WhileEnabled(playToggle->onValueChanged.Subscribe([this](bool on) { OnPlayToggleValueChanged(on); }));
     RestartRoutine(currentUiRoutine, RefreshUiRoutine());

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -75,6 +78,8 @@ public:
     Engine::Handle<Engine::Slider> slider;      ///< Optional; progress from 0 to 1.
     Engine::Handle<Engine::Label> currentTimeText, totalTimeText, richCurrentTimeText, richTotalTimeText;
     std::string timeFormat = "mm\\:ss";
+    /// Hears the slider's presses; when empty, the trigger on the slider's object, added when there is none.
+    Engine::Handle<Engine::PointerTrigger> sliderTrigger;
 
     bool Pause() const;
     void SetPause(bool paused) { SetPlay(!paused); }
@@ -86,6 +91,12 @@ public:
     void SetCurrentTimeD(double seconds);
     /// Seconds; 1 before the film is prepared.
     double TotalTimeD() const;
+    float CurrentTime() const { return static_cast<float>(CurrentTimeD()); }
+    void SetCurrentTime(float seconds) { SetCurrentTimeD(seconds); }
+    float TotalTime() const { return static_cast<float>(TotalTimeD()); }
+    /// The same times as spans, to the millisecond.
+    std::chrono::milliseconds CurrentTimeTS() const { return Span(CurrentTimeD()); }
+    std::chrono::milliseconds TotalTimeTS() const { return Span(TotalTimeD()); }
     float CurrentProgress() const { return static_cast<float>(CurrentTimeD() / TotalTimeD()); }
     void SetCurrentProgress(float progress) { SetProgress(progress); }
     void SetProgress(float progress) { SetCurrentTimeD(TotalTimeD() * static_cast<double>(progress)); }
@@ -102,6 +113,9 @@ private:
     void OnEnable() override;
     void OnDisable() override;
     Engine::Routine RefreshUiRoutine();
+    static std::chrono::milliseconds Span(double seconds) {
+        return std::chrono::milliseconds(static_cast<std::int64_t>(std::llround(seconds * 1000)));
+    }
 
     ProgressControls controls;
     Engine::RoutineHandle currentUiRoutine;

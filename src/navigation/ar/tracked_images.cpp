@@ -161,6 +161,14 @@ Quat UprightWorldSpaceTrackedImage::WorldToLocal(Quat worldRotation, const Scene
     return Inverse(target.Rotation() * Inverse(target.LocalRotation())) * worldRotation;
 }
 
+ArPlaneRaycaster* UprightWorldSpaceTrackedImage::PlaneManager() {
+    if (!planeManagerSought) {
+        planeManager = FindInScenes<ArPlaneRaycaster>();
+        planeManagerSought = true;
+    }
+    return planeManager.Get();
+}
+
 void UprightWorldSpaceTrackedImage::UpdateTracker(ArTrackedImage& trackedImage, TrackedEventState eventState) {
     if (!Follows(trackedImage, eventState)) return;
     const SceneObject& content = Owner();

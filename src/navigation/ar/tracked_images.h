@@ -79,6 +79,12 @@ public:
     void UpdateTracker(Engine::ArTrackedImage& trackedImage, TrackedEventState eventState) override;
     /// A world rotation in the frame of the target's parent.
     static Engine::Quat WorldToLocal(Engine::Quat worldRotation, const Engine::SceneObject& target);
+    /// The scene's plane detection, found at the first call and kept; null when the scene has none.
+    Engine::ArPlaneRaycaster* PlaneManager();
+
+private:
+    Engine::Handle<Engine::ArPlaneRaycaster> planeManager;
+    bool planeManagerSought = false;
 };
 
 /// Sits on what the tracked-image manager shows on a recognised image, and moves the origin so that the model's

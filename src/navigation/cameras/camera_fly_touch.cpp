@@ -4,6 +4,7 @@
 #include "engine/core/loop/time.h"
 #include "engine/core/maths/rotation.h"
 #include "engine/physics/physics.h"
+#include "engine/render/components/mesh.h"
 #include "engine/render/components/renderers.h"
 #include "navigation/cameras/touch_input.h"
 
@@ -38,6 +39,10 @@ void CameraFlyTouch::OnEnable() {
     if (!isInit) {
         camera = Get<Camera>();
         controller = Get<CharacterController>();
+        if (!controller) {
+            Log::Warning("[CameraFlyTouch] {} has no character controller: it moves through walls and floors",
+                         Owner().Path());
+        }
         gesture = Get<TransformGesture>();
         if (!gesture) {
             Log::Error("[CameraFlyTouch] {} has no transform gesture", Owner().Path());
@@ -94,12 +99,20 @@ void CameraFlyTouch::PickStartPoint() {
     startPoint = spawnPointPosition = ground.point;
     startNormal = spawnPointNormal = ground.normal;
     if (!spawnStartPointObject) {
-        SceneObject& marker =
-            spawnPointTemplate ? Instantiate(*spawnPointTemplate) : SceneObject::Create("Start point");
+        SceneObject& marker = spawnPointTemplate ? Instantiate(*spawnPointTemplate) : PlainMarker();
         marker.SetPosition(startPoint);
         marker.SetRotation(RotationBetween(Axes::Up, startNormal));
         spawnStartPointObject = &marker;
     }
+}
+
+SceneObject& CameraFlyTouch::PlainMarker() {
+    // A sphere a metre across, drawn only: with a collider it would stand in the way of the next ground ray.
+    SceneObject& sphere = SceneObject::Create("Start point");
+    sphere.Add<MeshFilter>().mesh = LoadAsset<Mesh>("shapes/Sphere");
+    sphere.Add<MeshRenderer>();
+    sphere.SetLocalScale(Vec3(0.5f));
+    return sphere;
 }
 
 void CameraFlyTouch::TransformStarted() {

@@ -64,6 +64,7 @@ private:
     };
     GroundPoint GroundAt(Engine::Vec2 viewportPoint) const;
     void PickStartPoint();
+    static Engine::SceneObject& PlainMarker();
     void Orbit(Engine::Vec3 pivot, float dx, float dy);
     void Move(Engine::Vec3 delta);
     float FingerDirectionDot() const;

@@ -75,6 +75,8 @@ void OrbiterPathTest::OnEnable() {
     if (allowMouseWheel) WhileEnabled(Service<Gestures>().onPointersUpdated.Subscribe([this] { PointersUpdated(); }));
     if (restorePositionOnEnable) RestoreStartPosition();
     if (linkOrbiters) Follow();
+    // On its shell from the first picture it is seen in, not only after its first update.
+    Place();
 }
 
 void OrbiterPathTest::OnDisable() {
@@ -102,6 +104,8 @@ void OrbiterPathTest::RestoreStartPosition() {
     if (!isInit) return;
     currentPosition = startPosition;
     if (target) target->SetPosition(startTargetPosition);
+    // Placed at once, so that a flight to this view heads for the pose it will have.
+    Place();
 }
 
 void OrbiterPathTest::Moved() {

@@ -83,7 +83,8 @@ void MorvaneNavWalkerTap::Describe(TypeBuilder<MorvaneNavWalkerTap>& type) {
         .Field("mask", &MorvaneNavWalkerTap::mask)
         .Field("mAgent", &MorvaneNavWalkerTap::mAgent)
         .Field("navDstIndicator", &MorvaneNavWalkerTap::navDstIndicator)
-        .Field("moveTime", &MorvaneNavWalkerTap::moveTime);
+        .Field("moveTime", &MorvaneNavWalkerTap::moveTime)
+        .Property("walking", &MorvaneNavWalkerTap::IsWalking);
 }
 
 void MorvaneNavWalkerTap::OnEnable() {
@@ -130,7 +131,13 @@ Routine MorvaneNavWalkerTap::MoveRoutine(Vec3 destination) {
         Finish();
         co_return;
     }
-    mAgent->Warp(Owner().Position());
+    // The agent stands its object at its offset above the surface, while the walker's controller holds the body at
+    // the capsule's middle: walk at the height the body has now, so the eye stays at eye height.
+    const Vec3 body = Owner().Position();
+    NavigationMesh& surface = NavigationMesh::Get();
+    surface.Bake();
+    if (const auto below = surface.Nearest(body)) mAgent->baseOffset = body.y - below->y;
+    mAgent->Warp(body);
     mAgent->SetUpdatePosition(true);
     mAgent->SetUpdateRotation(true);
     mAgent->SetDestination(destination);

@@ -62,8 +62,10 @@ void MorvaneMesureItemRendererV1::Describe(TypeBuilder<MorvaneMesureItemRenderer
 }
 
 std::string MorvaneMesureItemRendererV1::ReadableDistance(float metres, std::string_view format) {
-    if (metres > 1) return FormatNumber(metres, format, ReadersCulture()) + " m";
-    return FormatNumber(metres * 100, format, ReadersCulture()) + " cm";
+    // The device's decimal separator, whatever language the interface speaks.
+    const Culture device = Culture::Current();
+    if (metres > 1) return FormatNumber(metres, format, device) + " m";
+    return FormatNumber(metres * 100, format, device) + " cm";
 }
 
 void MorvaneMesureItemRendererV1::Draw(MesureItem& mesure) {

@@ -269,16 +269,18 @@ void LayerInfo::Describe(Engine::TypeBuilder<LayerInfo>& type) {
         .Field("templateItem", &LayerInfo::templateItem)
         .Field("parent", &LayerInfo::parent)
         .Field("disableParentIfEmpty", &LayerInfo::disableParentIfEmpty)
+        .Field("languageSource", &LayerInfo::languageSource)
         .Operation("Refresh", &LayerInfo::Refresh);
 }
 
-void LayerInfo::Bind(LayerInfoUiItem& row, const std::string& layerName, const Category& category) {
-    const CategoryParameters values(category, layerName);
+void LayerInfoUiItem::Bind(const std::string& layerName, const LayerInfo::Category& c, const std::string& languageSource) {
+    const CategoryParameters values(c, layerName);
     // A term that no table has is shown as written, its parameters filled in all the same.
     const Engine::TermOptions options{.local = &values};
-    const std::string text = Texts().Find(category.term, options).value_or(Texts().ApplyParameters(category.term, options));
-    if (row.text) row.text->SetText(text);
-    if (row.engineText) row.engineText->SetText(text);
+    const std::string term = languageSource.empty() ? c.term : languageSource + "/" + c.term;
+    const std::string shown = Texts().Find(term, options).value_or(Texts().ApplyParameters(c.term, options));
+    if (text) text->SetText(shown);
+    if (engineText) engineText->SetText(shown);
 }
 
 void LayerInfo::ClearRows() {
@@ -299,7 +301,7 @@ void LayerInfo::Refresh() {
         Engine::SceneObject& made = Engine::Instantiate(*look, parent ? parent.Get() : &Owner());
         if (auto* row = made.Get<LayerInfoUiItem>()) {
             rows.push_back(row);
-            Bind(*row, layer, category);
+            row->Bind(layer, category, languageSource);
         }
     }
     if (disableParentIfEmpty && parent) parent->SetActive(!rows.empty());

@@ -90,12 +90,7 @@ private:
 };
 
 /// One row of the layer information table.
-class LayerInfoUiItem : public Engine::Behaviour {
-public:
-    static void Describe(Engine::TypeBuilder<LayerInfoUiItem>& type);
-    Engine::Handle<Engine::RichLabel> text;
-    Engine::Handle<Engine::Label> engineText;
-};
+class LayerInfoUiItem;
 
 /// A table of facts for each layer (its area, its flats): for the current layer, one row per category that has
 /// something for it, the category's text filled with that layer's values.
@@ -134,14 +129,14 @@ public:
     Engine::Asset<Engine::Template> templateItem;  ///< Its root carries a LayerInfoUiItem.
     Engine::Handle<Engine::SceneObject> parent;
     bool disableParentIfEmpty = true;
+    /// The term table that the rows are translated from; the terms are looked up as they stand when empty.
+    std::string languageSource;
 
     void Refresh();
     void SetValue(const std::string& categoryName, const std::string& keyName, const std::string& layerName,
                   const std::string& value);
     std::optional<std::string> GetValue(const std::string& categoryName, const std::string& keyName,
                                         const std::string& layerName);
-    /// Fills a row for a layer.
-    static void Bind(LayerInfoUiItem& row, const std::string& layerName, const Category& category);
     std::size_t RowCount() const { return rows.size(); }
 
 private:
@@ -152,6 +147,17 @@ private:
 
     std::vector<Engine::Handle<LayerInfoUiItem>> rows;
     Engine::Subscription modelChanged;
+};
+
+class LayerInfoUiItem : public Engine::Behaviour {
+public:
+    static void Describe(Engine::TypeBuilder<LayerInfoUiItem>& type);
+    Engine::Handle<Engine::RichLabel> text;
+    Engine::Handle<Engine::Label> engineText;
+
+    /// Fills the row for a layer: the category's term, from `languageSource` (a term table) when one is given,
+    /// with its parameters taken from the layer's values.
+    void Bind(const std::string& layerName, const LayerInfo::Category& c, const std::string& languageSource);
 };
 
 }  // namespace Morvane::Layer

@@ -188,7 +188,7 @@ void SceneQualitySettingsHandler::Process() {
         Engine::Log::Warning("No handler data set please set one to {}", Owner().Name());
         return;
     }
-    const std::string active = AllScenes().Active().Name();
+    const std::string active = SceneThatSetsQuality();
     if (const auto* entry = GetQualityHandlerData(active))
         PostProfileSwitcher::sChangeProfile(State().desired - entry->minQualityLevel);
     if (State().newSceneToLoad.empty()) {
@@ -199,6 +199,17 @@ void SceneQualitySettingsHandler::Process() {
         return;
     }
     StartRoutine(VornTools::Helpers::InvokeWaitEndFrame([this] { OnEnableDelayed(); }, 10));
+}
+
+std::string SceneQualitySettingsHandler::SceneThatSetsQuality() const {
+    const Engine::Scenes& scenes = AllScenes();
+    const std::string active = scenes.Active().Name();
+    if (GetQualityHandlerData(active)) return active;
+    // A scene that another made active, such as a product's lighting scenario, is part of that product: the loaded
+    // scene with an entry speaks for it.
+    for (const Engine::Scene* scene : scenes.Loaded())
+        if (scene && GetQualityHandlerData(scene->Name())) return scene->Name();
+    return active;
 }
 
 void SceneQualitySettingsHandler::OnEnableDelayed() {
@@ -292,7 +303,7 @@ void PostProfileSwitcher::UpdateProfile() {
     if (!processing) return;
     auto* handler = Engine::FindInScenes<SceneQualitySettingsHandler>();
     if (!handler) return;
-    const auto* entry = handler->GetQualityHandlerData(AllScenes().Active().Name());
+    const auto* entry = handler->GetQualityHandlerData(handler->SceneThatSetsQuality());
     if (!entry) {
         Engine::Log::Warning("No Quality Setting set for this scene");
         return;

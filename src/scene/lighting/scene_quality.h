@@ -84,6 +84,9 @@ public:
     static void Init();
     /// The scene that waits for the intermediate scene; empty when no detour is under way.
     static const std::string& PendingScene();
+    /// The scene whose entry bounds the level now: the active scene when it has an entry, else the first loaded
+    /// scene that has one (the product beside its active lighting scenario), else the active scene.
+    std::string SceneThatSetsQuality() const;
 
 private:
     void OnCreate() override { Init(); }

@@ -41,7 +41,10 @@ void AnalogClock::OnEnable() {
     if (!source) source = Get<Engine::AudioSource>();
     UpdateClock();
     ticking.Stop();
-    ticking = CallRepeatedly(1, 1, [this] { UpdateClock(); });
+    // Props held still show the time they were enabled at.
+    ticking = CallRepeatedly(1, 1, [this] {
+        if (!Engine::Time::PropsStill()) UpdateClock();
+    });
 }
 
 void AnalogClock::Turn(const Engine::Handle<Engine::SceneObject>& hand, float degrees) const {
@@ -79,7 +82,10 @@ void TextClock::OnEnable() {
     if (!source) source = Get<Engine::AudioSource>();
     UpdateClock();
     ticking.Stop();
-    ticking = CallRepeatedly(1, 1, [this] { UpdateClock(); });
+    // Props held still show the time they were enabled at.
+    ticking = CallRepeatedly(1, 1, [this] {
+        if (!Engine::Time::PropsStill()) UpdateClock();
+    });
 }
 
 void TextClock::UpdateClock() {

@@ -108,7 +108,7 @@ void EqualizerAnimator::OnUpdate() {
     if (!bands) return;
     bands->SetNormalizeGain(normalizeGain);
     bands->SetMonitor(advanced.Monitor);
-    const float t = std::clamp(speed * Engine::Time::Delta(), 0.0f, 1.0f);
+    const float t = std::clamp(speed * Engine::Time::PropDelta(), 0.0f, 1.0f);
     for (int i = 0; i < bands->Count(); ++i) {
         Engine::SceneObject* top = topEqualizerColumns[i].Get();
         Engine::SceneObject* bottom = bottomEqualizerColumns[i].Get();

@@ -144,7 +144,8 @@ void AnimatedItemSpawner::Describe(Engine::TypeBuilder<AnimatedItemSpawner>& typ
 void AnimatedItemSpawner::OnEnable() {
     modelCreatedCount = 0;
     for (int i = 0; i < numberOfModelsAtStart; ++i) CreateNewItem(static_cast<float>(Draws().Range(0, 100)) / 100);
-    NewCarIsReady();
+    // Held still, the first models stay where they stand and no others come.
+    if (!Engine::Time::PropsStill()) NewCarIsReady();
 }
 
 void AnimatedItemSpawner::OnDisable() {
@@ -193,6 +194,7 @@ Engine::SceneObject* AnimatedItemSpawner::CreateNewItem(float percent) {
     if (player) {
         if (Engine::ClipPlayer::State* state = player->FindState(kPathState)) {
             state->time = state->Length() * percent;
+            if (Engine::Time::PropsStill()) state->speed = 0;
             player->Evaluate();
         }
     }
@@ -244,6 +246,7 @@ void AnimatedItemLife::Init(float percent) {
         else if (!animation->clips.empty() && animation->clips.front()) length = animation->clips.front()->Length();
     }
     end.Stop();
+    if (Engine::Time::PropsStill()) return;  // a model held still never reaches its end
     end = CallAfter((1 - percent) * length, [this] { AnimationIsOver(); });
 }
 
@@ -292,7 +295,7 @@ void WheelAnimation::OnEnable() {
 }
 
 void WheelAnimation::OnUpdate() {
-    const float dt = Engine::Time::Delta();
+    const float dt = Engine::Time::PropDelta();
     if (dt <= 0) return;  // A paused clock: speeds and turn rates would be divided by nothing.
     const Engine::Vec3 position = Owner().Position();
     const Engine::Vec3 raw = (position - previousPosition) / dt;

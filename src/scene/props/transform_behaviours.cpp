@@ -34,9 +34,10 @@ void FloatingTransform::ChooseTarget() {
 }
 
 void FloatingTransform::OnUpdate() {
+    if (Engine::Time::PropsStill()) return;
     if (currentTime > lerpTime) ChooseTarget();
     Owner().SetPosition(Engine::Slerp(Owner().Position(), targetPosition, 0.1f));
-    currentTime += Engine::Time::Delta();
+    currentTime += Engine::Time::PropDelta();
 }
 
 void FloatingTransform::OnDisable() {
@@ -72,7 +73,8 @@ float TransformNoise::Channel(const Noise& noise, float t) const {
 }
 
 void TransformNoise::OnUpdate() {
-    const auto t = static_cast<float>(Engine::Time::Now());
+    noiseClock += Engine::Time::PropDelta();
+    const float t = noiseClock;
     const Engine::Vec3 position =
         defautPosition + Engine::Vec3(Channel(positionX, t), Channel(positionY, t), Channel(positionZ, t));
     const Engine::Quat rotation =

@@ -49,6 +49,7 @@ private:
     void OnEnable() override;
     void OnDisable() override;
     void OnUpdate() override;
+    float noiseClock = 0;  ///< Seconds of prop time since it was made.
     float Channel(const Noise& noise, float t) const;
 };
 

@@ -11,8 +11,8 @@ float GlobalShadowDistance() {
     return system ? system->environment.shadowDistance : 0;
 }
 
-void SetGlobalShadowDistance(float distance) {
-    if (Engine::RenderSystem* system = Engine::RenderSystem::Find()) system->environment.shadowDistance = distance;
+void SetGlobalShadowDistance(Engine::HeldSetting<float>::Hold& hold, float distance) {
+    if (Engine::RenderSystem* system = Engine::RenderSystem::Find()) system->shadowDistance.Set(hold, distance);
 }
 
 void TargetShadowDistance::Describe(Engine::TypeBuilder<TargetShadowDistance>& type) {
@@ -36,7 +36,7 @@ void TargetShadowDistance::OnUpdate() {
     if (!seen) return;
     const Engine::Vec3 c = seen->Owner().Position();
     const float d = Engine::Distance(c, GetClosestPoint(c));
-    SetGlobalShadowDistance(distanceRange.Map(d, shadowRange));
+    SetGlobalShadowDistance(shadows, distanceRange.Map(d, shadowRange));
 }
 
 void SetShadowDistance::ShadowDistanceStep::Describe(Engine::TypeBuilder<ShadowDistanceStep>& type) {
@@ -68,11 +68,12 @@ void SetShadowDistance::OnEnable() {
 
 void SetShadowDistance::OnDisable() {
     repeat.Stop();
-    ShadowDistance(oldDistance);
+    // What stood below its hold shows again: the distance it found, unless the scene's own changed meanwhile.
+    shadows.Release();
 }
 
 void SetShadowDistance::ShadowDistance(float distance) {
-    if (GlobalShadowDistance() != distance) SetGlobalShadowDistance(distance);
+    if (GlobalShadowDistance() != distance || !shadows.IsHolding()) SetGlobalShadowDistance(shadows, distance);
 }
 
 void SetShadowDistance::SetShadow() {
@@ -127,7 +128,7 @@ void ShadowCamDistance::Process() {
             break;
         }
     }
-    if (const ShadowCamDistanceItemQuality* chosen = GetClosestDistanceItemQuality(*list)) chosen->Apply();
+    if (const ShadowCamDistanceItemQuality* chosen = GetClosestDistanceItemQuality(*list)) chosen->Apply(shadows);
 }
 
 void ShadowCamDistance::OnEnable() {
@@ -185,11 +186,11 @@ void ChangeFogSettings::OnEnable() {
     Engine::RenderSystem* system = Engine::RenderSystem::Find();
     if (!system) return;
     previousState = system->environment.fog.enabled;
-    system->environment.fog.enabled = fogState;
+    system->fogEnabled.Set(fog, fogState);
 }
 
 void ChangeFogSettings::OnDisable() {
-    if (Engine::RenderSystem* system = Engine::RenderSystem::Find()) system->environment.fog.enabled = previousState;
+    fog.Release();
 }
 
 void UpdateReflectionProbes::Describe(Engine::TypeBuilder<UpdateReflectionProbes>& type) {

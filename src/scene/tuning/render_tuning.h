@@ -6,6 +6,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/maths/curve.h"
+#include "engine/render/components/held_setting.h"
 #include "engine/render/components/reflection_probe.h"
 #include "engine/render/components/renderers.h"
 #include "foundation/data/references.h"
@@ -16,10 +17,11 @@ namespace Morvane {
 
 /// The renderer's global shadow distance, metres; 0 before the renderer has started.
 float GlobalShadowDistance();
-void SetGlobalShadowDistance(float distance);
+/// Takes the global shadow distance through `hold`, which gives it back when it lets go.
+void SetGlobalShadowDistance(Engine::HeldSetting<float>::Hold& hold, float distance);
 
 /// Sets the shadow distance from how far the camera is from a rectangle about a target: near, short shadows that
-/// stay sharp; far, long ones. It restores nothing.
+/// stay sharp; far, long ones. Disabled, it gives back the distance that it found.
 class TargetShadowDistance : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<TargetShadowDistance>& type);
@@ -34,7 +36,9 @@ public:
 
 private:
     void OnUpdate() override;
+    void OnDisable() override { shadows.Release(); }
     TargetCamera camera;
+    Engine::HeldSetting<float>::Hold shadows;
 };
 
 /// Sets the shadow distance to a constant, or by steps of its object's height, and gives back the distance it
@@ -65,9 +69,11 @@ private:
     bool isInit = false;
     float oldDistance = 0;
     Engine::RoutineHandle repeat;
+    Engine::HeldSetting<float>::Hold shadows;
 };
 
-/// Sets the shadow distance per camera and per render-quality level, ten times a second. It restores nothing.
+/// Sets the shadow distance per camera and per render-quality level, ten times a second. Disabled, it gives back the
+/// distance that it found.
 class ShadowCamDistance : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<ShadowCamDistance>& type);
@@ -76,7 +82,8 @@ public:
         static void Describe(Engine::TypeBuilder<ShadowCamDistanceItemQuality>& type);
         int quality = 0;  ///< A render-quality level.
         float distance = 60;
-        void Apply() const { SetGlobalShadowDistance(distance); }
+        /// Through the hold of the component that applies it.
+        void Apply(Engine::HeldSetting<float>::Hold& hold) const { SetGlobalShadowDistance(hold, distance); }
     };
     struct ShadowCamDistanceItem {
         static void Describe(Engine::TypeBuilder<ShadowCamDistanceItem>& type);
@@ -95,9 +102,13 @@ public:
 
 private:
     void OnEnable() override;
-    void OnDisable() override { running.Stop(); }
+    void OnDisable() override {
+        running.Stop();
+        shadows.Release();
+    }
     Engine::Routine Run();
     Engine::RoutineHandle running;
+    Engine::HeldSetting<float>::Hold shadows;
     TargetCamera camera;
 };
 
@@ -135,6 +146,7 @@ private:
     void OnEnable() override;
     void OnDisable() override;
     bool previousState = false;
+    Engine::HeldSetting<bool>::Hold fog;
 };
 
 /// Re-renders reflection probes when enabled, when disabled and periodically, at once or one probe at a time.

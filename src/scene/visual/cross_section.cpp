@@ -38,22 +38,32 @@ void CrossSectionPlaneBehaviour::Move(int axis, float v) {
 
 void CrossSectionPlaneBehaviour::BuildList() {
     mRenderersList.clear();
+    layers.clear();
     for (const auto& target : targets) {
         const Engine::SceneObject* root = target.Get();
         if (!root) continue;
         for (Engine::MeshRenderer* renderer : root->FindAllInChildren<Engine::MeshRenderer>(Engine::Inactive::Include)) {
-            const auto& shared = renderer->SharedMaterials();
-            const bool cuttable = std::ranges::any_of(shared, [](const auto& m) { return m && m->HasProperty(kPlaneProperty); });
+            const auto& drawn = renderer->DrawnMaterials();
+            const bool cuttable = std::ranges::any_of(drawn, [](const auto& m) { return m && m->HasProperty(kPlaneProperty); });
             const bool known = std::ranges::any_of(mRenderersList, [&](const auto& r) { return r.Get() == renderer; });
-            if (cuttable && !known) mRenderersList.emplace_back(renderer);
+            if (!cuttable || known) continue;
+            mRenderersList.emplace_back(renderer);
+            layers.push_back(renderer->AddMaterialLayer());
         }
     }
 }
 
 void CrossSectionPlaneBehaviour::DoSection(Engine::MeshRenderer& renderer) {
+    const auto layer = std::ranges::find_if(layers, [&](const auto& l) { return l.Renderer() == &renderer; });
+    if (layer != layers.end() && *layer) Cut(renderer, **layer);
+}
+
+void CrossSectionPlaneBehaviour::Cut(Engine::MeshRenderer& renderer, Engine::MaterialLayer& layer) const {
     const Engine::Vec4 plane = Plane();
-    for (const auto& material : renderer.Materials())
-        if (material && material->HasProperty(kPlaneProperty)) material->SetVector(kPlaneProperty, plane);
+    for (std::size_t slot = 0; slot < renderer.SlotCount(); ++slot) {
+        const Engine::Asset<Engine::Material> below = renderer.MaterialBelow(layer, slot);
+        if (below && below->HasProperty(kPlaneProperty)) layer.Slot(slot).SetVector(kPlaneProperty, plane);
+    }
 }
 
 void CrossSectionPlaneBehaviour::OnEnable() {
@@ -65,10 +75,17 @@ void CrossSectionPlaneBehaviour::OnEnable() {
     BuildList();
 }
 
+void CrossSectionPlaneBehaviour::OnDisable() {
+    layers.clear();
+    mRenderersList.clear();
+}
+
 void CrossSectionPlaneBehaviour::OnUpdate() {
     if (mRenderersList.empty()) BuildList();
-    for (const auto& renderer : mRenderersList)
-        if (renderer) DoSection(*renderer);
+    for (std::size_t index = 0; index < mRenderersList.size(); ++index) {
+        Engine::MeshRenderer* renderer = mRenderersList[index].Get();
+        if (renderer && layers[index]) Cut(*renderer, *layers[index]);
+    }
 }
 
 }  // namespace Morvane::Visual

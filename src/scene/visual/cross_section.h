@@ -9,7 +9,8 @@ namespace Morvane::Visual {
 
 /// Cuts its targets with a plane, this object's own pose: each frame it hands the plane to every material of theirs
 /// that can be cut (the "_CrossSection" vector). The section shaders do the cutting. Sliders move and turn the
-/// plane through the Move and Rotate operations.
+/// plane through the Move and Rotate operations. The plane goes into a layer of its own on each renderer, over
+/// whatever it draws (a chosen finish, a palette colour), and goes with it when the component is disabled.
 class CrossSectionPlaneBehaviour : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<CrossSectionPlaneBehaviour>& type);
@@ -29,11 +30,14 @@ public:
 
 private:
     void OnEnable() override;
+    void OnDisable() override;
     void OnUpdate() override;
     void Rotate(int axis, float degrees);
     void Move(int axis, float v);
+    void Cut(Engine::MeshRenderer& renderer, Engine::MaterialLayer& layer) const;
 
     std::vector<Engine::Handle<Engine::MeshRenderer>> mRenderersList;
+    std::vector<Engine::MaterialLayerHandle> layers;  ///< One on each renderer of the list.
 };
 
 }  // namespace Morvane::Visual

@@ -38,7 +38,9 @@ float Smooth(float from, float to, float u) {
 
 }  // namespace
 
-void SetupMaterialWithBlendMode(Engine::Material& material, int blendMode) {
+namespace {
+template <class Target>
+void SetupBlendMode(Target& material, int blendMode) {
     material.SetFloat("_Mode", static_cast<float>(blendMode));
     struct Setting {
         int source, destination, depthWrite;
@@ -62,6 +64,26 @@ void SetupMaterialWithBlendMode(Engine::Material& material, int blendMode) {
         }
     }
     material.SetRenderQueue(mode.queue);
+}
+
+/// The slots of `renderer` whose material is of a standard shader, through `layer`.
+template <class Visit>
+void ForEachSlot(std::size_t index, const Engine::MeshRenderer& renderer, const Engine::MaterialLayer& layer,
+                 bool everyShader, Visit visit) {
+    for (std::size_t slot = 0; slot < renderer.SlotCount(); ++slot) {
+        const Engine::Asset<Engine::Material> below = renderer.MaterialBelow(layer, slot);
+        if (!below || (!everyShader && !IsStandard(*below))) continue;
+        visit(FadedSlot{index, slot, ModeOf(*below), below->ShaderName(), below->Name()}, *below);
+    }
+}
+}  // namespace
+
+void SetupMaterialWithBlendMode(Engine::Material& material, int blendMode) {
+    SetupBlendMode(material, blendMode);
+}
+
+void SetupMaterialWithBlendMode(Engine::MaterialEdits& material, int blendMode) {
+    SetupBlendMode(material, blendMode);
 }
 
 // FadeObjects
@@ -94,28 +116,27 @@ void FadeObjects::Init() {
 void FadeObjects::Buildlist() {
     isInit = true;
     materials.clear();
-    materialsMode.clear();
-    sharedMaterialsMap.clear();
+    layers.clear();
     std::vector<Engine::SceneObject*> roots;
     for (const auto& target : targets) roots.push_back(target.Get());
     renderers = RenderersUnder(roots);
-    for (const auto& handle : renderers) {
-        Engine::MeshRenderer& renderer = *handle;
-        const std::vector<Engine::Asset<Engine::Material>> shared = renderer.SharedMaterials();
-        const std::vector<Engine::Asset<Engine::Material>>& instances = renderer.Materials();
-        for (std::size_t slot = 0; slot < instances.size(); ++slot) {
-            const Engine::Asset<Engine::Material>& instance = instances[slot];
-            if (sharedMaterialsMap.contains(instance.Get())) {
-                Engine::Log::Warning("Instance already in map{} -> {}", renderer.Owner().Name(), instance->Name());
-                continue;
-            }
-            sharedMaterialsMap[instance.Get()] = slot < shared.size() ? shared[slot] : instance;
-            materials.push_back(instance);
+    for (std::size_t index = 0; index < renderers.size(); ++index) {
+        Engine::MeshRenderer& renderer = *renderers[index];
+        const bool met = std::ranges::any_of(layers, [&](const auto& layer) { return layer.Renderer() == &renderer; });
+        if (met) {
+            // Under two overlapping targets: faded once.
+            const auto shared = renderer.SharedMaterials();
+            Engine::Log::Warning("Instance already in map{} -> {}", renderer.Owner().Name(),
+                                 shared.empty() || !shared[0] ? std::string() : shared[0]->Name());
+            layers.emplace_back();
+            continue;
         }
+        layers.push_back(renderer.AddMaterialLayer());
+        ForEachSlot(index, renderer, *layers.back(), replaceShader,
+                    [&](FadedSlot slot, const Engine::Material&) { materials.push_back(std::move(slot)); });
     }
-    if (replaceShader) return;
-    std::erase_if(materials, [](const auto& material) { return !IsStandard(*material); });
-    for (const auto& material : materials) materialsMode[material.Get()] = ModeOf(*material);
+    paintedAlpha = shownAlpha = 1;
+    paintedMode = shownMode = false;
 }
 
 void FadeObjects::SetAlpha(float value) {
@@ -125,19 +146,34 @@ void FadeObjects::SetAlpha(float value) {
 }
 
 void FadeObjects::SyncColor(float v) {
-    for (const auto& material : materials) {
-        const auto shared = sharedMaterialsMap.find(material.Get());
-        if (shared == sharedMaterialsMap.end() || !shared->second) continue;
-        Engine::Color colour = shared->second->MainColor();
-        colour.a *= v;
-        material->SetMainColor(colour);
+    paintedAlpha = std::clamp(v, 0.0f, 1.0f);
+    Paint();
+}
+
+void FadeObjects::Paint() {
+    if (paintedAlpha == shownAlpha && paintedMode == shownMode) return;
+    shownAlpha = paintedAlpha;
+    shownMode = paintedMode;
+    for (const FadedSlot& faded : materials) {
+        Engine::MaterialLayer* layer = layers[faded.renderer].Get();
+        if (!layer) continue;
+        Engine::MaterialEdits& edits = layer->Slot(faded.slot);
+        edits.ClearValues();
+        if (paintedAlpha != 1) edits.ScaleColor("_Color", Engine::Color(1, 1, 1, paintedAlpha));
+        if (!paintedMode) continue;
+        if (replaceShader) {
+            ReplaceMaterialShader(edits, faded, true);
+        } else {
+            SetupMaterialWithBlendMode(edits, static_cast<int>(BlendMode::Fade));
+        }
     }
 }
 
 void FadeObjects::ApplyAlpha(float v) {
     Init();
     v = std::clamp(v, 0.0f, 1.0f);
-    SyncColor(v);
+    paintedAlpha = v;
+    Paint();
     SetAlphaMode(v != 1);
     if (disableRenderer) SetRendererVisibility(v != 0);
 }
@@ -146,22 +182,17 @@ void FadeObjects::SetAlphaMode(bool transparent) {
     if (transparent == _alphaMode) return;
     _alphaMode = transparent;
     Init();
-    for (const auto& material : materials) {
-        if (replaceShader) {
-            ReplaceMaterialShader(*material, transparent);
-        } else {
-            SetupMaterialWithBlendMode(*material,
-                                       transparent ? static_cast<int>(BlendMode::Fade) : materialsMode[material.Get()]);
-        }
-    }
+    // Out of transparency, the layers drop their blend settings and what lies below shows in its own mode.
+    paintedMode = transparent;
+    Paint();
 }
 
-void FadeObjects::ReplaceMaterialShader(Engine::Material& material, bool transparent) {
+void FadeObjects::ReplaceMaterialShader(Engine::MaterialEdits& material, const FadedSlot& faded, bool transparent) {
     const auto pair = std::ranges::find_if(replacementShaders, [&](const ReplacementShader& candidate) {
-        return candidate.opaqueShader == material.ShaderName() || candidate.transparentShader == material.ShaderName();
+        return candidate.opaqueShader == faded.shader || candidate.transparentShader == faded.shader;
     });
     if (pair == replacementShaders.end()) {
-        Engine::Log::Info("Material not found : {} : {}", material.Name(), material.ShaderName());
+        Engine::Log::Info("Material not found : {} : {}", faded.name, faded.shader);
         return;
     }
     material.SetShader(transparent ? pair->transparentShader : pair->opaqueShader);
@@ -257,39 +288,40 @@ void FadeObject::Buildlist() {
         RestoredSharedMaterials();
     }
     materialsItem.clear();
-    originalMaterials.clear();
+    layers.clear();
     std::vector<Engine::SceneObject*> roots;
     for (const auto& target : targets) roots.push_back(target.Get());
     if (targets.empty()) roots.push_back(&Owner());
     renderers = RenderersUnder(roots);
-    for (const auto& handle : renderers) {
-        const bool known =
-            std::ranges::any_of(originalMaterials, [&](const auto& entry) { return entry.first == handle; });
-        if (!known) originalMaterials.emplace_back(handle, handle->SharedMaterials());
-        for (const auto& material : handle->Materials()) {
-            if (!IsStandard(*material)) continue;
-            const Engine::Color colour = material->MainColor();
-            materialsItem.push_back({material, colour, ModeOf(*material), colour.a});
-        }
+    for (std::size_t index = 0; index < renderers.size(); ++index) {
+        Engine::MeshRenderer& renderer = *renderers[index];
+        const bool met = std::ranges::any_of(layers, [&](const auto& layer) { return layer.Renderer() == &renderer; });
+        layers.push_back(met ? Engine::MaterialLayerHandle() : renderer.AddMaterialLayer());
+        if (met) continue;
+        ForEachSlot(index, renderer, *layers.back(), false, [&](FadedSlot slot, const Engine::Material& below) {
+            const Engine::Color colour = below.MainColor();
+            materialsItem.push_back({std::move(slot), colour, ModeOf(below), colour.a});
+        });
     }
-    // Fresh instances are opaque and whole: during a fade back they must take the alpha and mode reached so far.
-    for (const FadeMaterialItem& item : materialsItem) {
-        Engine::Color colour = item.material->MainColor();
-        colour.a = item.initialAlpha * std::clamp(_alpha, 0.0f, 1.0f);
-        item.material->SetMainColor(colour);
-        if (_alphaMode) SetupMaterialWithBlendMode(*item.material, static_cast<int>(BlendMode::Fade));
-    }
+    // Fresh layers change nothing: during a fade back they must take the alpha and mode reached so far.
+    for (const FadeMaterialItem& item : materialsItem) Paint(item);
+}
+
+void FadeObject::Paint(const FadeMaterialItem& item) const {
+    Engine::MaterialLayer* layer = layers[item.material.renderer].Get();
+    if (!layer) return;
+    Engine::MaterialEdits& edits = layer->Slot(item.material.slot);
+    edits.ClearValues();
+    const float v = std::clamp(_alpha, 0.0f, 1.0f);
+    if (v != 1) edits.ScaleColor("_Color", Engine::Color(1, 1, 1, v));
+    if (_alphaMode) SetupMaterialWithBlendMode(edits, static_cast<int>(BlendMode::Fade));
 }
 
 void FadeObject::SetAlpha(float value) {
     if (value == _alpha) return;
     _alpha = value;
     const float v = std::clamp(value, 0.0f, 1.0f);
-    for (const FadeMaterialItem& item : materialsItem) {
-        Engine::Color colour = item.material->MainColor();
-        colour.a = item.initialAlpha * v;
-        item.material->SetMainColor(colour);
-    }
+    for (const FadeMaterialItem& item : materialsItem) Paint(item);
     SetAlphaMode(v != 1);
     if (disableRenderer) SetRendererVisibility(v != 0);
     if (disableRendererCollider) SetColliderState(v != 0);
@@ -298,8 +330,7 @@ void FadeObject::SetAlpha(float value) {
 void FadeObject::SetAlphaMode(bool transparent) {
     if (transparent == _alphaMode) return;
     _alphaMode = transparent;
-    for (const FadeMaterialItem& item : materialsItem)
-        SetupMaterialWithBlendMode(*item.material, transparent ? static_cast<int>(BlendMode::Fade) : item.bmode);
+    for (const FadeMaterialItem& item : materialsItem) Paint(item);
 }
 
 void FadeObject::SetRendererVisibility(bool visible) {
@@ -319,8 +350,9 @@ void FadeObject::SetColliderState(bool enabled) {
 }
 
 void FadeObject::RestoredSharedMaterials() {
-    for (auto& [renderer, shared] : originalMaterials)
-        if (renderer) renderer->SetSharedMaterials(shared);
+    // Dropping its layers gives every renderer back what it drew before, whatever else changed it meanwhile.
+    layers.clear();
+    materialsItem.clear();
 }
 
 void FadeObject::SetAlphaAnimated(float newAlpha, std::function<void()> onFinish) {

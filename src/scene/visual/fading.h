@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -17,10 +18,24 @@ enum class BlendMode { Opaque = 0, Cutout = 1, Fade = 2, Transparent = 3 };
 /// Writes "_Mode" and the blend factors, depth writes, keywords and queue of a mode. Any other value writes only
 /// "_Mode".
 void SetupMaterialWithBlendMode(Engine::Material& material, int blendMode);
+/// The same, over whatever a renderer's slot draws.
+void SetupMaterialWithBlendMode(Engine::MaterialEdits& material, int blendMode);
+
+/// What a fader does to one slot: its colour scaled to an alpha, and while transparent the "Fade" blend settings or
+/// a transparent twin of its shader, all in the fader's own layer on the renderer, so that dropping the layer gives
+/// back exactly what lies below.
+struct FadedSlot {
+    std::size_t renderer = 0;  ///< Into the fader's renderers and layers.
+    std::size_t slot = 0;
+    int mode = 0;              ///< Its own blend mode, from "_Mode" of what it draws.
+    std::string shader;        ///< The shader of what it draws, for a twin.
+    std::string name;          ///< The name of what it draws.
+};
 
 /// Makes a designer's set of objects see-through, such as a facade: the alpha comes from a call, a float variable or
 /// a fade towards a target. Below full opacity their materials blend, or swap to transparent twins of their shaders.
-/// The renderers get instance materials of their own, and keep them: nothing is put back.
+/// It fades whatever the renderers draw, a material that another component put there included, and keeps its layer
+/// on them in the state of the last alpha: at alpha 1 that layer changes nothing.
 class FadeObjects : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<FadeObjects>& type);
@@ -56,15 +71,19 @@ private:
     void Buildlist();
     void ApplyAlpha(float v);
     void SyncColor(float v);
-    void ReplaceMaterialShader(Engine::Material& material, bool transparent);
+    void ReplaceMaterialShader(Engine::MaterialEdits& material, const FadedSlot& faded, bool transparent);
+    void Paint();
     void OnSyncColorChanged();
     Engine::Routine SetAlphaRoutine(float alphaValue, float transitionTime);
     Engine::Routine SyncMaterialColorRoutine();
 
     std::vector<Engine::Handle<Engine::MeshRenderer>> renderers;
-    std::vector<Engine::Asset<Engine::Material>> materials;
-    std::map<Engine::Material*, int> materialsMode;
-    std::map<Engine::Material*, Engine::Asset<Engine::Material>> sharedMaterialsMap;
+    std::vector<Engine::MaterialLayerHandle> layers;  ///< One on each renderer.
+    std::vector<FadedSlot> materials;
+    float paintedAlpha = 1;  ///< What the layers are to show.
+    bool paintedMode = false;
+    float shownAlpha = 1;  ///< What they show.
+    bool shownMode = false;
     bool isInit = false;
     float _alpha = 1;
     bool _alphaMode = false;
@@ -75,13 +94,13 @@ private:
 };
 
 /// A volume that fades its targets while something stands in it, such as the walls between the camera and the
-/// visitor, and gives them their shared materials back once the last one has left.
+/// visitor, and gives them back what they drew (its layers go) once the last one has left.
 class FadeObject : public Engine::Behaviour, public Engine::ContactListener {
 public:
     static void Describe(Engine::TypeBuilder<FadeObject>& type);
 
     struct FadeMaterialItem {
-        Engine::Asset<Engine::Material> material;  ///< An instance material.
+        FadedSlot material;  ///< The slot it fades.
         Engine::Color color;
         int bmode = 0;
         float initialAlpha = 1;
@@ -116,10 +135,10 @@ private:
     void Buildlist();
     bool Counts(const Engine::Collider& collider) const;
     Engine::Routine SetAlphaRoutine(float alphaValue, float transitionTime, std::function<void()> onFinish);
+    void Paint(const FadeMaterialItem& item) const;
 
     std::vector<Engine::Handle<Engine::MeshRenderer>> renderers;
-    std::vector<std::pair<Engine::Handle<Engine::MeshRenderer>, std::vector<Engine::Asset<Engine::Material>>>>
-        originalMaterials;
+    std::vector<Engine::MaterialLayerHandle> layers;  ///< One on each renderer, while its targets fade.
     std::vector<FadeMaterialItem> materialsItem;
     std::vector<std::pair<Engine::Handle<Engine::SceneObject>, int>> insideMap;
     bool _state = false;

@@ -209,9 +209,7 @@ void ChangeMaterial::SetMaterialValue(int v) {
     if (!renderer || !HasSlot(*renderer, rendererMaterialId, "ChangeMaterial")) return;
     mId = v;
     const ChangeMaterialItem& item = materialList[static_cast<std::size_t>(v)];
-    std::vector<Engine::Asset<Engine::Material>> slots = renderer->Materials();
-    slots[static_cast<std::size_t>(rendererMaterialId)] = item.mat;
-    renderer->SetSharedMaterials(std::move(slots));
+    layer.On(*renderer).Slot(static_cast<std::size_t>(rendererMaterialId)).Replace(item.mat);
     for (const auto& probe : reflectionProbeList)
         if (probe) probe->RenderProbe();
     onMaterialChange.Raise(item.materialName);
@@ -275,8 +273,8 @@ void ChangeEmissive::SetCurrentValue(int v) {
     } else {
         if (!HasSlot(*renderer, rendererMaterialId, "ChangeEmissive")) return;
         changeId = v;
-        renderer->Materials()[static_cast<std::size_t>(rendererMaterialId)]->SetColor(emissiveMaterialPropertyName,
-                                                                                        item.color);
+        layer.On(*renderer).Slot(static_cast<std::size_t>(rendererMaterialId)).SetColor(emissiveMaterialPropertyName,
+                                                                                          item.color);
     }
     onEmissiveChange.Raise(item.name);
 }
@@ -313,21 +311,28 @@ void SwapMaterial::Describe(Engine::TypeBuilder<SwapMaterial>& type) {
 }
 
 void SwapMaterial::SetShaders(bool swapped) {
+    if (!swapped) {
+        // Dropping its layers gives back what was drawn before the swap.
+        layers.clear();
+        return;
+    }
     Engine::SceneObject* root = target.Get();
     if (!root) return;
     for (Engine::MeshRenderer* renderer : root->FindAllInChildren<Engine::MeshRenderer>()) {
-        std::vector<Engine::Asset<Engine::Material>> slots = renderer->Materials();
+        if (std::ranges::any_of(layers, [&](const auto& l) { return l.Renderer() == renderer; })) continue;
+        Engine::MaterialLayerHandle layer = renderer->AddMaterialLayer();
         bool matched = false;
-        for (auto& slot : slots) {
-            if (!slot) continue;
+        for (std::size_t slot = 0; slot < renderer->SlotCount(); ++slot) {
+            const Engine::Asset<Engine::Material> below = renderer->MaterialBelow(*layer, slot);
+            if (!below) continue;
             const auto item = std::ranges::find_if(swapList, [&](const SwapMaterialItem& candidate) {
-                return slot->Name().starts_with(candidate.startName);
+                return below->Name().starts_with(candidate.startName);
             });
             if (item == swapList.end()) continue;
-            slot = swapped ? item->swappedMaterial : item->normalMaterial;
+            layer->Slot(slot).Replace(item->swappedMaterial);
             matched = true;
         }
-        if (matched) renderer->SetSharedMaterials(std::move(slots));
+        if (matched) layers.push_back(std::move(layer));
     }
 }
 
@@ -361,9 +366,7 @@ Engine::Material* MoveUV::CurrentMaterial() {
     } else {
         cachedMaterial = source->Clone();
         cachedMaterial->SetName(source->Name() + "(MoveUV Copy)");
-        std::vector<Engine::Asset<Engine::Material>> slots = _renderer->SharedMaterials();
-        slots[slot] = cachedMaterial;
-        _renderer->SetSharedMaterials(std::move(slots));
+        layer.On(*_renderer).Slot(slot).Replace(cachedMaterial);
     }
     return cachedMaterial.Get();
 }
@@ -391,7 +394,7 @@ void MoveUV::OnDisable() {
 void MoveUV::OnUpdate() {
     Engine::Material* material = CurrentMaterial();
     if (!material) return;
-    current_uv += speed * Engine::Time::Delta();
+    current_uv += speed * Engine::Time::PropDelta();
     current_uv -= glm::floor(current_uv);
     material->SetTextureOffset(uvPropertyName, current_uv);
 }
@@ -405,17 +408,12 @@ void OffsetRenderQueue::Describe(Engine::TypeBuilder<OffsetRenderQueue>& type) {
 void OffsetRenderQueue::OnEnable() {
     auto* renderer = Owner().Get<Engine::MeshRenderer>();
     if (!renderer) return;
-    defaultQueue.clear();
-    for (const auto& material : renderer->Materials()) {
-        defaultQueue.emplace_back(material, material->StoredRenderQueue());
-        material->SetRenderQueue(material->RenderQueue() + offset);
-    }
+    Engine::MaterialLayer& shifted = layer.On(*renderer);
+    for (std::size_t slot = 0; slot < renderer->SlotCount(); ++slot) shifted.Slot(slot).OffsetRenderQueue(offset);
 }
 
 void OffsetRenderQueue::OnDisable() {
-    for (auto& [material, queue] : defaultQueue)
-        if (material) material->SetRenderQueue(queue);
-    defaultQueue.clear();
+    layer.Reset();
 }
 
 }  // namespace Morvane::Visual

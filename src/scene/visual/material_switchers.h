@@ -79,7 +79,7 @@ private:
     bool isInit = false;
 };
 
-/// Puts one of a list of materials into a slot of a renderer.
+/// Puts one of a list of materials into a slot of a renderer, in a layer of its own that stays after it is disabled.
 class ChangeMaterial : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<ChangeMaterial>& type);
@@ -113,6 +113,7 @@ private:
 
     int mId = -1;
     bool isInit = false;
+    Engine::MaterialLayerHandle layer;
 };
 
 /// Sets the emission colour of a renderer's slot from a list.
@@ -147,6 +148,7 @@ private:
 
     int changeId = 0;
     Engine::Color giEmission = Engine::Colors::Black;
+    Engine::MaterialLayerHandle layer;
 };
 
 /// While enabled, swaps the materials whose names begin with a prefix for other ones.
@@ -170,6 +172,8 @@ public:
 private:
     void OnEnable() override;
     void OnDisable() override;
+
+    std::vector<Engine::MaterialLayerHandle> layers;  ///< Where it swapped, one on each renderer.
 };
 
 /// Scrolls a texture of the renderer on its object, such as water or a screen.
@@ -200,9 +204,10 @@ private:
     Engine::Vec2 _uv{0};
     Engine::Vec2 current_uv{0};
     Engine::Asset<Engine::Material> cachedMaterial;
+    Engine::MaterialLayerHandle layer;  ///< Where its copy is drawn.
 };
 
-/// While enabled, moves the renderer's instance materials to a later or earlier place in the drawing order.
+/// While enabled, moves what the renderer on its object draws to a later or earlier place in the drawing order.
 class OffsetRenderQueue : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<OffsetRenderQueue>& type);
@@ -213,7 +218,7 @@ private:
     void OnEnable() override;
     void OnDisable() override;
 
-    std::vector<std::pair<Engine::Asset<Engine::Material>, int>> defaultQueue;
+    Engine::MaterialLayerHandle layer;
 };
 
 }  // namespace Morvane::Visual

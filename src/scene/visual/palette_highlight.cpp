@@ -143,17 +143,19 @@ void PaletteHighlightBinding::Init() {
     materialsInRenderer.clear();
     materialMatching.clear();
     sources.clear();
+    layers.clear();
     groupsDict.clear();
     for (const auto& target : targets) {
         const Engine::SceneObject* root = target.Get();
         if (!root) continue;
         for (Engine::MeshRenderer* renderer : root->FindAllInChildren<Engine::MeshRenderer>(Engine::Inactive::Include)) {
-            // Under two overlapping targets a renderer already holds its copies: walking it again would take them
-            // for sources.
             if (std::ranges::any_of(materialsInRenderer, [&](const auto& entry) { return entry.first.Get() == renderer; }))
                 continue;
-            materialsInRenderer.emplace_back(renderer, renderer->SharedMaterials());
-            std::vector<Engine::Asset<Engine::Material>> slots = renderer->SharedMaterials();
+            // The entries name the assets a renderer was made with; the copies go in a layer of the binding's own,
+            // over whatever else changed the slots.
+            Engine::MaterialLayerHandle layer = renderer->AddMaterialLayer();
+            const std::vector<Engine::Asset<Engine::Material>> slots = renderer->SharedMaterials();
+            materialsInRenderer.emplace_back(renderer, slots);
             bool replaced = false;
             for (std::size_t i = 0; i < slots.size(); ++i) {
                 const Engine::Asset<Engine::Material> m = slots[i];
@@ -173,10 +175,11 @@ void PaletteHighlightBinding::Init() {
                     }
                     sources[m.Get()] = m;
                 }
-                slots[i] = copy;
+                // A copy made see-through from the start leaves the surface as it is.
+                if (highlightDefaultState) layer->Slot(i).Replace(copy);
                 replaced = true;
             }
-            if (replaced) renderer->SetSharedMaterials(std::move(slots));
+            if (replaced) layers.push_back(std::move(layer));
         }
     }
     for (const PaletteHighlightBindingData& entry : paletteHighlights) {
@@ -211,16 +214,8 @@ void PaletteHighlightBinding::OnEnable() {
 }
 
 void PaletteHighlightBinding::OnDisable() {
-    for (const auto& [source, places] : distributionOfMaterials) {
-        const auto kept = sources.find(source);
-        for (const auto& [renderer, slot] : places) {
-            if (!renderer) continue;
-            std::vector<Engine::Asset<Engine::Material>> slots = renderer->SharedMaterials();
-            if (slot >= slots.size()) continue;
-            slots[slot] = kept != sources.end() ? kept->second : Engine::Asset<Engine::Material>(source);
-            renderer->SetSharedMaterials(std::move(slots));
-        }
-    }
+    // Each renderer draws again what lies below the binding's layer.
+    layers.clear();
     for (const auto& row : highlightItemInstancied)
         if (row) Engine::Destroy(row->Owner());
     highlightItemInstancied.clear();
@@ -259,7 +254,16 @@ void PaletteHighlightBinding::UpdateMeshMaterialState(const std::string& _id, bo
     const auto entry = std::ranges::find(paletteHighlights, _id, &PaletteHighlightBindingData::id);
     if (entry == paletteHighlights.end() || !entry->material) return;
     const auto copy = materialMatching.find(entry->material.Get());
-    if (copy != materialMatching.end() && copy->second) SetCopyColour(*copy->second, _id, _state);
+    if (copy == materialMatching.end() || !copy->second) return;
+    SetCopyColour(*copy->second, _id, _state);
+    // A fully transparent colouring over an opaque surface would still paint it: the slots that use the copy draw
+    // what lies below instead while it is off.
+    const auto places = distributionOfMaterials.find(entry->material.Get());
+    if (places == distributionOfMaterials.end()) return;
+    for (const auto& [renderer, slot] : places->second) {
+        const auto layer = std::ranges::find_if(layers, [&](const auto& l) { return l.Renderer() == renderer.Get(); });
+        if (layer != layers.end() && *layer) (*layer)->Slot(slot).Replace(_state ? copy->second : nullptr);
+    }
 }
 
 void PaletteHighlightBinding::UpdateMeshMaterialStateForGroup(int _group, bool _state) {

@@ -126,6 +126,7 @@ private:
         distributionOfMaterials;
     std::map<Engine::Material*, Engine::Asset<Engine::Material>> materialMatching;
     std::map<Engine::Material*, Engine::Asset<Engine::Material>> sources;  ///< Kept alive while replaced.
+    std::vector<Engine::MaterialLayerHandle> layers;  ///< Where the copies are drawn, one on each renderer.
     std::map<int, std::vector<std::string>> groupsDict;
     Engine::Subscription layerChanged, languageChanged;
 };

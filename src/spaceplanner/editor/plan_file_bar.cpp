@@ -37,7 +37,13 @@ bool PlanFileBar::Save() {
         return false;
     }
     const bool saved = host && host->SaveXmlAtWorkingDirectory(name);
-    Say(saved ? "PLAN_SAVED" : "PLAN_SAVE_FAILED");
+    if (saved) {
+        Say("PLAN_SAVED");
+    } else if (const auto trouble = host ? host->LastSaveTrouble() : std::nullopt) {
+        Say(*trouble == Engine::WriteTrouble::DiskFull ? "PLAN_DISK_FULL" : "PLAN_FOLDER_NOT_WRITABLE");
+    } else {
+        Say("PLAN_SAVE_FAILED");
+    }
     return saved;
 }
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "spaceplanner/model/half_adjacency.h"
 #include "spaceplanner/model/plan_scene.h"
 
 namespace Morvane::SpacePlanner {
@@ -22,7 +22,7 @@ public:
     /// Ignored for a vertex and itself; gives both vertices an index, even for false.
     void Set(const Vertex& x, const Vertex& y, bool value);
     bool Get(const SpacePlannerVertice* x, const SpacePlannerVertice* y) const;
-    int Count() const { return static_cast<int>(vertices.size()); }
+    int Count() const { return links.Count(); }
 
     /// The vertices linked to x, from the index after its own round to the one before.
     std::vector<Vertex> GetLinkList(const SpacePlannerVertice* x) const;
@@ -40,13 +40,12 @@ public:
 
 private:
     int AddOrGetIndex(const Vertex& vertex);
-    bool Get(int i, int j) const;
-    template <class Combine>
-    SpHalfAdjacencyMatrix Combined(const SpHalfAdjacencyMatrix& other, Combine combine) const;
+    /// Over the links of both, holding the vertices of both.
+    SpHalfAdjacencyMatrix With(const SpHalfAdjacencyMatrix& other,
+                               HalfAdjacency<const SpacePlannerVertice*> combined) const;
 
-    std::vector<Vertex> vertices;  ///< By index.
-    std::unordered_map<const SpacePlannerVertice*, int> indexOf;
-    std::vector<std::vector<char>> cells;
+    HalfAdjacency<const SpacePlannerVertice*> links;
+    std::vector<Vertex> vertices;  ///< By index, as `links` numbers them.
 };
 
 }  // namespace Morvane::SpacePlanner

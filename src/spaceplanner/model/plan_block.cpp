@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/maths/random.h"
+#include "engine/core/runtime.h"
 #include "engine/geometry/polygon.h"
 #include "foundation/ranges/range.h"
 #include "spaceplanner/model/loop_relations.h"
@@ -17,7 +18,10 @@ int Mod(int x, int y) {
     return r < 0 ? r + y : r;
 }
 
+/// The application's shared generator, so that seeding it gives the same colours again; a plan handled outside a
+/// run draws from one of its own.
 Engine::Random& RoomHues() {
+    if (Engine::Runtime::Exists()) return Engine::Service<Engine::Random>();
     static Engine::Random random = Engine::Random::Unpredictable();
     return random;
 }

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "engine/core/log.h"
+#include "spaceplanner/model/half_adjacency.h"
 
 namespace Morvane::SpacePlanner {
 namespace {
@@ -54,20 +55,25 @@ bool LoopInside(const PlanGraph& graph, const IndexLoop& inner, const IndexLoop&
     return LoopContains(graph, outer, LoopCentroid(graph, inner));
 }
 
-/// The face on the right of the wall from `start` to `first`, or nothing when the walk meets a dead end or comes
-/// back to a vertex other than its start.
-bool WalkFace(const PlanGraph& graph, int start, int first, std::vector<int>& stamp, int mark, IndexLoop& loop) {
+std::uint64_t DirectedKey(int from, int to) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(from)) << 32) | static_cast<std::uint32_t>(to);
+}
+
+/// The face on the right of the wall from `start` to `first`, or nothing when the walk meets a dead end. The walk
+/// ends when it is about to take its first wall again. Its outline may pass a corner twice: round a pod joined to
+/// the room's wall by one wall, or round a column that touches the wall at a corner, it goes there and back.
+bool WalkFace(const PlanGraph& graph, int start, int first, std::unordered_set<std::uint64_t>& walked,
+              IndexLoop& loop) {
     loop.clear();
+    walked.clear();
     loop.push_back(start);
-    stamp[start] = mark;
+    walked.insert(DirectedKey(start, first));
     int parent = start;
     int current = first;
     std::vector<int> candidates;
     for (;;) {
         const std::vector<int>& around = graph.neighbours[current];
         if (around.size() <= 1) return false;
-        loop.push_back(current);
-        stamp[current] = mark;
         if (around.size() == 2) {
             candidates = around;
         } else {
@@ -75,115 +81,25 @@ bool WalkFace(const PlanGraph& graph, int start, int first, std::vector<int>& st
         }
         candidates.erase(std::find(candidates.begin(), candidates.end(), parent));
         const int next = candidates.front();
-        if (next == start) return loop.size() >= 3;
-        if (stamp[next] == mark) return false;
+        if (current == start && next == first) return loop.size() >= 3;
+        loop.push_back(current);
+        // Each wall is walked once each way round a face; a second time means the walk has lost its face.
+        if (!walked.insert(DirectedKey(current, next)).second) return false;
         parent = current;
         current = next;
     }
 }
 
-/// A symmetric relation over the vertices of a few loops, kept in the order the vertices were first seen.
-class HalfMatrix {
-public:
-    HalfMatrix() = default;
-    HalfMatrix(const IndexLoop& vertices, bool closed) {
-        if (vertices.size() >= 2) {
-            for (int v : vertices) Place(v);
-        }
-        Allocate();
-        for (std::size_t i = 0; i + 1 < vertices.size(); ++i) Set(vertices[i], vertices[i + 1]);
-        if (closed && vertices.size() >= 2) Set(vertices.back(), vertices.front());
+/// The chains of a relation over the graph's vertex indexes, as loops of those indexes.
+std::vector<IndexLoop> PathTrees(const HalfAdjacency<int>& links) {
+    std::vector<IndexLoop> trees;
+    for (const std::vector<int>& chain : links.PathTrees()) {
+        IndexLoop& tree = trees.emplace_back();
+        tree.reserve(chain.size());
+        for (int i : chain) tree.push_back(links.At(i));
     }
-
-    /// Gives the vertex the next index without growing the cells; Allocate follows.
-    void Place(int vertex) {
-        if (index.try_emplace(vertex, static_cast<int>(order.size())).second) order.push_back(vertex);
-    }
-    void Allocate() { cells.assign(order.size(), std::vector<char>(order.size(), 0)); }
-
-    int IndexOf(int vertex) {
-        auto [place, added] = index.try_emplace(vertex, static_cast<int>(order.size()));
-        if (added) {
-            order.push_back(vertex);
-            for (auto& row : cells) row.push_back(0);
-            cells.emplace_back(order.size(), 0);
-        }
-        return place->second;
-    }
-    void Set(int x, int y, bool value = true) {
-        if (x == y) return;
-        const int i = IndexOf(x);
-        const int j = IndexOf(y);
-        cells[i][j] = cells[j][i] = value;
-    }
-    bool Get(int x, int y) const {
-        const auto i = index.find(x);
-        const auto j = index.find(y);
-        if (x == y || i == index.end() || j == index.end()) return false;
-        return cells[i->second][j->second];
-    }
-
-    HalfMatrix operator^(const HalfMatrix& other) const {
-        HalfMatrix result;
-        for (int v : order) result.Place(v);
-        for (int v : other.order) result.Place(v);
-        result.Allocate();
-        // Each vertex's place in both operands, looked up once: the cells are then read directly.
-        const std::size_t n = result.order.size();
-        std::vector<int> here(n, -1);
-        std::vector<int> there(n, -1);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (auto found = index.find(result.order[i]); found != index.end()) here[i] = found->second;
-            if (auto found = other.index.find(result.order[i]); found != other.index.end()) there[i] = found->second;
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            for (std::size_t j = i + 1; j < n; ++j) {
-                const bool left = here[i] >= 0 && here[j] >= 0 && cells[here[i]][here[j]];
-                const bool right = there[i] >= 0 && there[j] >= 0 && other.cells[there[i]][there[j]];
-                if (left != right) result.cells[i][j] = result.cells[j][i] = 1;
-            }
-        }
-        return result;
-    }
-
-    /// The chains of linked vertices, each followed from its first free vertex in index order.
-    std::vector<IndexLoop> PathTrees() const {
-        const int n = static_cast<int>(order.size());
-        std::vector<bool> pending(n, true);
-        std::vector<bool> inChain(n, false);
-        std::vector<IndexLoop> trees;
-        for (int first = 0; first < n; ++first) {
-            if (!pending[first]) continue;
-            pending[first] = false;
-            std::vector<int> chain{first};
-            inChain[first] = true;
-            for (int x = first;;) {
-                int next = -1;
-                for (int k = 1; k < n && next < 0; ++k) {
-                    const int j = (x + k) % n;
-                    if (cells[x][j] && !inChain[j]) next = j;
-                }
-                if (next < 0) break;
-                chain.push_back(next);
-                inChain[next] = true;
-                pending[next] = false;
-                x = next;
-            }
-            for (int i : chain) inChain[i] = false;
-            if (chain.size() > 1) {
-                IndexLoop tree;
-                for (int i : chain) tree.push_back(order[i]);
-                trees.push_back(std::move(tree));
-            }
-        }
-        return trees;
-    }
-
-private:
-    std::vector<int> order;
-    std::unordered_map<int, int> index;
-    std::vector<std::vector<char>> cells;
-};
+    return trees;
+}
 
 struct ShellLoop {
     IndexLoop vertices;
@@ -230,7 +146,7 @@ std::vector<ShellLoop> CyclesFrom(const PlanGraph& graph, int start, std::vector
             if (states[w] == SearchState::Checked) {
                 IndexLoop toV = pathTo(v);
                 toV.push_back(w);
-                for (IndexLoop& tree : (HalfMatrix(pathTo(w), false) ^ HalfMatrix(toV, false)).PathTrees()) {
+                for (IndexLoop& tree : PathTrees(HalfAdjacency<int>(pathTo(w), false) ^ HalfAdjacency<int>(toV, false))) {
                     const bool closed = Closes(graph, tree);
                     result.push_back({std::move(tree), closed});
                 }
@@ -275,7 +191,7 @@ std::vector<ShellLoop> MinimalCycles(const PlanGraph& graph, bool fixOnly, const
             const ShellLoop& b = stack[k];
             if (!SharesVertex(a.vertices, b.vertices)) continue;
             std::vector<IndexLoop> trees =
-                (HalfMatrix(a.vertices, a.closed) ^ HalfMatrix(b.vertices, b.closed)).PathTrees();
+                PathTrees(HalfAdjacency<int>(a.vertices, a.closed) ^ HalfAdjacency<int>(b.vertices, b.closed));
             if (trees.empty()) continue;
             if (trees.size() > 1) {
                 const auto closing = std::count_if(trees.begin(), trees.end(),
@@ -374,8 +290,7 @@ std::vector<IndexLoop> FindRoomLoops(const PlanGraph& graph, std::stop_token sto
     constexpr std::uint8_t kForward = 1;
     constexpr std::uint8_t kReverse = 2;
     std::vector<std::uint8_t> done(graph.walls.size(), 0);
-    std::vector<int> stamp(graph.positions.size(), 0);
-    int mark = 0;
+    std::unordered_set<std::uint64_t> walked;
     std::vector<IndexLoop> loops;
     IndexLoop walk;
     for (int w = 0; w < wallCount; ++w) {
@@ -384,11 +299,11 @@ std::vector<IndexLoop> FindRoomLoops(const PlanGraph& graph, std::stop_token sto
         const PlanGraph::Wall wall = graph.walls[w];
         const std::size_t firstFound = loops.size();
         if (!(done[w] & kForward)) {
-            if (WalkFace(graph, wall.start, wall.end, stamp, ++mark, walk)) loops.push_back(walk);
+            if (WalkFace(graph, wall.start, wall.end, walked, walk)) loops.push_back(walk);
             done[w] |= kForward;
         }
         if (!(done[w] & kReverse)) {
-            if (WalkFace(graph, wall.end, wall.start, stamp, ++mark, walk)) loops.push_back(walk);
+            if (WalkFace(graph, wall.end, wall.start, walked, walk)) loops.push_back(walk);
             done[w] |= kReverse;
         }
         for (std::size_t l = firstFound; l < loops.size(); ++l) {

@@ -248,6 +248,50 @@ bool SpacePlannerScene::OnSceneDeserializedDone() {
     return true;
 }
 
+void SpacePlannerScene::SplitWallsAtCorners() {
+    // The editor splits a wall where a corner is dropped on it; a file written elsewhere may hold a corner on a
+    // wall that runs on past it, and the rooms on either side would then overlap. Such a wall is split there.
+    constexpr float kOnWall = 1e-3f;  // Metres.
+    auto cornerOn = [&](const SpacePlannerEdge& edge) -> std::shared_ptr<SpacePlannerVertice> {
+        const Vec2 a = edge.StartVertice()->position;
+        const Vec2 b = edge.EndVertice()->position;
+        const Vec2 along = b - a;
+        const float length = glm::length(along);
+        if (length <= 2 * kOnWall) return nullptr;
+        for (const auto& vertex : GetElementList<SpacePlannerVertice>()) {
+            if (vertex->EdgeCount() == 0 || vertex == edge.StartVertice() || vertex == edge.EndVertice()) continue;
+            const float t = glm::dot(vertex->position - a, along) / length;
+            if (t <= kOnWall || t >= length - kOnWall) continue;
+            const Vec2 offset = vertex->position - a - along * (t / length);
+            if (glm::dot(offset, offset) <= kOnWall * kOnWall) return vertex;
+        }
+        return nullptr;
+    };
+    for (bool split = true; split;) {
+        split = false;
+        for (const auto& edge : GetElementList<SpacePlannerEdge>()) {
+            const auto corner = cornerOn(*edge);
+            if (!corner) continue;
+            Engine::Log::Warning("The plan's wall from ({}, {}) to ({}, {}) passes a corner at ({}, {}) without ending "
+                                 "there: it is split at that corner.",
+                                 edge->StartVertice()->position.x, edge->StartVertice()->position.y,
+                                 edge->EndVertice()->position.x, edge->EndVertice()->position.y, corner->position.x,
+                                 corner->position.y);
+            const auto start = edge->StartVertice();
+            const auto end = edge->EndVertice();
+            for (const auto& half : {CreateEdge(start, corner), CreateEdge(corner, end)}) {
+                half->constraintState = edge->constraintState;
+                half->tags = edge->tags;
+                half->edgeRenderingType = edge->edgeRenderingType;
+            }
+            for (const auto& block : start->GetBlockList()) block->InsertVertice(start.get(), end.get(), corner);
+            edge->Detach();
+            split = true;
+            break;
+        }
+    }
+}
+
 PlanGraph SpacePlannerScene::MakeGraph(std::vector<std::weak_ptr<SpacePlannerVertice>>* liveVertices) const {
     PlanGraph graph;
     std::unordered_map<const SpacePlannerVertice*, int> vertexIndex;

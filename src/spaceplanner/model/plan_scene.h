@@ -143,6 +143,9 @@ public:
     /// plan must then be dropped. Unresolved vertex entries, rooms with a missing corner and walls that lost an end
     /// are taken out.
     bool OnSceneDeserializedDone();
+    /// Splits every wall that passes a corner of other walls without ending there, as the editor would have. The host
+    /// does it to every plan file it reads; undo and redo give their snapshots back as they were.
+    void SplitWallsAtCorners();
 
     /// The walls as plain arrays, for room detection.
     PlanGraph MakeGraph(std::vector<std::weak_ptr<SpacePlannerVertice>>* liveVertices = nullptr) const;

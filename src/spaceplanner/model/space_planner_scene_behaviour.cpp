@@ -8,8 +8,8 @@
 #include "engine/core/loop/time.h"
 #include "engine/io/folders.h"
 #include "engine/io/http_client.h"
-#include "engine/text/xml.h"
 #include "foundation/security/cryptography_tools.h"
+#include "foundation/xml/xml_tools.h"
 
 namespace Morvane::SpacePlanner {
 namespace {
@@ -159,15 +159,10 @@ Engine::Routine SpacePlannerSceneBehaviour::ResetRoutine() {
 }
 
 std::shared_ptr<SpacePlannerScene> SpacePlannerSceneBehaviour::ReadPlan(std::string_view text) {
-    auto read = [](std::string_view source, int attempt) -> std::shared_ptr<SpacePlannerScene> {
+    // The plan files' one reader logs what it cannot read, naming the type and the place in the document.
+    auto read = [](std::string_view source) -> std::shared_ptr<SpacePlannerScene> {
         auto plan = SpacePlannerScene::Create();
-        try {
-            Engine::ReadXml(source, {&Engine::TypeOf<SpacePlannerScene>(), plan.get()}, "the plan document");
-        } catch (const std::exception& failure) {
-            Engine::Log::Error("Failed parsing xml - {}", attempt);
-            Engine::Log::Error(failure.what());
-            return nullptr;
-        }
+        if (!VornTools::XmlTools::DeserializeStringInto(source, *plan, "the plan document")) return nullptr;
         if (std::any_of(plan->elementList.begin(), plan->elementList.end(), [](const auto& e) { return !e; })) {
             return nullptr;
         }
@@ -175,8 +170,8 @@ std::shared_ptr<SpacePlannerScene> SpacePlannerSceneBehaviour::ReadPlan(std::str
     };
     std::string_view stripped = text;
     if (stripped.starts_with("\xEF\xBB\xBF")) stripped.remove_prefix(3);
-    auto plan = read(stripped, 1);
-    if (!plan) plan = read(text, 2);
+    auto plan = read(stripped);
+    if (!plan) plan = read(text);
     return plan;
 }
 
@@ -195,6 +190,7 @@ bool SpacePlannerSceneBehaviour::LoadXmlText(std::string_view xmlText) {
             "[SpacePlannerSceneBehaviour] The plan refers to an element of the wrong kind; it is not loaded.");
         return false;
     }
+    plan->SplitWallsAtCorners();
     ReplacePlan(std::move(plan));
     ClearHistory();
     return true;
@@ -226,6 +222,7 @@ bool SpacePlannerSceneBehaviour::LoadXmlAtPath(const std::string& fullPath) {
 }
 
 bool SpacePlannerSceneBehaviour::SaveXmlAtWorkingDirectory(const std::string& fileName) {
+    lastSaveTrouble.reset();
     const std::string path = GetPathForProject(fileName);
     if (path.empty()) {
         Engine::Log::Error("[SpacePlannerSceneBehaviour] Refused plan name: " + fileName);
@@ -239,16 +236,21 @@ bool SpacePlannerSceneBehaviour::SaveXmlAtWorkingDirectory(const std::string& fi
 std::string SpacePlannerSceneBehaviour::PlanText() {
     if (!myScene) return {};
     myScene->OnSceneSerializingStart();
-    return Engine::ToXml(*myScene, Engine::XmlDeclaration::Utf16);
+    return VornTools::XmlTools::Serialize(*myScene);
 }
 
 bool SpacePlannerSceneBehaviour::SaveXmlAtPath(const std::string& fullPath) {
     Engine::Log::Info("Save plan : " + fullPath);
+    lastSaveTrouble.reset();
     if (!myScene) return false;
     try {
         myScene->OnSceneSerializingStart();
-        Engine::WriteXmlFile(fullPath, {&Engine::TypeOf<SpacePlannerScene>(), myScene.get()});
+        VornTools::XmlTools::Serialize(*myScene, std::filesystem::path(fullPath));
         return true;
+    } catch (const Engine::WriteError& refused) {
+        if (refused.Trouble() != Engine::WriteTrouble::Other) lastSaveTrouble = refused.Trouble();
+        Engine::Log::Error("[SpacePlannerSceneBehaviour] The plan could not be saved: {}", refused.what());
+        return false;
     } catch (const std::exception& failure) {
         Engine::Log::Error("[SpacePlannerSceneBehaviour] The plan could not be saved: {}", failure.what());
         return false;
@@ -337,6 +339,7 @@ Engine::Routine SpacePlannerSceneBehaviour::UpdateLoopsRoutine() {
         if (job->Update()) {
             if (currentLoopThread == job) currentLoopThread.reset();
             if (!job->HasBeenAborted()) Hide(notification);
+            if (job->HasFailed()) Notify("Erreur Calcul des Surfaces", NoticeKind::TextNotification, 5);
             Engine::Log::Info("UpdateLoopRoutine done in " + ShortSeconds(Engine::Time::Unscaled() - start));
             guard.finished = true;
             co_return;

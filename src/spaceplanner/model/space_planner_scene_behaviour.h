@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/files.h"
 #include "foundation/ranges/fix_stack.h"
 #include "spaceplanner/model/loop_finder_thread.h"
 #include "ui/notices/info_notification.h"
@@ -54,6 +55,9 @@ public:
     /// False, with nothing written, for a refused name or when writing fails.
     bool SaveXmlAtWorkingDirectory(const std::string& fileName);
     bool SaveXmlAtPath(const std::string& fullPath);
+    /// Why the last save failed when the storage refused it (the disk is full, the folder cannot be written); none
+    /// after a save that worked or that failed for another reason.
+    std::optional<Engine::WriteTrouble> LastSaveTrouble() const { return lastSaveTrouble; }
     bool SaveXml();
     bool SaveTemplateXml();
     /// The plan as the file holds it, ids numbered.
@@ -80,6 +84,8 @@ public:
     bool IsNoticeShown() const { return notification.has_value(); }
 
 private:
+    std::optional<Engine::WriteTrouble> lastSaveTrouble;
+
     Engine::Routine ResetRoutine();
     Engine::Routine UpdateLoopsRoutine();
     std::shared_ptr<SpacePlannerScene> ReadPlan(std::string_view text);

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <iterator>
 #include <cstdint>
 #include <optional>
 #include <stop_token>
@@ -32,18 +34,48 @@ private:
     bool done = true;
 };
 
-/// Calls `visit` with each k-element subset of `elements`, in lexicographic order of positions, until it answers
-/// false.
-template <class T, class Visit>
-void ForEachCombination(const std::vector<T>& elements, int k, Visit&& visit) {
-    CombinationStepper stepper(static_cast<int>(elements.size()), k);
-    std::vector<T> combination;
-    while (stepper.Next()) {
-        combination.clear();
-        for (int p : stepper.Positions()) combination.push_back(elements[p]);
-        if (!visit(combination)) return;
-    }
-}
+/// The k-element combinations of `elements`, in lexicographic order of positions, as a sequence that makes each
+/// one only when a loop comes to it: `for (const auto& rooms : Combinations(candidates, 3))`. It reads `elements`
+/// as it goes, so they must outlive the loop.
+template <class T>
+class Combinations {
+public:
+    Combinations(const std::vector<T>& elements, int k) : elements(&elements), k(k) {}
+
+    class iterator {
+    public:
+        using value_type = std::vector<T>;
+        using difference_type = std::ptrdiff_t;
+        iterator(const std::vector<T>* elements, int k) : elements(elements), stepper(static_cast<int>(elements->size()), k) {
+            Advance();
+        }
+        const std::vector<T>& operator*() const { return current; }
+        iterator& operator++() {
+            Advance();
+            return *this;
+        }
+        bool operator==(std::default_sentinel_t) const { return done; }
+
+    private:
+        void Advance() {
+            done = !stepper.Next();
+            if (done) return;
+            current.clear();
+            for (int p : stepper.Positions()) current.push_back((*elements)[p]);
+        }
+        const std::vector<T>* elements;
+        CombinationStepper stepper;
+        std::vector<T> current;
+        bool done = false;
+    };
+
+    iterator begin() const { return iterator(elements, k); }
+    std::default_sentinel_t end() const { return {}; }
+
+private:
+    const std::vector<T>* elements;
+    int k;
+};
 
 /// One item of an index search: how many rooms it needs, and which rooms suit it, by their index in the room list.
 struct RoomNeed {

@@ -39,14 +39,14 @@ std::vector<int> AvailableCapacity(std::vector<CapacityItem> items, const std::v
         std::vector<int> best;
         long long bestScore = 0;
         int examined = 0;
-        ForEachCombination(items[i].rooms, k, [&](const std::vector<int>& combination) {
+        for (const std::vector<int>& combination : Combinations(items[i].rooms, k)) {
             long long score = 0;
             for (const CapacityItem& other : items) {
                 for (int room : other.rooms) score += std::count(combination.begin(), combination.end(), room);
             }
             if (best.empty() || score < bestScore) best = combination, bestScore = score;
-            return ++examined <= iterations;
-        });
+            if (++examined > iterations) break;
+        }
         if (best.empty()) continue;
         for (CapacityItem& other : items) {
             std::erase_if(other.rooms, [&](int room) { return std::find(best.begin(), best.end(), room) != best.end(); });

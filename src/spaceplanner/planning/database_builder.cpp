@@ -132,9 +132,22 @@ void SpacePlannerDataBaseBuilder::BuildDatabase() {
 }
 
 void SpacePlannerDataBaseBuilder::OnDisable() {
-    if (plannerDataBaseBuilderThread && !plannerDataBaseBuilderThread->IsDone()) plannerDataBaseBuilderThread->Abort();
+    EndJob(true);
     currentRoutine.Stop();
     CleanUp();
+}
+
+void SpacePlannerDataBaseBuilder::EndJob(bool abort) {
+    if (jobEnded || !plannerDataBaseBuilderThread) return;
+    jobEnded = true;
+    SpacePlannerDataBaseBuilderThread& job = *plannerDataBaseBuilderThread;
+    if (abort && !job.IsDone()) {
+        job.Abort();
+        Engine::Log::Info("Aborted :");
+    }
+    Engine::Log::Info("Time  :" +
+                      FormatDuration(std::chrono::duration<double>(std::max(0.0, Engine::Time::Real() - jobStart))));
+    Engine::Log::Info(job.GetStatus());
 }
 
 void SpacePlannerDataBaseBuilder::CleanUp() {
@@ -148,10 +161,8 @@ void SpacePlannerDataBaseBuilder::CleanUp() {
 Engine::Routine SpacePlannerDataBaseBuilder::BuildDatabaseRoutine() {
     using Kind = InfoNotificationSingleton::NotificationType;
     const Engine::Localisation& texts = Engine::Service<Engine::Localisation>();
-    // Counts past a trillion read rounded; the log keeps every digit.
-    const auto readable = [](const Engine::BigInteger& count) {
-        return Engine::FormatWholeNumber(count.ToString(), Engine::ReadersCulture());
-    };
+    // Every digit of a count, as the log has it: the figures are the point of the count.
+    const auto readable = [](const Engine::BigInteger& count) { return count.ToString(); };
     cleaned = false;
     for (const auto& [term, text] : {std::pair{"Planning/COUNT_NEGATIVE", "Negative path : "}, {"Planning/COUNT_POSITIVE", "Positive path : "},
                                      {"Planning/COUNT_REMAINING", "Remaining path : "}, {"Planning/COUNT_TOTAL", "Total path : "}})
@@ -197,23 +208,24 @@ Engine::Routine SpacePlannerDataBaseBuilder::BuildDatabaseRoutine() {
 
     auto& job = *plannerDataBaseBuilderThread;
     job.Start();
+    jobEnded = false;
+    jobStart = Engine::Time::Real();
     const Engine::BigInteger total = job.TotalPath();
-    notices[3].SetText(texts.TranslateOr("Planning/COUNT_TOTAL", "total Path : ") + readable(total));
-    const double start = Engine::Time::Real();
+    notices[3].SetText(texts.TranslateOr("Planning/COUNT_TOTAL_NOW", "total Path : ") + readable(total));
+    const double start = jobStart;
     Engine::BigInteger speed = 0, last = 0;
     while (!job.Update() && !*stopThread) {
         const Engine::BigInteger negative = job.NegativePath(), positive = job.PositivePath();
-        notices[0].SetText(texts.TranslateOr("Planning/COUNT_NEGATIVE", "Negative Path : ") + readable(negative));
-        notices[1].SetText(texts.TranslateOr("Planning/COUNT_POSITIVE", "Positive Path : ") + readable(positive));
+        notices[0].SetText(texts.TranslateOr("Planning/COUNT_NEGATIVE_NOW", "Negative Path : ") + readable(negative));
+        notices[1].SetText(texts.TranslateOr("Planning/COUNT_POSITIVE_NOW", "Positive Path : ") + readable(positive));
         const Engine::BigInteger done = negative + positive;
         const Engine::BigInteger percent = done * Engine::BigInteger(100) / total;
         speed = (done - last + speed) / Engine::BigInteger(2);
         last = done;
         if (!speed.IsZero()) {
-            const Engine::Culture reader = Engine::ReadersCulture();
             notices[2].SetText(Engine::ReplaceAll(
                 texts.TranslateOr("Planning/COUNT_ETA", "{LEFT}  -- ETA : {TIME}"),
-                {{"{LEFT}", readable(total - done)}, {"{TIME}", ConvertToTime((total - done) / speed, &reader)}}));
+                {{"{LEFT}", readable(total - done)}, {"{TIME}", ConvertToTime((total - done) / speed)}}));
         }
         notices[4].SetText(Engine::ReplaceAll(
             texts.TranslateOr("Planning/COUNT_ELAPSED", "{TIME}"),
@@ -223,12 +235,7 @@ Engine::Routine SpacePlannerDataBaseBuilder::BuildDatabaseRoutine() {
         const double next = Engine::Time::Now() + 1;
         while (Engine::Time::Now() < next && !*stopThread && !job.IsDone()) co_await Engine::NextFrame();
     }
-    if (*stopThread && !job.IsDone()) {
-        job.Abort();
-        Engine::Log::Info("Aborted :");
-    }
-    Engine::Log::Info("Time  :" + FormatDuration(std::chrono::duration<double>(std::max(0.0, Engine::Time::Real() - start))));
-    Engine::Log::Info(job.GetStatus());
+    EndJob(*stopThread);
     CleanUp();
 }
 

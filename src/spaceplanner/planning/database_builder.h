@@ -77,11 +77,15 @@ public:
 private:
     void OnDisable() override;
     void CleanUp();
+    /// Aborts a job that has not finished, and logs the time taken and the counts reached.
+    void EndJob(bool abort);
 
     std::shared_ptr<SpacePlannerDataBaseBuilderThread> plannerDataBaseBuilderThread;
     Engine::RoutineHandle currentRoutine;
     bool started = false;
     bool cleaned = true;
+    double jobStart = 0;  ///< Real time at which the job started.
+    bool jobEnded = true;
     std::shared_ptr<bool> stopThread = std::make_shared<bool>(false);
     std::vector<InfoNotifHandle> notices;
     InfoDialogWindow dialog;

@@ -27,20 +27,22 @@ std::string Estimate(int low, int high) {
         {{"{LOW}", Engine::FormatNumber(low, "N0", culture)}, {"{HIGH}", Engine::FormatNumber(high, "N0", culture)}});
 }
 
-class FirstAnalysisJob : public VornTools::Thread {
+}  // namespace
+
+/// The analysis on a worker, over plain values taken on the main thread.
+class SpacePlannerAnalysis::ProcessUserInputThread : public VornTools::Thread {
 public:
-    explicit FirstAnalysisJob(FirstAnalysisInput in) : input(std::move(in)) {}
+    explicit ProcessUserInputThread(FirstAnalysisInput in) : input(std::move(in)) {}
     FirstAnalysisResult result;
 
 protected:
-    void ThreadFunction() override { result = RunFirstAnalysis(input, StopToken()); }
+    void ThreadFunction() override { ProcessUserInputFunction2(); }
+    void ProcessUserInputFunction2() { result = RunFirstAnalysis(input, StopToken()); }
     void OnFinished() override { Engine::Log::Info("Thread done"); }
 
 private:
     FirstAnalysisInput input;
 };
-
-}  // namespace
 
 FirstAnalysisResult RunFirstAnalysis(const FirstAnalysisInput& in, std::stop_token stop) {
     FirstAnalysisResult r;
@@ -329,11 +331,11 @@ Engine::Routine SpacePlannerAnalysis::ProcessUserInputRoutine() {
         for (const auto& room : rooms) plain.fits.push_back(item->IsCompatibleWithBlock(*room) ? 1 : 0);
         input.items.push_back(std::move(plain));
     }
-    auto job = std::make_shared<FirstAnalysisJob>(std::move(input));
+    auto job = std::make_shared<ProcessUserInputThread>(std::move(input));
     JobEnd end = JobEnd::Finished;
     co_await run.Run(job, timeout, showNotification, end);
     if (end == JobEnd::Cancelled) co_return;
-    if (end == JobEnd::TimedOut) {
+    if (end == JobEnd::TimedOut || end == JobEnd::Failed) {
         onAnalysisFail.Raise();
         co_return;
     }

@@ -53,6 +53,8 @@ FirstAnalysisResult RunFirstAnalysis(const FirstAnalysisInput& input, std::stop_
 /// solver, an assignment searched on a worker, a summary written from a template, the floor populated.
 class SpacePlannerAnalysis : public Engine::Behaviour {
 public:
+    /// The analysis job, on a worker.
+    class ProcessUserInputThread;
     struct SpacePlannerAnalysisItemMap {
         static void Describe(Engine::TypeBuilder<SpacePlannerAnalysisItemMap>& type);
         DataType::EnumState itemType;

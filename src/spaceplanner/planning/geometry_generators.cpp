@@ -16,23 +16,12 @@ namespace {
 using Engine::Vec2;
 using Engine::Vec3;
 
-constexpr float kDegrees = 3.14159265358979323846f / 180.0f;
-
 /// Along a wall of angle `a`, and across it.
 Vec3 Along(float a) {
     return {std::cos(a * kDegrees), 0, std::sin(a * kDegrees)};
 }
 Vec3 Across(float a) {
     return {-std::sin(a * kDegrees), 0, std::cos(a * kDegrees)};
-}
-
-Engine::Quat TurnAbout(Vec3 axis, float degrees) {
-    return glm::angleAxis(degrees * kDegrees, glm::normalize(axis));
-}
-
-Engine::Quat EulerOf(Vec3 degrees) {
-    // About z, then x, then y.
-    return TurnAbout({0, 1, 0}, degrees.y) * TurnAbout({1, 0, 0}, degrees.x) * TurnAbout({0, 0, 1}, degrees.z);
 }
 
 void Finish(Engine::MeshData& mesh) {
@@ -42,6 +31,14 @@ void Finish(Engine::MeshData& mesh) {
 }
 
 }  // namespace
+
+Engine::Quat TurnAbout(Vec3 axis, float degrees) {
+    return glm::angleAxis(degrees * kDegrees, glm::normalize(axis));
+}
+
+Engine::Quat EulerOf(Vec3 degrees) {
+    return TurnAbout({0, 1, 0}, degrees.y) * TurnAbout({1, 0, 0}, degrees.x) * TurnAbout({0, 0, 1}, degrees.z);
+}
 
 void AbstractSpGeometryGenerator::Describe(Engine::TypeBuilder<AbstractSpGeometryGenerator>& type) {
     type.Field("useFloorRaycast", &AbstractSpGeometryGenerator::useFloorRaycast)

@@ -17,6 +17,13 @@
 
 namespace Morvane::SpacePlanning {
 
+/// Degrees to radians in single precision, as the floor is built.
+inline constexpr float kDegrees = 3.14159265358979323846f / 180.0f;
+/// `degrees` about `axis`, in single precision.
+Engine::Quat TurnAbout(Engine::Vec3 axis, float degrees);
+/// About z, then x, then y, in single precision: how a wall or a piece of furniture is turned on the floor.
+Engine::Quat EulerOf(Engine::Vec3 degrees);
+
 using SpacePlanner::SpacePlannerBlock;
 using SpacePlanner::SpacePlannerEdge;
 using SpacePlanner::SpacePlannerVertice;

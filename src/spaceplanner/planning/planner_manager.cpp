@@ -47,12 +47,13 @@ private:
     std::shared_ptr<int> count;
 };
 
-class PlacementJob : public VornTools::Thread {
+/// The placement model of the manager, on a worker; it writes nothing but the log.
+class SPV2OptimisingThread : public VornTools::Thread {
 public:
-    explicit PlacementJob(ObjectPlacementInput in) : input(std::move(in)) {}
+    explicit SPV2OptimisingThread(ObjectPlacementInput in) : input(std::move(in)) {}
 
 protected:
-    void ThreadFunction() override { LogObjectPlacement(input, StopToken()); }
+    void ThreadFunction() override { ProcessPlanningPart2Function(input, StopToken()); }
     void OnFinished() override { Engine::Log::Info("Thread done"); }
 
 private:
@@ -70,7 +71,7 @@ void SPV2Settings::Describe(Engine::TypeBuilder<SPV2Settings>& type) {
         .Field("spaceDistribution", &SPV2Settings::spaceDistribution);
 }
 
-void LogObjectPlacement(const ObjectPlacementInput& in, std::stop_token stop) {
+void ProcessPlanningPart2Function(const ObjectPlacementInput& in, std::stop_token stop) {
     Engine::Log::Info("Total Block : " + std::to_string(in.planRooms));
     Engine::Log::Info("Desired Capacity {}", in.desired);
     Engine::Log::Info("Office Capacity {}", in.desired * in.share);
@@ -90,20 +91,23 @@ void LogObjectPlacement(const ObjectPlacementInput& in, std::stop_token stop) {
     for (int multiplier : in.multipliers) persons += " - " + std::to_string(multiplier);
     Engine::Log::Info("Person Array --> " + persons);
     const int headcount = static_cast<int>(in.desired);
-    Engine::LinearSum partials, objects;
+    // The solver takes, and the result lists, the rooms, then every count, then every partial sum.
+    std::vector<std::pair<std::size_t, Engine::Unknown>> counts;
     for (std::size_t k = 0; k < in.objectNames.size(); ++k) {
         if (in.multipliers[k] < 1) continue;
         const Engine::Unknown count = model.Add("NbObject " + in.objectNames[k], 0, in.planRooms);
         Engine::LinearSum taken;
         for (const Engine::Unknown room : rooms) taken += model.Is(room, static_cast<int>(k) + 1);
         model.Require(Engine::LinearSum(count) == taken);
+        counts.emplace_back(k, count);
+    }
+    Engine::LinearSum partials;
+    for (const auto& [k, count] : counts) {
         const Engine::Unknown partial = model.Add("PartialSum " + in.objectNames[k], 0, std::max(headcount, 0));
         model.Require(Engine::LinearSum(partial) == Engine::LinearSum(count));
         partials += partial;
-        objects += count;
     }
     model.Require(partials == Engine::LinearSum(headcount / 10));
-    model.Require(objects == Engine::LinearSum(headcount / 10));
     const Engine::SolveResult result = model.FindFirst({.time = std::chrono::seconds(120), .stop = std::move(stop)});
     Engine::Log::Info("Search Done !!! : " + std::string(Engine::ToString(result.status)));
     Engine::Log::Info("Runtime:\t{}\nBacktracks:\t{}", FormatDuration(result.runTime), result.backtracks);
@@ -151,7 +155,7 @@ void SpacePlannerManagerV2::ProcessPlanning() {
     for (const auto& room : rooms) area += room->Area();
     const Compatibility match = Match(rooms, *objectCollection);
     Engine::Log::Info("Total Block : " + std::to_string(rooms.size()));
-    Engine::Log::Info("Total Area : " + std::to_string(static_cast<float>(area)));
+    Engine::Log::Info("Total Area : {}", static_cast<float>(area));
     Engine::Log::Info("Total Object : " + std::to_string(objectCollection->Count()));
     std::string lonelyObjects, lonelyRooms;
     int objectsWithout = 0, roomsWithout = 0;
@@ -214,7 +218,7 @@ void SpacePlannerManagerV2::ProcessPlanningPart2() {
 
 Engine::Routine SpacePlannerManagerV2::ProcessPlanningPart2Routine() {
     if (!objectCollection || !myScene || !myScene->Scene()) co_return;
-    auto job = std::make_shared<PlacementJob>(Capture());
+    auto job = std::make_shared<SPV2OptimisingThread>(Capture());
     PlanningJobRun run;
     run.abortWhenDropped = false;
     const Following counted(following);

@@ -37,7 +37,7 @@ struct ObjectPlacementInput {
 };
 
 /// Runs the object-placement model and writes what it finds to the log.
-void LogObjectPlacement(const ObjectPlacementInput& input, std::stop_token stop);
+void ProcessPlanningPart2Function(const ObjectPlacementInput& input, std::stop_token stop);
 
 /// An experimental planner over object types: it tags the rooms by daylight, finds which object types fit which
 /// rooms, bounds the headcount from the areas and person densities, and solves a placement model on a worker

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <fmt/core.h>
+
 #include "engine/core/log.h"
 #include "engine/core/loop/time.h"
 #include "engine/core/scene/world.h"
@@ -77,13 +79,20 @@ Engine::Routine PlanningJobRun::Run(std::shared_ptr<VornTools::Thread> started, 
         end = JobEnd::Cancelled;
         co_return;
     }
-    if (job->HasBeenAborted()) {
+    // The dialog of an ending that went wrong, from the terms JOB_<kind>_TITLE and JOB_<kind>_TEXT.
+    const auto tell = [&](std::string_view kind, std::string_view title, std::string_view text) {
+        InfoDialogSingleton::ShowDialog(texts.TranslateOr(fmt::format("Planning/JOB_{}_TITLE", kind), title),
+                                        texts.TranslateOr(fmt::format("Planning/JOB_{}_TEXT", kind), text), {},
+                                        {texts.TranslateOr("Planning/JOB_OK", "OK")});
+    };
+    if (job->HasFailed()) {
+        end = JobEnd::Failed;
+        Engine::Log::Info("Process failed");
+        tell("FAILED", "Erreur", "Impossible de terminer la requete, le calcul a échoué.");
+    } else if (job->HasBeenAborted()) {
         end = JobEnd::TimedOut;
         Engine::Log::Info("Process has been aborting thread");
-        InfoDialogSingleton::ShowDialog(
-            texts.TranslateOr("Planning/JOB_TIMEOUT_TITLE", "Timeout"),
-            texts.TranslateOr("Planning/JOB_TIMEOUT_TEXT", "Impossible de terminer la requete, temps écoulé."), {},
-            {texts.TranslateOr("Planning/JOB_OK", "OK")});
+        tell("TIMEOUT", "Timeout", "Impossible de terminer la requete, temps écoulé.");
     } else {
         end = JobEnd::Finished;
         Engine::Log::Info("Process succeed");

@@ -17,11 +17,12 @@ std::optional<InfoNotifHandle> PlannerNotice(const std::string& text, InfoNotifi
                                              bool autoHide = true, float hideAfter = 5);
 
 /// How one run of a planning job ended.
-enum class JobEnd { Finished, TimedOut, Cancelled };
+enum class JobEnd { Finished, TimedOut, Failed, Cancelled };
 
 /// One planning job under the planner's messages: "Starting thread...", a passing "Starting Thread ..." notice and
 /// a wait notice "Running ... " with the whole seconds elapsed; past its time-out "Aborting thread", the log line
-/// "Process has been aborting thread" and the "Timeout" dialog; otherwise "Process succeed". The notices and the
+/// "Process has been aborting thread" and the "Timeout" dialog; a job whose work threw logs "Process failed" and shows
+/// the "Erreur" dialog, never the time-out; otherwise "Process succeed". The notices and the
 /// dialog are shown in the visitor's language from the terms "Planning/JOB_*" when a table has them, and both
 /// notices go when the job ends, so none stays over its result.
 ///

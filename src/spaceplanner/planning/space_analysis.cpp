@@ -30,15 +30,18 @@ int Truncated(float value) {
     return static_cast<int>(std::clamp(value, -2147483648.0f, 2147483520.0f));
 }
 
+}  // namespace
+
 /// Sizes the offices on a worker, from counts taken on the main thread.
-class SizingJob : public VornTools::Thread {
+class SpacePlannerAnalysisV2::ComputeDistributionThread : public VornTools::Thread {
 public:
-    explicit SizingJob(SizingInput in) : input(in) {}
+    explicit ComputeDistributionThread(SizingInput in) : input(in) {}
     SizingInput input;
     SizingResult result;
 
 protected:
-    void ThreadFunction() override {
+    void ThreadFunction() override { ComputeDistributionFunction(); }
+    void ComputeDistributionFunction() {
         Engine::Log::Info("Start Optimizing OpenSpace V2");
         result = SizeOffices(input, 120s, StopToken());
         Engine::Log::Info("OpenSpace V2 Search Done !!! : " + std::string(Engine::ToString(result.status)));
@@ -52,7 +55,7 @@ protected:
 };
 
 /// Searches the first assignment on a worker, over room indexes and needs taken on the main thread.
-class SearchJob : public VornTools::Thread {
+class SpacePlannerAnalysisV2::ProcessUserInputThread : public VornTools::Thread {
 public:
     std::vector<int> rooms;
     std::vector<RoomNeed> needs;
@@ -60,7 +63,8 @@ public:
     std::optional<IndexAssignment> result;
 
 protected:
-    void ThreadFunction() override {
+    void ThreadFunction() override { ProcessUserInputFunction2(); }
+    void ProcessUserInputFunction2() {
         result.reset();
         SearchPaths::Reset();
         const auto start = std::chrono::steady_clock::now();
@@ -83,7 +87,6 @@ protected:
     void OnFinished() override { Engine::Log::Info("Thread done"); }
 };
 
-}  // namespace
 
 void SpacePlannerAnalysisV2::Describe(Engine::TypeBuilder<SpacePlannerAnalysisV2>& type) {
     type.Base<Engine::Behaviour>()
@@ -216,11 +219,14 @@ void SpacePlannerAnalysisV2::ApplyBounds(float B, float O) {
     if (collaborateurValue) collaborateurValue->Set(ClampHeadcount(collaborateurValue->Value(), bounds));
 }
 
+void SpacePlannerAnalysisV2::LogCounts() const {
+    Engine::Log::Info("nb bureau : " + Engine::FormatNumber(nbBureau ? nbBureau->Value() : 0.0f));
+    Engine::Log::Info("nb nbOpenspace : " + Engine::FormatNumber(nbOpenspace ? nbOpenspace->Value() : 0.0f));
+}
+
 void SpacePlannerAnalysisV2::UpdateWizardFunc() {
-    const float B = nbBureau ? nbBureau->Value() : 0.0f, O = nbOpenspace ? nbOpenspace->Value() : 0.0f;
-    Engine::Log::Info("nb bureau : " + Engine::FormatNumber(B));
-    Engine::Log::Info("nb nbOpenspace : " + Engine::FormatNumber(O));
-    ApplyBounds(B, O);
+    LogCounts();
+    ApplyBounds(nbBureau ? nbBureau->Value() : 0.0f, nbOpenspace ? nbOpenspace->Value() : 0.0f);
 }
 
 void SpacePlannerAnalysisV2::UpdateWizardFunc_old() {
@@ -238,8 +244,14 @@ Engine::Routine SpacePlannerAnalysisV2::UpdateWizardRoutine() {
         if (same(adjustment, lastAdjustment) && same(workDay, lastWorkDay)) break;
         lastAdjustment = adjustment, lastWorkDay = workDay;
         const DistributionRun run = wizard->ComputeDistributionAsync(adjustment, workDay);
+        LogCounts();
         Engine::Log::Info("waiting for task start");
+        while (!run.IsComplete()) {
+            Engine::Log::Info("waiting for task start***");
+            co_await Engine::NextFrame();
+        }
         Engine::Log::Info("task completed");
+        LogCounts();
         // A failed run changes nothing; the routine ends so that the next request starts afresh.
         if (!run.Succeeded()) break;
         ApplyBounds(nbBureau ? nbBureau->Value() : 0.0f, nbOpenspace ? nbOpenspace->Value() : 0.0f);
@@ -288,7 +300,7 @@ Engine::Routine SpacePlannerAnalysisV2::ComputeDistributionRoutine() {
         input.compatibleRooms[i] = static_cast<int>(std::count_if(
             rooms.begin(), rooms.end(), [&](const auto& room) { return sized[i]->IsCompatibleWithBlock(*room); }));
     }
-    auto job = std::make_shared<SizingJob>(input);
+    auto job = std::make_shared<ComputeDistributionThread>(input);
     JobEnd end = JobEnd::Finished;
     co_await sizingRun.Run(job, std::numeric_limits<double>::infinity(), false, end);
     if (end == JobEnd::Cancelled) co_return;
@@ -494,7 +506,7 @@ Engine::Routine SpacePlannerAnalysisV2::ProcessUserInputRoutine() {
         for (int index : SeededOrder(static_cast<int>(rooms.size()), RoomOrderSeed(H, shuffleSeed))) shuffled.push_back(rooms[index]);
         rooms = std::move(shuffled);
     }
-    auto job = std::make_shared<SearchJob>();
+    auto job = std::make_shared<ProcessUserInputThread>();
     std::vector<Item> needItems;
     ConfiguratorStats* stats = ConfiguratorStats::Instance();
     if (stats) stats->Clear("Rooms");
@@ -520,7 +532,7 @@ Engine::Routine SpacePlannerAnalysisV2::ProcessUserInputRoutine() {
 
     JobEnd end = JobEnd::Finished;
     co_await searchRun.Run(job, searchTimeout, showNotification, end);
-    if (end == JobEnd::TimedOut) {
+    if (end == JobEnd::TimedOut || end == JobEnd::Failed) {
         onAnalysisFail.Raise();
     } else if (end == JobEnd::Finished && job->result) {
         SpaceOptimizerSettingOutput output;

@@ -30,6 +30,10 @@ class SpacePlannerFactory;
 class SpacePlannerAnalysisV2 : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<SpacePlannerAnalysisV2>& type);
+    /// The sizing job, on a worker.
+    class ComputeDistributionThread;
+    /// The assignment search job, on a worker.
+    class ProcessUserInputThread;
     ~SpacePlannerAnalysisV2() override;
 
     Engine::Handle<SpacePlanner::SpacePlannerSceneBehaviour> sceneBehaviour;
@@ -95,6 +99,8 @@ private:
     Engine::Routine ComputeDistributionRoutine();
     Engine::Routine ProcessUserInputRoutine();
     void ApplyBounds(float B, float O);
+    /// "nb bureau : " and "nb nbOpenspace : " with the two counts.
+    void LogCounts() const;
     std::shared_ptr<SpacePlanner::SpacePlannerScene> Plan() const;
     void StopSearch();
     void StopSizing();

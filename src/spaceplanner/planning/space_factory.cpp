@@ -22,8 +22,6 @@ using EdgeType = SpacePlannerEdge::EdgeRenderingType;
 using EdgePtr = std::shared_ptr<SpacePlannerEdge>;
 using BlockPtr = std::shared_ptr<SpacePlannerBlock>;
 
-constexpr float kDegrees = 3.14159265358979323846f / 180.0f;
-
 template <class T>
 bool Contains(const std::vector<T>& list, const T& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
@@ -59,14 +57,6 @@ std::vector<EdgePtr> ZoneEdges(const std::vector<BlockPtr>& rooms) {
 
 int RoomsWith(const std::vector<BlockPtr>& rooms, const std::string& tag) {
     return static_cast<int>(std::count_if(rooms.begin(), rooms.end(), [&](const BlockPtr& room) { return room->HasTag(tag); }));
-}
-
-Engine::Quat TurnAbout(Engine::Vec3 axis, float degrees) {
-    return glm::angleAxis(degrees * kDegrees, glm::normalize(axis));
-}
-
-Engine::Quat EulerOf(Engine::Vec3 degrees) {
-    return TurnAbout({0, 1, 0}, degrees.y) * TurnAbout({1, 0, 0}, degrees.x) * TurnAbout({0, 0, 1}, degrees.z);
 }
 
 }  // namespace
@@ -179,10 +169,10 @@ WallTyping::Result WallTyping::Apply(const SpacePlannerScene& plan, const SpaceO
         while (n > m) {
             const auto door = std::find_if(B.begin(), B.end(), [](const EdgePtr& e) { return !e->HasTag("Door") && IsDoor(e->edgeRenderingType); });
             if (door == B.end()) break;
+            // Each pass takes one door away, so the loop ends; one that leaves the count as it was (a room with
+            // another door) hands on to the next.
             set(*door, (*door)->edgeRenderingType == EdgeType::TransparentWithDoor ? EdgeType::Transparent : EdgeType::Opaque);
-            const int before = n;
             n = doored();
-            if (n >= before) break;  // that door was not what made a room count as doored
         }
     }
     for (const EdgePtr& edge : W) {

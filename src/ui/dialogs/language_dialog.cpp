@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bindings/widgets/text_bindings.h"
 #include "engine/core/runtime.h"
 #include "engine/text/localisation.h"
 #include "engine/text/strings.h"
@@ -168,19 +169,20 @@ void uiAvailableLanguagesText::Describe(TypeBuilder<uiAvailableLanguagesText>& t
 }
 
 void uiAvailableLanguagesText::OnEnable() {
-    if (!mText) {
-        Label* own = Get<Label>();
-        if (own && !dynamic_cast<RichLabel*>(own)) mText = own;
-    }
+    if (!mText) mText = Bindings::PlainLabelOf(Owner());
     if (!mText && !mRichText) mRichText = Get<RichLabel>();
     StartRoutine(UpdateRoutine());
 }
 
 Routine uiAvailableLanguagesText::UpdateRoutine() {
     const std::vector<std::string> codes = AvailableCodes();
+    // An entry names a language by its code or by its name, as the tables give it ("en" or "English").
     auto ignored = [this](const std::string& code) {
-        return std::ranges::any_of(ignoreLanguage,
-                                   [&](const std::string& name) { return EqualsIgnoringCase(name, code); });
+        return std::ranges::any_of(ignoreLanguage, [&](const std::string& entry) {
+            if (EqualsIgnoringCase(entry, code)) return true;
+            const std::optional<Language> named = Languages().FindLanguage(entry);
+            return named && named->code == code;
+        });
     };
     const std::size_t shown =
         static_cast<std::size_t>(std::ranges::count_if(codes, [&](const auto& c) { return !ignored(c); }));

@@ -84,7 +84,7 @@ public:
     Engine::Handle<Engine::Label> mText;
     Engine::Handle<Engine::RichLabel> mRichText;
     std::string textKey = "CHANGE_LANGUAGE";
-    std::vector<std::string> ignoreLanguage;  ///< Any letter case.
+    std::vector<std::string> ignoreLanguage;  ///< Codes or names of languages ("en", "English"), in any letter case.
     float delay = 3;
     float fadeDuration = 0.5f;
 

@@ -5,7 +5,6 @@
 
 #include "engine/core/files.h"
 #include "engine/io/folders.h"
-#include "engine/text/localisation.h"
 #include "engine/text/strings.h"
 #include "foundation/security/cryptography_tools.h"
 #include "ui/motion/tweens.h"
@@ -300,21 +299,13 @@ void MorvaneSimpleFileDialogBehaviour::SaveAndClose() {
         return;
     }
     Handle<MorvaneSimpleFileDialogBehaviour> self(this);
-    // The question's words in the visitor's language; without the interface terms it is asked as written.
-    const Localisation& texts = Service<Localisation>();
-    const TermOptions asWritten{.applyParameters = false};
-    const std::string yes = texts.TranslateOr("Interface/REPLACE_YES", "Oui", asWritten);
+    // The question is asked in these words in every language.
     InfoDialogSingleton::ShowDialog(
-        texts.TranslateOr("Interface/REPLACE_TITLE", "Attention", asWritten),
-        ReplaceAll(
-            texts.TranslateOr("Interface/REPLACE_TEXT",
-                              "Le projet '{[PROJECT]}' existe déjà. Voulez-vous le remplacer par ce nouveau projet ?",
-                              asWritten),
-            "{[PROJECT]}", name),
-        [self, yes](const std::string& response) {
-            if (self) self->UserSaveRemplaceDialogResponse(response == yes ? "Oui" : response);
+        "Attention", "Le projet '" + name + "' existe déjà. Voulez-vous le remplacer par ce nouveau projet ?",
+        [self](const std::string& response) {
+            if (self) self->UserSaveRemplaceDialogResponse(response);
         },
-        {yes, texts.TranslateOr("Interface/REPLACE_NO", "Non", asWritten)});
+        {"Oui", "Non"});
 }
 
 void MorvaneSimpleFileDialogBehaviour::UserSaveRemplaceDialogResponse(const std::string& response) {

@@ -4,17 +4,13 @@
 #include <cmath>
 
 #include "engine/core/loop/time.h"
+#include "engine/core/maths/scalars.h"
 
 namespace Morvane {
 
 using namespace Engine;
 
 namespace {
-
-float Smooth(float a, float b, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return a + (b - a) * (3 * t * t - 2 * t * t * t);
-}
 
 RectEdge EdgeOf(int axis) {
     return axis == 0 ? RectEdge::Left : RectEdge::Top;
@@ -30,39 +26,39 @@ float InsetOf(const UiRect& child, const UiRect& parent, int axis) {
 
 }  // namespace
 
+void AnimatedLayoutGroup::Describe(TypeBuilder<AnimatedLayoutGroup>& type) {
+    type.Base<LinearLayout>()
+        .Field("animationTime", &AnimatedLayoutGroup::animationTime)
+        .Field("disableAnimation", &AnimatedLayoutGroup::disableAnimation)
+        .Property("glides", [](const AnimatedLayoutGroup& group) { return static_cast<int>(group.crList.size()); });
+}
+
+void AnimatedHorizontalOrVerticalLayoutGroup::Describe(TypeBuilder<AnimatedHorizontalOrVerticalLayoutGroup>& type) {
+    using Self = AnimatedHorizontalOrVerticalLayoutGroup;
+    type.Base<AnimatedLayoutGroup>()
+        .Property("AnimationTime", &Self::AnimationTime, &Self::SetAnimationTime)
+        .Property("DisableAnimation", &Self::DisableAnimation, &Self::SetDisableAnimation);
+}
+
 void AnimatedVerticalLayoutGroup::Describe(TypeBuilder<AnimatedVerticalLayoutGroup>& type) {
-    type.Base<VerticalLayout>()
-        .Field("animationTime", &AnimatedVerticalLayoutGroup::animationTime,
-               &AnimatedVerticalLayoutGroup::SetAnimationTime)
-        .Field("disableAnimation", &AnimatedVerticalLayoutGroup::disableAnimation,
-               &AnimatedVerticalLayoutGroup::SetDisableAnimation)
-        .Property("glides", [](const AnimatedVerticalLayoutGroup& group) {
-            return static_cast<int>(group.crList.size());
-        });
+    type.Base<AnimatedHorizontalOrVerticalLayoutGroup>();
 }
 
-void AnimatedVerticalLayoutGroup::SetAnimationTime(float value) {
-    if (animationTime == value) return;
-    animationTime = value;
-    SetDirty();
+void AnimatedVerticalLayoutGroup::CalculateLayoutInput(int axis) {
+    LayoutGroup::CalculateLayoutInput(axis);
+    CalcAlongAxis(axis, true);
 }
 
-void AnimatedVerticalLayoutGroup::SetDisableAnimation(bool value) {
-    if (disableAnimation == value) return;
-    disableAnimation = value;
-    SetDirty();
-}
-
-AnimatedVerticalLayoutGroup::RoutineItem* AnimatedVerticalLayoutGroup::Find(const UiRect& child, int axis) {
+AnimatedLayoutGroup::RoutineItem* AnimatedLayoutGroup::Find(const UiRect& child, int axis) {
     auto found = std::ranges::find_if(crList, [&](const RoutineItem& item) { return item.IsSameTarget(child, axis); });
     return found == crList.end() ? nullptr : &*found;
 }
 
-void AnimatedVerticalLayoutGroup::Remove(const UiRect* child, int axis) {
+void AnimatedLayoutGroup::Remove(const UiRect* child, int axis) {
     std::erase_if(crList, [&](const RoutineItem& item) { return item.rTarget.Get() == child && item.axis == axis; });
 }
 
-void AnimatedVerticalLayoutGroup::SetChildAlongAxis(UiRect& child, int axis, float position, float size) {
+void AnimatedLayoutGroup::SetChildAlongAxis(UiRect& child, int axis, float position, float size) {
     if (disableAnimation || !Owner().IsActiveInHierarchy()) {
         child.SetInsetAndSizeFromParentEdge(EdgeOf(axis), position, size);
         return;
@@ -78,7 +74,7 @@ void AnimatedVerticalLayoutGroup::SetChildAlongAxis(UiRect& child, int axis, flo
     CleanDict();
 }
 
-Routine AnimatedVerticalLayoutGroup::RectLayoutRoutine(Handle<UiRect> child, int axis, float pos, float size) {
+Routine AnimatedLayoutGroup::RectLayoutRoutine(Handle<UiRect> child, int axis, float pos, float size) {
     Handle<UiRect> parent = child->ParentRect();
     const float startInset = parent ? InsetOf(*child, *parent, axis) : pos;
     const float startSize = child->SizeDelta()[axis];
@@ -89,7 +85,7 @@ Routine AnimatedVerticalLayoutGroup::RectLayoutRoutine(Handle<UiRect> child, int
             elapsed += Time::Delta();
             if (!child || !parent || child->ParentRect() != parent.Get() || elapsed >= animationTime) break;
             const float t = elapsed / animationTime;
-            child->SetInsetAndSizeFromParentEdge(EdgeOf(axis), Smooth(startInset, pos, t), Smooth(startSize, size, t));
+            child->SetInsetAndSizeFromParentEdge(EdgeOf(axis), SmoothStep(startInset, pos, t), SmoothStep(startSize, size, t));
             co_await NextFrame();
         }
     }
@@ -100,20 +96,20 @@ Routine AnimatedVerticalLayoutGroup::RectLayoutRoutine(Handle<UiRect> child, int
     }
 }
 
-void AnimatedVerticalLayoutGroup::CleanDict() {
+void AnimatedLayoutGroup::CleanDict() {
     std::erase_if(crList, [this](const RoutineItem& item) {
         return !item.rTarget || !item.rTarget->Owner().IsWithin(Owner()) || !item.cr.IsRunning();
     });
 }
 
-void AnimatedVerticalLayoutGroup::OnDisable() {
+void AnimatedLayoutGroup::OnDisable() {
     // Cut off, the children land where they were going, and nothing is left waiting.
     for (RoutineItem& item : crList) {
         item.cr.Stop();
         if (item.rTarget) item.rTarget->SetInsetAndSizeFromParentEdge(EdgeOf(item.axis), item.pos, item.size);
     }
     crList.clear();
-    VerticalLayout::OnDisable();
+    LinearLayout::OnDisable();
 }
 
 ENGINE_REGISTER(AnimatedVerticalLayoutGroup);

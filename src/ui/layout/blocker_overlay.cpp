@@ -116,7 +116,8 @@ SceneObject& BlockerLayout::CreateBlocker(Canvas& rootCanvas) {
     canvas.sortingOrder = (copyCanvas ? copyCanvas->sortingOrder : 30000) - 1;
     blocker.Add<Image>().SetColor(m_BlockerColor);
     auto& button = blocker.Add<Button>();
-    WhileAlive(button.onClick.Subscribe([self = Handle<BlockerLayout>(this)] {
+    // Held by the blocker's own button, so that it goes with the blocker rather than piling up here at each show.
+    button.WhileAlive(button.onClick.Subscribe([self = Handle<BlockerLayout>(this)] {
         if (self) self->Hide();
     }));
     blocker.SetLayer(rootCanvas.Owner().Layer());
@@ -195,9 +196,10 @@ void UiBorderSeparator::OnEnable() {
 void UiBorderSeparator::Rebuild() {
     const auto* rect = Get<UiRect>();
     if (!rect || !Owner().Parent()) return;
+    // A tile shrunk to nothing has no neighbouring cells: its separators are left as they are.
+    borderList.clear();
     const Rect r = rect->LocalRect();
     if (r.width == 0 || r.height == 0) return;
-    borderList.clear();
     const std::pair<Handle<SceneObject>, Vec2> sides[] = {
         {leftBorder, {-r.width, 0}}, {topBorder, {0, r.height}}, {rightBorder, {r.width, 0}}, {bottomBorder, {0, -r.height}}};
     for (const auto& [border, shift] : sides) {

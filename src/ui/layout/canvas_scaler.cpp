@@ -6,6 +6,8 @@
 #include "engine/core/runtime.h"
 #include "engine/platform/screen.h"
 #include "engine/text/numbers.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
 
 namespace Morvane {
 
@@ -68,7 +70,14 @@ void VornCanvasScaler::SetScaleFactor(float factor) {
 }
 
 void VornCanvasScaler::SetReferencePixelsPerUnit(float pixelsPerUnit) {
-    if (pixelsPerUnit == m_PrevReferencePixelsPerUnit) return;
+    if (pixelsPerUnit == m_PrevReferencePixelsPerUnit || !m_Canvas) return;
+    m_Canvas->referencePixelsPerUnit = pixelsPerUnit;
+    // Sprites change size with the density: their meshes and the layouts that measure them are out of date.
+    for (Graphic* graphic : FindAllInChildren<Graphic>(Inactive::Include)) {
+        graphic->SetVerticesDirty();
+        if (const auto* rect = graphic->Owner().Get<UiRect>()) MarkLayoutForRebuild(*rect);
+    }
+    m_Canvas->SetDirty();
     m_PrevReferencePixelsPerUnit = pixelsPerUnit;
 }
 

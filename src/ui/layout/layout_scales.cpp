@@ -140,7 +140,8 @@ void MorvaneLabelScale::Init() {
 
 void MorvaneLabelScale::RefreshScale() {
     if (label) {
-        label->fontSize = static_cast<int>(size * Scale());
+        // Sizes are whole pixels: the nearest one, so that 20 x 1.13 gives 23 and not 22.
+        label->fontSize = static_cast<int>(std::lround(size * Scale()));
         static_cast<Object&>(*label).OnFieldsChanged();
     }
     LayoutScale::RefreshScale();

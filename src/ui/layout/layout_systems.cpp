@@ -4,6 +4,7 @@
 
 #include "engine/core/loop/time.h"
 #include "engine/core/maths/rotation.h"
+#include "foundation/markers/field_markers.h"
 
 namespace Morvane {
 
@@ -114,8 +115,8 @@ void AnimatedLayoutEntry::LoadTargetLayout() const { Load(*this); }
 template <class Entry>
 template <class T>
 void StoredLayoutSystem<Entry>::DescribeStored(TypeBuilder<T>& type) {
-    type.Field("layoutNames", &T::layoutNames)
-        .Field("rectTargetsList", &T::rectTargetsList)
+    VornTools::Mark(type.Field("layoutNames", &T::layoutNames), VornTools::VornArrayToolsAttribute{});
+    type.Field("rectTargetsList", &T::rectTargetsList)
         .Field("layoutEntry", &T::layoutEntry)
         .Field("defaultLayer", &T::defaultLayer)
         .Property("CurrentLayer", &T::CurrentLayer, &T::SetCurrentLayer)

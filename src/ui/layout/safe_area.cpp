@@ -20,6 +20,8 @@ struct Watch {
     Vec2 lastResolution{0};
     Rect lastSafeArea{0, 0, 0, 0};
     bool landscape = false;
+    CanvasSafeAreaHelper::SimDevice sim = CanvasSafeAreaHelper::SimDevice::None;
+    bool simulatedScreen = false;
 };
 
 Watch& Shared() {
@@ -65,15 +67,36 @@ void CanvasSafeAreaHelper::Describe(TypeBuilder<CanvasSafeAreaHelper>& type) {
         .Field("conformLeftOrientation", &CanvasSafeAreaHelper::conformLeftOrientation)
         .Field("conformBottomOrientation", &CanvasSafeAreaHelper::conformBottomOrientation)
         .Field("conformRightOrientation", &CanvasSafeAreaHelper::conformRightOrientation)
+        .Property("Sim", [](const CanvasSafeAreaHelper&) { return Sim(); },
+                  [](CanvasSafeAreaHelper&, SimDevice device) { SetSim(device); })
+        .Property("simulatedScreen", [](const CanvasSafeAreaHelper&) { return simulatedScreen(); },
+                  [](CanvasSafeAreaHelper&, bool on) { SetSimulatedScreen(on); })
         .Operation("ApplySafeArea", &CanvasSafeAreaHelper::ApplySafeArea);
+}
+
+CanvasSafeAreaHelper::SimDevice CanvasSafeAreaHelper::Sim() {
+    return Shared().sim;
+}
+
+void CanvasSafeAreaHelper::SetSim(SimDevice device) {
+    Shared().sim = device;
+}
+
+bool CanvasSafeAreaHelper::simulatedScreen() {
+    return Shared().simulatedScreen;
+}
+
+void CanvasSafeAreaHelper::SetSimulatedScreen(bool on) {
+    Shared().simulatedScreen = on;
 }
 
 Rect CanvasSafeAreaHelper::GetSafeArea() {
     const Screen* screen = FindService<Screen>();
     if (!screen) return {0, 0, 0, 0};
-    if (simulatedScreen && Sim != SimDevice::None) {
+    const Watch& watch = Shared();
+    if (watch.simulatedScreen && watch.sim != SimDevice::None) {
         const Vec2 size(screen->Size());
-        const Rect& fraction = kSimulated[static_cast<int>(Sim) - 1][size.y > size.x ? 0 : 1];
+        const Rect& fraction = kSimulated[static_cast<int>(watch.sim) - 1][size.y > size.x ? 0 : 1];
         return {fraction.x * size.x, fraction.y * size.y, fraction.width * size.x, fraction.height * size.y};
     }
     return screen->SafeArea();

@@ -41,9 +41,12 @@ public:
     static Engine::Vec2 GetCanvasSize();
     static Engine::Vec2 GetSafeAreaSize();
 
-    static inline SimDevice Sim = SimDevice::None;
-    /// Switched on where the engine's simulated screen stands in for a device.
-    static inline bool simulatedScreen = false;
+    /// The phone whose safe area stands in for the screen's own while `simulatedScreen` is on. Both hold for the
+    /// run, for every helper; scenes set them on any helper, as "Sim" and "simulatedScreen".
+    static SimDevice Sim();
+    static void SetSim(SimDevice device);
+    static bool simulatedScreen();
+    static void SetSimulatedScreen(bool on);
 
     static inline Engine::Event<> onOrientationChange;
     static inline Engine::Event<> onResolutionChange;

@@ -28,7 +28,7 @@ void RectTransformSizeAnimation::Describe(TypeBuilder<RectTransformSizeAnimation
         .Field("initState", &RectTransformSizeAnimation::initState)
         .Field("factor", &RectTransformSizeAnimation::factor)
         .Operation("Toggle", Overload<bool>(&RectTransformSizeAnimation::Toggle))
-        .Operation("ToggleState", Overload<>(&RectTransformSizeAnimation::Toggle))
+        .Operation("Toggle", Overload<>(&RectTransformSizeAnimation::Toggle))
         .Operation("ChangeState", &RectTransformSizeAnimation::ChangeState);
 }
 
@@ -61,9 +61,14 @@ void RectTransformSizeAnimation::Write(bool state, float time, float enlarge, bo
 }
 
 void RectTransformSizeAnimation::Toggle(bool state) {
-    if (!Owner().IsActiveInHierarchy() || animationIsPlaying || state == currentState) return;
-    animationIsPlaying = true;
+    if (animationIsPlaying || state == currentState) return;
     currentState = state;
+    // Under a hidden parent no routine can run: the rectangle takes its end values at once.
+    if (!Owner().IsActiveInHierarchy()) {
+        Write(state, 1, 1, true);
+        return;
+    }
+    animationIsPlaying = true;
     running = StartRoutine(Animate(state, 1));
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/loop/time.h"
+#include "engine/core/maths/scalars.h"
 #include "foundation/helpers/helpers.h"
+#include "foundation/markers/field_markers.h"
 #include "ui/motion/tweens.h"
 
 namespace Morvane {
@@ -17,11 +19,6 @@ void FadeOutAndDeactivate(CanvasGroup& group, float seconds) {
     UiAlphaFade::FadeCanvas(group, 0, seconds, [object = Handle<SceneObject>(&group.Owner())] {
         if (object) object->SetActive(false);
     });
-}
-
-float SmoothStep(float p) {
-    p = std::clamp(p, 0.0f, 1.0f);
-    return p * p * (3 - 2 * p);
 }
 
 }  // namespace
@@ -50,11 +47,11 @@ void MorvaneUiMenu::MorvaneUiMenuItem::SetVisible(bool value) {
 }
 
 void MorvaneUiMenu::Describe(TypeBuilder<MorvaneUiMenu>& type) {
-    type.Field("backgroundCanvas", &MorvaneUiMenu::backgroundCanvas)
-        .Field("globalBackCanvas", &MorvaneUiMenu::globalBackCanvas)
-        .Field("pageList", &MorvaneUiMenu::pageList)
-        .Field("excludeBackgroundList", &MorvaneUiMenu::excludeBackgroundList)
-        .Field("pageTransitionTime", &MorvaneUiMenu::pageTransitionTime)
+    type.Field("backgroundCanvas", &MorvaneUiMenu::backgroundCanvas).Field("globalBackCanvas", &MorvaneUiMenu::globalBackCanvas);
+    VornTools::Mark(type.Field("pageList", &MorvaneUiMenu::pageList), VornTools::VornArrayToolsAttribute{});
+    VornTools::Mark(type.Field("excludeBackgroundList", &MorvaneUiMenu::excludeBackgroundList),
+                    VornTools::VornArrayToolsAttribute{});
+    type.Field("pageTransitionTime", &MorvaneUiMenu::pageTransitionTime)
         .Field("onWidgetsVisibilityChange", &MorvaneUiMenu::onWidgetsVisibilityChange)
         .Field("currentPageSyncVariable", &MorvaneUiMenu::currentPageSyncVariable)
         .Property("CurrentPage", &MorvaneUiMenu::CurrentPage, &MorvaneUiMenu::SetCurrentPage)
@@ -369,7 +366,7 @@ Routine AnimationPanel::OpenRoutine() {
     float p = 0;
     do {
         p += Time::Delta() * speed;
-        Apply(minHeight * SmoothStep(p), SmoothStep(p));
+        Apply(SmoothStep(0, minHeight, p), SmoothStep(0, 1, p));
         co_await NextFrame();
     } while (p <= 1);
     co_await NextFrame();
@@ -380,7 +377,7 @@ Routine AnimationPanel::CloseRoutine() {
     float p = 0;
     do {
         p += Time::Delta() * speed;
-        Apply(minHeight * (1 - SmoothStep(p)), 1 - SmoothStep(p));
+        Apply(SmoothStep(minHeight, 0, p), SmoothStep(1, 0, p));
         co_await NextFrame();
     } while (p < 1);
     co_await NextFrame();

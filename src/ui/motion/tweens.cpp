@@ -89,8 +89,8 @@ void TweenBase::OnUpdate() {
     if (currentDuration <= deltaTime) {
         SetEnabled(false);
         SetValue(playForwardDirection ? 1.0f : 0.0f);
-        if (playForwardDirection && doActionOnForwardFinished) onForwardFinished.Raise();
-        if (!playForwardDirection && doActionOnReverseFinished) onReverseFinished.Raise();
+        if (playForwardDirection && doActionOnForwardFinished && onForwardFinished) onForwardFinished->Process();
+        if (!playForwardDirection && doActionOnReverseFinished && onReverseFinished) onReverseFinished->Process();
         // Taken before the call, so that a fade started from inside it keeps its own completion action.
         if (auto done = std::exchange(onFinish, {})) done();
         if (loop) Toggle();

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "bindings/actions/object_actions.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 
@@ -18,9 +19,9 @@ public:
     float duration = 5;  ///< Seconds of scaled time, for the plays without a time, Toggle and the auto start.
     bool playForwardDirection = true;  ///< The direction of the present or last run.
     bool doActionOnForwardFinished = false;
-    Engine::DesignerEvent<> onForwardFinished;  ///< The designer's calls at the end of a forward run.
+    Engine::Handle<Bindings::ActionsBehaviour> onForwardFinished;  ///< Its actions run at the end of a forward run.
     bool doActionOnReverseFinished = false;
-    Engine::DesignerEvent<> onReverseFinished;
+    Engine::Handle<Bindings::ActionsBehaviour> onReverseFinished;
     bool autoStartOnEnable = false;  ///< Plays in the present direction whenever enabled.
     bool loop = false;               ///< Ping-pong: each end starts the other direction.
 

@@ -74,11 +74,16 @@ void InfoDialogSingleton::Describe(TypeBuilder<InfoDialogSingleton>& type) {
         .Operation("CloseWindow", Overload<>(&InfoDialogSingleton::CloseWindow));
 }
 
+bool InfoDialogSingleton::CanShow() {
+    const InfoDialogSingleton* service = Instance();
+    return service && service->dialogCanvas && service->backgroundCanvas;
+}
+
 InfoDialogWindow InfoDialogSingleton::ShowDialog(const std::string& dialogTitle, const std::string& dialogText,
                                                  InfoDialogButtonDelegate onClicked,
                                                  std::vector<std::string> buttonNames) {
     InfoDialogSingleton* service = Instance();
-    if (!service || !service->dialogCanvas || !service->backgroundCanvas) {
+    if (!CanShow()) {
         Log::Error("No dialog service to show \"{}\": the UI root is missing", dialogTitle);
         return {};
     }
@@ -137,6 +142,7 @@ void InfoDialogSingleton::ShowNext() {
     currentDisplayedWindow = dialogWindowQueue.front();
     dialogWindowQueue.pop_front();
     closing = false;
+    Service<PointerEvents>().ListenForKeys(*this);
     SetTitle(currentDisplayedWindow.Title());
     SetText(currentDisplayedWindow.Text());
     if (scrollContent) scrollContent->SetNormalizedPosition({0, 1});
@@ -223,6 +229,17 @@ void InfoDialogSingleton::StandBesideNotices(bool notices) {
     panel->SetAnchoredPosition(panelHome + Vec2(0, std::clamp(need, 0.0f, std::max(room, 0.0f))));
 }
 
+bool InfoDialogSingleton::OnKeyCommand(Key key) {
+    if (!currentDisplayedWindow || closing || (key != Key::Escape && key != Key::Return)) return false;
+    const auto& names = currentDisplayedWindow.ButtonNames();
+    if (names.empty()) {
+        if (key == Key::Escape) CloseWindow();
+        return key == Key::Escape;
+    }
+    OnCurrentDialogBtnClicked(key == Key::Escape ? names.back() : names.front());
+    return true;
+}
+
 void InfoDialogSingleton::OnCurrentDialogBtnClicked(const std::string& btnName) {
     // A second tap during the fade-out would run the callback twice.
     if (!currentDisplayedWindow || closing) return;
@@ -249,6 +266,7 @@ void InfoDialogSingleton::OnDialogWindowClosed() {
     currentDisplayedWindow = {};
     closing = false;
     StandBesideNotices(false);
+    Service<PointerEvents>().StopListeningForKeys(*this);
     if (dialogCanvas) dialogCanvas->Owner().SetActive(false);
     if (!dialogWindowQueue.empty()) {
         ShowNext();

@@ -64,9 +64,15 @@ private:
 ///
 /// It sits on an object of the UI root, which is kept across scenes, and finds its panel, labels and button
 /// template there. It does not own the dialogs' callbacks beyond the dialog's life.
-class InfoDialogSingleton : public VornTools::SingletonTemplate<InfoDialogSingleton> {
+///
+/// While a dialog is shown, Escape presses its last button (the one that backs out, or the only one) and Return its
+/// first, unless the keyboard's focus is on another of its buttons.
+class InfoDialogSingleton : public VornTools::SingletonTemplate<InfoDialogSingleton>,
+                            public Engine::KeyCommandHandler {
 public:
     static void Describe(Engine::TypeBuilder<InfoDialogSingleton>& type);
+
+    bool OnKeyCommand(Engine::Key key) override;
 
     Engine::Handle<Engine::SceneObject> canvasSceneObject;  ///< The root of the dialog canvas.
     Engine::Handle<Engine::CanvasGroup> backgroundCanvas;   ///< The dimming background.
@@ -81,6 +87,8 @@ public:
     Engine::Handle<Engine::SceneObject> buttonLayout;     ///< The row of buttons; its children are the buttons.
     Engine::Handle<Engine::SceneObject> buttonTemplates;  ///< One button, with an InfoDialogButton on its root.
 
+    /// Whether the application's dialog service is there to show a dialog.
+    static bool CanShow();
     /// Queues a dialog on the application's service. Without one it logs an error and returns a handle to none.
     static InfoDialogWindow ShowDialog(const std::string& dialogTitle, const std::string& dialogText,
                                        InfoDialogButtonDelegate onClicked = {},

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/input/input.h"
 #include "engine/text/localisation.h"
 #include "engine/text/numbers.h"
 #include "ui/motion/tweens.h"
@@ -53,10 +52,8 @@ void InfoNotifItem::Init(const std::string& text, bool autoTextNoticationHide, f
     SetText(text);
     SetProgress(0);
     if (m_Canvas) m_Canvas->SetAlpha(0);
-    autoHide = autoTextNoticationHide;
-    if (autoHide) CallAfter(autoTextNoticationHideDelay, [this] { Hide(); });
+    if (autoTextNoticationHide) CallAfter(autoTextNoticationHideDelay, [this] { Hide(); });
     SetVisible(true);
-    if (!m_Canvas) shownWhole = true;
 }
 
 std::string InfoNotifItem::Text() const {
@@ -89,15 +86,7 @@ void InfoNotifItem::SetVisible(bool value) {
 }
 
 void InfoNotifItem::OnFadeFinish() {
-    if (!m_Visible) {
-        Destroy(Owner());
-        return;
-    }
-    shownWhole = true;
-}
-
-void InfoNotifItem::OnPress() {
-    if (autoHide && shownWhole) Hide();
+    if (!m_Visible) Destroy(Owner());
 }
 
 void InfoNotifItem::HideNow() {
@@ -174,12 +163,6 @@ InfoNotifHandle InfoNotificationSingleton::ShowNoticationFunction(const std::str
 }
 
 void InfoNotificationSingleton::OnUpdate() {
-    const Input* input = FindService<Input>();
-    if (input &&
-        std::ranges::any_of(input->Pointers(), [](const Pointer& pointer) { return pointer.buttons[0].pressed; })) {
-        const std::vector<InfoNotifItem*> shown = InfoNotifItem::ItemList();
-        for (InfoNotifItem* item : shown) item->OnPress();
-    }
     if (canvasSceneObject && canvasSceneObject->IsActiveInHierarchy() && InfoNotifItem::ItemList().empty()) {
         canvasSceneObject->SetActive(false);
     }

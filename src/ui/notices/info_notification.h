@@ -42,8 +42,6 @@ public:
     /// Destroys itself at once.
     void HideNow();
     void OnFadeFinish();
-    /// Hides itself when it hides by itself at all and has been fully shown; the service calls it at a press.
-    void OnPress();
 
     /// The notifications alive now, oldest first.
     static const std::vector<InfoNotifItem*>& ItemList();
@@ -54,8 +52,6 @@ private:
 
     bool m_Visible = false;
     bool isInit = false;
-    bool autoHide = false;
-    bool shownWhole = false;  ///< Its fade-in ended, so a press can no longer be the one that made it.
 };
 
 /// What callers keep of a notification: it tests false once the notification is gone, or when none was made,

@@ -48,7 +48,7 @@ void ToggleSkinUiGraphics::OnStart() {
     FindToggle();
     if (!myToggle) return;
     OnChanged(myToggle->IsOn(), 0);
-    WhileAlive(myToggle->onValueChanged.Subscribe([this](bool on) { OnChanged(on); }));
+    WhileAlive(myToggle->onShown.Subscribe([this](bool on) { OnChanged(on); }));
     for (const GraphicColorItem& row : graphicList) {
         for (const ColorReference* reference : {&row.On, &row.Off}) {
             if (!reference->HasValidVariable()) continue;
@@ -125,7 +125,7 @@ void ToggleSkinUiLayout::OnStart() {
     FindToggle();
     if (!myToggle) return;
     OnChanged(myToggle->IsOn(), 0);
-    WhileAlive(myToggle->onValueChanged.Subscribe([this](bool on) { OnChanged(on); }));
+    WhileAlive(myToggle->onShown.Subscribe([this](bool on) { OnChanged(on); }));
 }
 
 void ToggleSkinUiLayout::OnChanged(bool s, float fade) {
@@ -196,7 +196,7 @@ void ToggleSkinUiSprite::OnStart() {
     FindToggle();
     if (!myToggle) return;
     OnChanged(myToggle->IsOn(), 0);
-    WhileAlive(myToggle->onValueChanged.Subscribe([this](bool on) { OnChanged(on); }));
+    WhileAlive(myToggle->onShown.Subscribe([this](bool on) { OnChanged(on); }));
 }
 
 void ToggleSkinUiSprite::Variable_onChanged() {

@@ -123,9 +123,9 @@ Routine ColorGraphicClickAnimation::ProcessRoutine() {
     }
     onStateChange.Raise(true);
     onStart.Raise();
-    float p = 0;
-    while (true) {
-        p = (static_cast<float>(Time::Now()) - _startTime) / duration.Value();
+    // As for the single-graphic animations, a run of no length flashes nothing and ends at once.
+    while (duration.Value() > 0) {
+        const float p = (static_cast<float>(Time::Now()) - _startTime) / duration.Value();
         for (auto& item : items) {
             if (item.Usable()) item.Lerp(p < 0.5f ? 2 * p : 2 * (1 - p));
         }

@@ -82,9 +82,9 @@ private:
         _startTime = static_cast<float>(Engine::Time::Now());
         onStateChange.Raise(true);
         onStart.Raise();
-        float p = 0;
-        while (true) {
-            p = (static_cast<float>(Engine::Time::Now()) - _startTime) / duration.Value();
+        // A run of no length (or a negative one) has no frames: it shows its end state at once.
+        while (duration.Value() > 0) {
+            const float p = (static_cast<float>(Engine::Time::Now()) - _startTime) / duration.Value();
             DoAnimation(p);
             co_await Engine::NextFrame();
             if (p >= 1) break;

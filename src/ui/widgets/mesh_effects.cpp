@@ -93,6 +93,7 @@ void uiGradientCircle::ModifyMesh(UiMesh& mesh) {
         const float t = reach > 0 ? std::clamp(d / reach, 0.0f, 1.0f) : 0;
         vertex.color = colorGradient.Evaluate(t);
     }
+    mesh.replacesColor = true;
 }
 
 void VertBend::Describe(TypeBuilder<VertBend>& type) {

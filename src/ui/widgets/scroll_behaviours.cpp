@@ -262,13 +262,23 @@ void ScrollRectLimits::UpdateLimits(Vec2 value) {
 // Forced position
 
 void ForceScrollrectPosition::Describe(TypeBuilder<ForceScrollrectPosition>& type) {
-    type.Operation("SetHorizontalNormalizedPosition", &ForceScrollrectPosition::SetHorizontalNormalizedPosition)
-        .Operation("SetVerticalNormalizedPosition", &ForceScrollrectPosition::SetVerticalNormalizedPosition);
+    using Self = ForceScrollrectPosition;
+    type.Property("horizontalNormalizedPosition", [](Self& self) { return self.horizontalNormalizedPosition(); },
+                  [](Self& self, float value) { self.horizontalNormalizedPosition(value); })
+        .Property("verticalNormalizedPosition", [](Self& self) { return self.verticalNormalizedPosition(); },
+                  [](Self& self, float value) { self.verticalNormalizedPosition(value); });
 }
 
 ScrollView* ForceScrollrectPosition::View() {
+    // Scene data may write a position before the component lives; there is nothing to move yet.
+    if (!WasCreated()) return nullptr;
     if (!cachedScrollRect) cachedScrollRect = Get<ScrollView>();
     return cachedScrollRect.Get();
+}
+
+float ForceScrollrectPosition::Current(int axis) {
+    const ScrollView* view = View();
+    return view ? view->NormalizedPosition()[axis] : 0;
 }
 
 void ForceScrollrectPosition::Force(int axis, float value) {
@@ -288,26 +298,24 @@ void ScrollSnapSwipe::Describe(TypeBuilder<ScrollSnapSwipe>& type) {
 void ScrollSnapSwipe::OnBeginDrag(PointerEventData& data) {
     pointerPos = data.position;
     pointerPosTime = Time::Now();
+    if (const auto* pages = Get<SnapPages>()) pageAtDragStart = pages->CurrentPage();
 }
 
 void ScrollSnapSwipe::OnEndDrag(PointerEventData& data) {
     auto* pages = Get<SnapPages>();
     auto* view = Get<ScrollView>();
     auto* rect = Get<UiRect>();
-    if (!pages || !rect) return;
-    const bool verticalPages = view && view->vertical && !view->horizontal;
+    if (!pages || !view || !rect) return;
+    const bool verticalPages = !view->horizontal;
     const float d = verticalPages ? data.position.y - pointerPos.y : data.position.x - pointerPos.x;
     const float length = verticalPages ? rect->Size().y : rect->Size().x;
     const Screen* screen = FindService<Screen>();
     const float dpi = screen ? screen->Dpi() : Screen::kFallbackDpi;
-    const int visibleAtOnce = 1;
+    const auto visibleAtOnce = static_cast<float>(std::max(1, pages->itemsVisibleAtOnce));
     if (std::abs(d) <= minSwipeDistanceInCm / 2.54f * dpi || std::abs(d) >= length / visibleAtOnce * 0.5f) return;
     const bool next = verticalPages ? d > 0 : d <= 0;
-    if (next) {
-        pages->NextPage();
-    } else {
-        pages->PreviousPage();
-    }
+    // From the page where the drag began: the pages' own snapping may have stepped already.
+    pages->GoToPage(pageAtDragStart + (next ? 1 : -1));
 }
 
 void ScrollSnapItemCenter::Describe(TypeBuilder<ScrollSnapItemCenter>&) {}

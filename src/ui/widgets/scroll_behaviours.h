@@ -125,10 +125,14 @@ class ForceScrollrectPosition : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<ForceScrollrectPosition>& type);
 
-    void SetHorizontalNormalizedPosition(float value) { Force(0, value); }
-    void SetVerticalNormalizedPosition(float value) { Force(1, value); }
+    /// Write-only in scenes: what it reads is where the view stands now.
+    float horizontalNormalizedPosition() { return Current(0); }
+    void horizontalNormalizedPosition(float value) { Force(0, value); }
+    float verticalNormalizedPosition() { return Current(1); }
+    void verticalNormalizedPosition(float value) { Force(1, value); }
 
 private:
+    float Current(int axis);
     void Force(int axis, float value);
     Engine::ScrollView* View();
     Engine::Handle<Engine::ScrollView> cachedScrollRect;
@@ -147,6 +151,7 @@ public:
 private:
     Engine::Vec2 pointerPos{0};
     double pointerPosTime = 0;
+    int pageAtDragStart = 0;
 };
 
 /// A click on an item moves the snapping pages to it.

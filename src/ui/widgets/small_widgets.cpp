@@ -89,7 +89,7 @@ Label* UiTextHelper::CachedText() {
 }
 
 void UiTextHelper::SetTextValue(float v) {
-    if (Label* label = CachedText()) label->SetText(FormatNumber(v, specifier, ReadersCulture()));
+    if (Label* label = CachedText()) label->SetText(FormatNumber(v, specifier, Culture::Current()));
 }
 
 void UiTextList::Describe(TypeBuilder<UiTextList>& type) {

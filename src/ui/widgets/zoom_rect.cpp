@@ -16,6 +16,7 @@ void UiZoomRect::Describe(TypeBuilder<UiZoomRect>& type) {
         .Field("minSize", &UiZoomRect::minSize)
         .Field("maxSize", &UiZoomRect::maxSize)
         .Field("zoomRatePC", &UiZoomRect::zoomRatePC)
+        .Field("invertMouseWheel", &UiZoomRect::invertMouseWheel)
         .Property("Zoom", &UiZoomRect::Zoom, &UiZoomRect::SetZoomProperty)
         .Property("ZoomPercent", [](UiZoomRect& self) { return self.ZoomPercent(); }, &UiZoomRect::SetZoomPercent);
 }
@@ -102,7 +103,7 @@ void UiZoomRect::ChangeZoom(Vec2 position, float scrollWheel, const Camera* even
 }
 
 void UiZoomRect::OnScroll(PointerEventData& data) {
-    ChangeZoom(data.position, data.scroll.y, data.camera.Get());
+    ChangeZoom(data.position, invertMouseWheel ? -data.scroll.y : data.scroll.y, data.camera.Get());
 }
 
 void UiZoomRect::OnPinch(PinchEventData& data) {

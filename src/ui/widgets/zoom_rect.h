@@ -20,6 +20,8 @@ public:
     float minSize = 0.5f;
     float maxSize = 1;
     float zoomRatePC = 25;  ///< The wheel's rate, per second of the frame.
+    /// A wheel turned away from the visitor zooms out; with this, it zooms in, as on a map.
+    bool invertMouseWheel = false;
     Engine::Event<float> onZoomChanged;  ///< After every zoom step, with the scale.
 
     void Init();

@@ -112,6 +112,30 @@ TEST_F(AuthorTest, CheckListsEveryProblemWithItsFile) {
     EXPECT_EQ(sound.errors, "");
 }
 
+TEST_F(AuthorTest, CheckGivesEachBrokenModelOneLineAndPassesTheSoundOne) {
+    std::vector<std::string> broken;
+    for (const auto& entry : std::filesystem::directory_iterator(Testing::SourceDir() / "tests/fuzz/cases/gltf")) {
+        const std::string name = entry.path().filename().string();
+        std::filesystem::copy_file(entry.path(), folder.Write("content/models/" + name, ""),
+                                   std::filesystem::copy_options::overwrite_existing);
+        if (name.starts_with("broken_")) broken.push_back(name);
+    }
+    ASSERT_GE(broken.size(), 5u);
+
+    const Outcome checked = Author({"check", Content()});
+    EXPECT_EQ(checked.status, 1);
+    std::vector<std::string> lines;
+    std::istringstream in(checked.errors);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), broken.size() + 1) << checked.errors;
+    for (const std::string& name : broken) {
+        const auto naming = [&](const std::string& line) { return line.find(name) != std::string::npos; };
+        EXPECT_EQ(std::ranges::count_if(lines, naming), 1) << name << "\n" << checked.errors;
+    }
+    EXPECT_EQ(lines.back(), fmt::format("{} problems in {}", broken.size(), Content()));
+    EXPECT_THAT(checked.errors, testing::Not(HasSubstr("triangle.gltf")));
+}
+
 TEST_F(AuthorTest, CheckLoadsEveryScene) {
     folder.Write("content/scenes/Sound.json", R"({"objects": [{"name": "Desk", "components": [{"type": "Tally"}]}]})");
     folder.Write("content/scenes/Broken.json", R"({"objects": [{"name": "Desk", "components": [{"type": "Taly"}]}]})");

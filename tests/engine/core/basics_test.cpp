@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 
 #include "engine/core/error.h"
@@ -91,6 +92,45 @@ TEST(Files, AreWrittenWholeOrNotAtAll) {
         EXPECT_NE(std::string(error.what()).find("missing.txt"), std::string::npos);
     }
     EXPECT_THROW(ReadFile(folder.Path()), Error);
+}
+
+TEST(Files, AFullOrReadOnlyDiskIsSaidSoAndTheEarlierFileStays) {
+    using Kind = Testing::RefusingFolder::Kind;
+    for (const auto& [kind, trouble, says] : {std::tuple{Kind::Full, WriteTrouble::DiskFull, "The disk is full"},
+                                              std::tuple{Kind::ReadOnly, WriteTrouble::NotWritable, "cannot be written"}}) {
+        const Testing::RefusingFolder refusing(
+            kind, [](const std::filesystem::path& root) { WriteFileAtomically(root / "plan.xml", "earlier"); });
+        if (!refusing.Available()) GTEST_SKIP() << "no small or read-only file system can be made here";
+        try {
+            WriteFileAtomically(refusing / "plan.xml", std::string(256 * 1024, 'p'));
+            FAIL() << "the write went through";
+        } catch (const WriteError& refused) {
+            EXPECT_EQ(refused.Trouble(), trouble);
+            EXPECT_NE(std::string(refused.what()).find(says), std::string::npos) << refused.what();
+        }
+        EXPECT_EQ(ReadFile(refusing / "plan.xml"), "earlier");
+        EXPECT_EQ(RemoveUnfinishedWrites(refusing.Path()), 0) << "a part file was left";
+    }
+}
+
+TEST(Files, AWriteKilledHalfwayLeavesTheEarlierFileWholeAndItsLeftoverGoesAtTheNextStart) {
+    Testing::TempFolder folder;
+    const std::string earlier(1 << 20, 'e');
+    const std::string later(4 << 20, 'l');
+    WriteFileAtomically(folder / "plan.xml", earlier);
+    folder.Write("notes.part-of-the-name.txt", "not ours");
+    folder.Write("sub/settings.json.part-1-2", "another process's, still running: the first one never ends");
+
+    const auto leftover = Testing::KillWhileWriting([&] { WriteFileAtomically(folder / "plan.xml", later); },
+                                                    folder.Path());
+    const std::string kept = ReadFile(folder / "plan.xml");
+    EXPECT_TRUE(kept == earlier || kept == later) << "the plan is torn: " << kept.size() << " bytes";
+
+    EXPECT_EQ(RemoveUnfinishedWrites(folder.Path()), 1);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_EQ(ReadFile(folder / "plan.xml"), kept);
+    EXPECT_TRUE(std::filesystem::exists(folder / "notes.part-of-the-name.txt"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "sub/settings.json.part-1-2"));
 }
 
 TEST(Files, AnOutsidePathStaysInsideOnlyWithoutRootsOrParents) {

@@ -56,6 +56,44 @@ TEST(Triangulation, LeavesHolesOpenAndFillsIslands) {
     EXPECT_EQ(CoveredArea(mesh.points, mesh.indices), 100 - 4 * 9 + 1 + 4);
 }
 
+TEST(Triangulation, CutsHolesThatTouchTheOutlineOrEachOther) {
+    const Outline room = Square(0, 0, 10);
+    struct Case {
+        const char* name;
+        std::vector<Outline> holes;
+        double area;
+    };
+    const Case cases[] = {
+        {"its rightmost point on the outline", {{{6, 4}, {10, 5}, {6, 6}}}, 96},
+        {"its rightmost point on a corner", {{{7, 7}, {10, 10}, {7, 9}}}, 97},
+        {"its leftmost point on the outline", {{{0, 5}, {4, 4}, {4, 6}}}, 96},
+        {"a side along the outline", {Square(8, 2, 2)}, 96},
+        {"two sharing a side", {Square(2, 2, 2), Square(4, 2, 2)}, 92},
+        {"two sharing a corner", {Square(2, 2, 2), Square(4, 4, 2)}, 92},
+        {"one touching the next at its rightmost point", {{{2, 2}, {5, 3}, {2, 4}}, Square(5, 2, 2)}, 93},
+        {"one that retraces itself", {{{2, 2}, {4, 2}, {4, 4}, {4, 2}}}, 100},
+    };
+    for (const Case& c : cases) {
+        std::vector<Outline> outlines = {room};
+        outlines.insert(outlines.end(), c.holes.begin(), c.holes.end());
+        const FlatMesh mesh = TriangulateShapes(outlines);
+        EXPECT_NEAR(CoveredArea(mesh.points, mesh.indices), c.area, 1e-9) << c.name;
+    }
+}
+
+TEST(Triangulation, FillsWhatDegenerateOutlinesEncloseAndNoMore) {
+    const std::pair<const char*, std::pair<Outline, double>> cases[] = {
+        {"a bow tie", {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}, 2}},
+        {"a line there and back", {{{0, 0}, {3, 0}, {5, 0}, {3, 0}}, 0}},
+        {"a square with a spike", {{{0, 0}, {2, 0}, {2, 1}, {4, 1}, {2, 1}, {2, 2}, {0, 2}}, 4}},
+    };
+    for (const auto& [name, shape] : cases) {
+        const Outline outlines[] = {shape.first};
+        const FlatMesh mesh = TriangulateShapes(outlines);
+        EXPECT_NEAR(CoveredArea(mesh.points, mesh.indices), shape.second, 1e-9) << name;
+    }
+}
+
 TEST(Polygon, GivesAPointOnASharedSideToOneNeighbour) {
     EXPECT_NE(IsInPolygon({1, 0.5f}, Square(0, 0, 1)), IsInPolygon({1, 0.5f}, Square(1, 0, 1)));
     const Outline diamond{{0, -1}, {1, 0}, {0, 1}, {-1, 0}};

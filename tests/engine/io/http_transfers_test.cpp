@@ -8,6 +8,7 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <tuple>
 
 #include "engine/io/http_transfers.h"
 #include "support/servers.h"
@@ -340,6 +341,7 @@ TEST_F(HttpTransfersTest, EachBrokenServerGivesItsOwnFailure) {
     truncated.bodyFile = folder / "plan.xml";
     const Outcome cutShort = Exchange(transfers, truncated);
     EXPECT_EQ(cutShort.response.end, HttpEnd::Cut);
+    EXPECT_EQ(cutShort.response.error, "The connection was cut before the whole answer arrived.");
     EXPECT_FALSE(cutShort.response.Succeeded());
     EXPECT_FALSE(std::filesystem::exists(folder / "plan.xml"));
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path())) << "no part file left";
@@ -363,6 +365,44 @@ TEST_F(HttpTransfersTest, EachBrokenServerGivesItsOwnFailure) {
     std::future<Outcome> waiting = Begin(transfers, HttpGet(silent.Url("/plan")), &id);
     transfers.Abort(id);
     EXPECT_EQ(waiting.get().response.end, HttpEnd::Aborted);
+}
+
+TEST_F(HttpTransfersTest, AServerThatFallsSilentIsLeftAfterTheConnectTimeOut) {
+    // Silent from the start, or after the headers and a first part of the body: either way nothing moves any more.
+    Testing::ScriptedServer mute([](int socket, const std::atomic<bool>& stopping) {
+        Testing::ScriptedServer::ReadHeaders(socket);
+        while (!stopping) std::this_thread::sleep_for(10ms);
+    });
+    Testing::ScriptedServer stalling([](int socket, const std::atomic<bool>& stopping) {
+        Testing::ScriptedServer::ReadHeaders(socket);
+        Testing::ScriptedServer::Send(socket, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nthe first bytes");
+        while (!stopping) std::this_thread::sleep_for(10ms);
+    });
+    for (const Testing::ScriptedServer* server : {&mute, &stalling}) {
+        HttpRequest request = HttpGet(server->Url("/catalogue.xml"));
+        request.connectTimeout = 300ms;  // the total time-out stays at its ten minutes
+        request.bodyFile = folder / "catalogue.xml";
+        const Outcome stalled = Exchange(transfers, request);
+        EXPECT_EQ(stalled.response.end, HttpEnd::Stalled);
+        EXPECT_EQ(stalled.response.error, "The server stopped answering.");
+        EXPECT_FALSE(stalled.response.Succeeded());
+        EXPECT_TRUE(std::filesystem::is_empty(folder.Path())) << "no part file left";
+    }
+}
+
+TEST_F(HttpTransfersTest, ABodyFileThatTheDiskRefusesSaysWhy) {
+    using Kind = Testing::RefusingFolder::Kind;
+    for (const auto& [kind, end, says] : {std::tuple{Kind::Full, HttpEnd::DiskFull, "The disk is full"},
+                                          std::tuple{Kind::ReadOnly, HttpEnd::NotWritable, "cannot be written"}}) {
+        const Testing::RefusingFolder refusing(kind);
+        if (!refusing.Available()) GTEST_SKIP() << "no small or read-only file system can be made here";
+        HttpRequest request = HttpGet(nginx->Url("/large.bin"));
+        request.bodyFile = refusing / "large.bin";
+        const Outcome refused = Exchange(transfers, request);
+        EXPECT_EQ(refused.response.end, end);
+        EXPECT_THAT(refused.response.error, HasSubstr(says));
+        EXPECT_FALSE(std::filesystem::exists(refusing / "large.bin"));
+    }
 }
 
 TEST_F(HttpTransfersTest, PolledRequestsReadLocalFilesByTheirPlainPath) {

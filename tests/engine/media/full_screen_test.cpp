@@ -39,6 +39,11 @@ protected:
         return video.Owner().Find("Film overlay/Picture")->Require<UiRect>().SizeDelta();
     }
 
+    static bool Shown(FullScreenVideo& video, std::string_view control) {
+        const SceneObject* found = video.Owner().Find(fmt::format("Film overlay/{}", control));
+        return found && found->IsActive();
+    }
+
     void Tap() {
         Service<Input>().Touch(1, {320, 120}, true);
         RunFrames();
@@ -72,9 +77,9 @@ TEST_F(FullScreen, EachControlModeOffersItsControlsAndAWayOut) {
                           Case{"CancelOnInput", false, false, true}, Case{"Hidden", false, false, false}}) {
         FullScreenVideo& video = Showing(fmt::format(R"(, "controlMode": "{}")", c.mode));
         SceneObject& overlay = *video.Owner().Find("Film overlay");
-        EXPECT_EQ(overlay.Find("Close") != nullptr, c.close) << c.mode;
-        EXPECT_EQ(overlay.Find("Play") != nullptr, c.play) << c.mode;
-        EXPECT_EQ(overlay.Find("Position") != nullptr, c.play) << c.mode;
+        EXPECT_EQ(Shown(video, "Close"), c.close) << c.mode;
+        EXPECT_EQ(Shown(video, "Play"), c.play) << c.mode;
+        EXPECT_EQ(Shown(video, "Position"), c.play) << c.mode;
 
         int closed = 0;
         const Subscription counting = video.onClosed.Subscribe([&] { ++closed; });
@@ -89,6 +94,25 @@ TEST_F(FullScreen, EachControlModeOffersItsControlsAndAWayOut) {
         EXPECT_FALSE(video.IsShowing()) << "Escape leaves in every mode: " << c.mode;
         DestroyNow(video.Owner());
     }
+}
+
+TEST_F(FullScreen, EveryFilmShowsItsOwnCallersControlsAndBackground) {
+    FullScreenVideo& video = Showing(R"(, "controlMode": "Full")");
+    video.Close();
+    video.controlMode = FullScreenControls::Hidden;
+    video.backgroundColor = Color{0, 0, 0, 1};
+    video.Play(film);
+    RunFrames();
+    EXPECT_FALSE(Shown(video, "Close"));
+    EXPECT_FALSE(Shown(video, "Play"));
+    EXPECT_FALSE(Shown(video, "Position"));
+    EXPECT_EQ(ToHexRgb(video.Owner().Find("Film overlay/Background")->Require<Image>().GetColor()), "000000");
+    video.Close();
+    video.controlMode = FullScreenControls::Minimal;
+    video.Play(film);
+    RunFrames();
+    EXPECT_TRUE(Shown(video, "Close"));
+    EXPECT_FALSE(Shown(video, "Play"));
 }
 
 TEST_F(FullScreen, OnAPhoneWithANotchTheControlsStayInsideTheSafeArea) {

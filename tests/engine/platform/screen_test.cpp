@@ -73,7 +73,7 @@ TEST(Screen, ADesktopWindowFollowsItsShapeAndFallsBackOnATypicalDensity) {
     EXPECT_EQ(screen.Orientation(), ScreenOrientation::LandscapeLeft);
     screen.RequestOrientation(ScreenOrientation::Portrait);
     EXPECT_EQ(screen.Orientation(), ScreenOrientation::LandscapeLeft) << "a desktop keeps its window's shape";
-    screen.SetResolution({400, 640}, false);
+    screen.SetResolution({.size = {400, 640}}, false);
     EXPECT_EQ(screen.Orientation(), ScreenOrientation::Portrait);
     EXPECT_EQ(screen.SafeArea(), (Rect{0, 0, 400, 640}));
     EXPECT_FALSE(screen.Displays().empty());

@@ -1,5 +1,7 @@
 // Controls driven by the pointers, keys and text of Input, as the window or a journey feeds them.
 
+#include <SDL.h>
+
 #include "engine/ui/controls.h"
 #include "support/engine_test.h"
 
@@ -258,6 +260,126 @@ TEST_F(Controls, AnInputFieldEditsTextAndEndsItsEditBeforeTheClickThatTookTheFoc
     Key(Key::Tab);
     EXPECT_EQ(field.Text(), "Eve");
     EXPECT_FALSE(field.IsFocused());
+}
+
+TEST_F(Controls, AnInputFieldTakesTheComposedTextOfTheWindowWhole) {
+    Screen(R"({"name": "Remark", "rect": {"size": [380, 30]},
+               "components": [{"type": "Image"}, {"type": "InputField", "textComponent": "./Text"}],
+               "children": [{"name": "Text", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+                             "components": [{"type": "Label", "fontSize": 16}]}]})");
+    auto& field = At<InputField>("/Hud/Remark");
+    Click({200, 150});
+    ASSERT_TRUE(field.IsFocused());
+    // What the system composed arrives as text events of a few bytes each, cut between characters.
+    auto typed = [&](std::string_view text) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        ASSERT_LT(text.size(), sizeof event.text.text);
+        std::copy(text.begin(), text.end(), event.text.text);
+        EXPECT_TRUE(In().FeedWindowEvent(&event, 300));
+    };
+    const struct {
+        std::vector<std::string_view> events;
+        std::string_view shown;
+    } cases[] = {
+        {{"Balcon ", "à", " v", "é", "rifier: 2e ", "étage, côté rue"}, "Balcon à vérifier: 2e étage, côté rue"},
+        {{"Καλημέρα ", "κόσμε"}, "Καλημέρα κόσμε"},
+        {{"北京", "の", "東京タワー"}, "北京の東京タワー"},
+    };
+    for (const auto& [events, shown] : cases) {
+        field.SetText("");
+        for (std::string_view text : events) typed(text);
+        RunFrames(1);
+        EXPECT_EQ(field.Text(), shown);
+        EXPECT_EQ(At<Label>("/Hud/Remark/Text").Text(), shown);
+    }
+
+    // AltGr, which some systems report as Control and Alt held together, types; Control alone does not.
+    field.SetText("");
+    In().SetKey(Key::LeftControl, true);
+    In().SetKey(Key::RightAlt, true);
+    typed("€");
+    RunFrames(1);
+    In().SetKey(Key::RightAlt, false);
+    typed("x");
+    RunFrames(1);
+    In().SetKey(Key::LeftControl, false);
+    EXPECT_EQ(field.Text(), "€");
+}
+
+TEST_F(Controls, ADoubleClickOpensOneThingNotAlsoWhatTheFirstClickPutUnderThePointer) {
+    Screen(R"({"name": "Folder", "rect": {"size": [100, 40]}, "components": [{"type": "Image"}, {"type": "Button",
+                "onClick": [{"target": "/Hud/Folder", "call": "SetActive", "with": false},
+                            {"target": "/Hud/Product", "call": "SetActive", "with": true}]}]},
+              {"name": "Product", "active": false, "rect": {"size": [100, 40]},
+               "components": [{"type": "Image"}, {"type": "Button"}]},
+              {"name": "Counter", "rect": {"position": [0, 100], "size": [100, 40]},
+               "components": [{"type": "Image"}, {"type": "Button"}]})");
+    int opened = 0, again = 0;
+    auto product = At<Button>("/Hud/Product").onClick.Subscribe([&] { ++opened; });
+    Click({200, 150});
+    Click({200, 150});
+    EXPECT_TRUE(ObjectAt("/Hud/Product").IsActiveInHierarchy());
+    EXPECT_EQ(opened, 0) << "the second click of the pair opened what the first put there";
+    RunFrames(30);
+    Click({200, 150});
+    EXPECT_EQ(opened, 1) << "a later click opens it";
+
+    // A quick pair on one control still counts twice.
+    auto counting = At<Button>("/Hud/Counter").onClick.Subscribe([&] { ++again; });
+    Click({200, 250});
+    Click({200, 250});
+    EXPECT_EQ(again, 2);
+}
+
+TEST_F(Controls, EscapeClosesTheDialogOpenedLastAndReturnPressesItsDefaultButton) {
+    Screen(std::string(kButton) + R"(,
+        {"name": "Dialog", "rect": {"position": [50, 0], "size": [200, 200]},
+         "components": [{"type": "Image"},
+                        {"type": "KeyCommand", "key": "Escape", "onPressed": {"target": "/Hud/Dialog", "call": "SetActive", "with": false}}],
+         "children": [
+           {"name": "Cancel", "rect": {"position": [-50, -60], "size": [80, 40]},
+            "components": [{"type": "Image"}, {"type": "Button"}]},
+           {"name": "Ok", "rect": {"position": [50, -60], "size": [80, 40]},
+            "components": [{"type": "Image"}, {"type": "Button"},
+                           {"type": "KeyCommand", "key": "Return", "onPressed": {"target": ".:Button", "call": "Press"}}]},
+           {"name": "Sheet", "active": false, "rect": {"size": [100, 100]},
+            "components": [{"type": "Image"},
+                           {"type": "KeyCommand", "onPressed": {"target": ".", "call": "SetActive", "with": false}}]}]})");
+    std::vector<std::string> heard;
+    auto go = At<Button>("/Hud/Go").onClick.Subscribe([&] { heard.push_back("go"); });
+    auto ok = At<Button>("/Hud/Dialog/Ok").onClick.Subscribe([&] { heard.push_back("ok"); });
+    auto& events = Service<PointerEvents>();
+
+    // Under the open dialog, Return goes to its default button, not to the control the pointer focused.
+    Click({30, 20});
+    Key(Key::Return);
+    EXPECT_THAT(heard, testing::ElementsAre("go", "ok"));
+    EXPECT_FALSE(events.IsFocusShown()) << "the pointer's focus is not drawn";
+
+    // Tab, with nothing focused, goes to the dialog's first control and shows it; Return then presses that one.
+    Click({390, 290});
+    ASSERT_EQ(events.Selected(), nullptr);
+    Key(Key::Tab);
+    EXPECT_EQ(events.Selected(), &ObjectAt("/Hud/Dialog/Cancel"));
+    EXPECT_TRUE(events.IsFocusShown());
+    Key(Key::Tab);
+    EXPECT_EQ(events.Selected(), &ObjectAt("/Hud/Dialog/Ok")) << "Tab keeps to the dialog";
+    Key(Key::Tab);
+    EXPECT_EQ(events.Selected(), &ObjectAt("/Hud/Dialog/Cancel"));
+    Key(Key::Return);
+    EXPECT_THAT(heard, testing::ElementsAre("go", "ok")) << "the focused Cancel took Return";
+
+    // Escape closes what opened last first.
+    ObjectAt("/Hud/Dialog/Sheet").SetActive(true);
+    Key(Key::Escape);
+    EXPECT_FALSE(ObjectAt("/Hud/Dialog/Sheet").IsActiveInHierarchy());
+    EXPECT_TRUE(ObjectAt("/Hud/Dialog").IsActiveInHierarchy());
+    Key(Key::Escape);
+    EXPECT_FALSE(ObjectAt("/Hud/Dialog").IsActiveInHierarchy());
+    Key(Key::Escape);
+    Key(Key::Return);
+    EXPECT_THAT(heard, testing::ElementsAre("go", "ok"));
 }
 
 TEST_F(Controls, ArrowsMoveTheFocusToTheNearestUsableControlThatWay) {

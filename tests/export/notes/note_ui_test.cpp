@@ -251,10 +251,11 @@ protected:
               {"name": "Minus", "rect": {"size": [10, 10]}, "components": [{"type": "Image"}, {"type": "Button"}]}]},
             {"name": "Empty", "active": false}]},
           {"name": "Converter", "components": [{"type": "EngineUiPdfConverter"}]},
+          {"name": "Job", "active": false},
           {"name": "Notes", "components": [
             {"type": "MorvaneNoteController", "noteUI": "/Ui/View:MorvaneNoteUI", "captureBooleanBinding": {"type": "BooleanVariable"}},
             {"type": "MorvaneNoteExport", "pdfNoteExportCanvasGo": "/Ui/Print", "pageParent": "/Ui/Print/Pages",
-             "pageTemplate": "templates/page", "engineUiPdfConverter": "/Converter:EngineUiPdfConverter",
+             "pageTemplate": "templates/page", "engineUiPdfConverter": "/Converter:EngineUiPdfConverter", "pdfScriptGo": "/Job",
              "emptyNoteGo": "/Ui/Empty", "pageCountLabel": "/Ui/Print/Count:RichLabel",
              "pagePlusBtn": "/Ui/Print/Plus:Button", "pageMinusBtn": "/Ui/Print/Minus:Button"}]}])");
         exporter = &At<MorvaneNoteExport>("/Notes");
@@ -321,6 +322,33 @@ TEST_F(NoteExport, ASecondExportStartsFromNothing) {
     EXPECT_TRUE(ObjectAt("/Ui/Empty").IsActive());
     EXPECT_TRUE(exporter->Pages().empty());
     EXPECT_EQ(exporter->Index(), -1);
+}
+
+TEST_F(NoteExport, ShareWaitsForThePagesAndPagesChangedOnTheWayBreakNothing) {
+    exporter->SharePDF();
+    EXPECT_FALSE(ObjectAt("/Job").IsActive()) << "nothing laid out, nothing shared";
+    EXPECT_THAT(TakeWarnings(), testing::Contains(testing::HasSubstr("Nothing to share")));
+
+    Note(2);
+    const auto note = At<MorvaneNoteUI>("/Ui/View").CurrentNote();
+    auto second = std::make_shared<Page>();
+    second->jpgImage = Jpeg(16, 9);
+    note->pages.push_back(second);
+    exporter->Export();
+    RunFrames(1);
+    // While the first page is laid out, the visitor takes the second away and adds another, and taps Share.
+    auto third = std::make_shared<Page>();
+    third->jpgImage = Jpeg(8, 8);
+    note->pages.erase(note->pages.begin() + 1);
+    note->pages.push_back(third);
+    exporter->SharePDF();
+    EXPECT_FALSE(ObjectAt("/Job").IsActive()) << "not before the pages are with the converter";
+    const auto& targets = At<Morvane::Pdf::EngineUiPdfConverter>("/Converter").targets;
+    ASSERT_TRUE(RunUntil([&] { return ObjectAt("/Job").IsActive(); }));
+    EXPECT_EQ(targets.size(), 2u) << "the share starts with every page handed over";
+    ASSERT_EQ(exporter->Pages().size(), 2u);
+    EXPECT_EQ(exporter->Pages()[1]->rawImage->texture->Width(), 8) << "the page added on the way";
+    ASSERT_TRUE(RunUntil([&] { return !exporter->IsExporting(); }));
 }
 
 }  // namespace

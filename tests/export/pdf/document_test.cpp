@@ -6,6 +6,7 @@
 #include "export/pdf/document.h"
 #include "export/pdf/exceptions.h"
 #include "export/pdf/image_reference.h"
+#include "engine/core/files.h"
 #include "pdf_test_support.h"
 
 using namespace Vellumix;
@@ -66,10 +67,15 @@ TEST(PdfDocument, WritesTheFrameAsItsReadersExpect) {
     document.addPage();
     document.addPage(predefinedPageSize::csA4Page)->drawCircle(1, 1, 1, -1, pdfColor::Black, pdfColor::Black);
     const std::string file = Testing::Written(document);
-    EXPECT_NE(file.find("/Title (Plan \\(A\\) \\\\ Fa?ade)\r\n/Author (?nal)\r\n/Creator (Vellumix_2.0)\r\n"
+    // A title beyond ASCII is UTF-16 with its byte-order mark; one within it is a literal string, escaped.
+    EXPECT_NE(file.find("/Title <FEFF0050006C0061006E00200028004100290020005C002000460061"
+                        "00E7006100640065>\r\n/Author <FEFF00DC006E0061006C>\r\n/Creator (Vellumix_2.0)\r\n"
                         "/CreationDate (20260307)\r\n"),
               std::string::npos)
         << file;
+    pdfDocument plain("Plan (A) \\ 1", "Studio");
+    plain.addPage();
+    EXPECT_NE(Testing::Written(plain).find("/Title (Plan \\(A\\) \\\\ 1)\r\n/Author (Studio)\r\n"), std::string::npos);
     EXPECT_NE(file.find("/Type /Outlines\r\n/Count 0\r\n"), std::string::npos);
     EXPECT_EQ(file.find("/PageMode"), std::string::npos);
     EXPECT_NE(file.find("/Count 2\r\n/Kids [5 0 R 6 0 R ]\r\n"), std::string::npos);
@@ -130,6 +136,30 @@ TEST(PdfDocument, RegistersImagesWithTheirMasks) {
     EXPECT_EQ(Testing::StreamOf(file, opaque->ObjectID), std::string(opaque->content.begin(), opaque->content.end()));
     EXPECT_NE(Testing::StreamOf(file, 9).find("q\r\n2.00 0 0 1.00 5.00 5.00 cm\r\n"), std::string::npos)
         << "without a size the image's pixels are its points";
+}
+
+TEST(PdfDocument, AnExportKilledHalfwayLeavesTheEarlierFileWholeAndItsLeftoverGoesAtTheNextStart) {
+    TempFolder folder;
+    const auto target = folder / "notes.pdf";
+    const auto write = [&](int pages) {
+        pdfDocument document("Visit notes", "Morvane");
+        const auto font = document.getFontReference(predefinedFont::csHelvetica);
+        for (int page = 0; page < pages; ++page) {
+            auto drawn = document.addPage();
+            for (int line = 0; line < 60; ++line)
+                drawn->addText("Balcony railing to check, second floor, street side", 20, 20 + line * 12, font, 10);
+        }
+        document.createPDF(target);
+    };
+    write(1);
+    const std::string earlier = folder.Read("notes.pdf");
+
+    const auto leftover = Testing::KillWhileWriting([&] { write(400); }, folder.Path());
+    const std::string kept = folder.Read("notes.pdf");
+    EXPECT_TRUE(kept == earlier || kept.ends_with("%%EOF")) << "the notes are torn";
+    EXPECT_EQ(Engine::RemoveUnfinishedWrites(folder.Path()), 1);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_EQ(folder.Read("notes.pdf"), kept);
 }
 
 TEST(PdfDocument, FailedWritesLeaveTheEarlierFileWhole) {

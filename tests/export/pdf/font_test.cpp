@@ -157,9 +157,10 @@ TEST(PdfTrueTypeFonts, ReadTheSourceFontsMapAndWidths) {
     EXPECT_EQ(font->fontDefinition().descender, os2->sTypoDescender * 1000 / face->units_per_EM);
     FT_Done_Face(face);
     EXPECT_EQ(font->getMetric(0xFFFF).characterMapping, 0);
-    EXPECT_EQ(font->cleanText(u"a\uFFFFb\uE000"), u"ab") << "U+FFFF and unmapped units are dropped";
+    EXPECT_EQ(font->cleanText(u"a\uFFFFb\uE000\r"), u"a\uFFFFb\uE000") << "only control characters are left out";
     EXPECT_EQ(font->encodeText(u"A\uFFFF"),
-              std::u16string({0, static_cast<char16_t>(font->getMetric('A').characterMapping)}));
+              std::u16string({0, static_cast<char16_t>(font->getMetric('A').characterMapping), 0, 0}))
+        << "a character that the font lacks is its missing-glyph shape";
 }
 
 TEST(PdfTrueTypeFonts, ReadTheMapAndMeasuresOfAMadeFont) {
@@ -213,16 +214,18 @@ TEST(PdfTrueTypeFonts, DescribeTheCharactersUsed) {
     font->SetObjectID(4);
     font->addCharacters(u"EAAB");
     font->addCharacters(u"DCZ");
-    EXPECT_EQ(font->usedCharacters(), (std::vector<char16_t>{'A', 'B', 'C', 'D', 'E'}));
+    EXPECT_EQ(font->usedCharacters(), (std::vector<char32_t>{'A', 'B', 'C', 'D', 'E'}));
+    EXPECT_EQ(font->missingCharacters(), std::vector<char32_t>{'Z'});
+    // Z has no glyph: the missing-glyph shape, glyph 0 of advance 0, is drawn in its place.
     const std::string descendant = font->getFontDescendantText();
-    EXPECT_NE(descendant.find("/W [1[100 200]2[200]4[400 500]]\r\n"), std::string::npos) << descendant;
+    EXPECT_NE(descendant.find("/W [0[0 100 200]2[200]4[400 500]]\r\n"), std::string::npos) << descendant;
     EXPECT_NE(font->getText().find("/DescendantFonts [6 0 R]\r\n/Encoding /Identity-H\r\n/ToUnicode 7 0 R"),
               std::string::npos);
     EXPECT_NE(font->getFontDescriptorText().find("/FontFile2 8 0 R\r\n"), std::string::npos);
 
     const std::string toUnicode = font->getToUnicodeText();
     const std::string map = Testing::DecodeHex(toUnicode.substr(toUnicode.find("stream\r\n") + 8));
-    EXPECT_NE(map.find("<0001><0005>\r\nendcodespacerange\r\n5 beginbfrange\r\n<0001><0001><0041>\r\n"
+    EXPECT_NE(map.find("<0000><0005>\r\nendcodespacerange\r\n5 beginbfrange\r\n<0001><0001><0041>\r\n"
                        "<0002><0002><0042>\r\n<0002><0002><0043>\r\n"),
               std::string::npos)
         << map;
@@ -237,6 +240,38 @@ TEST(PdfTrueTypeFonts, DescribeTheCharactersUsed) {
     EXPECT_NE(Testing::DecodeHex(unused->getToUnicodeText().substr(unused->getToUnicodeText().find("stream\r\n") + 8))
                   .find("begincodespacerange\r\n<>\n\rendcodespacerange\r\n0 beginbfrange"),
               std::string::npos);
+}
+
+TEST(PdfTrueTypeFonts, DrawWhatTheyLackAsTheMissingGlyphAndReachBeyondTheBasicPlane) {
+    TempFolder folder;
+    MadeFont made = SmallFont();
+    made.glyphs[0].advance = 250;
+    made.groups = {{0x1F3E0, 0x1F3E1, 3}};  // two houses, on glyphs 3 and 4
+    const auto font = TrueType(made.WriteTo(folder, "made.ttf"));
+    EXPECT_EQ(font->MetricOf(0x1F3E1), (CharacterMetric{4, 400}));
+    EXPECT_EQ(font->getMetric('A').characterMapping, 2) << "the 16-bit map still serves";
+    EXPECT_EQ(font->encodeText(u"A\U0001F3E0中"), std::u16string({0, 2, 0, 3, 0, 0}));
+    EXPECT_EQ(font->getWordWidth(u"A中", 100), 45) << "a missing character takes the missing glyph's advance";
+
+    font->SetObjectID(4);
+    font->addCharacters(u"\U0001F3E1 中 中");
+    EXPECT_EQ(font->usedCharacters(), std::vector<char32_t>{0x1F3E1});
+    EXPECT_EQ(font->missingCharacters(), (std::vector<char32_t>{U' ', U'中'})) << "this font has no space either";
+    const std::string toUnicode = font->getToUnicodeText();
+    const std::string map = Testing::DecodeHex(toUnicode.substr(toUnicode.find("stream\r\n") + 8));
+    EXPECT_NE(map.find("<0004><0004><d83cdfe1>\r\n"), std::string::npos) << map;
+    EXPECT_NE(font->getFontDescendantText().find("/W [0[250]4[400]]"), std::string::npos)
+        << font->getFontDescendantText();
+
+    // A document tells once of each font that lacked characters, however often they came.
+    pdfDocument document("Tiếng", "Studio");
+    document.addTrueTypeFont(made.WriteTo(folder, "body.ttf"), "Body");
+    for (int page = 0; page < 2; ++page)
+        document.addPage()->addParagraph("AB 中 中", 72, 700, document.getFontReference("Body"), 12, 14, 300, 100);
+    document.addPage()->addParagraph("AB", 72, 700, document.getFontReference("Helvetica"), 12, 14, 300, 100);
+    EXPECT_EQ(document.warnings(),
+              std::vector<std::string>({"The font Body has no glyph for \" \" (U+0020), \"中\" (U+4E2D); they are "
+                                        "drawn as its missing-glyph shape."}));
 }
 
 TEST(PdfTrueTypeFonts, SubsetKeepsTheOutlinesAndWidthsOfTheSource) {

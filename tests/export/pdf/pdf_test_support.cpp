@@ -211,7 +211,17 @@ std::vector<std::uint8_t> MadeFont::Bytes() const {
     subtable.Append(ends.data).U16(0).Append(starts.data).Append(deltas.data).Append(rangeOffsets.data);
     subtable.Append(glyphArray.data);
     ByteWriter cmap;
-    cmap.U16(0).U16(1).U16(platform).U16(encoding).U32(12).Append(subtable.data);
+    if (groups.empty()) {
+        cmap.U16(0).U16(1).U16(platform).U16(encoding).U32(12).Append(subtable.data);
+    } else {
+        // Beside the 16-bit map, one of the whole of Unicode.
+        ByteWriter full;
+        full.U16(12).U16(0).U32(16 + 12 * static_cast<std::uint32_t>(groups.size())).U32(0);
+        full.U32(static_cast<std::uint32_t>(groups.size()));
+        for (const Group& group : groups) full.U32(group.first).U32(group.last).U32(group.glyph);
+        cmap.U16(0).U16(2).U16(platform).U16(encoding).U32(20).U16(3).U16(10);
+        cmap.U32(20 + static_cast<std::uint32_t>(subtable.data.size())).Append(subtable.data).Append(full.data);
+    }
     tables["cmap"] = cmap.data;
 
     ByteWriter file;

@@ -59,6 +59,11 @@ struct MadeFont {
     };
     std::vector<Segment> segments;
     int platform = 3, encoding = 1;
+    /// With any, a map of the whole of Unicode too: characters from `first` to `last` on glyphs from `glyph` on.
+    struct Group {
+        std::uint32_t first, last, glyph;
+    };
+    std::vector<Group> groups;
 
     std::vector<std::uint8_t> Bytes() const;
     std::filesystem::path WriteTo(const TempFolder& folder, const std::string& name) const;

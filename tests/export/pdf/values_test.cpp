@@ -82,7 +82,8 @@ TEST(PdfColor, ComponentTextsFromEveryForm) {
 
 TEST(PdfText, ConvertsAtTheEdge) {
     EXPECT_EQ(FromUtf8("Façade €"), u"Façade €");
-    EXPECT_EQ(FromUtf8("a\xF0\x9F\x8F\xA0z"), u"az") << "characters beyond U+FFFF are dropped";
+    EXPECT_EQ(FromUtf8("a\xF0\x9F\x8F\xA0z"), u"a\U0001F3E0z") << "characters beyond U+FFFF are surrogate pairs";
+    EXPECT_EQ(ToUtf8(u"a\U0001F3E0z"), "a\xF0\x9F\x8F\xA0z");
     EXPECT_EQ(FromUtf8("a\xC3z"), u"a\uFFFDz");
     EXPECT_EQ(FromUtf8("\xC0\xAF"), u"\uFFFD\uFFFD") << "an overlong form is malformed";
     EXPECT_EQ(ToUtf8(u"Noël — à"), "Noël — à");

@@ -62,6 +62,15 @@ protected:
         return DialogService().QueuedCount() == 0 && !DialogService().CurrentWindow().IsVisible();
     }
 
+    /// The visitor is told that no PDF came out; the dialog is closed then, as the visitor would.
+    bool ToldNotWritten() {
+        RunFor(0.6);
+        auto& dialogs = DialogService();
+        if (!dialogs.CurrentWindow().IsVisible() || dialogs.Title() != "The PDF was not written") return false;
+        dialogs.CloseWindow(dialogs.CurrentWindow());
+        return true;
+    }
+
     static inline std::unique_ptr<Window> window;
     std::shared_ptr<LinkRecorder> links;
 };
@@ -161,6 +170,7 @@ TEST_F(Printers, AFailedConversionSharesNothingAndEndsTheGeneration) {
     ASSERT_TRUE(RunUntil([&] { return !printer->IsGenerating(); }));
     EXPECT_EQ(Done(), 1);
     EXPECT_TRUE(links->opened.empty());
+    EXPECT_TRUE(ToldNotWritten());
     EXPECT_TRUE(DialogsGone());
     RunFrames(1);
     EXPECT_EQ(ObjectAt("/Prints/Printer").ChildCount(), 0);
@@ -224,6 +234,7 @@ TEST_F(CameraPrints, AFailedOrInterruptedPrintClosesItsDialogAndSharesNothing) {
     print->Print();
     ASSERT_TRUE(RunUntil([&] { return !print->IsPrinting(); }));
     EXPECT_TRUE(links->opened.empty());
+    EXPECT_TRUE(ToldNotWritten());
     EXPECT_TRUE(DialogsGone());
     EXPECT_THAT(TakeErrors(), testing::Contains(HasSubstr("was not written")));
 

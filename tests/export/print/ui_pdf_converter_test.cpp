@@ -3,8 +3,10 @@
 #include <fstream>
 #include <regex>
 
+#include "engine/core/files.h"
 #include "engine/io/folders.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/label.h"
 #include "export/print/ui_pdf_converter.h"
 #include "support/engine_test.h"
 #include "ui/widgets/round_image.h"
@@ -105,6 +107,16 @@ TEST_F(Converter, WritesRealTextAndShapesWherePageElementsStand) {
     EXPECT_EQ(page.At(20, 200 - 40), (Pixel{255, 255, 255, 255}));
 }
 
+TEST_F(Converter, ACharacterThatTheFontLacksIsDrawnAsItsMissingGlyphAndTold) {
+    At<Label>("/Canvas/Page/Remark").SetText("Tiếng Việt 中");
+    const auto path = Convert("notes.pdf");
+    ASSERT_TRUE(path);
+    EXPECT_THAT(RunCommand("pdftotext " + *path + " -").output, testing::HasSubstr("Tiếng Việt"));
+    EXPECT_THAT(TakeWarnings(), testing::Contains(testing::AllOf(
+                                    testing::HasSubstr("notes.pdf"), testing::HasSubstr("Roboto-Medium"),
+                                    testing::HasSubstr("\"中\" (U+4E2D); they are drawn as its missing-glyph shape"))));
+}
+
 TEST_F(Converter, AFailedConversionWritesNothingCallsNothingAndPutsEverythingBack) {
     ASSERT_TRUE(Convert("first.pdf"));
     converter->fontList.clear();  // "Roboto-Medium" is then neither registered nor a standard font
@@ -116,6 +128,21 @@ TEST_F(Converter, AFailedConversionWritesNothingCallsNothingAndPutsEverythingBac
     EXPECT_EQ(converter->rootPdf.Get(), &root);
     EXPECT_FALSE(ObjectAt("/Canvas/Page").IsActive());
     EXPECT_THAT(converter->CurrentPdfFile(), testing::EndsWith("first.pdf")) << "still the last one written";
+}
+
+TEST_F(Converter, APdfThatTheDiskRefusesIsSaidSoInWordsThatNameTheCause) {
+    using Kind = RefusingFolder::Kind;
+    for (const auto& [kind, says] : {std::pair{Kind::Full, "The disk is full"}, std::pair{Kind::ReadOnly, "cannot be written"}}) {
+        const RefusingFolder refusing(kind);
+        if (!refusing.Available()) GTEST_SKIP() << "no small or read-only file system can be made here";
+        Service<Folders>().temporary = refusing.Path();
+        EXPECT_FALSE(Convert("notes.pdf"));
+        EXPECT_THAT(TakeErrors(), testing::ElementsAre(testing::AllOf(testing::HasSubstr("notes.pdf was not written"),
+                                                                      testing::HasSubstr(says))));
+        TakeWarnings();  // the font, read where it ships
+        EXPECT_FALSE(std::filesystem::exists(refusing / "notes.pdf"));
+        EXPECT_EQ(Engine::RemoveUnfinishedWrites(refusing.Path()), 0) << "nothing half-written is left";
+    }
 }
 
 TEST_F(Converter, RoundedCornersFollowTheirModeAndTheRoomTheyHave) {

@@ -135,7 +135,7 @@ protected:
             {"name": "Line", "components": [{"type": "Polyline"}]}]})");
         WriteContent("templates/row.json", R"({"name": "Row", "components": [{"type": "Toggle"},
             {"type": "ToggleSkinUiGraphics", "graphicList": [{"graphic": "./Label:Label", "On": "#000000", "Off": "#FFFFFF"}]}],
-            "children": [{"name": "Label", "components": [{"type": "Label"}]}]})");
+            "children": [{"name": "Plain", "components": [{"type": "Label"}]}, {"name": "Label", "components": [{"type": "RichLabel"}]}]})");
         WriteContent("templates/area.json", R"({"name": "Area", "children": [
             {"name": "Fill", "components": [{"type": "UIIsochroneImage"}]}, {"name": "Line", "components": [{"type": "Polyline"}]},
             {"name": "Name", "components": [{"type": "RichLabel"}]}]})");
@@ -150,7 +150,8 @@ protected:
 TEST_F(MapAnalyses, RingsGetALegendRowEachAndStartHiddenUntilTheirRowShowsThem) {
     const auto& rings = Rings().isochrones;
     ASSERT_EQ(rings.size(), 2u);
-    EXPECT_EQ(rings[0].instanceUi->FindInChildren<Label>()->Text(), "5min - 250m");
+    EXPECT_EQ(rings[0].instanceUi->FindInChildren<RichLabel>()->Text(), "5min - 250m") << "on the first rich label";
+    EXPECT_EQ(rings[0].instanceUi->Find("Plain")->Require<Label>().Text(), "");
     EXPECT_FALSE(rings[0].instanceGo->IsActive());
     EXPECT_EQ(rings[0].lineRenderer->Owner().Name(), "LineRenderer_250m_5min");
     EXPECT_EQ(rings[0].lineRenderer->GetColor(), *ParseHtmlColor("#2E7D32"));

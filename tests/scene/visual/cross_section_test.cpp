@@ -32,7 +32,7 @@ TEST_F(CrossSections, ThePlaneFollowsItsPoseAndCutsTheModel) {
     auto& plane = At<CrossSectionPlaneBehaviour>("/Plane");
     const auto [cutLeft, cutRight] = Halves();
     EXPECT_GT(std::abs(cutLeft - cutRight), 40) << "one side of the plane is gone";
-    const Vec4 written = At<MeshRenderer>("/Model/Wall").Materials()[0]->GetVector("_CrossSection");
+    const Vec4 written = At<MeshRenderer>("/Model/Wall").DrawnMaterials()[0]->GetVector("_CrossSection");
     EXPECT_NEAR(written.x, 1, 1e-5);
     EXPECT_NEAR(written.w, 0, 1e-5);
     EXPECT_EQ(LoadAsset<Material>("materials/Cut")->GetVector("_CrossSection"), Vec4(0)) << "the shared one is untouched";
@@ -40,10 +40,10 @@ TEST_F(CrossSections, ThePlaneFollowsItsPoseAndCutsTheModel) {
     plane.RotateY(0);
     plane.MoveZ(2);
     RunFrames(1);
-    EXPECT_NEAR(glm::distance(At<MeshRenderer>("/Model/Wall").Materials()[0]->GetVector("_CrossSection"), Vec4(0, 0, 1, 2)), 0, 1e-4);
+    EXPECT_NEAR(glm::distance(At<MeshRenderer>("/Model/Wall").DrawnMaterials()[0]->GetVector("_CrossSection"), Vec4(0, 0, 1, 2)), 0, 1e-4);
     plane.MoveX(3);
     RunFrames(1);
-    EXPECT_NEAR(glm::distance(At<MeshRenderer>("/Model/Wall").Materials()[0]->GetVector("_CrossSection"), Vec4(0, 0, 1, 2)), 0, 1e-4)
+    EXPECT_NEAR(glm::distance(At<MeshRenderer>("/Model/Wall").DrawnMaterials()[0]->GetVector("_CrossSection"), Vec4(0, 0, 1, 2)), 0, 1e-4)
         << "moving along the plane changes nothing";
     const auto [behind, behindToo] = Halves();
     EXPECT_NEAR(behind, behindToo, 3) << "the wall lies behind a plane at z = 2 and is whole";

@@ -42,7 +42,7 @@ TEST_F(Fading, TheFacadeFadesThroughItsAlphaAndDisappearsAtZero) {
     ASSERT_GT(opaque, background + 100);
 
     fader.SetAlpha(0.5f);
-    EXPECT_EQ(Wall().Materials()[0]->GetFloat("_Mode"), 2.0f);
+    EXPECT_EQ(Wall().DrawnMaterials()[0]->GetFloat("_Mode"), 2.0f);
     const float half = Red();
     EXPECT_NEAR(half, (opaque + background) / 2, 25);
 
@@ -53,7 +53,7 @@ TEST_F(Fading, TheFacadeFadesThroughItsAlphaAndDisappearsAtZero) {
     fader.SetAlpha(1.5f);
     EXPECT_EQ(fader.Alpha(), 1.5f) << "stored as given";
     EXPECT_TRUE(Wall().IsEnabled());
-    EXPECT_EQ(Wall().Materials()[0]->GetFloat("_Mode"), 0.0f) << "back in its own mode";
+    EXPECT_EQ(Wall().DrawnMaterials()[0]->GetFloat("_Mode"), 0.0f) << "back in its own mode";
     EXPECT_NEAR(Red(), opaque, 3);
 }
 
@@ -75,7 +75,7 @@ TEST_F(Fading, AnEntryDuringTheFadeBackGoesOnFadingTheFreshMaterials) {
     ASSERT_LT(reached, 0.9f);
 
     facade.AddSceneObject(visitor);
-    const Asset<Material> fresh = Wall().Materials()[0];
+    const Asset<Material> fresh = Wall().DrawnMaterials()[0];
     EXPECT_EQ(fresh->GetFloat("_Mode"), 2.0f);
     EXPECT_NEAR(fresh->MainColor().a, reached, 1e-4);
     RunFrames(1);

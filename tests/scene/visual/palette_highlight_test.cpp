@@ -34,6 +34,7 @@ TEST_F(PaletteHighlights, TheLegendSwitchesTheColouringAndDisablingPutsTheMateri
     const Vec4 background = Seen();
     Wall().SetEnabled(true);
     const Vec4 plain = Seen();
+    ASSERT_GT(plain.r, background.r + 20) << "the wall itself shows";
     // Two overlapping targets: the wall is met twice and must be recorded once.
     Make(R"({"name": "Palette", "components": [{"type": "PaletteHighlightBinding", "paletteHighlightSO": "data/Uses",
         "targets": ["/Model", "/Model/Wall"], "highlightUiParent": "/Legend", "highlightBaseTemplate": "templates/Row",
@@ -44,16 +45,18 @@ TEST_F(PaletteHighlights, TheLegendSwitchesTheColouringAndDisablingPutsTheMateri
     ASSERT_EQ(binding.Rows().size(), 2u) << "one row for the group and one for the entry without";
     EXPECT_TRUE(binding.Rows()[0]->Owner().IsActive()) << "its material is in sight";
     EXPECT_FALSE(binding.Rows()[1]->Owner().IsActive()) << "no renderer uses it";
-    EXPECT_EQ(Wall().SharedMaterials()[0]->Name(), "COPY_Brick");
+    EXPECT_EQ(Wall().DrawnMaterials()[0]->Name(), "COPY_Brick");
+    EXPECT_EQ(Wall().SharedMaterials()[0], LoadAsset<Material>("materials/Brick")) << "the asset's slot is untouched";
 
     const Vec4 coloured = Seen();
     EXPECT_GT(coloured.g, plain.g + 40);
     EXPECT_LT(coloured.r, plain.r);
 
+    const Asset<Material> copy = Wall().DrawnMaterials()[0];
     binding.Rows()[0]->GetToggle()->SetIsOn(false);
     const Vec4 off = Seen();
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(off[c], background[c], 8) << "switched off, channel " << c;
-    EXPECT_EQ(Wall().SharedMaterials()[0]->MainColor().a, 0);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(off[c], plain[c], 3) << "switched off, the surface shows as it is, channel " << c;
+    EXPECT_EQ(copy->MainColor().a, 0);
 
     binding.UpdateMeshMaterialState("service", true);
     const Vec4 service = Seen();
@@ -63,7 +66,7 @@ TEST_F(PaletteHighlights, TheLegendSwitchesTheColouringAndDisablingPutsTheMateri
     EXPECT_EQ(LoadAsset<PaletteHighlightSO>("data/Uses")->ColorUi("nothing"), Color(1, 0, 1, 1));
 
     binding.SetEnabled(false);
-    EXPECT_EQ(Wall().SharedMaterials()[0], LoadAsset<Material>("materials/Brick"));
+    EXPECT_EQ(Wall().DrawnMaterials()[0], LoadAsset<Material>("materials/Brick"));
     EXPECT_TRUE(ObjectAt("/Legend").ChildCount() == 0 || RunUntil([&] { return ObjectAt("/Legend").ChildCount() == 0; }));
     const Vec4 restored = Seen();
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(restored[c], plain[c], 3) << c;
@@ -75,7 +78,7 @@ TEST_F(PaletteHighlights, ALayerWithoutTheModelHidesTheLegend) {
         "highlightDefaultState": false, "paletteHighlights": [{"id": "living", "material": "materials/Brick"}]}]})");
     auto& binding = At<PaletteHighlightBinding>("/Palette");
     EXPECT_FALSE(binding.Rows()[0]->GetToggle()->IsOn());
-    EXPECT_EQ(Wall().SharedMaterials()[0]->MainColor().a, 0) << "off from the start";
+    EXPECT_EQ(Wall().DrawnMaterials()[0], LoadAsset<Material>("materials/Brick")) << "off from the start";
     ObjectAt("/Model/Wall").SetActive(false);
     binding.UpdateHighlights();
     EXPECT_FALSE(binding.Rows()[0]->Owner().IsActive());

@@ -28,7 +28,7 @@ public:
     void MoveToDisplay(int) override {}
     bool IsFullScreen() const override { return false; }
     void SetFullScreen(bool) override {}
-    void SetResolution(Engine::IVec2, bool) override {}
+    void SetResolution(Engine::DisplayMode, bool) override {}
 };
 
 /// An editor over an empty plan, seen from straight ahead: 10 m of the plan fill the screen's height, and the
@@ -144,7 +144,8 @@ TEST_F(PlanEditor, TapsFarApartOrTooManyDoNotCombine) {
 
 TEST_F(PlanEditor, ErasingTakesFreeElementsOnly) {
     for (Vec2 corner : {Vec2(0, 0), Vec2(3, 0), Vec2(3, 3)}) Tap(corner, 2);
-    Plan().GetElementList<SpacePlannerEdge>()[0]->constraintState = AbstractSpacePlannerBaseSceneElement::ElementConstraintState::Fix;
+    Plan().GetElementList<SpacePlannerEdge>()[0]->constraintState =
+        AbstractSpacePlannerBaseSceneElement::ElementConstraintState::Fix;
     Tap({1.5f, 0}, 3);
     EXPECT_EQ(Count("walls"), 2u);
     EXPECT_FALSE(Editor().CurrentElement());

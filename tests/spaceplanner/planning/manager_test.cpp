@@ -44,7 +44,7 @@ TEST_F(Manager, ThePlacementModelAgreesWithBruteForce) {
             return false;
         };
         log.Take(Engine::Log::Level::Info);
-        LogObjectPlacement(in, {});
+        ProcessPlanningPart2Function(in, {});
         const auto lines = log.Take(Engine::Log::Level::Info);
         const bool solved = std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find("Search Done !!! : Solved") != std::string::npos; });
         EXPECT_EQ(solved, reach(0, 0)) << "round " << round;
@@ -75,14 +75,23 @@ TEST_F(Manager, BoundsComeFromTheSmallestAndLargestSeatsAndTheDensities) {
     plan.CreateBlock({b, c, d, e})->AddTag("Two");
     auto& manager = At<SpacePlannerManagerV2>("/Plan");
     manager.InitSpace();
+    EXPECT_THAT(log.Take(Engine::Log::Level::Info), testing::Contains("Total Area : 50"));
     EXPECT_EQ(manager.minSpaceCapacity.Value(), 2);  // min(1 + 1, ceil(50 / 10))
     EXPECT_EQ(manager.maxSpaceCapacity.Value(), 6);
     for (const auto& room : plan.GetElementList<SpacePlanner::SpacePlannerBlock>()) EXPECT_TRUE(room->HasTag("Jour1"));
     manager.ProcessPlanningPart2();
     EXPECT_TRUE(RunUntil([&] { return !manager.IsSolving(); }));
-    EXPECT_THAT(log.Take(Engine::Log::Level::Info), testing::AllOf(testing::Contains(testing::HasSubstr("Search Done !!! : Solved")),
-                                                                  testing::Contains("Result : PartialSum one-->2"),
-                                                                  testing::Contains("Process succeed")));
+    const auto solved = log.Take(Engine::Log::Level::Info);
+    EXPECT_THAT(solved, testing::AllOf(testing::Contains(testing::HasSubstr("Search Done !!! : Solved")),
+                                       testing::Contains("Result : PartialSum one-->2"), testing::Contains("Process succeed")));
+    // The rooms, then every count, then every partial sum.
+    std::vector<std::string> kinds;
+    for (const std::string& line : solved) {
+        if (!line.starts_with("Result : ")) continue;
+        const std::string kind = line.substr(9, line.find_first_of(" _", 9) - 9);
+        if (kinds.empty() || kinds.back() != kind) kinds.push_back(kind);
+    }
+    EXPECT_THAT(kinds, testing::ElementsAre("Block", "NbObject", "PartialSum"));
 
     // Two requests follow two jobs, and a disable changes nothing of them.
     manager.ProcessPlanningPart2();

@@ -194,6 +194,25 @@ TEST_F(Pipeline, FromTheWizardToAFurnishedFloor) {
     }
 }
 
+TEST_F(Pipeline, TheBoundsRefreshFollowsTheFactorsAndLogsTheCountsAroundEachRun) {
+    Build();
+    log.Take(Engine::Log::Level::Info);
+    Analysis().UpdateWizardFunc_old();
+    RunFrames(3);
+    std::vector<std::string> lines;
+    for (const std::string& line : log.Take(Engine::Log::Level::Info)) {
+        if (line.starts_with("nb ") || line.starts_with("waiting") || line.starts_with("task") || line.starts_with("Update"))
+            lines.push_back(line.substr(0, line.find(" : ") == std::string::npos ? line.size() : line.find(" : ")));
+    }
+    // The run's done event calls UpdateWizardFunc too, as the scenes wire it: its two lines come first.
+    EXPECT_THAT(lines, testing::ElementsAre("UpdateWizardFunc call", "UpdateWizardRoutine start", "nb bureau", "nb nbOpenspace",
+                                            "nb bureau", "nb nbOpenspace", "waiting for task start", "task completed",
+                                            "nb bureau", "nb nbOpenspace"))
+        << "one run, and the factors have not moved since";
+    EXPECT_LT(Value("Min"), Value("Max"));
+    EXPECT_GT(Value("B"), 0);
+}
+
 TEST_F(Pipeline, TheSameAnswersGiveTheSameFloorAndAnEditedPlanKeepsNothingOfTheFirst) {
     Build();
     ASSERT_NO_FATAL_FAILURE(Furnish());

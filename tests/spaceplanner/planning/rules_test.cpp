@@ -104,6 +104,38 @@ TEST_F(Rules, AWallTaggedDoorKeepsItsDoorUnlessADoorIsBarred) {
     }
 }
 
+TEST_F(Rules, AServiceZoneGivesUpDoorsUntilItHasAsManyAsItsDoorWalls) {
+    // A kitchen of three rooms: B and E above a corridor, A above B with no way to the corridor. A's furniture draws
+    // walls, so it gets its door into B; B and E get theirs onto the corridor.
+    plan = SpacePlannerScene::Create();
+    auto v = [&](float x, float y) { return plan->CreateVertice({x, y}); };
+    auto g = v(0, -2), h = v(8, -2), a = v(0, 0), b = v(4, 0), c = v(8, 0), f = v(0, 4), e = v(4, 4), d = v(8, 4), i = v(0, 8), j = v(4, 8);
+    std::shared_ptr<SpacePlannerEdge> aToB, bOut, eOut;
+    for (auto [p, q] : std::vector<std::pair<decltype(a), decltype(a)>>{{a, b}, {b, c}, {c, d}, {d, e}, {e, f}, {f, a}, {b, e},
+                                                                       {f, i}, {i, j}, {j, e}, {a, g}, {g, h}, {h, c}}) {
+        auto edge = plan->CreateEdge(p, q);
+        if (p == e && q == f) aToB = edge;
+        if (p == a && q == b) bOut = edge;
+        if (p == b && q == c) eOut = edge;
+    }
+    roomA = plan->CreateBlock({f, e, j, i});
+    roomB = plan->CreateBlock({a, b, e, f});
+    auto roomE = plan->CreateBlock({b, c, d, e});
+    corridor = plan->CreateBlock({g, h, c, b, a});
+    corridor->AddTag("Circulation");
+    for (const auto& room : {roomA, roomB, roomE}) room->AddTag("Kitchen");
+    item = Engine::MakeAsset<SpacePlannerItemVariable>("pantry", [](SpacePlannerItemVariable& made) { made.drawWalls = true; });
+    SpaceOptimizerSettingOutput output;
+    output.data = {{roomA, item}};
+    WallTyping{{"Kitchen"}, 1}.Apply(*plan, output);
+    // Three doored rooms, and no wall tagged "Door": one door is kept. Taking B's corridor door leaves B doored
+    // through A's, so the count stays at three, and the thinning goes on to E's.
+    EXPECT_EQ(aToB->edgeRenderingType, EdgeType::TransparentWithDoor);
+    EXPECT_EQ(bOut->edgeRenderingType, EdgeType::Transparent);
+    EXPECT_EQ(eOut->edgeRenderingType, EdgeType::Transparent);
+    EXPECT_FALSE(roomE->HasDoor());
+}
+
 TEST_F(Rules, TheDoorOpeningFitsTheWallAndShortWallsGetNoInsideOutSlabs) {
     LoadScene(R"([{"name": "Parent"}])");
     auto generator = Engine::MakeAsset<SpacePlannerGeneratorV2>("walls", [](SpacePlannerGeneratorV2& made) { made.useFloorRaycast = false; });
@@ -131,8 +163,8 @@ TEST_F(Rules, TheDoorOpeningFitsTheWallAndShortWallsGetNoInsideOutSlabs) {
     EXPECT_TRUE(spans(0.5f).empty());
     const auto narrow = spans(1.0f);
     for (const auto& [low, high] : narrow) {
-        EXPECT_GE(low, -0.06f);
-        EXPECT_LE(high, 1.06f);
+        EXPECT_GE(low, -1e-5f) << "no slab before the wall's start";
+        EXPECT_LE(high, 1 + 1e-5f) << "nor past its end";
         EXPECT_LT(low, high);
     }
 }

@@ -58,6 +58,13 @@ TEST(Combinations, StepThroughEverySubsetInOrderAndEndAtOnceWhenThereIsNone) {
     int count = 0;
     while (many.Next()) ++count;
     EXPECT_EQ(count, 40);
+
+    // The sequence over elements: the same order, made as the loop goes.
+    const std::vector<std::string> rooms{"a", "b", "c", "d"};
+    std::vector<std::string> pairs;
+    for (const auto& pair : Combinations(rooms, 2)) pairs.push_back(pair[0] + pair[1]);
+    EXPECT_EQ(pairs, (std::vector<std::string>{"ab", "ac", "ad", "bc", "bd", "cd"}));
+    EXPECT_EQ(Combinations(rooms, 5).begin(), std::default_sentinel) << "none of five among four";
 }
 
 /// The plain recursive search over index lists: the order and the counts that the walk must match.

@@ -124,6 +124,18 @@ void SetCaptureRate(int rate) {
     if (current) current->captureRate = std::max(rate, 0);
 }
 
+bool PropsStill() {
+    return current && current->propsStill;
+}
+
+void SetPropsStill(bool still) {
+    if (current) current->propsStill = still;
+}
+
+float PropDelta() {
+    return PropsStill() ? 0 : Delta();
+}
+
 }  // namespace Time
 
 double SystemClock::Seconds() const {

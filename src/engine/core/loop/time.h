@@ -72,6 +72,14 @@ void SetTargetFrameRate(int rate);
 int CaptureRate();
 void SetCaptureRate(int rate);
 
+/// Whether the scene's props hold still: what makes a scene feel alive without anybody asking (traffic, clocks,
+/// particles, floating and swaying things, slideshows). A journey holds them still so that two pictures of an
+/// unchanged view are equal; everything else runs on.
+bool PropsStill();
+void SetPropsStill(bool still);
+/// Delta() for a prop: 0 while props hold still.
+float PropDelta();
+
 }  // namespace Time
 
 }  // namespace Engine

@@ -33,6 +33,7 @@ struct TimeState {
     float fixedDelta = 0.02f;
     int targetFrameRate = 0;
     int captureRate = 0;
+    bool propsStill = false;
 
     double fixedNow = 0;  ///< Where fixed steps have got to; behind `now` by less than a step.
     bool inFixedStep = false;

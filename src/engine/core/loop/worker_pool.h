@@ -30,9 +30,17 @@ public:
 
     int Running() const { return static_cast<int>(workers.size()); }
 
+    /// While held, a worker waits before its work until Release, or until it is asked to stop: how a test sees work
+    /// outlast a time-out on its manual clock.
+    void Hold();
+    void Release();
+
 private:
     friend class MainThreadQueue;
     struct Worker;
+    struct Gate;
+
+    std::shared_ptr<Gate> gate;
 
     std::shared_ptr<MainThreadQueue::Inbox> inbox;
     std::vector<std::unique_ptr<Worker>> workers;

@@ -1,6 +1,7 @@
 #include "engine/core/loop/workers.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -59,7 +60,26 @@ struct Workers::Worker {
     std::jthread thread;  // last, so that it is joined before the rest goes
 };
 
-Workers::Workers() : inbox(std::make_shared<MainThreadQueue::Inbox>()) {}
+struct Workers::Gate {
+    std::mutex mutex;
+    std::condition_variable_any opened;
+    bool held = false;
+};
+
+Workers::Workers() : gate(std::make_shared<Gate>()), inbox(std::make_shared<MainThreadQueue::Inbox>()) {}
+
+void Workers::Hold() {
+    std::lock_guard lock(gate->mutex);
+    gate->held = true;
+}
+
+void Workers::Release() {
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->held = false;
+    }
+    gate->opened.notify_all();
+}
 
 Workers::~Workers() {
     StopAll();
@@ -72,7 +92,11 @@ void Workers::Start(std::function<void(std::stop_token)> work, std::function<voi
     worker->finish = std::move(finish);
     worker->isAbandoned = std::move(isAbandoned);
     Worker* running = worker.get();
-    worker->thread = std::jthread([running](std::stop_token stop) {
+    worker->thread = std::jthread([running, gate = gate](std::stop_token stop) {
+        {
+            std::unique_lock lock(gate->mutex);
+            gate->opened.wait(lock, stop, [&] { return !gate->held; });
+        }
         try {
             running->work(std::move(stop));
         } catch (...) {

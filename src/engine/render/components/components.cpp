@@ -37,6 +37,66 @@ const std::vector<Asset<Material>>& MeshRenderer::Materials() {
     return instances;
 }
 
+MaterialLayerHandle MeshRenderer::AddMaterialLayer() {
+    layers.push_back(std::unique_ptr<MaterialLayer>(new MaterialLayer(&layersRevision)));
+    ++layersRevision;
+    return MaterialLayerHandle(*this, *layers.back());
+}
+
+void MeshRenderer::RemoveMaterialLayer(const MaterialLayer& layer) {
+    std::erase_if(layers, [&](const auto& candidate) { return candidate.get() == &layer; });
+    ++layersRevision;
+}
+
+Asset<Material> MeshRenderer::MaterialBelow(const MaterialLayer& layer, std::size_t slot) const {
+    const auto& base = Base();
+    if (slot >= base.size()) return nullptr;
+    Asset<Material> below = base[slot];
+    for (const auto& candidate : layers) {
+        if (candidate.get() == &layer) break;
+        if (const MaterialEdits* edits = candidate->Find(slot); edits && edits->Replacement()) below = edits->Replacement();
+    }
+    return below;
+}
+
+const std::vector<Asset<Material>>& MeshRenderer::DrawnMaterials() {
+    const auto& base = Base();
+    if (layers.empty()) return base;
+    drawn.resize(base.size());
+    resolved.resize(base.size());
+    for (std::size_t slot = 0; slot < base.size(); ++slot) {
+        const Asset<Material>* material = &base[slot];
+        bool valued = false;
+        for (const auto& layer : layers) {
+            const MaterialEdits* edits = layer->Find(slot);
+            if (!edits) continue;
+            if (edits->Replacement()) material = &edits->Replacement();
+            valued = valued || edits->HasValues();
+        }
+        if (!valued || !*material) {
+            drawn[slot] = *material;
+            continue;
+        }
+        Resolved& copy = resolved[slot];
+        const Material& source = **material;
+        if (!copy.copy || copy.from != *material || copy.fromVersion != source.Data().Version() ||
+            copy.revision != layersRevision) {
+            if (copy.copy) {
+                copy.copy->CopyFrom(source);
+            } else {
+                copy.copy = source.Clone();
+            }
+            for (const auto& layer : layers)
+                if (const MaterialEdits* edits = layer->Find(slot)) edits->ApplyTo(*copy.copy);
+            copy.from = *material;
+            copy.fromVersion = source.Data().Version();
+            copy.revision = layersRevision;
+        }
+        drawn[slot] = copy.copy;
+    }
+    return drawn;
+}
+
 Bounds MeshRenderer::WorldBounds() const {
     const MeshFilter* filter = Get<MeshFilter>();
     if (!filter || !filter->mesh) return {Owner().Position(), Vec3(0)};

@@ -190,6 +190,12 @@ void Material::CopyPropertiesFrom(const Material& other) {
     textures = other.textures;
 }
 
+void Material::CopyFrom(const Material& other) {
+    shaderName = other.shaderName;
+    data.SetShader(other.data.GetShader());
+    CopyPropertiesFrom(other);
+}
+
 const MaterialData& Material::Prepared() {
     for (auto& [id, texture] : textures) {
         if (!texture) continue;

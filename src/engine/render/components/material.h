@@ -89,6 +89,8 @@ public:
 
     /// Takes every value, keyword and the queue of `other`; this material stays the same object with its shader.
     void CopyPropertiesFrom(const Material& other);
+    /// Becomes what `other` is, shader included, and stays the same object.
+    void CopyFrom(const Material& other);
 
     /// What the renderer draws with, its textures in video memory. Main thread, with the OpenGL context.
     const MaterialData& Prepared();

@@ -77,8 +77,7 @@ void RenderSystem::Collect(const Camera* camera, LayerMask mask, std::vector<Dra
         const SceneObject& owner = meshRenderer->Owner();
         const Mat4& matrix = owner.WorldMatrix();
         const Bounds bounds = mesh.LocalBounds().Transformed(matrix);
-        const auto& materials =
-            meshRenderer->HasInstanceMaterials() ? meshRenderer->Materials() : meshRenderer->SharedMaterials();
+        const auto& materials = meshRenderer->DrawnMaterials();
         if (materials.empty()) continue;
         for (int sub = 0; sub < gpu.SubMeshCount(); ++sub) {
             const Asset<Material>& material = materials[std::min<std::size_t>(sub, materials.size() - 1)];

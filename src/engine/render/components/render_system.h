@@ -9,6 +9,7 @@
 #include "engine/core/scene/layers.h"
 #include "engine/io/picture.h"
 #include "engine/platform/window.h"
+#include "engine/render/components/held_setting.h"
 #include "engine/render/frame_data.h"
 #include "engine/render/renderer.h"
 
@@ -52,6 +53,10 @@ public:
 
     /// The scene's ambient light, fog, sky, shadow distance, lightmaps and reflection.
     Environment environment;
+    /// The settings of the environment that scene components take over while enabled; SceneLighting gives their
+    /// defaults.
+    HeldSetting<float> shadowDistance{&environment.shadowDistance};
+    HeldSetting<bool> fogEnabled{&environment.fog.enabled};
 
     Renderer& GetRenderer() { return *renderer; }
     /// 0 (very low) to 5 (ultra).

@@ -4,6 +4,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/render/components/material.h"
+#include "engine/render/components/material_layers.h"
 #include "engine/render/components/mesh.h"
 #include "engine/render/frame_data.h"
 
@@ -21,7 +22,14 @@ public:
 ///
 /// It has shared slots, the assets it was given, and instance slots: the first access to Materials() clones the
 /// shared materials and puts the clones in their place, so that changing them changes this renderer alone.
-/// Assigning shared materials again discards the clones.
+/// Assigning shared materials again discards the clones. Instance materials suit whoever alone decides how the
+/// object looks, such as the code that made it.
+///
+/// Scene components that change how other objects look share them through material layers instead: each adds its
+/// own (AddMaterialLayer), puts materials in slots and sets values there, and takes all of it back by dropping the
+/// layer, whatever the others did meanwhile. Layers outlive a new assignment of shared materials, and what they set
+/// follows changes of the materials below them, so that a material asset changed in place shows through every
+/// layer above it.
 class MeshRenderer : public Behaviour {
 public:
     static void Describe(TypeBuilder<MeshRenderer>& type);
@@ -35,6 +43,18 @@ public:
     const std::vector<Asset<Material>>& Materials();
     Asset<Material> InstanceMaterial() { return Materials().empty() ? nullptr : Materials()[0]; }
     bool HasInstanceMaterials() const { return instanced; }
+
+    /// A new layer above those there are. It lasts as long as the returned hold.
+    MaterialLayerHandle AddMaterialLayer();
+    /// What each slot draws now: the shared or instance material, what the layers put in its place and the values
+    /// they set over it. A slot that no layer sets values on draws the material itself; one that does, a copy of
+    /// this renderer's, made anew when a layer or the material below changes.
+    const std::vector<Asset<Material>>& DrawnMaterials();
+    /// What `layer` finds in `slot` below itself: the shared or instance material, or what a lower layer put there.
+    /// Null for a slot that does not exist.
+    Asset<Material> MaterialBelow(const MaterialLayer& layer, std::size_t slot) const;
+    /// The number of material slots.
+    std::size_t SlotCount() const { return sharedMaterials.size(); }
 
     /// Around the mesh in the world; empty at the object's position without one.
     Bounds WorldBounds() const;
@@ -58,9 +78,25 @@ private:
     void OnEnable() override;
     void OnDisable() override;
 
+    friend class MaterialLayerHandle;
+    void RemoveMaterialLayer(const MaterialLayer& layer);
+    const std::vector<Asset<Material>>& Base() const { return instanced ? instances : sharedMaterials; }
+
     std::vector<Asset<Material>> sharedMaterials;
     std::vector<Asset<Material>> instances;
     bool instanced = false;
+
+    /// The copy that a slot draws when layers set values on it, and what it was made from.
+    struct Resolved {
+        Asset<Material> copy;
+        Asset<Material> from;
+        std::uint64_t fromVersion = 0;
+        std::uint64_t revision = ~std::uint64_t{0};
+    };
+    std::vector<std::unique_ptr<MaterialLayer>> layers;
+    std::uint64_t layersRevision = 0;  ///< Rises at every change of a layer.
+    std::vector<Asset<Material>> drawn;
+    std::vector<Resolved> resolved;
 };
 
 /// A light: directional (the sun; only these cast shadows), point or spot.

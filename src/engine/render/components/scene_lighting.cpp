@@ -33,13 +33,15 @@ void SceneLighting::Apply() const {
     Environment& environment = system->environment;
     environment.ambient = ambient;
     environment.ambientIntensity = ambientIntensity;
-    environment.fog = {fog, fogMode, fogColor, fogDensity, fogStart, fogEnd};
+    environment.fog = {environment.fog.enabled, fogMode, fogColor, fogDensity, fogStart, fogEnd};
+    // Defaults only: a component that holds one of these wins while it is enabled.
+    system->fogEnabled.SetDefault(fog);
+    system->shadowDistance.SetDefault(shadowDistance);
     environment.sky.enabled = sky;
     environment.sky.top = skyTop;
     environment.sky.horizon = skyHorizon;
     environment.sky.ground = skyGround;
     environment.sky.sunSize = sunSize;
-    environment.shadowDistance = shadowDistance;
     environment.exposure = exposure;
     environment.reflectionIntensity = reflectionIntensity;
 }
@@ -166,7 +168,8 @@ void Highlighter::OnUpdate() {
     clock += Time::UnscaledDelta();
     // From one colour to the other and back, once a period.
     const float phase = 0.5f - 0.5f * std::cos(clock * frequency * 2 * std::numbers::pi_v<float>);
-    Paint(from + (to - from) * phase, strength);
+    const Color now = from + (to - from) * phase;
+    Paint(now, strength * now.a);
 }
 
 void Highlighter::Paint(Color color, float amount) {

@@ -37,6 +37,7 @@ public:
     std::vector<Asset<Texture>> lightmaps;
 
     /// Writes these settings, the lightmaps aside, into the renderer's environment; done each frame while enabled.
+    /// The fog switch and the shadow distance are defaults, which a component holding them overrides.
     void Apply() const;
     /// Makes `lightmaps`, when there are any, the global lightmap set.
     void InstallLightmaps() const;
@@ -71,7 +72,8 @@ private:
 std::optional<Harmonics> SampleProbes(std::span<const Vec3> positions, std::span<const float> coefficients, Vec3 point);
 
 /// Flashes renderers between two colours: what draws attention to an object just placed. It flashes its own
-/// object's renderers and those below it.
+/// object's renderers and those below it. A colour's alpha scales the strength, so that a flash can pulse between a
+/// clear tint and a faint one and leave the object itself in sight.
 class Highlighter : public Behaviour {
 public:
     static void Describe(TypeBuilder<Highlighter>& type);

@@ -33,6 +33,10 @@ TEST(Json, FaultyTextNamesTheSourceAndTheLine) {
          "scenes/Main.json, line 2: this is not valid JSON: number overflow parsing '-1e999'."},
         {"[1, 2] 3",
          "scenes/Main.json, line 1: this is not valid JSON: unexpected number literal; expected end of input."},
+        // The parser alone would end the text at the NUL and call what came before it sound.
+        {std::string("{\"objects\": []}\n  \0{\"more\": 1}", 30),
+         "scenes/Main.json, line 2, column 3: this is not valid JSON: it holds a NUL byte."},
+        {std::string("[\"a\0b\"]", 7), "scenes/Main.json, line 1, column 4"},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(ParseFailure(c.text).starts_with(c.expected)) << ParseFailure(c.text);

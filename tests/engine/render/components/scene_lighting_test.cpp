@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/render/components/held_setting.h"
 #include "engine/render/components/scene_lighting.h"
 
 namespace Engine {
@@ -25,6 +26,37 @@ TEST(LightProbes, BlendTheNearestEvenWhenTheyRepeatOrLieInOnePlane) {
     EXPECT_LT(between, 5);
     EXPECT_TRUE(std::isfinite(at({3, 4, 3}))) << "off the plane";
     EXPECT_FALSE(SampleProbes({}, {}, Vec3(0)).has_value());
+}
+
+TEST(HeldSetting, TheLatestHoldWinsOverTheDefaultAndLettingGoShowsWhatStoodBelow) {
+    float drawn = 60;
+    HeldSetting<float> distance(&drawn);
+    HeldSetting<float>::Hold steps, camera;
+    distance.Set(steps, 18);
+    distance.SetDefault(80);  // the scene's own value changes at every frame, under the hold
+    EXPECT_EQ(drawn, 18);
+    distance.Set(camera, 35);
+    distance.Set(steps, 20);
+    EXPECT_EQ(drawn, 35) << "a hold already taken keeps its place below the later one";
+    camera.Release();
+    EXPECT_EQ(drawn, 20);
+    steps.Release();
+    EXPECT_EQ(drawn, 80) << "the scene's value, as it stands now";
+    {
+        HeldSetting<float>::Hold brief;
+        distance.Set(brief, 5);
+        EXPECT_TRUE(distance.IsHeld());
+    }
+    EXPECT_EQ(drawn, 80) << "a hold ends with its owner";
+
+    HeldSetting<float>::Hold outliving;
+    {
+        float other = 1;
+        HeldSetting<float> gone(&other);
+        gone.Set(outliving, 2);
+    }
+    EXPECT_FALSE(outliving.IsHolding());
+    outliving.Release();
 }
 
 }  // namespace

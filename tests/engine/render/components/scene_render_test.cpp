@@ -136,6 +136,50 @@ TEST_F(SceneRendering, InstanceMaterialsAreCopiesUntilSharedOnesAreAssignedAgain
     EXPECT_EQ(renderer.InstanceMaterial()->MainColor(), Colors::Red);
 }
 
+TEST_F(SceneRendering, MaterialLayersComposeInAnyOrderAndEachTakesBackOnlyItsOwn) {
+    WriteContent("materials/Blue.json", R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#0000FF"}})");
+    SceneObject& box = Make(R"({"name": "Box", "components": [
+        {"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer", "materials": ["materials/Red"]}]})");
+    auto& renderer = box.Require<MeshRenderer>();
+    const Asset<Material> red = LoadAsset<Material>("materials/Red"), blue = LoadAsset<Material>("materials/Blue");
+    EXPECT_EQ(renderer.DrawnMaterials()[0], red) << "no layer, no copy";
+
+    // A fade that came first, a colour put in place after it, then a cut: each over whatever lies below.
+    MaterialLayerHandle fade = renderer.AddMaterialLayer();
+    fade->Slot(0).ScaleColor("_Color", Color(1, 1, 1, 0.5f));
+    MaterialLayerHandle palette = renderer.AddMaterialLayer();
+    palette->Slot(0).Replace(blue);
+    MaterialLayerHandle cut = renderer.AddMaterialLayer();
+    cut->Slot(0).SetVector("_CrossSection", Vec4(0, 1, 0, 2));
+    EXPECT_EQ(renderer.MaterialBelow(*cut, 0), blue);
+    EXPECT_EQ(renderer.MaterialBelow(*palette, 0), red);
+    Asset<Material> drawn = renderer.DrawnMaterials()[0];
+    EXPECT_EQ(drawn->MainColor(), Color(0, 0, 1, 0.5f)) << "the fade reaches the colour put in place after it";
+    EXPECT_EQ(drawn->GetVector("_CrossSection"), Vec4(0, 1, 0, 2));
+    EXPECT_EQ(renderer.DrawnMaterials()[0], drawn) << "resolved once while nothing changes";
+    EXPECT_EQ(red->MainColor(), Colors::Red) << "the assets stay as they are";
+    EXPECT_EQ(blue->MainColor(), Colors::Blue);
+
+    blue->SetMainColor(Colors::Green);
+    EXPECT_EQ(renderer.DrawnMaterials()[0]->MainColor(), Color(0, 1, 0, 0.5f)) << "a change in place shows through";
+
+    renderer.SetSharedMaterial(red);
+    palette.Reset();
+    drawn = renderer.DrawnMaterials()[0];
+    EXPECT_EQ(drawn->MainColor(), Color(1, 0, 0, 0.5f)) << "the others keep what they did, over the red again";
+    EXPECT_EQ(drawn->GetVector("_CrossSection"), Vec4(0, 1, 0, 2));
+
+    { MaterialLayerHandle moved = std::move(fade); }
+    EXPECT_EQ(renderer.DrawnMaterials()[0]->MainColor(), Colors::Red) << "a hold that ends takes its layer with it";
+    cut.Reset();
+    EXPECT_EQ(renderer.DrawnMaterials()[0], red);
+
+    MaterialLayerHandle orphan = renderer.AddMaterialLayer();
+    DestroyNow(box);
+    EXPECT_FALSE(orphan) << "empty once its renderer is gone";
+    orphan.Reset();
+}
+
 TEST_F(SceneRendering, MaterialFilesReadTheirShaderKeywordsAndQueue) {
     WriteContent("materials/Glass.json", R"({"type": "Material", "shader": "Standard", "renderQueue": 3000,
         "keywords": ["_ALPHAPREMULTIPLY_ON"],
