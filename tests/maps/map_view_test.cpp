@@ -25,7 +25,7 @@ const char* kMapScene =
         "layers": [{"name": "Shops", "layerParent": "./Shops", "layerItemTemplates": "templates/marker",
                     "commandBtn": "/Hud/ShopsButton", "tGroup": "/Hud/Cards:ToggleGroup", "displayWayAsPoint": false, "lineColor": "#336699",
                     "osmData": {"nodes": [
-                       {"id": 1, "tags": [{"key": "name", "value": "Bakery"}], "latitude": 48.855, "longitude": 2.35,
+                       {"id": 1, "tags": [{"key": "name", "value": "Bakery"}, {"key": "shop", "value": "bakery"}], "latitude": 48.855, "longitude": 2.35,
                         "matrixInfo": {"distance": 1086.2, "duration": 61}},
                        {"id": 2, "tags": [{"key": "name", "value": "North edge"}], "latitude": 48.86, "longitude": 2.35},
                        {"id": 3, "tags": [{"key": "name", "value": "West edge"}], "latitude": 48.855, "longitude": 2.34},
@@ -58,8 +58,10 @@ const char* kMarker = R"json({"name": "Marker", "rect": {"size": [20, 20]},
                                      "substituteText": {"entries": [{"language": "en", "text": "No phone"}]}}],
                                     "text": "./Phone:Label"},
                                    {"tag": "website", "trBinding": "./Web"}],
+                  "imageBindings": [{"tag": "shop", "colorLocalizeSO": "data/ShopColours", "imagesColor": ["./Dot:Image"]}],
                   "matrixGo": "./Matrix", "distanceLabel": "./Matrix/Distance:RichLabel", "durationLabel": "./Matrix/Duration:RichLabel"}],
   "children": [{"name": "Panel", "components": [{"type": "Label"}]}, {"name": "Phone", "components": [{"type": "Label"}]}, {"name": "Web"},
+               {"name": "Dot", "components": [{"type": "Image"}]},
                {"name": "Matrix", "children": [{"name": "Distance", "components": [{"type": "RichLabel"}]},
                                                {"name": "Duration", "components": [{"type": "RichLabel"}]}]}]})json";
 
@@ -67,6 +69,8 @@ class MapView : public Testing::EngineTest {
 protected:
     MapView() {
         WriteContent("templates/marker.json", kMarker);
+        WriteContent("data/ShopColours.json", R"({"type": "ColorLocalizeSO", "colorRefs": [{"id": "kiosk", "color": "#000000"},
+            {"id": "bakery", "color": "#336699"}, {"id": "bakery", "color": "#FF0000"}]})");
         Make(kMapScene);
         RunFrames(3);
     }
@@ -161,6 +165,17 @@ TEST_F(MapView, MarkersTooCloseForTheZoomAreHiddenAndATapPutsOneFirst) {
     EXPECT_TRUE(std::ranges::all_of(layer.m_Items, [](const auto& item) { return item->Owner().IsActive(); }));
     RunFrames(2);
     EXPECT_FLOAT_EQ(layer.m_Items[0]->Owner().LocalScale().x, 0.25f) << "markers keep their size on screen";
+}
+
+TEST_F(MapView, AMarkersPicturesTakeTheColourThatItsTagValueHasInTheTable) {
+    std::map<std::int64_t, std::string> colours;
+    for (const auto& item : At<UiGpsMapOsmLayer>("/Hud/Map/Shops").m_Items)
+        colours[item->mResponse->id] = ToHexRgb(item->Owner().Find("Dot")->Require<Image>().GetColor());
+    EXPECT_EQ(colours[1], "336699") << "the first entry for the bakery";
+    ASSERT_GT(colours.size(), 1u);
+    for (const auto& [id, colour] : colours) {
+        if (id != 1) EXPECT_EQ(colour, "FFFFFF") << "a place without the tag keeps its picture as it was";
+    }
 }
 
 TEST_F(MapView, OnePlacesCardIsOpenAtATime) {

@@ -4,6 +4,7 @@
 #include "engine/render/components/render_system.h"
 #include "engine/text/localisation.h"
 #include "engine/ui/label.h"
+#include "foundation/data/variables.h"
 #include "maps/compass/compasses.h"
 #include "maps/minimap/radar_map.h"
 #include "maps/poi/poi_companions.h"
@@ -226,6 +227,25 @@ TEST_F(Orientation, AHubPointerWaitsForAMainCameraAndTakesItsTitleFromItsTable) 
     ObjectAt("/Eye").SetTag("MainCamera");
     RunFrames(2);
     EXPECT_FALSE(pointer.IsActive()) << "the point is in the main camera's view";
+}
+
+TEST_F(Orientation, ABoundLabelAndItsVariableKeepTheSameState) {
+    WriteContent("templates/switch_label.json", R"({"name": "Label", "rect": {"size": [120, 40]},
+        "components": [{"type": "CanvasGroup"}, {"type": "PointOfInterestOverlay2item", "mCanvas": ".:CanvasGroup", "localizeText": false}],
+        "children": [{"name": "Switch", "rect": {"size": [20, 20]}, "components": [{"type": "Toggle"}]}]})");
+    WriteContent("data/Shown.json", R"({"type": "BooleanVariable", "defaultValue": true})");
+    Make(R"({"name": "Lift", "position": [1, 0, 6], "components": [{"type": "PointOfInterestOverlay2", "poiTemplates": "templates/switch_label",
+        "mPoiCanvasParent": "/Hud/Labels:UiRect", "checkIfInParentCanvas": false, "useLocalisation": false},
+        {"type": "PoiBooleanBinding", "bindedValue": "data/Shown"}]})");
+    auto& overlay = Poi("/Lift");
+    EXPECT_FALSE(overlay.PoiObjectState()) << "enabled before its label exists, the binding leaves the label alone";
+    RunFor(0.2);
+    const auto shown = LoadAsset<Morvane::DataType::BooleanVariable>("data/Shown");
+    shown->Set(false);
+    shown->Set(true);
+    EXPECT_TRUE(overlay.PoiObjectState()) << "the variable's change reaches the label";
+    overlay.onPoiToggleClick.Raise(false);
+    EXPECT_FALSE(shown->Value()) << "and the label's tap reaches the variable";
 }
 
 TEST_F(Orientation, TheCompassStripCentresTheHeadingAndTheArrowPointsNorth) {

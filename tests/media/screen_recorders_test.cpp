@@ -46,10 +46,8 @@ protected:
         static std::unique_ptr<Engine::Window> window =
             Engine::OpenWindow({.title = "tests", .size = {97, 65}, .headless = true});
         Engine::RenderSystem::Start(*window);
-        // The application's data folder lies in a folder whose name has a space; the recordings go beside it, never
-        // among the user's data.
-        Engine::Service<Engine::Folders>().application = folder / "Demo films" / "data";
-        Engine::Service<Engine::Folders>().persistent = folder / "user";
+        // The data folder lies in a folder whose name has a space; the recordings go beside it.
+        Engine::Service<Engine::Folders>().persistent = folder / "Demo films" / "data";
         LoadScene(kScreen);
     }
 

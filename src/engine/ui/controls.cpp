@@ -284,10 +284,10 @@ void Toggle::SetIsOn(bool value) {
 }
 
 void Toggle::SetIsOnSilently(bool value) {
-    if (value == isOn) return;
+    const bool changed = value != isOn;
     isOn = value;
     Show();
-    onShown.Raise(isOn);
+    if (changed) onShown.Raise(isOn);
 }
 
 void Toggle::Show() {

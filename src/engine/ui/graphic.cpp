@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/ui/layout.h"
+
 namespace Engine {
 
 // Meshes
@@ -277,6 +279,16 @@ void Image::Populate(UiMesh& mesh) {
 
 void RawImage::Describe(TypeBuilder<RawImage>& type) {
     type.Base<Graphic>().Field("texture", &RawImage::texture).Field("uvArea", &RawImage::uvArea);
+}
+
+void RawImage::ShowTexture(Asset<Texture> shown, bool fitAspect) {
+    texture = std::move(shown);
+    SetMaterialDirty();
+    if (!fitAspect || !texture || texture->Height() <= 0) return;
+    if (auto* fitter = Owner().Get<AspectFitter>()) {
+        fitter->aspectRatio = static_cast<float>(texture->Width()) / static_cast<float>(texture->Height());
+        fitter->Fit();
+    }
 }
 
 void RawImage::Populate(UiMesh& mesh) {

@@ -189,6 +189,9 @@ public:
     Rect uvArea{0, 0, 1, 1};
 
     Texture* MainTexture() const override { return texture.Get(); }
+    /// Shows the texture (none shows nothing) and, with `fitAspect`, gives an aspect fitter on its object the
+    /// texture's proportions.
+    void ShowTexture(Asset<Texture> shown, bool fitAspect = true);
     void CalculateLayoutInput(int) override {}
     float MinSize(int) const override { return 0; }
     float PreferredSize(int axis) const override {

@@ -3,6 +3,7 @@
 #include "app/shell/plugins.h"
 #include "engine/core/log.h"
 #include "engine/text/localisation.h"
+#include "engine/text/strings.h"
 #include "foundation/patterns/regex_utilities.h"
 
 namespace Morvane {
@@ -17,13 +18,6 @@ constexpr std::chrono::hours kWholeSend{24};
 
 bool Blank(std::string_view text) {
     return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
-
-void ReplaceAll(std::string& text, std::string_view mark, std::string_view value) {
-    if (mark.empty()) return;
-    for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size())) {
-        text.replace(at, mark.size(), value);
-    }
 }
 
 }  // namespace
@@ -186,8 +180,8 @@ MailMessage MailSender::BuildMessage() const {
     std::string subject = emailSubject.Value();
     std::string body = emailBody.Value();
     for (const SenderData& field : datas) {
-        ReplaceAll(subject, field.key, field.value.Value());
-        ReplaceAll(body, field.key, field.value.Value());
+        subject = Engine::ReplaceAll(subject, field.key, field.value.Value());
+        body = Engine::ReplaceAll(body, field.key, field.value.Value());
     }
     message.subject = SafeSubject(std::move(subject));
     message.body = std::move(body);
@@ -289,7 +283,7 @@ Routine AbstractMailSender::SendEmailRoutine() {
         Log::Error("Send Mail error : {}", errorText);
         if (showNotification) {
             std::string text = sendErrorNotification.ToString();
-            ReplaceAll(text, "{[ERROR]}", errorText);
+            text = Engine::ReplaceAll(text, "{[ERROR]}", errorText);
             InfoNotificationSingleton::ShowNotication(text);
         }
     }

@@ -7,6 +7,7 @@
 #include "engine/text/date_time.h"
 #include "engine/text/localisation.h"
 #include "engine/ui/canvas.h"
+#include "export/notes/note_ui.h"
 #include "export/print/textures.h"
 
 namespace Morvane::Note::UI {
@@ -63,7 +64,7 @@ void MorvaneNoteExportPageUI::SetImage(const std::vector<std::uint8_t>& jpg) {
     Asset<Texture> texture = DecodeJpegTexture(jpg, "NoteExportPage");
     if (!texture || !rawImage) return;
     textures.push_back(texture);
-    ShowTexture(*rawImage, texture);
+    rawImage->ShowTexture(texture);
 }
 
 void MorvaneNoteExportPageUI::SetExtraImage(const std::vector<std::vector<std::uint8_t>>& list) {
@@ -99,11 +100,7 @@ Routine MorvaneNoteExportPageUI::Set(std::string number, std::string description
 }
 
 void MorvaneNoteExportPageUI::SetItemPin(SceneObject& pinGo, Vec2 pos) {
-    if (!rawImage) return;
-    const UiRect& rect = rawImage->Rectangle();
-    const auto corners = rect.WorldCorners();
-    const Vec2 screen(std::lerp(corners[0].x, corners[2].x, pos.x), std::lerp(corners[0].y, corners[2].y, pos.y));
-    if (const auto local = rect.ScreenToLocal(screen)) pinGo.SetLocalPosition(Vec3(local->x, local->y, 0));
+    if (rawImage) PlacePin(pinGo, rawImage->Rectangle(), pos);
 }
 
 bool MorvaneNoteExportPageUI::IsFull() const {

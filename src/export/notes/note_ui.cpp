@@ -24,13 +24,14 @@ T* MakeFrom(const Asset<Template>& model, const Handle<SceneObject>& parent) {
     return component;
 }
 
-/// The normalised point's place on the screen, over a rectangle's world corners.
-Vec2 ScreenPointOver(const UiRect& rect, Vec2 n) {
-    const auto corners = rect.WorldCorners();
-    return {std::lerp(corners[0].x, corners[2].x, n.x), std::lerp(corners[0].y, corners[2].y, n.y)};
-}
-
 }  // namespace
+
+void PlacePin(SceneObject& pin, const UiRect& over, Vec2 fraction) {
+    // The point on the screen over the rectangle's world corners, then back into the rectangle.
+    const auto corners = over.WorldCorners();
+    const Vec2 screen(std::lerp(corners[0].x, corners[2].x, fraction.x), std::lerp(corners[0].y, corners[2].y, fraction.y));
+    if (const auto local = over.ScreenToLocal(screen)) pin.SetLocalPosition(Vec3(local->x, local->y, 0));
+}
 
 // NoteDestroyPopup
 
@@ -132,11 +133,7 @@ UiRect* MorvaneNotePageItemPinUI::ParentRect() const {
 }
 
 void MorvaneNotePageItemPinUI::SetPosition(Vec2 n) {
-    UiRect* parent = ParentRect();
-    if (!parent) return;
-    if (const auto local = parent->ScreenToLocal(ScreenPointOver(*parent, n))) {
-        Owner().SetLocalPosition(Vec3(local->x, local->y, 0));
-    }
+    if (UiRect* parent = ParentRect()) PlacePin(Owner(), *parent, n);
 }
 
 Vec2 MorvaneNotePageItemPinUI::GetNormalizedPosition(Vec2 screen) const {
@@ -187,7 +184,7 @@ void MorvaneNotePageUI::SetCurrentPage(std::shared_ptr<Page> page) {
 void MorvaneNotePageUI::SetPageImage(Asset<Texture> texture) {
     if (!rawImage || texture.Get() == rawImage->texture.Get()) return;
     pageTexture = texture;  // The previous picture goes with its last reference.
-    ShowTexture(*rawImage, texture);
+    rawImage->ShowTexture(texture);
 }
 
 void MorvaneNotePageUI::ClearExtra() {
@@ -285,7 +282,7 @@ void MorvaneNotePreviewPageItemUI::Refresh() {
     if (indexText) indexText->SetText(std::to_string(index + 1));
     if (!previewImage) return;
     texture = page ? DecodeJpegTexture(page->jpgImage, "NoteThumbnail") : Asset<Texture>();
-    ShowTexture(*previewImage, texture);
+    previewImage->ShowTexture(texture);
 }
 
 void MorvaneNotePreviewPageItemUI::DeletePage() {

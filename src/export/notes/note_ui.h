@@ -69,6 +69,10 @@ private:
 
 /// A numbered pin over the screenshot. A drag follower on the same object moves it; the end of the drag stores its
 /// place, clamped to the picture, and puts it there.
+/// Puts a pin at a point of a rectangle given in fractions of it from its bottom left, (0.5, 0.5) in its middle: how
+/// the note editor and the printed pages both place the pins of a page.
+void PlacePin(Engine::SceneObject& pin, const Engine::UiRect& over, Engine::Vec2 fraction);
+
 class MorvaneNotePageItemPinUI : public Engine::Behaviour, public Engine::EndDragHandler {
 public:
     static void Describe(Engine::TypeBuilder<MorvaneNotePageItemPinUI>& type);

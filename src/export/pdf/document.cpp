@@ -241,6 +241,12 @@ void pdfDocument::createPDF(std::ostream& outStream) {
     _trailer->_xrefOffset = out.Written();
     out.Write(_trailer->getText());
     outStream.flush();
+    // The document is whole: a file stream is closed, as the writer is done with it; any other stays at its end.
+    if (auto* file = dynamic_cast<std::ofstream*>(&outStream)) {
+        file->close();
+    } else if (auto* both = dynamic_cast<std::fstream*>(&outStream)) {
+        both->close();
+    }
     if (!outStream) throw Exceptions::pdfBufferErrorException("Errore nella scrittura del Buffer");
 }
 
@@ -255,7 +261,6 @@ void pdfDocument::createPDF(const std::filesystem::path& outputFile) {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
         if (!file) throw std::system_error(errno, std::generic_category(), "Cannot create " + temporary.string());
         createPDF(file);
-        file.close();
         if (!file) throw std::system_error(errno, std::generic_category(), "Cannot write " + temporary.string());
         std::filesystem::rename(temporary, outputFile);
     } catch (const Exceptions::pdfWritingErrorException&) {

@@ -115,7 +115,8 @@ public:
     /// Writes the file beside `outputFile` and puts it in place only when it is whole, so a failure leaves any
     /// earlier file as it was. A document without pages is refused with pdfException before anything is opened.
     void createPDF(const std::filesystem::path& outputFile);
-    /// Writes the document into `outStream`. Throws pdfBufferErrorException when the stream fails.
+    /// Writes the document into `outStream` and, when it is a file stream, closes it. Throws pdfBufferErrorException
+    /// when the stream fails.
     void createPDF(std::ostream& outStream);
 
     /// Drops everything the document holds; it cannot be used afterwards.

@@ -1,6 +1,7 @@
 #include "export/print/pdf_printers.h"
 
 #include "engine/core/log.h"
+#include "engine/text/strings.h"
 #include "engine/ui/layout.h"
 #include "export/print/camera_preview.h"
 #include "export/print/print_time.h"
@@ -12,13 +13,6 @@ namespace Morvane::Pdf {
 using namespace Engine;
 
 namespace {
-
-std::string ReplaceAll(std::string text, std::string_view mark, std::string_view value) {
-    for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size())) {
-        text.replace(at, mark.size(), value);
-    }
-    return text;
-}
 
 const char* KindOf(const PdfKeyValue& value) {
     return std::holds_alternative<std::string>(value) ? "a text" : "a texture";
@@ -112,7 +106,7 @@ void PdfRawImageBinding::Bind(IPdfKeyProvider& provider) {
     }
     Asset<Texture> texture;
     if (auto* given = std::get_if<Asset<Texture>>(&value)) texture = *given;
-    ShowTexture(*target, texture, adjusteAspectRatio);
+    target->ShowTexture(texture, adjusteAspectRatio);
 }
 
 void PdfTextBinding::Describe(TypeBuilder<PdfTextBinding>& type) {
@@ -133,13 +127,24 @@ void PdfTextBinding::Bind(IPdfKeyProvider& provider) {
         Log::Error("[PdfTextBinding] {}: the key {} gives {}, not a text.", Owner().Path(), m_key, KindOf(value));
         return;
     }
-    auto* target = Owner().Get<Label>();
+    Label* target = Target();
     if (!target) {
-        Log::Error("[PdfTextBinding] {} has no label to show {}.", Owner().Path(), m_key);
+        Log::Error("[{}] {} has no {} to show {}.", Type().name, Owner().Path(), LabelKind(), m_key);
         return;
     }
     const auto* text = std::get_if<std::string>(&value);
     target->SetText(text ? *text : std::string());
+}
+
+Label* PdfRichTextBinding::Target() const {
+    return Owner().Get<RichLabel>();
+}
+
+Label* PdfUiTextBinding::Target() const {
+    for (Label* label : Owner().GetAll<Label>()) {
+        if (!dynamic_cast<RichLabel*>(label)) return label;
+    }
+    return nullptr;
 }
 
 // Printers

@@ -108,22 +108,37 @@ public:
     void Bind(IPdfKeyProvider& provider) override;
 };
 
-/// Shows a text in the label on its object, plain or rich.
+/// Shows a text in a label on its object: the rich or the plain one, as the kind of binding says.
 class PdfTextBinding : public AbstractBasePdfKeyBinding {
 public:
     static void Describe(Engine::TypeBuilder<PdfTextBinding>& type);
     std::string GetKeyType() const override { return "text"; }
     void Bind(IPdfKeyProvider& provider) override;
+
+protected:
+    /// The label that shows the text; none when the object lacks one of the right kind.
+    virtual Engine::Label* Target() const = 0;
+    virtual const char* LabelKind() const = 0;
 };
 
+/// Into the rich text label on its object; a plain one does not do.
 class PdfRichTextBinding : public PdfTextBinding {
 public:
     static void Describe(Engine::TypeBuilder<PdfRichTextBinding>& type);
+
+protected:
+    Engine::Label* Target() const override;
+    const char* LabelKind() const override { return "rich text label"; }
 };
 
+/// Into the plain text label on its object; a rich one does not do.
 class PdfUiTextBinding : public PdfTextBinding {
 public:
     static void Describe(Engine::TypeBuilder<PdfUiTextBinding>& type);
+
+protected:
+    Engine::Label* Target() const override;
+    const char* LabelKind() const override { return "plain text label"; }
 };
 
 enum class ActionPostGeneration { Preview = 0, AutoShare = 1, None = 2 };

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/core/scene/world.h"
 #include "engine/io/folders.h"
 #include "engine/io/picture_codecs.h"
 #include "engine/platform/screen.h"
@@ -114,6 +115,9 @@ Routine RuntimeScreenshot::ScreenshotRoutine() {
         co_return;
     }
     lastPath = path.string();
+    RenderTexture::ReleaseTemporary(restore.framed);
+    restore.framed = {};
+    World::Get().ReleaseUnusedAssetsSoon();
     if (documentShare) documentShare->ShareDocument(lastPath);
 }
 

@@ -18,16 +18,6 @@ Asset<Texture> DecodeJpegTexture(const std::vector<std::uint8_t>& bytes, std::st
     });
 }
 
-void ShowTexture(RawImage& image, Asset<Texture> texture, bool fitAspect) {
-    image.texture = texture;
-    image.SetMaterialDirty();
-    if (!fitAspect || !texture || texture->Height() <= 0) return;
-    if (auto* fitter = image.Owner().Get<AspectFitter>()) {
-        fitter->aspectRatio = static_cast<float>(texture->Width()) / static_cast<float>(texture->Height());
-        fitter->Fit();
-    }
-}
-
 RawImage& MakePicture(SceneObject& parent, std::string name, Asset<Texture> texture) {
     SceneObject& object = SceneObject::Create(std::move(name), &parent);
     object.Add<UiRect>();

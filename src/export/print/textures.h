@@ -13,9 +13,6 @@ namespace Morvane {
 /// A texture of a JPEG's pixels, without mipmaps; none when the bytes are empty or do not decode.
 Engine::Asset<Engine::Texture> DecodeJpegTexture(const std::vector<std::uint8_t>& bytes, std::string_view name);
 
-/// Shows the texture (none shows nothing) and, with `fitAspect`, gives an aspect fitter on the image's object the
-/// texture's proportions.
-void ShowTexture(Engine::RawImage& image, Engine::Asset<Engine::Texture> texture, bool fitAspect = true);
 
 /// A new object of that name under `parent` with a rectangle and a raw image that shows the texture.
 Engine::RawImage& MakePicture(Engine::SceneObject& parent, std::string name, Engine::Asset<Engine::Texture> texture);

@@ -8,6 +8,7 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/io/folders.h"
+#include "engine/io/http_client.h"
 #include "engine/text/localisation.h"
 #include "engine/ui/label.h"
 #include "export/pdf/document.h"
@@ -132,7 +133,7 @@ void EngineUiPdfConverter::StartConvert(const std::string& pdfName) {
     started = StartRoutine(Convert(pdfName));
 }
 
-void EngineUiPdfConverter::RegisterFonts() {
+Routine EngineUiPdfConverter::RegisterFonts() {
     const Folders& folders = Service<Folders>();
     for (const std::string& entry : fontList) {
         const std::filesystem::path source = folders.packaged / entry;
@@ -140,6 +141,21 @@ void EngineUiPdfConverter::RegisterFonts() {
         const std::string fontName = std::filesystem::path(entry).stem().string();
         std::error_code failed;
         std::filesystem::create_directories(copy.parent_path(), failed);
+        if (source.string().find("://") != std::string::npos) {
+            // Where the packaged data are reached by address, the font is fetched and kept in the copy.
+            WebRequest fetch(HttpGet(source.string()));
+            fetch.Send();
+            while (!fetch.IsDone()) co_await NextFrame();
+            if (fetch.Succeeded()) {
+                WriteFileAtomically(copy, fetch.Bytes());
+            } else {
+                const HttpResponse& answer = fetch.Response();
+                Log::Error("Font Fetch Error : {}", answer.error.empty() ? answer.statusMessage : answer.error);
+            }
+            document->addTrueTypeFont(copy, fontName);
+            Log::Info("Loading Font : {} --- {}", copy.string(), fontName);
+            continue;
+        }
         Log::Info("Try Copy \n{}\n{}", source.string(), copy.string());
         std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing, failed);
         if (failed) {
@@ -176,7 +192,7 @@ Routine EngineUiPdfConverter::Convert(std::string pdfName, std::function<void(co
     try {
         const std::string title = Service<Localisation>().Find(documentName).value_or(documentName);
         document = std::make_shared<Vellumix::pdfDocument>(title, documentAuthor, false);
-        RegisterFonts();
+        co_await RegisterFonts();
         currentFont = document->getFontReference("Roboto-Medium");
 
         if (printActiveRootChild && scope.savedRoot) {

@@ -87,7 +87,9 @@ private:
     void AddImageToPdfPage(Vellumix::pdfPage& page, Engine::Graphic& graphic);
     void AddCircleToPdfPage(Vellumix::pdfPage& page, Engine::Graphic& graphic);
     void AddRoundRectangleToPdfPage(Vellumix::pdfPage& page, UIRoundImage& graphic);
-    void RegisterFonts();
+    /// Registers the fonts of `fontList`, from copies in the temporary folder; fetched when the packaged folder is
+    /// an address.
+    Engine::Routine RegisterFonts();
 
     std::shared_ptr<Vellumix::pdfDocument> document;
     std::shared_ptr<Vellumix::pdfAbstractFont> currentFont;

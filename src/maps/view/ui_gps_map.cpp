@@ -405,8 +405,10 @@ void UiGpsMap::Init() {
         Log::Error("[UiGPS] {}: both reference points need a rectangle on the picture", Owner().Path());
         return;
     }
-    const Vec2 m1(Owner().PointToLocal(origin1.originRect->Owner().Position()));
-    const Vec2 m2(Owner().PointToLocal(origin2.originRect->Owner().Position()));
+    // The scale is measured in the space of rTransform, the map's own rectangle unless the scene names another.
+    const SceneObject& space = rTransform ? rTransform->Owner() : Owner();
+    const Vec2 m1(space.PointToLocal(origin1.originRect->Owner().Position()));
+    const Vec2 m2(space.PointToLocal(origin2.originRect->Owner().Position()));
     const float kilometres = GPS::HaversineDistance(origin1.originCoord, origin2.originCoord);
     if (kilometres <= 0 || glm::distance(m1, m2) <= 0) {
         Log::Error("[UiGPS] {}: the two reference points coincide, so the map has no scale", Owner().Path());

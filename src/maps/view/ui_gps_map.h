@@ -100,7 +100,7 @@ public:
     bool projectIsCenteredOnTheMap = true;
     Engine::Vec2 customProjectGpsCoord{0};  ///< (latitude, longitude).
     bool isInit = false;
-    Engine::Handle<Engine::UiRect> rTransform;
+    Engine::Handle<Engine::UiRect> rTransform;  ///< Where the scale is measured; the map's own rectangle when unset.
     UiGpsMapSetupPoint origin1;  ///< North-west by convention; every place is measured from it.
     UiGpsMapSetupPoint origin2;  ///< South-east by convention.
     float mapScale = 0;          ///< Units of the map's rectangle per kilometre.

@@ -16,7 +16,7 @@ class ChildProcess;
 /// Records what the application shows into an H.264 film, for making demonstrations on a desktop machine: every
 /// frame goes as raw RGB to an ffmpeg encoder, while the whole application runs at the fixed capture rate, so that
 /// each frame moves time on by exactly 1 / frameRate however long it takes. Enabling starts a recording, named
-/// by its start time, in "__Builds/FfmpegVideo" beside the application's data folder; disabling ends it. An encoder that cannot
+/// by its start time, in "__Builds/FfmpegVideo" beside the data folder; disabling ends it. An encoder that cannot
 /// be started or stops reading ends the recording with an error, and the rate goes back to what it was.
 class VideoScreenCaptureFfmpeg : public Engine::Behaviour {
 public:
@@ -72,12 +72,12 @@ private:
 
 /// Records what the application shows as numbered PNG files, one for each frame, while the whole application runs
 /// at the fixed capture rate. Enabling starts a folder "__Builds/VideoScreenShotCapture_<name>_<time>" beside
-/// the application's data folder (or beside `capturePath`); disabling ends it.
+/// the data folder (or beside `capturePath`); disabling ends it.
 class VideoScreenShotCapture : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<VideoScreenShotCapture>& type);
 
-    std::string capturePath;  ///< A folder beside which "__Builds" goes; the application's data folder when empty.
+    std::string capturePath;  ///< A folder beside which "__Builds" goes; the data folder when empty.
     std::string captureName;
     int frameRate = 25;
     int captureScale = 1;  ///< The pictures are the screen enlarged by this.

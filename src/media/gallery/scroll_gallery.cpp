@@ -461,10 +461,10 @@ Engine::Routine ScrollGalleryItem::LoadRoutine() {
 
 void ScrollGalleryItem::ShowTexture(Engine::Asset<Engine::Texture> texture) {
     if (texture) {
-        if (rImage) SetRawTexture(*rImage, texture);
+        if (rImage) rImage->ShowTexture(texture);
         for (const auto& extra : extraRawImage) {
             if (!extra) continue;
-            SetRawTexture(*extra, texture);
+            extra->ShowTexture(texture);
             extra->Owner().SetActive(true);
         }
         if (rImage) rImage->Owner().SetActive(true);
@@ -477,17 +477,6 @@ void ScrollGalleryItem::ShowTexture(Engine::Asset<Engine::Texture> texture) {
     Show(defaultNode, false);
     Show(loadingNode, false);
     Show(errorNode, !texture);
-}
-
-void ScrollGalleryItem::SetRawTexture(Engine::RawImage& image, Engine::Asset<Engine::Texture> texture) {
-    image.texture = texture;
-    image.SetMaterialDirty();
-    if (texture && texture->Height() > 0) {
-        if (auto* fitter = image.Owner().Get<Engine::AspectFitter>()) {
-            fitter->aspectRatio = static_cast<float>(texture->Width()) / static_cast<float>(texture->Height());
-            fitter->Fit();
-        }
-    }
 }
 
 void ScrollGalleryItem::UnloadImage() {

@@ -129,7 +129,6 @@ public:
     void LoadImage();
     void UnloadImage();
     bool IsLoading() const { return routineFunction.IsRunning(); }
-    static void SetRawTexture(Engine::RawImage& image, Engine::Asset<Engine::Texture> texture);
 
 private:
     void OnEnable() override;

@@ -265,8 +265,7 @@ void SpacePlannerAnalysis::RefreshSummary() {
                                                           {"{{NB_ED}}", o.NB_ED}};
     for (const auto& [placeholder, value] : values) {
         const std::string number = Engine::FormatNumber(value, "N0", Engine::ReadersCulture());
-        for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + number.size()))
-            text.replace(at, placeholder.size(), number);
+        text = Engine::ReplaceAll(text, placeholder, number);
     }
     spaceSummaryValue->Set(text);
 }

@@ -220,4 +220,12 @@ TEST(PdfDocument, FailedWritesLeaveTheEarlierFileWhole) {
     lost.createPDF(target);
     EXPECT_NE(folder.Read("notes.pdf"), earlier);
     EXPECT_TRUE(folder.Read("notes.pdf").ends_with("%%EOF"));
+
+    // The stream form closes a file that it is given, whole.
+    pdfDocument streamed("Visit notes", "Morvane");
+    streamed.addPage()->addText("Stairs", 20, 20, streamed.getFontReference(predefinedFont::csHelvetica), 10);
+    std::ofstream given(folder / "given.pdf", std::ios::binary);
+    streamed.createPDF(given);
+    EXPECT_FALSE(given.is_open());
+    EXPECT_TRUE(folder.Read("given.pdf").ends_with("%%EOF"));
 }

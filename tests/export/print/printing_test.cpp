@@ -90,6 +90,7 @@ TEST_F(Printing, ProvidersFillTheBindingsTheLastProviderWinningAndWrongTypesSkip
         {"name": "Picture", "rect": {"size": [100, 50]}, "components": [{"type": "RawImage"}, {"type": "AspectFitter", "aspectMode": "HeightControlsWidth"},
                                                                           {"type": "PdfRawImageBinding", "m_key": "PICTURE"}]},
         {"name": "Wrong", "rect": {"size": [100, 50]}, "components": [{"type": "RawImage"}, {"type": "PdfRawImageBinding", "m_key": "TITLE"}]},
+        {"name": "Mixed", "rect": {"size": [100, 20]}, "components": [{"type": "RichLabel", "text": "rich"}, {"type": "PdfUiTextBinding", "m_key": "TITLE"}]},
         {"name": "Keys", "components": [{"type": "MultiPdfProviderBehaviour", "textKeys": [{"key": "TITLE", "value": "Résidence"}]}]}]})");
     FixedKeys runtime;
     runtime.values["TITLE"] = std::string("from code");
@@ -102,7 +103,10 @@ TEST_F(Printing, ProvidersFillTheBindingsTheLastProviderWinningAndWrongTypesSkip
     EXPECT_EQ(At<RichLabel>("/Template/Hidden").Text(), "") << "inactive, and not asked for";
     EXPECT_FLOAT_EQ(At<AspectFitter>("/Template/Picture").aspectRatio, 2);
     EXPECT_FALSE(At<RawImage>("/Template/Wrong").texture);
-    EXPECT_THAT(TakeErrors(), testing::Each(HasSubstr("not a texture")));
+    EXPECT_EQ(At<RichLabel>("/Template/Mixed").Text(), "rich") << "a plain-text binding on a rich label";
+    const auto errors = TakeErrors();
+    EXPECT_THAT(errors, testing::Contains(HasSubstr("not a texture")));
+    EXPECT_THAT(errors, testing::Contains(HasSubstr("[PdfUiTextBinding] /Template/Mixed has no plain text label")));
 
     bindings = root.FindAllInChildren<AbstractBasePdfKeyBinding>(Inactive::Include);
     MorvanePdfPrinter::ProcessProviders(bindings, {&runtime});

@@ -130,6 +130,20 @@ TEST_F(Converter, AFailedConversionWritesNothingCallsNothingAndPutsEverythingBac
     EXPECT_THAT(converter->CurrentPdfFile(), testing::EndsWith("first.pdf")) << "still the last one written";
 }
 
+TEST_F(Converter, WherePackagedDataAreReachedByAddressTheFontsAreFetched) {
+    Folders& folders = Service<Folders>();
+    folders.packaged = "file://" + (folder / "packaged").string();
+    ASSERT_TRUE(Convert("fetched.pdf"));
+    EXPECT_TRUE(std::filesystem::exists(folders.temporary / "fonts" / "Roboto-Medium.ttf")) << "kept in the copy";
+
+    // A fetch that fails leaves no copy of its own: the font is missing and the PDF is not written.
+    std::filesystem::remove(folders.temporary / "fonts" / "Roboto-Medium.ttf");
+    folders.packaged = "file://" + (folder / "nowhere").string();
+    EXPECT_FALSE(Convert("unfetched.pdf"));
+    EXPECT_THAT(TakeErrors(), testing::AllOf(testing::Contains(testing::HasSubstr("Font Fetch Error : ")),
+                                             testing::Contains(testing::HasSubstr("unfetched.pdf was not written"))));
+}
+
 TEST_F(Converter, APdfThatTheDiskRefusesIsSaidSoInWordsThatNameTheCause) {
     using Kind = RefusingFolder::Kind;
     for (const auto& [kind, says] : {std::pair{Kind::Full, "The disk is full"}, std::pair{Kind::ReadOnly, "cannot be written"}}) {

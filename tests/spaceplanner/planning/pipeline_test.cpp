@@ -12,8 +12,10 @@
 #include "spaceplanner/model/plan_scene.h"
 #include "spaceplanner/planning/configurator_stats.h"
 #include "spaceplanner/planning/count_stepper.h"
+#include "spaceplanner/planning/database_builder.h"
 #include "spaceplanner/planning/space_analysis.h"
 #include "spaceplanner/planning/space_factory.h"
+#include "spaceplanner/planning/space_items.h"
 #include "spaceplanner/planning/space_splitter.h"
 #include "spaceplanner/planning/wizard_data.h"
 #include "support/engine_test.h"
@@ -38,6 +40,7 @@ protected:
         }
         WriteContent("data/Company.json", R"({"type": "StringVariable", "defaultValue": "Conseil"})");
         WriteContent("data/Refresh.json", R"({"type": "MorvaneEvent"})");
+        WriteContent("data/Saved.json", R"({"type": "SpacePlannerFactoryConfigSO"})");
         WriteContent("templates/desk.json", R"({"name": "Desk", "components": [{"type": "MeshFilter", "mesh": "shapes/Cube"}]})");
         WriteContent("templates/chair.json", R"({"name": "Chair"})");
         Item("bu1", "Office", 1, "Bu1", 12, 45, true);
@@ -98,7 +101,8 @@ protected:
               "onComputeDistributionDone": [{{"target": "/Analysis", "call": "UpdateWizardFunc"}}]}}]}},
           {{"name": "Floor"}}, {{"name": "Info"}}, {{"name": "Waiting", "active": false}},
           {{"name": "Factory", "components": [{{"type": "SpacePlannerFactory", "parentNode": "/Floor", "infoParentNode": "/Info",
-              "wizard": "/Wizard", "sceneBehaviour": "/Plan", "generator": "data/Generator", "showNotification": false}}]}},
+              "wizard": "/Wizard", "sceneBehaviour": "/Plan", "generator": "data/Generator", "showNotification": false,
+              "savedConfig": "data/Saved"}}]}},
           {{"name": "Analysis", "components": [{{"type": "SpacePlannerAnalysisV2", "sceneBehaviour": "/Plan", "splitter": "/Plan",
               "collaborateurMin": "data/Min", "collaborateurMax": "data/Max", "collaborateurValue": "data/H", "nbBureau": "data/B",
               "nbOpenspace": "data/O", "wizard": "/Wizard", "wizardEvent": "data/Refresh", "bureauType": {{"value": "Office"}},
@@ -211,6 +215,37 @@ TEST_F(Pipeline, TheBoundsRefreshFollowsTheFactorsAndLogsTheCountsAroundEachRun)
         << "one run, and the factors have not moved since";
     EXPECT_LT(Value("Min"), Value("Max"));
     EXPECT_GT(Value("B"), 0);
+}
+
+TEST_F(Pipeline, ASavedFloorIsFurnishedAgainAsItWas) {
+    Build();
+    Factory().LoadSavedConfig();
+    RunFrames(3);
+    EXPECT_FALSE(Factory().IsPopulating()) << "nothing saved, nothing to furnish";
+    ASSERT_NO_FATAL_FAILURE(Furnish());
+    const auto furnished = Floor();
+    Factory().SaveConfig();
+    EXPECT_FALSE(Engine::LoadAsset<SpacePlannerFactoryConfigSO>("data/Saved")->configItems.empty());
+    Factory().LoadSavedConfig();
+    ASSERT_TRUE(RunUntil([&] { return Factory().IsPopulating(); }));
+    ASSERT_TRUE(RunUntil([&] { return !Factory().IsPopulating(); }));
+    EXPECT_EQ(Floor(), furnished);
+}
+
+TEST_F(Pipeline, TheLayoutCountSwitchedOffMidwayStillLogsHowFarItGot) {
+    Build();
+    auto& builder = Make(R"({"name": "Counter", "components": [{"type": "SpacePlannerDataBaseBuilder"}]})")
+                        .Require<SpacePlannerDataBaseBuilder>();
+    builder.BuildDatabase();
+    ASSERT_TRUE(RunUntil([&] { return builder.Job() != nullptr; }));
+    RunFrames(2);
+    log.Take(Engine::Log::Level::Info);
+    builder.SetEnabled(false);
+    const auto lines = log.Take(Engine::Log::Level::Info);
+    EXPECT_THAT(lines, testing::Contains("Aborted :"));
+    EXPECT_THAT(lines, testing::Contains(testing::StartsWith("Time  :")));
+    EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(" - TotalPath : ")));
+    TakeErrors();  // no dialog service here to show the count's dialog
 }
 
 TEST_F(Pipeline, TheSameAnswersGiveTheSameFloorAndAnEditedPlanKeepsNothingOfTheFirst) {
