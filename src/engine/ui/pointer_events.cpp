@@ -50,6 +50,10 @@ bool InsideMasks(const SceneObject& object, Vec2 screen, const Camera* camera, c
 
 }  // namespace
 
+double PointerEventData::HappenedAt() const {
+    return time > 0 ? time : Time::Real();
+}
+
 PointerEvents::PointerEvents() {
     step = Runtime::Current().AddStep(Phase::Input, [this] { Process(); });
 }
