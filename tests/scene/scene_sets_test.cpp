@@ -101,15 +101,19 @@ TEST_F(SceneSets, ACommonItemSwitchedOffIsUnloadedAndALoadedOneIsNotMadeMainAgai
     EXPECT_THAT(Loaded(), testing::ElementsAre("Product", "Shell")) << "an inactive variant goes though chosen";
 }
 
-// Each frame of a product can be slow to draw, so a step that changed no scene waits no frame: a reload that finds
-// everything in place is over after the one frame that shows the loading.
-TEST_F(SceneSets, OnlyAStepThatChangedTheScenesWaitsAFrame) {
+// Components that wait for the set count on its frames: every step is followed by one, also a step that found
+// everything in place (the pause of physics, the common scenes, the unloads, the release of assets, the variant's
+// scenes, and the ready handshake).
+TEST_F(SceneSets, EveryStepWaitsAFrameEvenWhenItChangedNothing) {
     auto& set = MakeSet(R"(, "variantRef": "A")");
     ASSERT_TRUE(RunUntil([&] { return !set.IsLoading(); }));
     set.LoadScenes(false);
-    EXPECT_TRUE(set.IsLoading());
-    RunFrames(1);
-    EXPECT_FALSE(set.IsLoading());
+    int frames = 0;
+    while (set.IsLoading() && frames < 20) {
+        RunFrames(1);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 6);
     EXPECT_THAT(Loaded(), testing::ElementsAre("Product", "Shell", "Trees", "FurnitureA"));
 }
 

@@ -170,7 +170,7 @@ float AUiClickCountActionBehaviour::CentimerToScreenPixel(float cm) {
 
 void AUiClickCountActionBehaviour::OnPointerClick(Engine::PointerEventData& eventData) {
     if (eventData.dragging) return;
-    const double now = eventData.time;
+    const double now = eventData.HappenedAt();
     if (clickDelay == 0) {
         clickTime = now;
         currentPointerData = eventData;

@@ -138,6 +138,7 @@ Renderer::Renderer() {
     transparent.reserve(256);
     highlighted.reserve(64);
     casters.reserve(1024);
+    movingVariants.reserve(1024);
     SetQualityLevel(qualityIndex);
 }
 
@@ -161,6 +162,14 @@ const std::shared_ptr<GpuTexture>& Renderer::FallbackTexture(DefaultTexture kind
 void Renderer::SetQualityLevel(int level) {
     qualityIndex = std::clamp(level, 0, static_cast<int>(QualityLevels().size()) - 1);
     GpuTexture::SetAnisotropyLimit(Quality().anisotropy);
+}
+
+int Renderer::ShadowResolution() const {
+    return reducedShadows ? std::max(Quality().shadowResolution / 2, 256) : Quality().shadowResolution;
+}
+
+ShadowKind Renderer::MostShadows() const {
+    return reducedShadows ? ShadowKind::Hard : ShadowKind::Soft;
 }
 
 void Renderer::ResetState() {
@@ -367,7 +376,7 @@ void Renderer::Cull(const ViewInfo& view, std::span<const DrawItem> items, const
 }
 
 void Renderer::PrepareShadowTarget(ShadowTarget& target, ShadowKind kind) {
-    const int resolution = Quality().shadowResolution;
+    const int resolution = ShadowResolution();
     if (!target.map || target.map->Size().x != resolution) {
         target.map = GpuTexture::Storage({resolution, resolution}, GpuTexture::Format::Depth);
         if (!target.framebuffer) {
@@ -390,8 +399,8 @@ void Renderer::PrepareShadowTarget(ShadowTarget& target, ShadowKind kind) {
 void Renderer::RenderShadows(const ViewInfo& view, std::span<const DrawItem> items, const LightInfo& sun,
                              const Environment& environment, FrameBlock& frame) {
     const QualityLevel& quality = Quality();
-    const int resolution = quality.shadowResolution;
-    const ShadowKind kind = std::min(sun.shadows, quality.maxShadows);
+    const int resolution = ShadowResolution();
+    const ShadowKind kind = std::min({sun.shadows, quality.maxShadows, MostShadows()});
     PrepareShadowTarget(sunShadow, kind);
 
     // The part of the view that shadows reach, in a sphere, so that the map does not swim as the camera turns.
@@ -439,8 +448,8 @@ void Renderer::RenderShadows(const ViewInfo& view, std::span<const DrawItem> ite
 void Renderer::RenderSpotShadows(const ViewInfo& view, std::span<const DrawItem> items, const LightInfo& spot,
                                  FrameBlock& frame) {
     const QualityLevel& quality = Quality();
-    const int resolution = quality.shadowResolution;
-    const ShadowKind kind = std::min(spot.shadows, quality.maxShadows);
+    const int resolution = ShadowResolution();
+    const ShadowKind kind = std::min({spot.shadows, quality.maxShadows, MostShadows()});
     PrepareShadowTarget(spotShadow, kind);
 
     // The cone seen from the light, a little wider so that its edge is not the map's.
@@ -466,8 +475,8 @@ void Renderer::RenderSpotShadows(const ViewInfo& view, std::span<const DrawItem>
 void Renderer::RenderPointShadows(const ViewInfo& view, std::span<const DrawItem> items, const LightInfo& point,
                                   FrameBlock& frame) {
     const QualityLevel& quality = Quality();
-    const int resolution = quality.shadowResolution;
-    const ShadowKind kind = std::min(point.shadows, quality.maxShadows);
+    const int resolution = ShadowResolution();
+    const ShadowKind kind = std::min({point.shadows, quality.maxShadows, MostShadows()});
     PrepareShadowTarget(pointShadow, kind);
 
     // Six faces of a cube around the light, in tiles of three columns and two rows: +x, -x, +y; -y, +z, -z.
@@ -568,6 +577,8 @@ void Renderer::DrawList(std::span<const Visible> list, const Environment& enviro
             continue;
         }
         const ShaderVariant& variant = *found;
+        if ((features & LightingFeatures::SoftShadows) && !reducedShadows)
+            movingVariants.push_back({visible.shader, visible.keywords, features & ~LightingFeatures::SoftShadows});
         UseProgram(variant);
         ApplyMaterial(*item.material, variant);
         ApplyBlend(item.material->Blend(), true);
@@ -768,6 +779,18 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
     if (view.clear == ClearFlags::Sky && sky.enabled) DrawSky(view, environment);
     DrawList(transparent, environment);
     if (!highlighted.empty()) DrawThrough(environment);
+    // The variants that a moving view draws with are made beside the full ones, so that the first movement does not
+    // wait for the driver to compile them. Making one binds its program, so nothing bound is trusted afterwards.
+    if (!movingVariants.empty()) {
+        for (const MovingVariant& moving : movingVariants) {
+            try {
+                moving.shader->Variant(moving.keywords, moving.features);
+            } catch (const Error&) {
+            }
+        }
+        movingVariants.clear();
+        ResetState();
+    }
     glBindVertexArray(0);
     currentMesh = nullptr;
     // What comes after the pass (effects, the copy to the window) draws colour and knows no stencil.

@@ -37,6 +37,10 @@ public:
     void SetQualityLevel(int level);
     int QualityLevelIndex() const { return qualityIndex; }
     const QualityLevel& Quality() const { return QualityLevels()[static_cast<std::size_t>(qualityIndex)]; }
+    /// While on, shadow maps have half the level's resolution and soft shadows are drawn hard: for a view that moves
+    /// faster than the machine can draw it in full.
+    void SetReducedShadows(bool on) { reducedShadows = on; }
+    bool ReducedShadows() const { return reducedShadows; }
 
     /// Draws `items` as seen by `view` into `target`, or into the window's framebuffer of `windowSize` when the
     /// target is null. Cube targets take the face as well. Re-entrant: a draw item's material may be a texture
@@ -105,6 +109,9 @@ private:
     std::uint32_t frameBuffer = 0;  ///< The uniform buffer of FrameBlock.
     std::uint32_t emptyVertexArray = 0;
     int qualityIndex = 3;
+    bool reducedShadows = false;
+    int ShadowResolution() const;
+    ShadowKind MostShadows() const;
     RenderStats stats;
     /// What the lit shaders of the view being drawn need, of the frame's shadow maps and the quality level.
     std::uint32_t viewFeatures = LightingFeatures::All;
@@ -123,6 +130,12 @@ private:
     std::vector<Visible> transparent;
     std::vector<Visible> highlighted;
     std::vector<const DrawItem*> casters;
+    struct MovingVariant {
+        const Shader* shader;
+        std::uint64_t keywords;
+        std::uint32_t features;
+    };
+    std::vector<MovingVariant> movingVariants;
 
     // What OpenGL is believed to hold.
     std::uint32_t currentProgram = 0;

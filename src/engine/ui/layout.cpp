@@ -192,6 +192,12 @@ void LayoutElement::OnFieldsChanged() {
     OnEnable();
 }
 
+void LayoutElement::SetPreferredHeight(float height) {
+    if (height == preferredHeight) return;
+    preferredHeight = height;
+    OnEnable();
+}
+
 // Groups
 
 void LayoutGroup::Describe(TypeBuilder<LayoutGroup>& type) {

@@ -105,6 +105,9 @@ public:
     int LayoutPriority() const override { return layoutPriority; }
     bool IgnoresLayout() const override { return ignoreLayout; }
 
+    /// Sets the preferred height and has the layout around it made again, as an animation that grows a panel does.
+    void SetPreferredHeight(float height);
+
 private:
     void OnEnable() override;
     void OnDisable() override;

@@ -50,6 +50,10 @@ bool InsideMasks(const SceneObject& object, Vec2 screen, const Camera* camera, c
 
 }  // namespace
 
+double PointerEventData::HappenedAt() const {
+    return time > 0 ? time : Time::Real();
+}
+
 PointerEvents::PointerEvents() {
     step = Runtime::Current().AddStep(Phase::Input, [this] { Process(); });
 }
@@ -233,12 +237,14 @@ void PointerEvents::ProcessPointer(const Pointer& pointer, PointerEventData& ent
         entry.used = false;
         SceneObject* target = now ? HandlerOf<PointerDownHandler>(now) : nullptr;
         SceneObject* clickTarget = now ? HandlerOf<PointerClickHandler>(now) : nullptr;
-        // A double click is one click: when the first opened something that now lies under the pointer, the
-        // second press is no press of it.
+        // A double click is one click: when the first took its control away and put something else under the
+        // pointer (a folder's tiles in place of the folder), the second press is no press of that. A control that
+        // stays, such as a plan that is tapped twice, hears both.
         const bool doubled = entry.clickedTime >= 0 && pointer.time - entry.clickedTime < doubleClickTime &&
                              Length(pointer.position - entry.clickedPosition) < dragThreshold;
+        const bool firstGone = !entry.clicked || !entry.clicked->IsActiveInHierarchy();
         entry.clickedTime = -1;
-        if (doubled && entry.clicked.Get() != (target ? target : clickTarget)) {
+        if (doubled && firstGone && entry.clicked.Get() != (target ? target : clickTarget)) {
             entry.pressed = nullptr;
             entry.dragged = nullptr;
             continue;

@@ -21,6 +21,8 @@ struct PointerEventData {
     /// When the press of the click happened, on the run's clock (Time::Real), which a slow frame may hear late.
     double clickTime = 0;
     double time = 0;  ///< When the latest change of the pointer happened, on the run's clock.
+    /// `time`, or now for an event that was made by hand and carries none.
+    double HappenedAt() const;
     Handle<SceneObject> clicked;  ///< What the last click went to, while it lives.
     double clickedTime = -1;      ///< When that click's press came; below 0 when it counts no more.
     Vec2 clickedPosition{0};

@@ -183,7 +183,7 @@ Engine::Task<> AddressedCustomizerBase::UpdateInfoListAsync(std::stop_token) {
     } else if (located.empty()) {
         Engine::Log::Warning("[AddressedAssetCustomizer] address '{}' results.Count == 0!", Joined(keys));
     } else {
-        std::vector<std::unique_ptr<AdressedCustomAssetInfo>> items;
+        std::vector<std::shared_ptr<AdressedCustomAssetInfo>> items;
         for (const auto& text :
              co_await Engine::Catalog::LoadAll<Engine::TextAsset>(keys, Engine::Catalog::Merge::Intersection)) {
             Engine::Json node = Engine::Json::parse(text->text, nullptr, false);
@@ -191,7 +191,7 @@ Engine::Task<> AddressedCustomizerBase::UpdateInfoListAsync(std::stop_token) {
                 Engine::Log::Warning("The customizer item \"{}\" is no JSON object; it is left out.", text->Name());
                 continue;
             }
-            items.push_back(std::make_unique<AdressedCustomAssetInfo>(std::move(node)));
+            items.push_back(std::make_shared<AdressedCustomAssetInfo>(std::move(node)));
         }
         const Engine::Culture root = Engine::Culture::Invariant();
         std::ranges::stable_sort(items,
@@ -208,15 +208,13 @@ Engine::Task<int> AddressedCustomizerBase::Count() {
     co_return static_cast<int>(assetInfos.size());
 }
 
-Engine::Task<std::vector<IMorvaneCustomItemInfo*>> AddressedCustomizerBase::GetAllItemsInfoAsync(std::stop_token) {
-    std::vector<IMorvaneCustomItemInfo*> all;
-    for (const auto& item : assetInfos) all.push_back(item.get());
-    co_return all;
+Engine::Task<std::vector<ItemInfo>> AddressedCustomizerBase::GetAllItemsInfoAsync(std::stop_token) {
+    co_return std::vector<ItemInfo>(assetInfos.begin(), assetInfos.end());
 }
 
-Engine::Task<IMorvaneCustomItemInfo*> AddressedCustomizerBase::GetItemInfoAsync(int i, std::stop_token) {
+Engine::Task<ItemInfo> AddressedCustomizerBase::GetItemInfoAsync(int i, std::stop_token) {
     const bool inside = i >= 0 && i < static_cast<int>(assetInfos.size());
-    co_return inside ? assetInfos[static_cast<std::size_t>(i)].get() : nullptr;
+    co_return inside ? ItemInfo(assetInfos[static_cast<std::size_t>(i)]) : nullptr;
 }
 
 Engine::Task<> AddressedCustomizerBase::SetItemAsync(int i, bool select, std::stop_token) {

@@ -62,8 +62,8 @@ public:
     void Labels_onChanged();
 
     Engine::Task<int> Count() override;
-    Engine::Task<std::vector<IMorvaneCustomItemInfo*>> GetAllItemsInfoAsync(std::stop_token token) override;
-    Engine::Task<IMorvaneCustomItemInfo*> GetItemInfoAsync(int i, std::stop_token token) override;
+    Engine::Task<std::vector<ItemInfo>> GetAllItemsInfoAsync(std::stop_token token) override;
+    Engine::Task<ItemInfo> GetItemInfoAsync(int i, std::stop_token token) override;
     Engine::Task<> SetItemAsync(int i, bool select, std::stop_token token) override;
     bool IsReady() const override { return _isReady; }
     Engine::Task<Engine::Asset<Engine::Sprite>> Image() override { co_return mImage; }
@@ -92,7 +92,7 @@ private:
     void ReleaseInfos();
 
     std::vector<std::string> mergeLabels;
-    std::vector<std::unique_ptr<AdressedCustomAssetInfo>> assetInfos;  ///< Sorted by path.
+    std::vector<std::shared_ptr<AdressedCustomAssetInfo>> assetInfos;  ///< Sorted by path.
     std::stop_source source;                                           ///< Of the updates that labels start.
     Engine::Asset<Engine::DataAsset> handleTarget;                     ///< The chosen item's asset.
     Engine::Subscription labelsChanged;

@@ -72,6 +72,15 @@ private:
     Engine::Asset<Engine::Sprite> sprite;
 };
 
+/// An item of a set as a hold that keeps its asset alive while a list uses it.
+template <class T>
+ItemInfo Held(const Engine::Asset<T>& item) {
+    if (!item) return nullptr;
+    auto kept = std::make_shared<Engine::Asset<T>>(item);
+    IMorvaneCustomItemInfo* info = kept->Get();
+    return ItemInfo(std::move(kept), info);
+}
+
 /// A customizer whose items are listed in an item-set asset. The count and the items are known at once.
 template <class TSet, class TItem>
 class AMorvaneCustomItemController : public ABaseMorvaneCustomItemController {
@@ -90,15 +99,15 @@ public:
     }
 
     Engine::Task<int> Count() override { co_return ItemCount(); }
-    Engine::Task<std::vector<IMorvaneCustomItemInfo*>> GetAllItemsInfoAsync(std::stop_token) override {
-        std::vector<IMorvaneCustomItemInfo*> all;
+    Engine::Task<std::vector<ItemInfo>> GetAllItemsInfoAsync(std::stop_token) override {
+        std::vector<ItemInfo> all;
         if (mItemSet)
-            for (const auto& item : mItemSet->Items) all.push_back(item.Get());
+            for (const auto& item : mItemSet->Items) all.push_back(Held(item));
         co_return all;
     }
-    Engine::Task<IMorvaneCustomItemInfo*> GetItemInfoAsync(int i, std::stop_token) override {
+    Engine::Task<ItemInfo> GetItemInfoAsync(int i, std::stop_token) override {
         if (i < 0 || i >= ItemCount()) throw Engine::Error("No item {} in a set of {}.", i, ItemCount());
-        co_return mItemSet->Items[static_cast<std::size_t>(i)].Get();
+        co_return Held(mItemSet->Items[static_cast<std::size_t>(i)]);
     }
     Engine::Task<> SetItemAsync(int i, bool select, std::stop_token) override {
         if (select) SetValue(i);

@@ -81,7 +81,7 @@ void ABaseMorvaneCustomItemController::TriggerOnControllerchanged() {
 }
 
 Engine::Task<int> ABaseMorvaneCustomItemController::GetObjectIndexAsync(std::string name, std::stop_token token) {
-    const std::vector<IMorvaneCustomItemInfo*> items = co_await GetAllItemsInfoAsync(token);
+    const std::vector<ItemInfo> items = co_await GetAllItemsInfoAsync(token);
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (items[i] && co_await items[i]->GetObjectNameAsync() == name) co_return static_cast<int>(i);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -29,6 +31,10 @@ public:
     /// The view of this item in the list; empty for the list's own.
     virtual Engine::Task<Engine::Asset<Engine::Template>> GetUiTemplateAsync() = 0;
 };
+
+/// A hold on an item's description: it stays whole while a list shows or loads it, even when the customizer has built
+/// its items anew meanwhile.
+using ItemInfo = std::shared_ptr<IMorvaneCustomItemInfo>;
 
 /// A highlight whose targets lie under an object that a customizer replaces: it finds them anew and keeps its state.
 class IHighlightTargets {
@@ -79,9 +85,9 @@ public:
 
     /// The number of items; not done while the list is still being built.
     virtual Engine::Task<int> Count() = 0;
-    virtual Engine::Task<std::vector<IMorvaneCustomItemInfo*>> GetAllItemsInfoAsync(std::stop_token token) = 0;
+    virtual Engine::Task<std::vector<ItemInfo>> GetAllItemsInfoAsync(std::stop_token token) = 0;
     /// Null where there is no such item.
-    virtual Engine::Task<IMorvaneCustomItemInfo*> GetItemInfoAsync(int i, std::stop_token token) = 0;
+    virtual Engine::Task<ItemInfo> GetItemInfoAsync(int i, std::stop_token token) = 0;
     /// `select` false: the user clicked the item that is already chosen.
     virtual Engine::Task<> SetItemAsync(int i, bool select, std::stop_token token) = 0;
     virtual bool IsReady() const = 0;

@@ -72,7 +72,7 @@ int ACustomizerCommandUI::CurrentSelected() const {
     return controller ? controller->Value() : 0;
 }
 
-Engine::Task<IMorvaneCustomItemInfo*> ACustomizerCommandUI::GetItemInfoAsync(int idx) {
+Engine::Task<ItemInfo> ACustomizerCommandUI::GetItemInfoAsync(int idx) {
     ABaseMorvaneCustomItemController* controller = currentController.Get();
     co_return controller ? co_await controller->GetItemInfoAsync(idx, Token()) : nullptr;
 }
@@ -120,7 +120,7 @@ Engine::Task<> ACustomizerCommandUI::PopulateAsync() {
 }
 
 Engine::Task<ACustomizerCommandItemUI*> ACustomizerCommandUI::CreateItem(int i) {
-    IMorvaneCustomItemInfo* info = co_await GetItemInfoAsync(i);
+    const ItemInfo info = co_await GetItemInfoAsync(i);
     Engine::Asset<Engine::Template> chosen = info ? co_await info->GetUiTemplateAsync() : nullptr;
     if (!chosen) chosen = templateModel;
     if (!chosen) co_return nullptr;
@@ -196,7 +196,8 @@ void GenericCustomizerCommandItemUI::Describe(Engine::TypeBuilder<GenericCustomi
 Engine::Task<> GenericCustomizerCommandItemUI::RefreshUiAsync() {
     ACustomizerCommandUI* list = mCommand.Get();
     if (!list) co_return;
-    IMorvaneCustomItemInfo* info = co_await list->GetItemInfoAsync(mItemIdx);
+    // Held across the waits below: a change of labels may build the customizer's items anew meanwhile.
+    const ItemInfo info = co_await list->GetItemInfoAsync(mItemIdx);
     if (!info) co_return;
     if (previewImage) {
         if (const auto sprite = co_await info->GetItemPreviewAsync()) previewImage->SetSprite(sprite);

@@ -51,7 +51,7 @@ public:
     void SetController(ABaseMorvaneCustomItemController* controller);
     Engine::Task<int> Count();
     int CurrentSelected() const;
-    Engine::Task<IMorvaneCustomItemInfo*> GetItemInfoAsync(int idx);
+    Engine::Task<ItemInfo> GetItemInfoAsync(int idx);
     Engine::Task<bool> GetItemStateAsync(int idx);
     void RefreshController();
     void RefreshItems();

@@ -121,7 +121,7 @@ void LayerLevels::OnEnable() {
 void LayerLevels::OnDisable() {
     animation.Stop();
     pendingHide.Stop();
-    if (layoutElement) layoutElement->preferredHeight = kClosedHeight;
+    if (layoutElement) layoutElement->SetPreferredHeight(kClosedHeight);
     state = false;
     modelChanged.Reset();
     pageChanged.Reset();
@@ -146,10 +146,15 @@ void LayerLevels::Hide() {
 
 Engine::Routine LayerLevels::Animate(float from, float to) {
     for (float t = 0; t < 1; t += Engine::Time::Delta() * speed) {
-        if (layoutElement) layoutElement->preferredHeight = from + (to - from) * t;
+        if (layoutElement) layoutElement->SetPreferredHeight(from + (to - from) * t);
         co_await Engine::NextFrame();
     }
-    if (layoutElement) layoutElement->preferredHeight = to;
+    if (layoutElement) layoutElement->SetPreferredHeight(to);
+    // The pages stand where a strip of the old height put them: the current one goes back in view.
+    if (pages) {
+        Engine::RebuildMarkedLayouts();
+        pages->GoToPage(CurrentPage(), true);
+    }
 }
 
 // Slider steps

@@ -18,12 +18,6 @@ const char* TrueFalse(bool value) {
     return value ? "True" : "False";
 }
 
-std::vector<std::string> LoadedNames() {
-    std::vector<std::string> names;
-    for (const Engine::Scene* scene : AllScenes().Loaded()) names.push_back(scene->Name());
-    return names;
-}
-
 }  // namespace
 
 void AutoLoadScene::AutoLoadSceneItem::Describe(Engine::TypeBuilder<AutoLoadSceneItem>& type) {
@@ -125,13 +119,11 @@ Engine::Routine AutoLoadScene::LoadRoutine(bool immediate) {
     onLoadingEvent.Raise(true);
     co_await NextFrame();
 
-    // A step that brought or took away scenes is given a frame to settle before the next one. One that changed
-    // nothing is not: a frame of a product in software can take a good part of a second.
-    auto before = LoadedNames();
+    // Each step is given a frame to settle before the next one, whether or not it changed the scenes: components
+    // that wait for the set count on it.
     for (const AutoLoadSceneItem& item : std::vector(sceneNames)) co_await LoadSceneItemRoutine(item);
-    if (LoadedNames() != before) co_await NextFrame();
+    co_await NextFrame();
 
-    before = LoadedNames();
     for (const AutoLoadSceneVariante& variant : std::vector(sceneVariants)) {
         if (IsChosen(variant)) continue;
         for (const AutoLoadSceneItem& item : variant.sceneNames) {
@@ -139,18 +131,16 @@ Engine::Routine AutoLoadScene::LoadRoutine(bool immediate) {
             co_await AllScenes().Unload(item.sceneName).Finished();
         }
     }
-    const bool unloaded = LoadedNames() != before;
-    if (unloaded) co_await NextFrame();
+    co_await NextFrame();
 
     Engine::ReleaseUnusedAssets();
-    if (unloaded) co_await NextFrame();
+    co_await NextFrame();
 
-    before = LoadedNames();
     for (const AutoLoadSceneVariante& variant : std::vector(sceneVariants)) {
         if (!IsChosen(variant)) continue;
         for (const AutoLoadSceneItem& item : variant.sceneNames) co_await LoadSceneItemRoutine(item);
     }
-    if (LoadedNames() != before) co_await NextFrame();
+    co_await NextFrame();
 
     AutoLoadBakingData::sLoadLightingScenario(AllScenes().Active().Name());
     onLoadingEvent.Raise(false);
@@ -176,8 +166,9 @@ Engine::Routine AutoLoadScene::LoadRoutine(bool immediate) {
         co_await Engine::Until([&waiting] { return !waiting; });
         waitEnd.Reset();
     }
+    // The handshake, whichever form it took, ends with a frame for its listeners.
+    co_await NextFrame();
     if (fadePanel) {
-        co_await NextFrame();
         Raise(onFadeOutEnter);
         UiAlphaFade::FadeCanvas(*fadePanel, 0, fadeTime);
         co_await Engine::Seconds(fadeTime);

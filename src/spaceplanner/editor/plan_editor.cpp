@@ -563,7 +563,7 @@ void SpacePlannerScene2dEditorBehaviour::OnPointerClick(Engine::PointerEventData
     Engine::Log::Info("## OnPointerClick, dragging : {}", event.dragging);
     Engine::Log::Info("## OnPointerClick, button : {}", event.button);
     if (pointers == 2 || event.dragging) return;
-    const double now = event.time;
+    const double now = event.HappenedAt();
     if (!delayedOnPointerClickRoutine) {
         clickTime = now;
         currentPointerData = event;

@@ -212,7 +212,7 @@ TEST_F(Customizers, AddressedItemsAreSortedByPathAndASlowEarlierChoiceNeverOverw
     EXPECT_THAT(TakeWarnings(), testing::Contains(testing::HasSubstr("broken")));
     ASSERT_EQ(Await(customizer.Count()), 3) << "the description that is no object is left out";
     std::vector<std::string> paths;
-    for (auto* item : Await(customizer.GetAllItemsInfoAsync({}))) paths.push_back(Await(item->GetObjectNameAsync()));
+    for (const auto& item : Await(customizer.GetAllItemsInfoAsync({}))) paths.push_back(Await(item->GetObjectNameAsync()));
     EXPECT_THAT(paths, testing::ElementsAre("finishes/blue", "finishes/green", "finishes/red"));
     ExpectSeen(Rgb(0, 0, 255), "item 0, blue");
 
@@ -286,6 +286,31 @@ TEST_F(Customizers, LabelChangesAreGatheredIntoOneListUpdate) {
     EXPECT_TRUE(customizer.IsReady());
     EXPECT_EQ(Await(customizer.Count()), 0);
     ExpectSeen(Rgb(128, 128, 128), "a list that matches nothing gives the wall its own back");
+}
+
+TEST_F(Customizers, AViewStillLoadingItsPreviewOutlivesTheItemsBeingBuiltAnew) {
+    // The previews take a while; the labels change while the views wait for them.
+    WriteContent("items/red.json", R"({"path": "finishes/red", "name": "Red", "preview": "finishes/blue", "tint": [1, 0, 0]})");
+    Catalog::SetLoadDelay([](const std::string& asset) { return asset == "materials/Blue" ? 200 : 0; });
+    WriteContent("templates/ItemView.json", R"({"name": "ItemView",
+        "components": [{"type": "GenericCustomizerCommandItemUI", "itemName": "./Name", "previewImage": "./Preview"}],
+        "children": [{"name": "Name", "components": [{"type": "Label"}]}, {"name": "Preview", "components": [{"type": "Image"}]}]})");
+    auto& customizer = MakeCustomizer<AddressedMaterialCustomizerController>(
+        R"({"type": "AddressedMaterialCustomizerController", "labels": ["wall", "finish"], "labelSet": "data/Labels",
+            "targetMaterial": "materials/Wall"})");
+    WaitForInit(customizer);
+    Make(R"({"name": "List", "components": [{"type": "GenericCustomizerCommandUI", "templateModel": "templates/ItemView",
+        "parentTransform": ".", "mController": "/Place"}]})");
+    const std::weak_ptr<IMorvaneCustomItemInfo> first = Await(customizer.GetItemInfoAsync(2, {}));
+    RunFrames(3);
+    // When the new items are there, the old view still waits for its preview and must still hold its description.
+    bool heldWhenRebuilt = false;
+    const Subscription rebuilt = customizer.onControllerChanged.Subscribe([&] { heldWhenRebuilt = !first.expired(); });
+    LoadAsset<StringSet>("data/Labels")->Add("odd");
+    ASSERT_TRUE(RunUntil([&] { return customizer.IsReady() && Await(customizer.Count()) == 0; }));
+    EXPECT_THAT(TakeWarnings(), testing::Contains(testing::HasSubstr("is no JSON object")));
+    EXPECT_TRUE(heldWhenRebuilt);
+    ASSERT_TRUE(RunUntil([&] { return first.expired(); })) << "let go once the old view is gone";
 }
 
 TEST_F(Customizers, ItemTextsAndTintsFallBackAsTheFormatSays) {

@@ -753,7 +753,8 @@ std::string WriteResidence(const std::filesystem::path& folder, int threads) {
         finish(name, {{"_Color", "#FFFFFF"}, {"_MainTex", picture}, {"_Glossiness", glossiness}, {"_Metallic", 0}});
         WritePreview(folder, name, Swatch(light, dark, 6));
     };
-    boards("Floor_Oak", {0.78f, 0.62f, 0.44f}, {0.60f, 0.44f, 0.29f}, 0.45f);
+    // Pale and barely warm: the lamps and the low sun warm it further, and a richer oak reads as terracotta.
+    boards("Floor_Oak", {0.80f, 0.71f, 0.58f}, {0.66f, 0.56f, 0.44f}, 0.45f);
     boards("Floor_Walnut", {0.52f, 0.36f, 0.25f}, {0.33f, 0.21f, 0.14f}, 0.5f);
     boards("Floor_Ash_Grey", {0.74f, 0.71f, 0.66f}, {0.56f, 0.53f, 0.49f}, 0.35f);
     for (const auto& [name, colour] : {std::pair{"Wall_Paint_Warm_White", "#F0EBE0"}, {"Wall_Paint_Sage", "#B9C4AE"},

@@ -342,6 +342,7 @@ void RenderSystem::DrawFrame(bool present) {
         lastFrameMoved = !unchanged;
         ++viewsDrawn;
         const bool full = renderScale >= 1 && viewSamples == fullSamples;
+        renderer->SetReducedShadows(!full);
         // A full picture that held the main thread the last time will hold it again: say so before.
         if (full && present && lastFullDrawTime > busyAfter) SetBusy(true);
         lastFrameDrewFull = full;
@@ -365,6 +366,7 @@ void RenderSystem::DrawFrame(bool present) {
             empty.background = Colors::Black;
             renderer->Render(empty, nothing, {}, environment, &viewTarget.Target());
         }
+        renderer->SetReducedShadows(false);
         viewTarget.Target().Resolve();
         lastSignature = signature;
         lastDrawnAtFullQuality = renderScale >= 1 && viewSamples == fullSamples;
