@@ -244,6 +244,8 @@ TEST_F(HttpTransfersTest, CredentialsGoOnlyWithBothPartsAndOnlyToTheirOwnHost) {
 TEST_F(HttpTransfersTest, RedirectsStayOnTheWeb) {
     const Outcome toFile = Exchange(transfers, HttpGet(nginx->Url("/to-file")));
     EXPECT_EQ(toFile.response.end, HttpEnd::Refused);
+    EXPECT_EQ(toFile.response.error, "The server sent the request on to an address that is not allowed.")
+        << "a refused redirect must not read as its status line";
     EXPECT_EQ(toFile.response.body, "");
     EXPECT_EQ(Exchange(transfers, HttpGet(nginx->Url("/loop"))).response.end, HttpEnd::Failed);
     EXPECT_EQ(Exchange(transfers, HttpGet("file:///etc/hostname")).response.end, HttpEnd::Refused);
