@@ -316,6 +316,12 @@ void RenderSystem::DrawFrame(bool present) {
     }
     // By rising depth, those of equal depth as they were enabled; sorted in place, which allocates nothing.
     ordered.assign(cameras.begin(), cameras.end());
+    if (viewCovered) {
+        // The 3D view is hidden whole: what its cameras were asked to draw once is dropped with the frame.
+        for (Camera* camera : ordered)
+            if (!camera->target) camera->drawOnce.clear();
+        std::erase_if(ordered, [](const Camera* camera) { return !camera->target; });
+    }
     for (std::size_t i = 1; i < ordered.size(); ++i) {
         for (std::size_t j = i; j > 0 && ordered[j - 1]->depth > ordered[j]->depth; --j)
             std::swap(ordered[j - 1], ordered[j]);
@@ -337,7 +343,14 @@ void RenderSystem::DrawFrame(bool present) {
     const IVec2 fullSize = glm::max(ScreenSize(), IVec2(1));
     const std::uint64_t signature = FrameSignature(fullSize, fullSamples, cameraCount);
     const bool unchanged = reuseUnchangedViews && viewPicture && signature == lastSignature;
-    if (!(unchanged && lastDrawnAtFullQuality)) {
+    if (viewCovered) {
+        for (std::size_t index = 0; index < cameraCount; ++index) {
+            CameraWork& each = work[index];
+            Draw(*each.camera, each.items, each.lights, nullptr);
+        }
+        lastFrameMoved = false;
+        lastFrameDrewFull = false;
+    } else if (!(unchanged && lastDrawnAtFullQuality)) {
         ChooseScale(!unchanged);
         lastFrameMoved = !unchanged;
         ++viewsDrawn;
