@@ -303,6 +303,8 @@ int main() {
     runtime.RunFrame();
     glFinish();
     const double firstFrame = Seconds(launched);
+    const auto launchFrames = frames;
+    const auto launchViews = RenderSystem::Find()->ViewsDrawn();
 
     // The opening view, still: ten frames to settle, then each frame timed whole and inside OpenGL.
     for (int warm = 0; warm < 10; ++warm) runtime.RunFrame();
@@ -329,6 +331,9 @@ int main() {
     // What a frame costs whatever else the machine runs: software drawing spreads it over every processor.
     Bench::Report("residence: processor time a frame", processor * 1000, "ms, all threads");
     Bench::Report("residence: launch to first frame", firstFrame, "s (aim 1.5)");
+    // Behind the set's curtain the frames that it waits draw no 3D view.
+    Bench::Report("residence: frames of the launch that drew the 3D view", static_cast<double>(launchViews),
+                  "of " + std::to_string(launchFrames + 1) + " frames");
 
     // The path at the residence's own level, then at the floor.
     const FrameTimes moving = PlayPath(runtime);
