@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+
+#include "engine/ui/layout.h"
 
 namespace Morvane {
 
@@ -59,12 +60,17 @@ void NoticeLane::OnAfterUpdate() {
 }
 
 float NoticeLane::ClearShift(float unit) const {
-    const UiRect* area = Require<UiRect>().ParentRect();
-    if (!area) return 0;
-    Rect home = stack->ScreenRect();
-    home.y -= Shift() * unit;
-    const Rect screen = area->ScreenRect();
+    const UiRect* band = Require<UiRect>().ParentRect();
+    if (!band) return 0;
+    const float shifted = Shift() * unit;
+    const Rect screen = band->ScreenRect();
     const float edge = edgeMargin * unit;
+    const auto atHome = [shifted](const UiRect& rect) {
+        Rect box = rect.ScreenRect();
+        box.y -= shifted;
+        return box;
+    };
+    const Rect home = atHome(*stack);
 
     std::vector<Rect> obstacles;
     for (const NoticeKeepClear* mark : marks) {
@@ -72,38 +78,38 @@ float NoticeLane::ClearShift(float unit) const {
         const Rect box = mark->Require<UiRect>().ScreenRect();
         if (!box.IsEmpty()) obstacles.push_back(Grown(box, mark->margin * unit));
     }
-    // How much of the marks the stack covers when shifted so; none at all when it would leave the screen, or pass
-    // into the margins at its edges.
-    const auto covered = [&](float shift, float margin) -> std::optional<float> {
-        Rect at = home;
-        at.y += shift;
-        if (shift != 0 && (at.y < screen.y + margin || at.YMax() > screen.YMax() - margin)) return std::nullopt;
-        float area = 0;
-        for (const Rect& obstacle : obstacles) {
-            if (!Overlap(at, obstacle)) continue;
-            area += (std::min(at.XMax(), obstacle.XMax()) - std::max(at.x, obstacle.x)) *
-                    (std::min(at.YMax(), obstacle.YMax()) - std::max(at.y, obstacle.y));
-        }
-        return area;
-    };
     std::vector<float> shifts{0};
     for (const Rect& obstacle : obstacles) {
         shifts.push_back(obstacle.y - home.YMax());  // just under it
         shifts.push_back(obstacle.YMax() - home.y);  // just over it
     }
     std::ranges::stable_sort(shifts, {}, [](float shift) { return std::abs(shift); });
-    for (const float shift : shifts) {
-        if (covered(shift, edge) == 0.0f) return shift;
-    }
-    // Nowhere clear within the margins: then where it covers least, into the margins if need be.
-    float best = 0, least = *covered(0, 0);
-    for (const float shift : shifts) {
-        if (const auto cover = covered(shift, 0); cover && *cover < least) {
-            best = shift;
-            least = *cover;
+    // Whether a part of the stack, shifted so, stays on the screen (within its margins, or at all) and clear of
+    // every mark.
+    const auto clear = [&](const Rect& part, float shift, float margin) {
+        Rect at = part;
+        at.y += shift;
+        if (shift != 0 && (at.y < screen.y + margin || at.YMax() > screen.YMax() - margin)) return false;
+        return std::ranges::none_of(obstacles, [&](const Rect& obstacle) { return Overlap(at, obstacle); });
+    };
+    for (const float margin : {edge, 0.0f}) {
+        for (const float shift : shifts) {
+            if (clear(home, shift, margin)) return shift;
         }
     }
-    return best;
+    // No room for the whole stack: the newest notification, at its foot, is the one kept clear.
+    const SceneObject* newest = nullptr;
+    for (const SceneObject* child : stack->Owner().Children()) {
+        if (child->IsActive() && child->Get<UiRect>() && !IgnoredByLayout(*child)) newest = child;
+    }
+    if (!newest) return 0;
+    const Rect part = atHome(newest->Require<UiRect>());
+    for (const Rect& obstacle : obstacles) shifts.push_back(obstacle.y - part.YMax());
+    std::ranges::stable_sort(shifts, {}, [](float shift) { return std::abs(shift); });
+    for (const float shift : shifts) {
+        if (clear(part, shift, edge)) return shift;
+    }
+    return 0;
 }
 
 ENGINE_REGISTER(NoticeKeepClear, NoticeLane);

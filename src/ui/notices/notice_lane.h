@@ -25,8 +25,9 @@ private:
 
 /// The band in which the notifications' stack stands. Whenever the stack would cover a marked rectangle, the band
 /// moves the whole stack up or down, as little as it takes, to where it covers none and stays on the screen: under
-/// a form's foot where the room below holds it, else above it. With nothing in the way it stands where it was
-/// placed. It sits on the stack's parent, a rectangle that stretches over its own parent.
+/// a form's foot where the room below holds it, else above it. Where no such place is, the newest notification,
+/// at the stack's foot, is the one kept clear. With nothing in the way it stands where it was placed. It sits on
+/// the stack's parent, a rectangle that stretches over its own parent.
 class NoticeLane : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<NoticeLane>& type);
