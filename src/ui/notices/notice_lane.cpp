@@ -24,7 +24,7 @@ Rect Grown(Rect box, float by) {
 }  // namespace
 
 void NoticeKeepClear::Describe(TypeBuilder<NoticeKeepClear>& type) {
-    type.Requires<UiRect>().Field("margin", &NoticeKeepClear::margin);
+    type.Requires<UiRect>().Field("margin", &NoticeKeepClear::margin).Field("onCover", &NoticeKeepClear::onCover);
 }
 
 const std::vector<NoticeKeepClear*>& NoticeKeepClear::Marks() {
@@ -72,9 +72,13 @@ float NoticeLane::ClearShift(float unit) const {
     };
     const Rect home = atHome(*stack);
 
+    // What a cover hides below itself does not count while it is shown.
+    const bool covered = std::ranges::any_of(marks, [](const NoticeKeepClear* mark) {
+        return mark->onCover && mark->Owner().IsActiveInHierarchy();
+    });
     std::vector<Rect> obstacles;
     for (const NoticeKeepClear* mark : marks) {
-        if (!mark->Owner().IsActiveInHierarchy()) continue;
+        if (!mark->Owner().IsActiveInHierarchy() || (covered && !mark->onCover)) continue;
         const Rect box = mark->Require<UiRect>().ScreenRect();
         if (!box.IsEmpty()) obstacles.push_back(Grown(box, mark->margin * unit));
     }

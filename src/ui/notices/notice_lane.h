@@ -14,6 +14,9 @@ public:
     static void Describe(Engine::TypeBuilder<NoticeKeepClear>& type);
 
     float margin = 12;  ///< Units of the notifications' canvas kept free around the rectangle.
+    /// It stands on a panel that covers the whole screen, such as the loading page: while it is shown, the marks of
+    /// the screens hidden below do not count.
+    bool onCover = false;
 
     /// The enabled marks, in the order they came.
     static const std::vector<NoticeKeepClear*>& Marks();
