@@ -73,9 +73,8 @@ float NoticeLane::ClearShift(float unit) const {
     const Rect home = atHome(*stack);
 
     // What a cover hides below itself does not count while it is shown.
-    const bool covered = std::ranges::any_of(marks, [](const NoticeKeepClear* mark) {
-        return mark->onCover && mark->Owner().IsActiveInHierarchy();
-    });
+    const bool covered = std::ranges::any_of(
+        marks, [](const NoticeKeepClear* mark) { return mark->onCover && mark->Owner().IsActiveInHierarchy(); });
     std::vector<Rect> obstacles;
     for (const NoticeKeepClear* mark : marks) {
         if (!mark->Owner().IsActiveInHierarchy() || (covered && !mark->onCover)) continue;
