@@ -389,6 +389,22 @@ TEST_F(DrawnMessages, NotificationsKeepClearOfWhatAScreenMarksAndGoBackOnceItIsG
     EXPECT_EQ(At<UiRect>(stack).AnchoredPosition(), Vec2(0, 128));
 }
 
+TEST_F(DrawnMessages, ANotificationOnItsWayOutGivesItsPlaceToTheNextAndTheStackDoesNotRise) {
+    SceneObject& stack = ObjectAt("/UiRoot/Notifications/Safe/Lane/Stack");
+    const auto bottom = [](const SceneObject& item) { return item.Require<UiRect>().ScreenRect().y; };
+    InfoNotifHandle waiting = InfoNotificationSingleton::ShowNotication("Signing in", Kind::WaitNotification, false);
+    RunFor(0.3);
+    SceneObject& first = stack.Child(0);
+    const float place = bottom(first);
+    waiting.Hide();
+    InfoNotificationSingleton::ShowNotication("Signed in", Kind::TextNotification, false);
+    RunFrames(3);
+    ASSERT_TRUE(waiting) << "still fading out";
+    EXPECT_EQ(bottom(first), place) << "it fades where it stood";
+    EXPECT_EQ(bottom(stack.Child(1)), place) << "and the next one comes in at that place";
+    EXPECT_EQ(stack.Require<UiRect>().Size().y, 64) << "the stack holds the one that stays";
+}
+
 TEST_F(DrawnMessages, OnAnUprightScreenADialogStandsAboveTheShownNotifications) {
     window->SetSize({360, 780});
     ProvideService<Screen>(std::shared_ptr<Screen>(MakeSimulatedScreen(*window, {.size = {360, 780}}).release()));
