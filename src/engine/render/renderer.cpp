@@ -571,12 +571,14 @@ std::uint32_t Renderer::ViewFeatures(std::span<const LightInfo> lights, const En
         if (count++ >= most) break;
         if (light.shadows == ShadowKind::None || quality.maxShadows == ShadowKind::None) continue;
         std::uint32_t map = 0;
-        if (light.kind == LightKind::Directional && environment.shadowDistance > 0) map = LightingFeatures::SunShadowMap;
+        if (light.kind == LightKind::Directional && environment.shadowDistance > 0)
+            map = LightingFeatures::SunShadowMap;
         if (light.kind == LightKind::Spot) map = LightingFeatures::SpotShadowMap;
         if (light.kind == LightKind::Point) map = LightingFeatures::PointShadowMap;
         if (!map || (features & map)) continue;
         features |= map;
-        const ShadowKind kind = std::min({light.shadows, quality.maxShadows, reduced ? ShadowKind::Hard : ShadowKind::Soft});
+        const ShadowKind kind =
+            std::min({light.shadows, quality.maxShadows, reduced ? ShadowKind::Hard : ShadowKind::Soft});
         if (kind == ShadowKind::Soft) features |= LightingFeatures::SoftShadows;
     }
     return features;

@@ -26,9 +26,10 @@ void BusyNotice::OnDisable() {
 void BusyNotice::Show(bool busy) {
     if (!busy) return shown.Hide();
     // One that still fades out comes back rather than a second one beside it.
+    using Kind = InfoNotificationSingleton::NotificationType;
     if (!shown)
         shown = InfoNotificationSingleton::ShowNotication(Service<Localisation>().TranslateOr(term, "One moment…"),
-                                                          InfoNotificationSingleton::NotificationType::WaitNotification);
+                                                          Kind::WaitNotification);
     InfoNotifItem* item = shown.Get();
     if (!item) return;
     item->SetVisible(true);
