@@ -114,6 +114,34 @@ CharacterController::Attempt CharacterController::Try(Vec3 start, Vec3 motion, b
     };
 
     Attempt at{start};
+    if (std::abs(motion.y) > StepReach()) {
+        // Taken as up, across and down, a move that rises or falls by more than a step would pass over the walls
+        // in its way: it goes along its own line instead, sliding over what it meets.
+        Vec3 left = motion;
+        const Vec3 intended = Normalized(motion);
+        for (int i = 0; i < 4; ++i) {
+            const float length = Length(left);
+            if (length < 1e-6f) break;
+            const Vec3 direction = left / length;
+            const SweepHit hit = sweep(at.position, left);
+            at.position += direction * hit.travel;
+            if (!hit.collider) break;
+            record(hit, left);
+            left -= direction * hit.travel;
+            at.flags = at.flags | (hit.normal.y >= walkable  ? CollisionFlags::Below
+                                   : hit.normal.y <= -walkable ? CollisionFlags::Above
+                                                               : CollisionFlags::Sides);
+            left -= hit.normal * Dot(left, hit.normal);
+            if (Dot(left, intended) <= 0) break;
+        }
+        const SweepHit below = sweep(at.position, Axes::Down * (2 * skinWidth));
+        if (below.collider && ground(below, at.position).y >= walkable) {
+            at.position.y -= below.travel;
+            at.grounded = true;
+            at.flags = at.flags | CollisionFlags::Below;
+        }
+        return at;
+    }
     // The ground it stood on, below the skin: what rises above it by more than a step is a wall, however the
     // round end of the capsule meets its edge.
     const auto* capsule = static_cast<const btCapsuleShape*>(state->shape.get());
@@ -161,7 +189,7 @@ CharacterController::Attempt CharacterController::Try(Vec3 start, Vec3 motion, b
 
     // Down: give back the lift, make the fall, and keep to the ground it stood on.
     const float down = lifted + fall;
-    const float keep = grounded && motion.y <= 0 ? std::max(stepOffset, 2 * skinWidth) : 2 * skinWidth;
+    const float keep = grounded && motion.y <= 0 ? StepReach() : 2 * skinWidth;
     const SweepHit hit = sweep(at.position, Axes::Down * (down + keep));
     if (hit.collider) {
         const Vec3 surface = ground(hit, at.position);

@@ -3,6 +3,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/input/gestures.h"
 #include "foundation/ranges/range.h"
+#include "foundation/services/singleton.h"
 
 namespace Morvane {
 
@@ -86,8 +87,8 @@ private:
     Engine::Vec2 currentPanSpeed{0};
     float currentScaleSpeed = 0;
     bool isRightClick = false;
-    Engine::Handle<Engine::Camera> camera;
-    Engine::Handle<Engine::TransformGesture> gesture;
+    VornTools::EngineCachedComponent<Engine::Camera> camera{*this};
+    VornTools::EngineCachedComponent<Engine::TransformGesture> gesture{*this};
     bool isInit = false;
     Engine::Subscription followLink;
 };
