@@ -173,7 +173,7 @@ protected:
 
 TEST_F(ControlledObjectTest, SlidersAndADragPadScaleSetAndPushWhatTheyAreWiredTo) {
     Make(R"({"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]})");
-    auto& model = Make(R"({"name": "Model", "components": [{"type": "ScaleObject"}]})");
+    auto& model = Make(R"({"name": "Model", "components": [{"type": "ScaleObject"}, {"type": "RotateBehaviour"}]})");
     auto& shutter = Make(R"({"name": "Shutter", "position": [0, 2, 0]})");
     auto& crate = Make(R"({"name": "Crate", "position": [0, 0.5, 0], "components": [{"type": "BoxCollider"},
         {"type": "RigidBody", "mass": 1}, {"type": "MoveObject"}]})");
@@ -185,7 +185,8 @@ TEST_F(ControlledObjectTest, SlidersAndADragPadScaleSetAndPushWhatTheyAreWiredTo
     Make(R"({"name": "Hud", "rect": {"position": [200, 150], "size": [400, 300]}, "components": [{"type": "Canvas"}],
         "children": [)" +
          slider("Size", 40, R"({"type": "Slider", "minValue": 1, "maxValue": 3, "value": 1,
-            "onValueChanged": [{"target": "/Model:ScaleObject", "call": "SetScale"}]})") + "," +
+            "onValueChanged": [{"target": "/Model:ScaleObject", "call": "SetScale"},
+                               {"target": "/Model:RotateBehaviour", "set": "Speed"}]})") + "," +
          slider("Blind", 100, R"({"type": "Slider", "value": 0}, {"type": "SliderMoveObject", "target": "/Shutter",
             "fromPosition": [0, 2, 0], "toPosition": [0, 0.4, 0], "toRotation": [0, 90, 0]})") + "," +
          slider("Pad", 160, R"({"type": "UiDragControl", "mScaleType": "Pixel", "speedScale": [0.5, 0.5],
@@ -195,6 +196,7 @@ TEST_F(ControlledObjectTest, SlidersAndADragPadScaleSetAndPushWhatTheyAreWiredTo
     Drag({100, 50}, {200, 50});
     EXPECT_NEAR(model.LocalScale().x, 2, 0.02f) << "half-way along the size slider";
     EXPECT_EQ(model.LocalScale().x, model.LocalScale().z);
+    EXPECT_NEAR(model.Require<RotateBehaviour>().Speed(), 2, 0.02f) << "and its spin set by the same slider";
 
     Drag({100, 110}, {250, 110});
     RunFrames(1);
