@@ -31,6 +31,15 @@ protected:
         window->PumpEvents();
     }
 
+    /// The system, on a thread of its own: a while later it flags `restored` and then says so of the window.
+    std::thread ComesBackLater(Uint8 change) {
+        return std::thread([this, change] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            restored = true;
+            Tell(change);
+        });
+    }
+
     /// What the system says of the window.
     static void Tell(Uint8 change) {
         SDL_Event event{};
@@ -50,11 +59,7 @@ TEST_F(WindowInBackground, AMinimisedWindowHoldsTheFrameUntilItIsRestored) {
     RunFrames(1);
     EXPECT_FALSE(window->IsInBackground());
     Tell(SDL_WINDOWEVENT_MINIMIZED);
-    std::thread system([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        restored = true;
-        Tell(SDL_WINDOWEVENT_RESTORED);
-    });
+    std::thread system = ComesBackLater(SDL_WINDOWEVENT_RESTORED);
     RunFrames(1);
     system.join();
     EXPECT_FALSE(window->IsInBackground());
@@ -73,11 +78,7 @@ TEST_F(WindowInBackground, AWindowThatMayRunThereGoesOnWithoutFocus) {
 
     // Without leave, the same window holds the next frame until it has the focus again.
     window->SetRunInBackground(false);
-    std::thread system([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        restored = true;
-        Tell(SDL_WINDOWEVENT_FOCUS_GAINED);
-    });
+    std::thread system = ComesBackLater(SDL_WINDOWEVENT_FOCUS_GAINED);
     RunFrames(1);
     system.join();
     EXPECT_THAT(pauses, testing::ElementsAre(true, false));
