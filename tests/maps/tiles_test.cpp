@@ -222,7 +222,8 @@ TEST_F(MapPictureTest, ArrivedTilesAreKeptForTheNextDownloadUpToTheCacheSize) {
     const auto count = static_cast<int>((xMax - xMin + 1) * (yMax - yMin + 1));
     ASSERT_GT(count, 2);
     const auto missing = [this] {
-        return std::ranges::count_if(TakeErrors(), [](const auto& e) { return e.find("no texture found") != std::string::npos; });
+        return std::ranges::count_if(TakeErrors(),
+                                     [](const auto& e) { return e.find("no texture found") != std::string::npos; });
     };
 
     // A cache as large as the area: the second download needs no service at all.

@@ -31,7 +31,11 @@ Engine::Routine MapPictureMaker::Download() {
     MorvaneMapProviderTool::MapCacheSystem* tiles = cacheSize > 0 ? cache.get() : nullptr;
     // Each tile that arrives is kept for the next download, the oldest making way past cacheSize.
     MorvaneMapProviderTool::TileArrived keep;
-    if (tiles) keep = [tiles](const std::string& url, std::shared_ptr<const Engine::Picture> tile) { tiles->Add(url, std::move(tile)); };
+    if (tiles) {
+        keep = [tiles](const std::string& url, std::shared_ptr<const Engine::Picture> tile) {
+            tiles->Add(url, std::move(tile));
+        };
+    }
     if (levelOfDetail > 0) {
         return MorvaneMapProviderTool::DlMapTextureRoutine(target, provider, latitude, longitude, levelOfDetail,
                                                            sizeInMeter, tiles, settings, dataFolder, std::move(keep));
