@@ -220,7 +220,7 @@ public:
 
     void WaitForEvents(int milliseconds) override { SDL_WaitEventTimeout(nullptr, std::max(0, milliseconds)); }
 
-    bool IsInBackground() const override { return minimised || !focused; }
+    bool IsInBackground() const override { return minimised; }
 
 private:
     void FollowWindowState(Uint8 change) {
@@ -233,12 +233,6 @@ private:
             case SDL_WINDOWEVENT_MAXIMIZED:
             case SDL_WINDOWEVENT_SHOWN:
                 minimised = false;
-                break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                focused = false;
-                break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-                focused = true;
                 break;
             default:
                 break;
@@ -264,7 +258,6 @@ private:
     bool started = false;
     bool closeRequested = false;
     bool minimised = false;
-    bool focused = true;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     SDL_Cursor* waitCursor = nullptr;

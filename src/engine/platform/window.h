@@ -78,8 +78,9 @@ public:
     /// Waits until the system has an event for the window, or `milliseconds` have passed; PumpEvents then reads it.
     virtual void WaitForEvents(int milliseconds) = 0;
 
-    /// Minimised, hidden or without the keyboard's focus, as the system's last events said. A window starts in
-    /// front, and a window without a display stays there unless told otherwise by such an event.
+    /// Minimised or hidden, as the system's last events said. A window that is only without the keyboard's focus
+    /// is still in view (a presentation on a second screen goes on while another program is used), so it counts as
+    /// in front. A window starts in front, and a window without a display stays there unless told otherwise.
     virtual bool IsInBackground() const = 0;
     /// Whether the run goes on while the window is in the background. Off, as it starts, the run pauses there: the
     /// frame that finds the window behind tells the behaviours (OnPause) and then waits for it to come back.

@@ -68,17 +68,23 @@ TEST_F(WindowInBackground, AMinimisedWindowHoldsTheFrameUntilItIsRestored) {
     EXPECT_TRUE(seenRestored[1]) << "nothing of the frame ran while the window was down";
 }
 
-TEST_F(WindowInBackground, AWindowThatMayRunThereGoesOnWithoutFocus) {
-    window->SetRunInBackground(true);
+TEST_F(WindowInBackground, AWindowThatMayRunThereGoesOnWhileHidden) {
+    // A window that only lost the keyboard's focus is still seen, and runs on.
     Tell(SDL_WINDOWEVENT_FOCUS_LOST);
+    RunFrames(2);
+    EXPECT_FALSE(window->IsInBackground());
+    EXPECT_TRUE(pauses.empty());
+
+    window->SetRunInBackground(true);
+    Tell(SDL_WINDOWEVENT_HIDDEN);
     RunFrames(3);
     EXPECT_TRUE(window->IsInBackground());
     EXPECT_TRUE(pauses.empty());
-    EXPECT_EQ(seenRestored.size(), 3U);
+    EXPECT_EQ(seenRestored.size(), 5U);
 
-    // Without leave, the same window holds the next frame until it has the focus again.
+    // Without leave, the same window holds the next frame until it is shown again.
     window->SetRunInBackground(false);
-    std::thread system = ComesBackLater(SDL_WINDOWEVENT_FOCUS_GAINED);
+    std::thread system = ComesBackLater(SDL_WINDOWEVENT_SHOWN);
     RunFrames(1);
     system.join();
     EXPECT_THAT(pauses, testing::ElementsAre(true, false));
