@@ -326,6 +326,12 @@ void RenderSystem::DrawFrame(bool present) {
     const bool heldLong = present && drawsEveryFrame && lastFrameTime > busyAfter;
     // By rising depth, those of equal depth as they were enabled; sorted in place, which allocates nothing.
     ordered.assign(cameras.begin(), cameras.end());
+    if (viewCovered) {
+        // The 3D view is hidden whole: what its cameras were asked to draw once is dropped with the frame.
+        for (Camera* camera : ordered)
+            if (!camera->target) camera->drawOnce.clear();
+        std::erase_if(ordered, [](const Camera* camera) { return !camera->target; });
+    }
     for (std::size_t i = 1; i < ordered.size(); ++i) {
         for (std::size_t j = i; j > 0 && ordered[j - 1]->depth > ordered[j]->depth; --j)
             std::swap(ordered[j - 1], ordered[j]);
@@ -353,7 +359,14 @@ void RenderSystem::DrawFrame(bool present) {
         unchanged && !lastDrawnAtFullQuality && present && drawsEveryFrame && lastFullDrawTime > busyAfter;
     if (present) SetBusy(heldLong || fullAhead);
     const bool holdFullPicture = fullAhead && Time::Frame() < busySince + 2;
-    if (!(unchanged && (lastDrawnAtFullQuality || holdFullPicture))) {
+    if (viewCovered) {
+        for (std::size_t index = 0; index < cameraCount; ++index) {
+            CameraWork& each = work[index];
+            Draw(*each.camera, each.items, each.lights, nullptr);
+        }
+        lastFrameMoved = false;
+        if (present) lastFrameDrewFull = false;
+    } else if (!(unchanged && (lastDrawnAtFullQuality || holdFullPicture))) {
         ChooseScale(!unchanged);
         lastFrameMoved = !unchanged;
         ++viewsDrawn;

@@ -109,6 +109,10 @@ public:
     /// Set by the UI for each frame in which canvases stand in the world: the 3D view holds them, and is drawn again
     /// in every such frame.
     bool viewHoldsUi = false;
+    /// Set by the UI for each frame in which an opaque panel covers the whole screen, such as the curtain of a
+    /// loading scene: nothing of the 3D view would show, so only the cameras that draw into targets of their own
+    /// draw, and the view keeps its last picture for when the panel goes.
+    bool viewCovered = false;
     /// When false, a frame is drawn only when it is captured: for headless runs, where nobody sees the others.
     bool drawsEveryFrame = true;
     /// The screen with everything drawn over it, at the end of this frame's Render phase.
