@@ -6,6 +6,7 @@
 #include "engine/render/components/render_system.h"
 #include "engine/render/gpu_mesh.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
 
 namespace Engine {
 
@@ -189,6 +190,12 @@ void Canvas::Fit(IVec2 screen) {
 void Canvas::Prepare(IVec2 screen) {
     if (!IsRoot()) return;
     Fit(screen);
+    // Seen nearer or from farther away, a canvas in the world draws its text again at its new size on the screen.
+    if (mode == CanvasMode::World) {
+        const float density = PixelsPerUnit();
+        if (density != builtDensity) dirty = true;
+        builtDensity = density;
+    }
     if (dirty) Build();
     for (const auto& batch : batches) {
         const float alpha = batch->group ? CanvasGroup::AlphaAt(*batch->group) : 1;
@@ -465,6 +472,16 @@ UiPass::UiPass() {
             if (system) system->viewHoldsUi = inTheWorld;
         },
         1000);
+}
+
+void UiPass::SetSmallestTextPixels(float pixels) {
+    pixels = std::isfinite(pixels) ? std::max(pixels, 0.0f) : 0.0f;
+    if (pixels == smallestTextPixels) return;
+    smallestTextPixels = pixels;
+    for (Canvas* canvas : canvases) {
+        canvas->SetDirty();
+        if (auto* rect = canvas->Get<UiRect>()) MarkLayoutForRebuild(*rect);
+    }
 }
 
 void UiPass::Draw() {

@@ -81,6 +81,7 @@ private:
     std::vector<std::unique_ptr<Batch>> batches;
     bool dirty = true;
     int builds = 0;
+    float builtDensity = 0;  ///< The pixels per unit of a world canvas when it was last prepared.
     int enableOrder = 0;
 };
 
@@ -150,10 +151,17 @@ public:
     /// Meshes uploaded since the start, for tests and benchmarks.
     int meshUploads = 0;
 
+    /// Pixels of the screen: no label draws its text smaller, at any window size or zoom; it takes the room that
+    /// the larger text needs. 0 for no floor.
+    float SmallestTextPixels() const { return smallestTextPixels; }
+    /// Lays every canvas out again when it changes.
+    void SetSmallestTextPixels(float pixels);
+
 private:
     /// Through `seen`'s view; without one, over the whole target as its mode says.
     void DrawCanvas(Canvas& canvas, RenderTexture& target, int& order, const Camera* seen = nullptr);
 
+    float smallestTextPixels = 0;
     Subscription drawing;
     Subscription drawingIntoTargets;
     Subscription fitting;
