@@ -190,12 +190,11 @@ void Canvas::Fit(IVec2 screen) {
 void Canvas::Prepare(IVec2 screen) {
     if (!IsRoot()) return;
     Fit(screen);
-    // Seen nearer or from farther away, a canvas in the world draws its text again at its new size on the screen.
-    if (mode == CanvasMode::World) {
-        const float density = PixelsPerUnit();
-        if (density != builtDensity) dirty = true;
-        builtDensity = density;
-    }
+    // Scaled with a new window, or seen nearer or from farther away in the world, a canvas draws its text again at
+    // its new size on the screen.
+    const float density = PixelsPerUnit();
+    if (density != builtDensity) dirty = true;
+    builtDensity = density;
     if (dirty) Build();
     for (const auto& batch : batches) {
         const float alpha = batch->group ? CanvasGroup::AlphaAt(*batch->group) : 1;

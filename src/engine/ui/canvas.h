@@ -81,7 +81,7 @@ private:
     std::vector<std::unique_ptr<Batch>> batches;
     bool dirty = true;
     int builds = 0;
-    float builtDensity = 0;  ///< The pixels per unit of a world canvas when it was last prepared.
+    float builtDensity = 0;  ///< Its pixels per unit when it was last prepared.
     int enableOrder = 0;
 };
 

@@ -88,12 +88,14 @@ const TextLayout& Label::Layout() {
         laidScale = ppu;
         laidSmallest = smallest;
         laidStale = false;
+        ++layouts;
     }
     return laidOut;
 }
 
 bool Label::Outdated() const {
-    return PixelsPerUnit() != laidScale || SmallestTextPixels() != laidSmallest;
+    // Laid out again for the layout's sake, at a new scale, the text is drawn again too.
+    return PixelsPerUnit() != laidScale || SmallestTextPixels() != laidSmallest || drawnLayout != layouts;
 }
 
 float Label::PreferredSize(int axis) const {
@@ -104,6 +106,7 @@ float Label::PreferredSize(int axis) const {
 
 void Label::Populate(UiMesh& mesh) {
     const TextLayout& laid = Layout();
+    drawnLayout = layouts;
     const Rect area = Rectangle().LocalRect();
     const float row = static_cast<float>(static_cast<int>(alignment) / 3) / 2;
     // The block of lines stands at the top, middle or bottom of the rectangle.

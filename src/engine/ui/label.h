@@ -61,6 +61,8 @@ private:
     float laidWidth = -1;
     float laidScale = -1;
     float laidSmallest = 0;  ///< The smallest text size, in pixels, that it was laid out with.
+    int layouts = 0;         ///< How many times it was laid out.
+    int drawnLayout = -1;    ///< Which of those its mesh shows.
     bool laidStale = true;
     int fontStyle = 0;
 };

@@ -420,6 +420,19 @@ TEST_F(UiDrawing, NoTextIsDrawnSmallerThanTheSmallestSizeAtAnyScaleAndItTakesThe
     Draw();
     EXPECT_GT(At<Canvas>("/Room").BuildCount(), builds);
     EXPECT_GE(pixels(area), LinePitch(13) - 1);
+    // A window made smaller again draws a label that keeps its place at the smallest size too.
+    const int hudBuilds = At<Canvas>("/Hud").BuildCount();
+    At<Canvas>("/Hud").scaleFactor = 0.4f;
+    Draw();
+    EXPECT_GT(At<Canvas>("/Hud").BuildCount(), hudBuilds);
+    float low = 1e9f, high = -1e9f;
+    for (const UiVertex& corner : caption.Mesh().vertices) {
+        low = std::min(low, corner.position.y);
+        high = std::max(high, corner.position.y);
+    }
+    EXPECT_GT((high - low) * 0.4f, 8.5f) << "its glyphs are drawn anew at the new scale, as tall as ever";
+    At<Canvas>("/Hud").scaleFactor = 0.5f;
+    Draw();
     // What follows the caption in its group moves down to make room for the larger text.
     EXPECT_NEAR(At<UiRect>("/Hud/Card/Caption").Size().y, LinePitch(26), 1);
     EXPECT_NEAR(At<UiRect>("/Hud/Card/Below").WorldCorners()[1].y,
