@@ -396,7 +396,9 @@ TEST_F(UiDrawing, NoTextIsDrawnSmallerThanTheSmallestSizeAtAnyScaleAndItTakesThe
              "components": [{"type": "VerticalLayout", "childForceExpandHeight": false}],
              "children": [
                 {"name": "Caption", "rect": {}, "components": [{"type": "Label", "text": "19.41 m² Circulation", "fontSize": 13}]},
-                {"name": "Below", "rect": {}, "components": [{"type": "LayoutElement", "preferredHeight": 10}]}]}]},
+                {"name": "Below", "rect": {}, "components": [{"type": "LayoutElement", "preferredHeight": 10}]}]},
+            {"name": "Hint", "rect": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "size": [300, 60]},
+             "components": [{"type": "Label", "text": "Tap twice to draw", "fontSize": 13}]}]},
         {"name": "Room", "rect": {"size": [64, 38]}, "scale": 0.08, "components": [{"type": "Canvas", "mode": "World"}],
          "children": [{"name": "Area", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
                        "components": [{"type": "Label", "text": "19.41 m²", "fontSize": 10, "alignment": "MiddleCenter",
@@ -425,12 +427,15 @@ TEST_F(UiDrawing, NoTextIsDrawnSmallerThanTheSmallestSizeAtAnyScaleAndItTakesThe
     At<Canvas>("/Hud").scaleFactor = 0.4f;
     Draw();
     EXPECT_GT(At<Canvas>("/Hud").BuildCount(), hudBuilds);
-    float low = 1e9f, high = -1e9f;
-    for (const UiVertex& corner : caption.Mesh().vertices) {
-        low = std::min(low, corner.position.y);
-        high = std::max(high, corner.position.y);
+    // Laid out again at the new scale by the layout, a label that kept its rectangle draws its glyphs anew too.
+    for (const char* path : {"/Hud/Card/Caption", "/Hud/Hint"}) {
+        float low = 1e9f, high = -1e9f;
+        for (const UiVertex& corner : At<Label>(path).Mesh().vertices) {
+            low = std::min(low, corner.position.y);
+            high = std::max(high, corner.position.y);
+        }
+        EXPECT_GT((high - low) * 0.4f, 8.5f) << path << " is drawn as tall as ever";
     }
-    EXPECT_GT((high - low) * 0.4f, 8.5f) << "its glyphs are drawn anew at the new scale, as tall as ever";
     At<Canvas>("/Hud").scaleFactor = 0.5f;
     Draw();
     // What follows the caption in its group moves down to make room for the larger text.
