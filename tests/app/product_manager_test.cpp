@@ -597,6 +597,19 @@ TEST_F(ProductSettingsDialogTest, AFileThatTheServerCannotMeasureCountsForNothin
                                      "The showroom " + VornTools::Helpers::FormattedDataSize(0, "G3")));
 }
 
+TEST_F(ProductSettingsDialogTest, OfflineASizeThatNobodyCouldMeasureIsNotGivenAsNone) {
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    nginx.reset();
+    manager->Logout();
+    Engine::DestroyNow(ObjectAt("/Products"));
+    OpenCatalogueScene();
+    WaitForCatalogue();
+    RunFrames();
+    ASSERT_TRUE(Dialog().isVisible);
+    EXPECT_THAT(Lines(), ElementsAre("The residence NA", "The showroom NA"));
+}
+
 TEST_F(ProductSettingsDialogTest, ATilesPictureKeepsItsOwnProportions) {
     WriteContent("templates/tile.json", R"({"name": "Tile", "rect": {},
         "components": [{"type": "MorvanProductItemBehaviour", "rawImage": "./Photo:RawImage", "dlProgress": "./Veil:Image",

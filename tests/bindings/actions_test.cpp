@@ -69,6 +69,14 @@ TEST_F(Actions, SwitchObjectsChildrenAndSiblingsAndSendMessagesInTheirOrder) {
     EXPECT_FALSE(active("/Row/C"));
 }
 
+TEST_F(Actions, AnObjectThatAnotherScenePlacesMayBeAbsentWhereATargetLeftOutIsStillReported) {
+    Make(R"({"name": "Run", "components": [{"type": "ActionsBehaviour", "actions": [
+        {"actionType": "SendMessage", "targetTransform": "@panel", "functionName": "Ping"},
+        {"actionType": "SendMessage", "functionName": "Ping"}]}]})");
+    At<ActionsBehaviour>("/Run").Process();
+    EXPECT_THAT(TakeWarnings(), testing::ElementsAre("Action Object target not set"));
+}
+
 TEST_F(Actions, ListsAndTogglesOfObjects) {
     Make(R"({"name": "One"})");
     Make(R"({"name": "Two"})");

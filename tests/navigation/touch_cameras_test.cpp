@@ -1,5 +1,7 @@
 // The touch cameras, driven by fingers and the mouse through the real gestures.
 
+#include <cmath>
+
 #include "engine/core/files.h"
 #include "engine/core/loop/time.h"
 #include "engine/core/maths/rotation.h"
@@ -170,6 +172,60 @@ TEST_F(TouchCameraTest, AnOrbitTurnsAgainstTheFingerAndLinkedOrbitsFollow) {
     lead.SetActive(false);
     lead.SetActive(true);
     EXPECT_EQ(ObjectAt("/Model").Position(), Vec3(2, 0, 0)) << "enabling again restores the start";
+}
+
+TEST_F(TouchCameraTest, EqualOrbitDragsTurnEquallyWhateverTheFrameRateAndAPauseBeforeLiftingLeavesNoGlide) {
+    Make(R"({"name": "Model"})");
+    auto& orbit = Make(R"({"name": "Orbit", "components": [{"type": "Camera"}, {"type": "FullscreenLayer"},
+        {"type": "TransformGesture", "threshold": 0},
+        {"type": "OrbiterPathTest", "target": "/Model", "continusXAxis": false,
+         "shape": {"horizontalLimit": [-5, 5]}}]})")
+                       .Require<OrbiterPathTest>();
+    RunFrames(1);
+    // A tenth of the screen in an eighth of a second, in frames of the given length, resting a while before the
+    // finger lifts; then the glide, if any, to its end.
+    const auto turn = [&](double frame, double rest) {
+        const auto step = [&] {
+            clock->Advance(frame);
+            runtime->RunFrame();
+        };
+        const float before = orbit.currentPosition.x;
+        const int frames = static_cast<int>(std::lround(0.125 / frame));
+        In().Touch(1, {0.2f, 0.5f}, true);
+        step();
+        for (int i = 1; i <= frames; ++i) {
+            In().Touch(1, {0.2f + 0.1f * static_cast<float>(i) / static_cast<float>(frames), 0.5f}, true);
+            step();
+        }
+        for (double t = 0; t < rest - frame / 2; t += frame) step();
+        In().Touch(1, {0.3f, 0.5f}, false);
+        for (double t = 0; t < 3; t += frame) step();
+        return orbit.currentPosition.x - before;
+    };
+    const float quick = turn(1.0 / 64, 0);
+    EXPECT_LT(quick, -0.2f) << "a fling glides on past the drag";
+    for (const double frame : {1.0 / 32, 1.0 / 8}) EXPECT_NEAR(turn(frame, 0), quick, 3e-3f) << frame;
+    for (const double frame : {1.0 / 64, 1.0 / 8}) EXPECT_NEAR(turn(frame, 0.25), -0.1f, 1e-4f) << frame;
+}
+
+TEST_F(TouchCameraTest, AnOrbitComesInFrontOfWhatStandsInItsWayAndNeverInsideIt) {
+    Make(R"({"name": "Model"})");
+    Make(R"({"name": "Itself", "components": [{"type": "BoxCollider", "size": [3, 3, 3]}]})");
+    Make(R"({"name": "Neighbour", "layer": 11, "position": [5, 0, 0],
+             "components": [{"type": "BoxCollider", "size": [2, 8, 8]}]})");
+    auto& camera = Make(R"({"name": "Orbit", "components": [{"type": "Camera"}, {"type": "TransformGesture"},
+        {"type": "OrbiterPathTest", "target": "/Model", "currentPosition": [0, 0, 1],
+         "obstacleLayers": [11], "obstacleClearance": 0.5}]})");
+    auto& orbit = camera.Require<OrbiterPathTest>();
+    RunFrames(1);
+    EXPECT_NEAR(camera.Position().x, 3.5f, 0.02f) << "half a metre before the neighbour, the building itself passed";
+    orbit.currentPosition = Vec3(1, 0, 1);
+    RunFrames(1);
+    EXPECT_NEAR(camera.Position().x, -5.7735f, 1e-3f) << "where nothing is in the way, on its shell";
+    orbit.obstacleLayers = {};
+    orbit.currentPosition = Vec3(0, 0, 1);
+    RunFrames(1);
+    EXPECT_NEAR(camera.Position().x, 5.7735f, 1e-3f) << "without obstacle layers it keeps to its shell";
 }
 
 TEST_F(TouchCameraTest, TheMinimalProductsCameraKeepsItsDistancesInMetres) {

@@ -4,10 +4,13 @@
 #include "engine/input/input.h"
 #include "engine/platform/screen.h"
 #include "engine/platform/window.h"
+#include "engine/render/components/camera.h"
 #include "engine/render/components/render_system.h"
 #include "engine/render/gpu_counts.h"
 #include "engine/text/localisation.h"
 #include "ui/motion/tweens.h"
+#include "ui/notices/busy_notice.h"
+#include "ui/notices/notice_lane.h"
 #include "ui_root_fixture.h"
 
 namespace Testing {
@@ -130,13 +133,13 @@ TEST_F(Messages, NotificationsStackFadeAndHideThemselvesOnlyWhenTheyAreTexts) {
     InfoNotifHandle progress = InfoNotificationSingleton::ShowNotication("Downloading", Kind::ProgressbarNotification);
     InfoNotifHandle wait = InfoNotificationSingleton::ShowNotication("Signing in", Kind::WaitNotification);
     EXPECT_EQ(InfoNotifItem::ItemList().size(), 3u);
-    EXPECT_EQ(ObjectAt("/UiRoot/Notifications/Safe/Stack").ChildCount(), 3);
+    EXPECT_EQ(ObjectAt("/UiRoot/Notifications/Safe/Lane/Stack").ChildCount(), 3);
 
     Service<Localisation>().LoadTable("Languages", R"({"languages": [{"code": "fr", "name": "Français"}]})", "a test");
     ASSERT_TRUE(Service<Localisation>().SetLanguage("fr"));
     progress.SetProgress(0.5f);
     EXPECT_FLOAT_EQ(progress.Progress(), 0.5f);
-    EXPECT_EQ(At<Label>("/UiRoot/Notifications/Safe/Stack/ProgressbarNotification/Body/Row/Percent").Text(),
+    EXPECT_EQ(At<Label>("/UiRoot/Notifications/Safe/Lane/Stack/ProgressbarNotification/Body/Row/Percent").Text(),
               "50\u00A0%")
         << "in the reader's language";
 
@@ -314,7 +317,7 @@ TEST_F(DrawnMessages, ADialogStandsBesideTheShownNotificationsAndBothGoBackWhenI
     InfoDialogWindow counting = InfoDialogSingleton::ShowDialog("Counting", "Every layout is counted.", {}, {"Cancel"});
     RunFor(0.3);
     const auto [panelLeft, panelRight] = across("/UiRoot/Dialog/Panel");
-    const auto [stackLeft, stackRight] = across("/UiRoot/Notifications/Safe/Stack");
+    const auto [stackLeft, stackRight] = across("/UiRoot/Notifications/Safe/Lane/Stack");
     EXPECT_LT(panelRight, stackLeft) << "side by side, apart";
     EXPECT_NEAR((panelLeft + stackRight) / 2, (alone.first + alone.second) / 2, 1)
         << "the pair is centred as the panel was";
@@ -323,12 +326,85 @@ TEST_F(DrawnMessages, ADialogStandsBesideTheShownNotificationsAndBothGoBackWhenI
 
     counting.Close();
     RunFor(0.6);
-    EXPECT_EQ(At<UiRect>("/UiRoot/Notifications/Safe/Stack").AnchoredPosition(), Vec2(0, 128));
+    EXPECT_EQ(At<UiRect>("/UiRoot/Notifications/Safe/Lane/Stack").AnchoredPosition(), Vec2(0, 128));
     EXPECT_EQ(order("/UiRoot/Notifications"), 90) << "under the popups of the screens again";
     counted.HideNow();
     InfoDialogSingleton::ShowDialog("Saved", "The plan is saved again.", {}, {"OK"});
     RunFor(0.3);
     EXPECT_EQ(across("/UiRoot/Dialog/Panel"), alone) << "without notifications it stands in the middle";
+}
+
+TEST_F(DrawnMessages, ALongMessageScrollsInAPanelThatStaysOnTheScreenAndEveryDialogOpensAtTheTop) {
+    const auto upDown = [this](const std::string& path) {
+        const auto corners = At<UiRect>(path).WorldCorners();
+        const auto [low, high] = std::ranges::minmax(corners, {}, [](const Vec3& corner) { return corner.y; });
+        return std::pair{low.y, high.y};
+    };
+    const std::string view = "/UiRoot/Dialog/Panel/Scroll", text = view + "/Text";
+    std::string conditions;
+    for (int line = 1; line <= 40; ++line) conditions += "Condition " + std::to_string(line) + " of the sale.\n";
+    InfoDialogWindow first = InfoDialogSingleton::ShowDialog("Conditions", conditions, {}, {"OK"});
+    RunFor(0.5);
+    const auto [panelBottom, panelTop] = upDown("/UiRoot/Dialog/Panel");
+    EXPECT_GE(panelBottom, 0);
+    EXPECT_LE(panelTop, 360);
+    EXPECT_LT(upDown(text).first, upDown(view).first - 100) << "the rest of the text waits below";
+    EXPECT_NEAR(upDown(text).second, upDown(view).second, 0.5);
+
+    At<ScrollView>(view).SetNormalizedPosition({0, 0});
+    RunFrames(2);
+    EXPECT_NEAR(upDown(text).first, upDown(view).first, 0.5) << "scrolled to its end";
+    first.Close();
+    InfoDialogSingleton::ShowDialog("Conditions", conditions + "Signed.", {}, {"OK"});
+    RunFor(0.8);
+    EXPECT_NEAR(upDown(text).second, upDown(view).second, 0.5) << "the next one opens at its top";
+    DialogService().CloseWindow();
+    RunFor(0.8);
+
+    // A short text is shown whole, in a panel no taller than it needs.
+    InfoDialogSingleton::ShowDialog("Saved", "The plan is saved.", {}, {"OK"});
+    RunFor(0.5);
+    EXPECT_NEAR(upDown(view).first, upDown(text).first, 0.5);
+    EXPECT_LT(upDown("/UiRoot/Dialog/Panel").second - upDown("/UiRoot/Dialog/Panel").first, 100);
+}
+
+TEST_F(DrawnMessages, NotificationsKeepClearOfWhatAScreenMarksAndGoBackOnceItIsGone) {
+    // A form whose foot lies where the notifications stand.
+    Make(R"({"name": "Form", "components": [{"type": "Canvas"}, {"type": "VornCanvasScaler",
+        "m_UiScaleMode": "ScaleWithScreenSize", "m_ReferenceResolution": [1280, 720], "m_MatchWidthOrHeight": 0.5}],
+        "children": [{"name": "Foot", "rect": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
+            "position": [0, 100], "size": [440, 200]}, "components": [{"type": "NoticeKeepClear"}]}]})");
+    const auto box = [this](const std::string& path) { return At<UiRect>(path).ScreenRect(); };
+    const std::string stack = "/UiRoot/Notifications/Safe/Lane/Stack";
+    InfoNotifHandle waiting = InfoNotificationSingleton::ShowNotication("Signing in", Kind::WaitNotification, false);
+    RunFor(0.3);
+    const Rect foot = box("/Form/Foot");
+    EXPECT_LE(box(stack).YMax(), foot.y) << "under it, where the room holds the stack";
+    EXPECT_GE(box(stack).y, 0);
+    InfoNotifHandle done = InfoNotificationSingleton::ShowNotication("Signed in", Kind::TextNotification, false);
+    RunFor(0.3);
+    EXPECT_GE(box(stack).y, foot.YMax()) << "over it, once the stack is too tall for the room under it";
+    EXPECT_LE(box(stack).YMax(), 360);
+    ObjectAt("/Form/Foot").SetActive(false);
+    RunFrames(2);
+    EXPECT_EQ(At<NoticeLane>("/UiRoot/Notifications/Safe/Lane").Shift(), 0) << "back where it was placed";
+    EXPECT_EQ(At<UiRect>(stack).AnchoredPosition(), Vec2(0, 128));
+}
+
+TEST_F(DrawnMessages, ANotificationOnItsWayOutGivesItsPlaceToTheNextAndTheStackDoesNotRise) {
+    SceneObject& stack = ObjectAt("/UiRoot/Notifications/Safe/Lane/Stack");
+    const auto bottom = [](const SceneObject& item) { return item.Require<UiRect>().ScreenRect().y; };
+    InfoNotifHandle waiting = InfoNotificationSingleton::ShowNotication("Signing in", Kind::WaitNotification, false);
+    RunFor(0.3);
+    SceneObject& first = stack.Child(0);
+    const float place = bottom(first);
+    waiting.Hide();
+    InfoNotificationSingleton::ShowNotication("Signed in", Kind::TextNotification, false);
+    RunFrames(3);
+    ASSERT_TRUE(waiting) << "still fading out";
+    EXPECT_EQ(bottom(first), place) << "it fades where it stood";
+    EXPECT_EQ(bottom(stack.Child(1)), place) << "and the next one comes in at that place";
+    EXPECT_EQ(stack.Require<UiRect>().Size().y, 64) << "the stack holds the one that stays";
 }
 
 TEST_F(DrawnMessages, OnAnUprightScreenADialogStandsAboveTheShownNotifications) {
@@ -347,9 +423,76 @@ TEST_F(DrawnMessages, OnAnUprightScreenADialogStandsAboveTheShownNotifications) 
     InfoDialogSingleton::ShowDialog("Counting", "Every layout is counted.", {}, {"Cancel"});
     RunFor(0.5);
     const auto [panelBottom, panelTop] = upDown("/UiRoot/Dialog/Panel");
-    EXPECT_GT(panelBottom, upDown("/UiRoot/Notifications/Safe/Stack").second) << "clear of the stack";
+    EXPECT_GT(panelBottom, upDown("/UiRoot/Notifications/Safe/Lane/Stack").second) << "clear of the stack";
     EXPECT_LE(panelTop, 780);
     window->SetSize({640, 360});
+}
+
+// Frames that hold the application for over half a second put up the wait notification, and a full picture that
+// held it that long the last time waits until the notification is on the screen.
+TEST_F(DrawnMessages, WhileFramesHoldTheApplicationItsWaitNotificationIsOnTheScreen) {
+    system->drawsEveryFrame = true;
+    auto& camera = At<Camera>("/Camera");
+    camera.background = Colors::Black;
+    const BusyNotice& notice = ObjectAt("/UiRoot").Require<BusyNotice>();
+    // A frame that took `seconds`, with the view turned a little or left as it was.
+    float turned = 0;
+    const auto frame = [&](double seconds, bool turn) {
+        if (turn) camera.Owner().SetRotation(Quat(Vec3(0, glm::radians(turned += 1), 0)));
+        clock->Advance(seconds);
+        runtime->RunFrame();
+    };
+    const auto pictured = [&] {
+        Picture captured;
+        system->CaptureScreen([&](const Picture& picture) { captured = picture; });
+        return captured;
+    };
+    // The middle of the notification as the screen shows it, against the black view.
+    const auto signBrightness = [&](const Picture& picture) {
+        const Vec2 middle = notice.Shown().Get()->Owner().Require<UiRect>().ScreenRect().Center();
+        float sum = 0;
+        for (int dy = -4; dy <= 4; ++dy) {
+            for (int dx = -40; dx <= 40; ++dx) {
+                const Pixel p = picture.At(static_cast<int>(middle.x) + dx, static_cast<int>(middle.y) + dy);
+                sum += (p.r + p.g + p.b) / 3.0f;
+            }
+        }
+        return sum / (9 * 81);
+    };
+    frame(kFrameSeconds, false);
+    EXPECT_FALSE(notice.Shown());
+
+    // The view turns in frames of 0.6 s: from the second on the notification is up, whole, over the view.
+    frame(kFrameSeconds, true);
+    for (int slow = 0; slow < 3; ++slow) frame(0.6, true);
+    ASSERT_TRUE(notice.Shown());
+    EXPECT_EQ(notice.Shown().Text(), Service<Localisation>().TranslateOr("Interface/BUSY", "One moment…"));
+    EXPECT_EQ(notice.Shown().Get()->m_Canvas->Alpha(), 1);
+    const Picture slowly = pictured();
+    frame(0.6, true);
+    EXPECT_GT(signBrightness(slowly), 100);
+    EXPECT_EQ(InfoNotifItem::ItemList().size(), 1u);
+
+    // Frames of 50 ms while it turns are slow enough to keep the view's scale down, but hold nothing: it goes.
+    for (int quick = 0; quick < 10; ++quick) frame(0.05, true);
+    EXPECT_FALSE(notice.Shown());
+    EXPECT_LT(system->RenderScale(), 1);
+
+    // At rest the full picture, whose last one took 0.6 s, waits for a frame that shows the notification.
+    frame(0.05, false);
+    ASSERT_TRUE(notice.Shown());
+    EXPECT_TRUE(system->IsBusy());
+    const Picture first = pictured();
+    frame(0.05, false);
+    EXPECT_LT(system->RenderScale(), 1) << "the view waited";
+    EXPECT_GT(signBrightness(first), 100) << "the notification is on the screen before the picture holds it";
+    frame(0.05, false);
+    EXPECT_EQ(system->RenderScale(), 1);
+    EXPECT_TRUE(notice.Shown());
+    for (int after = 0; after < 10; ++after) frame(0.05, false);
+    EXPECT_FALSE(system->IsBusy());
+    EXPECT_FALSE(notice.Shown());
+    EXPECT_TRUE(InfoNotifItem::ItemList().empty());
 }
 
 }  // namespace

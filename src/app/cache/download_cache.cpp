@@ -168,6 +168,7 @@ DownloadCacheItem::DownloadCacheItem(std::shared_ptr<CacheIndex> index,
 
 void DownloadCacheItem::Process() {
     mDone = false;
+    mCheckAnswered = false;
     mDlWeb.reset();
     head.reset();
     getRan = false;
@@ -214,6 +215,7 @@ void DownloadCacheItem::ValidationFlow() {
     head->onFinished
         .Subscribe([this](DownloadItemWeb& answer) {
             bool good = mCacheInfo->IsCacheExits();
+            mCheckAnswered = answer.Answered();
             Engine::Log::Info("Process Info finished for : {}", mUrl);
             if (!answer.IsSuccess()) {
                 Engine::Log::Info("Process Info HasError : {}", answer.StatusCode());

@@ -92,6 +92,9 @@ public:
     std::string DataAsText();
     std::shared_ptr<const Engine::Picture> DataAsTexture();
     bool CheckCacheValidityResult() const { return mCheckCacheValidityResult; }
+    /// Whether the server answered the check of validity at all, whatever its status: without an answer, as
+    /// offline, nothing is known of the file, and ServerFileSize is no measure of it.
+    bool CheckAnswered() const { return mCheckAnswered; }
     std::int64_t ServerFileSize() const { return mServerFileSize; }
     std::int64_t DowloadedBytes() const { return mDownloaded; }
 
@@ -127,6 +130,7 @@ private:
     std::int64_t mDownloaded = 0;
     std::int64_t mServerFileSize = 0;
     bool mCheckCacheValidityResult = false;
+    bool mCheckAnswered = false;
     bool mDone = false;
     bool getRan = false;
     bool getStored = false;

@@ -517,6 +517,7 @@ Engine::Routine MorvanProductApplicationBehaviour::GetProductDownloadSize(
     ProductPtr p, std::function<void(std::int64_t)> onSizeReady) {
     std::int64_t total = 0;
     std::vector<std::string> stale;
+    bool measured = true;
     for (const std::string& path : p->GetAllAssetsPath()) {
         DownloadCacheFactory* cache = ProductCache();
         if (!cache) co_return;
@@ -528,9 +529,11 @@ Engine::Routine MorvanProductApplicationBehaviour::GetProductDownloadSize(
         if (!check->CheckCacheValidityResult()) {
             total += check->ServerFileSize();
             stale.push_back(url);
+            // Offline, a file that nobody could measure is of unknown size, not of none.
+            if (!check->CheckAnswered()) measured = false;
         }
     }
-    if (onSizeReady) onSizeReady(stale.empty() ? -1 : total);
+    if (onSizeReady) onSizeReady(stale.empty() || !measured ? -1 : total);
 }
 
 std::vector<ProductPtr> MorvanProductApplicationBehaviour::GetAvailableProductList() const {

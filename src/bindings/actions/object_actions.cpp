@@ -1,5 +1,7 @@
 #include "bindings/actions/object_actions.h"
 
+#include "engine/core/scene/linker.h"
+#include "engine/core/types/value_types.h"
 #include "engine/platform/screen.h"
 
 namespace Morvane::Bindings {
@@ -66,7 +68,16 @@ void ActionsObject::Process() const {
     }
     if (value < 0 || value > static_cast<int>(Type::EnableObjectAndDisableSibilings)) return;
     if (!targetTransform) {
-        Engine::Log::Warning("Action Object target not set");
+        const auto& handles =
+            static_cast<const Engine::HandleType&>(Engine::ValueTypeOf<Engine::Handle<Engine::SceneObject>>());
+        if (const Engine::Detail::Link* awaited = handles.PendingLink(&targetTransform);
+            awaited && awaited->path.starts_with('@')) {
+            // An object that another scene places, such as the loading panel that the application's start makes,
+            // is absent when this scene is opened on its own: there is nothing to act on, and nothing is wrong.
+            Engine::Log::Info("Action Object target {} is in no loaded scene", awaited->path);
+        } else {
+            Engine::Log::Warning("Action Object target not set");
+        }
         return;
     }
     Engine::SceneObject& target = *targetTransform;

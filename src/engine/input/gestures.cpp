@@ -213,6 +213,17 @@ void Gesture::Update(const std::vector<Pointer>& all) {
     const bool joined =
         std::ranges::any_of(after, [&](int id) { return std::ranges::find(before, id) == before.end(); });
     const bool left = std::ranges::any_of(before, [&](int id) { return std::ranges::find(after, id) == after.end(); });
+    if (left) {
+        std::vector<Pointer> last = active;
+        bool moved = false;
+        for (Pointer& pointer : last) {
+            const auto found = std::ranges::find(all, pointer.id, &Pointer::id);
+            if (found == all.end()) continue;
+            moved = moved || found->position != pointer.position;
+            pointer.position = found->position;
+        }
+        if (moved) MovedBeforeLifting(std::move(last));
+    }
     const bool had = !active.empty();
     active = std::move(now);
     if (active.empty()) {
@@ -318,6 +329,11 @@ void TransformGesture::PointersChanged(bool joined, bool left) {
         Transformed();
         onTransformed.Raise();
     }
+}
+
+void TransformGesture::MovedBeforeLifting(std::vector<Pointer> last) {
+    active = std::move(last);
+    PointersChanged(false, false);
 }
 
 void TransformGesture::Reset() {

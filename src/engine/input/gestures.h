@@ -114,6 +114,9 @@ protected:
     virtual void PointersChanged(bool joined, bool left) = 0;
     /// The gesture ends: all pointers left, or it was disabled.
     virtual void Reset() {}
+    /// Some pointers lift in a frame in which they had also moved: `last` is the set before the lift, each where it
+    /// was last. A slow frame can hold both, and a gesture that follows movement takes that last part of it here.
+    virtual void MovedBeforeLifting(std::vector<Pointer> /*last*/) {}
     void OnEnable() override;
     void OnDisable() override;
 
@@ -176,6 +179,7 @@ public:
 protected:
     void PointersChanged(bool joined, bool left) override;
     void Reset() override;
+    void MovedBeforeLifting(std::vector<Pointer> last) override;
     bool Allows(TransformKind kind) const;
     virtual void Transformed() {}
 

@@ -87,6 +87,11 @@ std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = Infinity, 
 /// Every collider along the ray, nearest first, once each.
 std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Infinity, LayerMask mask = kRaycastLayers,
                                    Triggers triggers = Triggers::Hit);
+/// The first collider that a ball of `radius` metres meets as its centre moves along the ray within `maxDistance`:
+/// the hit's distance is how far the centre goes before the ball touches, and its point where it touches. A
+/// collider that the ball starts in touch with is passed over, as is one that it only grazes on its way out.
+std::optional<RaycastHit> SphereCast(const Ray& ray, float radius, float maxDistance = Infinity,
+                                     LayerMask mask = kRaycastLayers, Triggers triggers = Triggers::Hit);
 
 /// Steps the world by `seconds` and reports its contacts: the manual form, for when automatic simulation is off.
 void Simulate(float seconds);

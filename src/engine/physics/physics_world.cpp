@@ -90,6 +90,42 @@ std::vector<RaycastHit> Cast(const Ray& ray, float maxDistance, LayerMask mask, 
     return collector.Sorted();
 }
 
+/// The nearest collider that a moving ball comes to touch.
+struct SweepCollector : btCollisionWorld::ConvexResultCallback {
+    SweepCollector(const Ray& ray, float radius, float length, LayerMask mask, Triggers triggers)
+        : ray(ray), radius(radius), length(length), mask(mask), triggers(triggers) {}
+
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* collider = PhysicsWorld::ColliderOf(result.m_hitCollisionObject, child);
+        if (!collider || !mask.Contains(collider->Owner().Layer())) return m_closestHitFraction;
+        if (collider->isTrigger && triggers == Triggers::Ignore) return m_closestHitFraction;
+        const btVector3 normal =
+            normalInWorldSpace ? result.m_hitNormalLocal
+                               : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        const Vec3 n = Normalized(FromBullet(normal));
+        // A touch at the start, or one that the ball is moving away from, does not stop it.
+        if (Dot(n, ray.direction) >= -1e-4f) return m_closestHitFraction;
+        if (result.m_hitFraction * length < 1e-4f && Distance(FromBullet(result.m_hitPointLocal), ray.origin) < radius)
+            return m_closestHitFraction;
+        if (result.m_hitFraction < m_closestHitFraction || !hit) {
+            m_closestHitFraction = result.m_hitFraction;
+            const float distance = result.m_hitFraction * length;
+            hit = RaycastHit{collider, FromBullet(result.m_hitPointLocal), n, distance};
+        }
+        return m_closestHitFraction;
+    }
+
+    Ray ray;
+    float radius;
+    float length;
+    LayerMask mask;
+    Triggers triggers;
+    std::optional<RaycastHit> hit;
+};
+
 }  // namespace
 
 void TellCarriers(const Collider& collider, const char* where, const std::function<void(ContactListener&)>& call) {
@@ -360,6 +396,21 @@ std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance, LayerMask m
 
 std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, LayerMask mask, Triggers triggers) {
     return Cast(ray, maxDistance, mask, triggers, true);
+}
+
+std::optional<RaycastHit> SphereCast(const Ray& ray, float radius, float maxDistance, LayerMask mask,
+                                     Triggers triggers) {
+    PhysicsWorld& physics = PhysicsWorld::Get();
+    physics.SyncPoses();
+    const Ray unit{ray.origin, Normalized(ray.direction)};
+    const float length = std::min(maxDistance, kLongestRay);
+    if (!(length > 0) || !(radius > 0) || unit.direction == Vec3(0)) return std::nullopt;
+    const btSphereShape ball(radius);
+    SweepCollector collector(unit, radius, length, mask, triggers);
+    physics.Bullet().convexSweepTest(&ball, btTransform(btQuaternion::getIdentity(), ToBullet(unit.origin)),
+                                     btTransform(btQuaternion::getIdentity(), ToBullet(unit.PointAt(length))),
+                                     collector);
+    return collector.hit;
 }
 
 void Simulate(float seconds) {

@@ -557,6 +557,36 @@ void SizeFitter::OnFieldsChanged() {
     OnEnable();
 }
 
+void ViewportFitter::Describe(TypeBuilder<ViewportFitter>& type) {
+    type.Requires<UiRect>()
+        .Field("content", &ViewportFitter::content)
+        .Field("fitWidth", &ViewportFitter::fitWidth)
+        .Field("fitHeight", &ViewportFitter::fitHeight)
+        .Field("maxWidth", &ViewportFitter::maxWidth)
+        .Field("maxHeight", &ViewportFitter::maxHeight)
+        .Field("layoutPriority", &ViewportFitter::layoutPriority);
+}
+
+void ViewportFitter::CalculateLayoutInput(int axis) {
+    // The content is a child, so its own input is already there.
+    const bool fits = axis == 0 ? fitWidth : fitHeight;
+    if (!fits || !content || !content->Owner().IsActiveInHierarchy()) {
+        preferred[axis] = -1;
+        return;
+    }
+    const float wanted = LayoutSizesOf(*content, axis).preferred;
+    const float limit = axis == 0 ? maxWidth : maxHeight;
+    preferred[axis] = limit < 0 ? wanted : std::min(wanted, limit);
+}
+
+void ViewportFitter::OnEnable() {
+    MarkLayoutForRebuild(Require<UiRect>());
+}
+
+void ViewportFitter::OnDisable() {
+    OnEnable();
+}
+
 void AspectFitter::Describe(TypeBuilder<AspectFitter>& type) {
     type.Requires<UiRect>()
         .Field("aspectMode", &AspectFitter::aspectMode)
@@ -600,6 +630,7 @@ void AspectFitter::Fit() {
     fitting = false;
 }
 
-ENGINE_REGISTER(LayoutElement, HorizontalLayout, VerticalLayout, GridLayout, FlowLayout, SizeFitter, AspectFitter);
+ENGINE_REGISTER(LayoutElement, HorizontalLayout, VerticalLayout, GridLayout, FlowLayout, SizeFitter, ViewportFitter,
+                AspectFitter);
 
 }  // namespace Engine

@@ -267,6 +267,35 @@ private:
     void OnFieldsChanged() override;
 };
 
+/// Tells the group around a scroll view how large its content would like to be, up to a limit along each axis: a
+/// panel then fits a short text and scrolls a long one. It takes part in the rebuilds of the group, so a content
+/// that changes size resizes the panel. It sizes nothing itself; the content is usually sized by its own fitter.
+class ViewportFitter : public Behaviour, public LayoutSource, public LayoutController {
+public:
+    static void Describe(TypeBuilder<ViewportFitter>& type);
+
+    Handle<UiRect> content;  ///< Whose preferred size is reported; a child of this object, usually the scroll view's.
+    bool fitWidth = false;   ///< Along that axis the content's preferred size is reported; along another, nothing.
+    bool fitHeight = true;
+    float maxWidth = -1;  ///< Units; below 0, no limit.
+    float maxHeight = -1;
+    int layoutPriority = 1;
+
+    void CalculateLayoutInput(int axis) override;
+    float MinSize(int) const override { return -1; }
+    float PreferredSize(int axis) const override { return preferred[axis]; }
+    float FlexibleSize(int) const override { return -1; }
+    int LayoutPriority() const override { return layoutPriority; }
+    void SetLayout(int) override {}
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnFieldsChanged() override { OnEnable(); }
+
+    float preferred[2] = {-1, -1};
+};
+
 /// Keeps its rectangle at an aspect ratio, at once whenever it or its parent changes size.
 class AspectFitter : public Behaviour {
 public:

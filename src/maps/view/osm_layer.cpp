@@ -1,11 +1,15 @@
 #include "maps/view/osm_layer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/text/localisation.h"
 #include "engine/text/numbers.h"
 #include "engine/text/strings.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/label.h"
 #include "engine/ui/rect.h"
 #include "foundation/helpers/helpers.h"
 #include "maps/view/ui_gps_map.h"
@@ -83,6 +87,7 @@ void UiGpsMapOsmLayer::Describe(TypeBuilder<UiGpsMapOsmLayer>& type) {
                       return static_cast<int>(std::ranges::count_if(
                           layer.m_Items, [](const auto& item) { return item && item->Owner().IsActive(); }));
                   })
+        .Field("keepClearOf", &UiGpsMapOsmLayer::keepClearOf)
         .Operation("ProcessVisibility", &UiGpsMapOsmLayer::ProcessVisibility)
         .Operation("OnZoomChanged", &UiGpsMapOsmLayer::OnZoomChanged);
 }
@@ -110,6 +115,57 @@ void UiGpsMapOsmLayer::OnItemClick(UiGpsMapOsmLayerItem& item) {
     std::rotate(m_Items.begin(), found, found + 1);
 }
 
+std::vector<bool> OverBoxes(std::span<const Rect> boxes, std::span<const Rect> clear) {
+    std::vector<bool> over;
+    over.reserve(boxes.size());
+    for (const Rect& box : boxes) {
+        over.push_back(box.width > 0 && std::ranges::any_of(clear, [&](const Rect& c) { return c.Overlaps(box); }));
+    }
+    return over;
+}
+
+namespace {
+
+/// The box in world units that `rect` covers once the map stands at `zoom`. What keeps its size on the screen (a
+/// marker, or anything below an inverse-zoom item) is still at the size of the last zoom while the zoom is being
+/// told, so it is scaled about its keeper's place to the size it is about to take. A label counts only as wide as
+/// its text.
+Rect BoxAtZoom(const UiRect& rect, float zoom) {
+    std::array<Vec3, 4> corners = rect.LocalCorners();
+    if (const auto* label = rect.Owner().Get<Label>()) {
+        const float text = std::min(label->PreferredSize(0), rect.LocalRect().width);
+        const float middle = (corners[0].x + corners[3].x) / 2;
+        for (Vec3& corner : corners) corner.x = corner.x < middle ? middle - text / 2 : middle + text / 2;
+    }
+    for (Vec3& corner : corners) corner = rect.Owner().PointToWorld(corner);
+    const SceneObject* keeper = nullptr;
+    for (const SceneObject* object = &rect.Owner(); object && !keeper; object = object->Parent()) {
+        if (object->Get<Morvane::UiInverseZoomRectItem>() || object->Get<UiGpsMapOsmLayerItem>()) keeper = object;
+    }
+    if (keeper && zoom > 0 && keeper->LocalScale().x > 0) {
+        const float k = 1 / (zoom * keeper->LocalScale().x);
+        const Vec3 at = keeper->Position();
+        for (Vec3& corner : corners) corner = at + (corner - at) * k;
+    }
+    Vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+    for (const Vec3& corner : corners) {
+        low = glm::min(low, Vec2(corner));
+        high = glm::max(high, Vec2(corner));
+    }
+    return Rect::FromMinMax(low, high);
+}
+
+/// The boxes of what `object` and the objects below it show: each active one with a graphic.
+void AddShownBoxes(const SceneObject& object, float zoom, std::vector<Rect>& boxes) {
+    if (!object.IsActive()) return;
+    const auto* rect = object.Get<UiRect>();
+    const auto* graphic = object.Get<Graphic>();
+    if (rect && graphic && graphic->IsActiveAndEnabled()) boxes.push_back(BoxAtZoom(*rect, zoom));
+    for (const SceneObject* child : object.Children()) AddShownBoxes(*child, zoom, boxes);
+}
+
+}  // namespace
+
 bool UiGpsMapOsmLayer::ItemOverlap(const UiGpsMapOsmLayerItem& a, const UiGpsMapOsmLayerItem& b) const {
     const Vec2 d = Vec2(a.Owner().LocalPosition()) - Vec2(b.Owner().LocalPosition());
     return glm::dot(d, d) < cachedSqrDistance;
@@ -128,7 +184,22 @@ void UiGpsMapOsmLayer::ProcessVisibility() {
     std::vector<Vec2> positions;
     positions.reserve(m_Items.size());
     for (const auto& item : m_Items) positions.emplace_back(item->Owner().LocalPosition());
-    const std::vector<bool> shown = DeclutterMarkers(positions, cachedSqrDistance);
+    std::vector<bool> shown = DeclutterMarkers(positions, cachedSqrDistance);
+    if (!keepClearOf.empty()) {
+        const float zoom = zoomHandler->Zoom();
+        std::vector<Rect> clear;
+        for (const auto& object : keepClearOf) {
+            if (object && object->IsActive()) AddShownBoxes(*object, zoom, clear);
+        }
+        std::vector<Rect> boxes;
+        boxes.reserve(m_Items.size());
+        for (const auto& item : m_Items) {
+            const auto* rect = item->Owner().Get<UiRect>();
+            boxes.push_back(rect ? BoxAtZoom(*rect, zoom) : Rect{});
+        }
+        const std::vector<bool> over = OverBoxes(boxes, clear);
+        for (std::size_t i = 0; i < shown.size(); ++i) shown[i] = shown[i] && !over[i];
+    }
     for (std::size_t i = 0; i < m_Items.size(); ++i) m_Items[i]->Owner().SetActive(shown[i]);
 }
 

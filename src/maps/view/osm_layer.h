@@ -41,6 +41,9 @@ std::vector<bool> DeclutterMarkers(std::span<const Engine::Vec2> positions, floa
 /// The declutter distance, in the container's units, for a zoom and its fraction of the zoom range.
 float DeclutterDistance(float itemDistance, float zoom, float zoomPercent, float powerFactor);
 
+/// The markers, in `boxes` on the screen, that stand over one of the `clear` boxes.
+std::vector<bool> OverBoxes(std::span<const Engine::Rect> boxes, std::span<const Engine::Rect> clear);
+
 /// How far a place's card moves from where its template puts it beside the pin (`card`, in the screen's units):
 /// the first of that place and its mirror images about the pin, across, down and both, that lies within `screen`
 /// and clear of every `keepClear` rectangle. When none does, along each axis where the card runs off the screen it
@@ -62,6 +65,10 @@ public:
     std::vector<Engine::Handle<UiGpsMapOsmLayerItem>> m_Items;  ///< In priority order.
     Engine::Handle<Morvane::UiZoomRect> zoomHandler;
     float cachedSqrDistance = 0;
+    /// What the markers give way to: these objects and what is shown below them, such as the street names and the
+    /// project's own pin and name. A marker over one of them is hidden until the map comes close enough to show
+    /// every marker. None by default.
+    std::vector<Engine::Handle<Engine::SceneObject>> keepClearOf;
 
     void Init();
     void AddItem(UiGpsMapOsmLayerItem& item);

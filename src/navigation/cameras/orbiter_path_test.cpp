@@ -1,16 +1,29 @@
 #include "navigation/cameras/orbiter_path_test.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/loop/time.h"
 #include "engine/core/maths/shapes.h"
+#include "engine/physics/physics.h"
 #include "engine/render/components/camera.h"
 #include "navigation/cameras/touch_input.h"
 
 namespace Morvane {
 
 using namespace Engine;
+
+namespace {
+
+/// How long fingers that are down may hold still before the turn counts as stopped.
+constexpr float kRestBeforeStill = 0.05f;
+/// The frame rate at which the glide's decay is a factor per frame.
+constexpr float kGlideFrames = 60;
+
+}  // namespace
 
 Event<Vec3> OrbiterPathTest::OnOrbiterMove;
 Handle<OrbiterPathTest> OrbiterPathTest::currentOrbiter;
@@ -54,6 +67,8 @@ void OrbiterPathTest::Describe(TypeBuilder<OrbiterPathTest>& type) {
         .Field("currentPosition", &OrbiterPathTest::currentPosition)
         .Field("restorePositionOnEnable", &OrbiterPathTest::restorePositionOnEnable)
         .Field("linkOrbiters", &OrbiterPathTest::linkOrbiters)
+        .Field("obstacleLayers", &OrbiterPathTest::obstacleLayers)
+        .Field("obstacleClearance", &OrbiterPathTest::obstacleClearance)
         .Operation("setStartPositionToCurrentPosition", &OrbiterPathTest::setStartPositionToCurrentPosition)
         .Operation("RestoreStartPosition", &OrbiterPathTest::RestoreStartPosition)
         .Operation("SetLinkOrbiters", &OrbiterPathTest::SetLinkOrbiters);
@@ -123,8 +138,21 @@ void OrbiterPathTest::Place() {
     const Vec3 centre = target->Position();
     const Vec3 inner = centre + d * Vec3(shape.sizeMin) * shape.distanceLimit.min;
     const Vec3 outer = centre + d * Vec3(shape.sizeMax) * shape.distanceLimit.max;
-    Owner().SetPosition(inner + (outer - inner) * s.z);
+    Owner().SetPosition(ClearOfObstacles(centre, inner + (outer - inner) * s.z));
     Owner().LookAt(centre);
+}
+
+Vec3 OrbiterPathTest::ClearOfObstacles(Vec3 centre, Vec3 wanted) const {
+    if (obstacleLayers == LayerMask{}) return wanted;
+    const Vec3 line = wanted - centre;
+    const float length = Length(line);
+    if (length < 1e-4f) return wanted;
+    // A ball of the clearance's size sent from the target stops where the camera would come too close to something:
+    // a wall in the way, a roof passed over, a building that the wanted place lies in.
+    const Vec3 direction = line / length;
+    const auto hit = Physics::SphereCast({centre, direction}, std::max(obstacleClearance, 0.01f), length,
+                                         obstacleLayers, Triggers::Ignore);
+    return hit ? centre + direction * hit->distance : wanted;
 }
 
 void OrbiterPathTest::Started() {
@@ -144,6 +172,10 @@ void OrbiterPathTest::Transformed() {
     if (moveMode == inverseRotateAndMove) {
         const Vec2 o = delta * panSpeed * Vec2(invertXAxis ? -1 : 1, invertYAxis ? -1 : 1);
         currentPanSpeed = TouchInput::SpeedOver(o, dt, currentPanSpeed);
+        if (o != Vec2(0)) {
+            movedThisFrame = true;
+            restingSeconds = 0;
+        }
         currentPosition.x += o.x;
         currentPosition.y += o.y;
         Moved();
@@ -199,14 +231,28 @@ void OrbiterPathTest::PointersUpdated() {
 
 void OrbiterPathTest::OnUpdate() {
     Place();
-    if (gesture && !gesture->ActivePointers().empty()) return;
+    const float dt = Time::Delta();
+    const bool moved = std::exchange(movedThisFrame, false);
+    if (gesture && !gesture->ActivePointers().empty()) {
+        // Fingers that hold still have stopped the turn: lifting them then leaves no glide.
+        if (!moved) restingSeconds += dt;
+        if (restingSeconds > kRestBeforeStill) currentPanSpeed = Vec2(0);
+        return;
+    }
+    restingSeconds = 0;
     if (Length(currentPanSpeed) < 0.01f) {
         currentPanSpeed = Vec2(0);
         return;
     }
-    currentPosition.x += currentPanSpeed.x * Time::Delta();
-    currentPosition.y += currentPanSpeed.y * Time::Delta();
-    currentPanSpeed *= velocityPanFactor;
+    // The speed decays by the factor in each sixtieth of a second, and a longer frame glides as far as the frames it
+    // stands for would: the glide covers one angle whether frames come quickly or slowly.
+    const float factor = std::clamp(velocityPanFactor, 0.0f, 1.0f);
+    const float frames = dt * kGlideFrames;
+    const float decay = std::pow(factor, frames);
+    const float glided = factor < 1 ? (1 - decay) / (1 - factor) : frames;
+    currentPosition.x += currentPanSpeed.x * glided / kGlideFrames;
+    currentPosition.y += currentPanSpeed.y * glided / kGlideFrames;
+    currentPanSpeed *= decay;
     Moved();
 }
 

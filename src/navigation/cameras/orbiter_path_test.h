@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/behaviour.h"
+#include "engine/core/scene/layers.h"
 #include "engine/input/gestures.h"
 #include "foundation/ranges/range.h"
 
@@ -32,6 +33,11 @@ enum class ProjectionPlane { CameraPlane = 0, WorldXZ = 1, CameraForwardWorldUp 
 /// wheel moves between the inner and the outer shell, two fingers or the right button move the target within a box
 /// about its start. Linked orbit cameras all follow the one being handled. It sits on the camera object beside a
 /// Camera and a TransformGesture; the target belongs to the scene.
+///
+/// A drag turns the view by its length, whatever the frame rate: a finger that rests before it lifts leaves no glide,
+/// and the glide after a fling covers the same angle in long frames as in short ones. Where `obstacleLayers` names
+/// the buildings round the target, the camera comes in along its line of sight to stay clear of them, so that it
+/// never stands inside one or on its roof.
 class OrbiterPathTest : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<OrbiterPathTest>& type);
@@ -56,6 +62,10 @@ public:
     Engine::Vec3 currentPosition{0};
     bool restorePositionOnEnable = true;
     bool linkOrbiters = false;
+    /// What the camera keeps out of, seen from the target: the buildings round it, not the one it shows. None by
+    /// default.
+    Engine::LayerMask obstacleLayers;
+    float obstacleClearance = 1.5f;  ///< Metres between the camera and what it keeps out of.
 
     bool LinkOrbiters() const { return linkOrbiters; }
     void SetLinkOrbiters(bool value);
@@ -72,6 +82,8 @@ private:
     void OnUpdate() override;
 
     void Place();
+    /// `wanted`, or nearer `centre` on the line between them where obstacles are in the way.
+    Engine::Vec3 ClearOfObstacles(Engine::Vec3 centre, Engine::Vec3 wanted) const;
     void Started();
     void Transformed();
     void MoveTarget(Engine::Vec2 delta);
@@ -84,6 +96,8 @@ private:
     Engine::Vec3 startPosition{0};
     Engine::Vec3 startTargetPosition{0};
     Engine::Vec2 currentPanSpeed{0};
+    float restingSeconds = 0;  ///< How long the fingers have been still while down.
+    bool movedThisFrame = false;
     float currentScaleSpeed = 0;
     bool isRightClick = false;
     Engine::Handle<Engine::Camera> camera;

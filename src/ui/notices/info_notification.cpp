@@ -4,6 +4,7 @@
 
 #include "engine/text/localisation.h"
 #include "engine/text/numbers.h"
+#include "engine/ui/layout.h"
 #include "ui/motion/tweens.h"
 #include "ui/notices/text_slot.h"
 
@@ -78,6 +79,12 @@ void InfoNotifItem::SetProgress(float value) {
 void InfoNotifItem::SetVisible(bool value) {
     if (value == m_Visible) return;
     m_Visible = value;
+    // On its way out a notification gives up its place in the stack at once: the one that follows takes that place
+    // and the two cross-fade there, rather than the stack rising for a moment over what lies above it.
+    if (auto* place = Get<LayoutElement>()) {
+        place->ignoreLayout = !value;
+        if (UiRect* rect = Get<UiRect>(); rect && rect->ParentRect()) MarkLayoutForRebuild(*rect->ParentRect());
+    }
     if (!m_Canvas) return;
     UiAlphaFade::FadeAlpha(m_Canvas->Owner(), m_Canvas->Alpha(), value ? 1.0f : 0.0f, fadeTime,
                            [self = Handle<InfoNotifItem>(this)] {

@@ -11,9 +11,7 @@
 namespace Morvane {
 
 /// One notification on screen: the root of a notification template. It fades in when made and destroys itself
-/// at the end of its fade-out. Every enabled one is in ItemList(). One that hides itself also goes at the first
-/// press of the visitor once it has been fully shown: they have read it and moved on, and it must not stay over
-/// what they do next.
+/// at the end of its fade-out. Every enabled one is in ItemList().
 class InfoNotifItem : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<InfoNotifItem>& type);
@@ -26,7 +24,7 @@ public:
     Engine::Handle<Engine::RichLabel> m_RichProgressbarText;
     Engine::Handle<Engine::CanvasGroup> m_Canvas;  ///< Required: the alpha of the whole notification.
 
-    /// Called once by the service. With autoHide it hides itself after `delay` seconds of scaled time, or at a press.
+    /// Called once by the service. With autoHide it hides itself after `delay` seconds of scaled time.
     void Init(const std::string& text, bool autoTextNoticationHide = true, float autoTextNoticationHideDelay = 5);
 
     std::string Text() const;

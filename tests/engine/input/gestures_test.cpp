@@ -98,6 +98,31 @@ TEST_F(GestureTest, ATransformTurnsAndScalesWithoutAJumpWhenAFingerJoinsOrLeaves
     EXPECT_THAT(record.events, testing::ElementsAre("started", "transformed", "completed"));
 }
 
+TEST_F(GestureTest, AMoveAndALiftInOneSlowFrameStillMoveTheTransformBeforeItEnds) {
+    auto& object =
+        Make(R"({"name": "Map", "components": [{"type": "FullscreenLayer"}, {"type": "TransformGesture"}]})");
+    Record record;
+    auto held = Watch(object.Require<TransformGesture>(), record);
+
+    // A quick drag that a slow frame hears whole: down in one frame, moved and lifted in the next.
+    Fingers({{1, {100, 100}}});
+    In().Touch(1, {160, 100}, true);
+    In().Touch(1, {160, 100}, false);
+    RunFrames(1);
+    EXPECT_THAT(record.events, testing::ElementsAre("started", "transformed", "completed"));
+    EXPECT_EQ(record.moved, Vec2(60, 0));
+
+    // The end of a longer drag: its last stretch counts as the rest did.
+    record = {};
+    Fingers({{2, {0, 0}}});
+    Fingers({{2, {30, 0}}});
+    In().Touch(2, {70, 0}, true);
+    In().Touch(2, {70, 0}, false);
+    RunFrames(1);
+    EXPECT_EQ(record.moved, Vec2(70, 0));
+    EXPECT_EQ(record.events.back(), "completed");
+}
+
 TEST_F(GestureTest, WithItsKeyHeldTheMouseStandsForTwoFingers) {
     auto& object = Make(R"({"name": "Map", "components": [{"type": "FullscreenLayer"},
         {"type": "TransformGesture", "kinds": ["Scaling"]}]})");

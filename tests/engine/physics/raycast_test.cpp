@@ -72,6 +72,30 @@ TEST_F(Rays, AllHitsComeNearestFirstOncePerCollider) {
                 testing::ElementsAre("Pill"));
 }
 
+TEST_F(Rays, ABallStopsWhereItFirstTouchesAColliderOnItsLayers) {
+    struct Case {
+        const char* what;
+        Vec3 origin;
+        LayerMask mask;
+        const char* expected;
+        float distance;
+    };
+    const Case cases[] = {
+        {"head on, a radius before the face", Vec3(0), kRaycastLayers, "Box", 3.5f},
+        {"beside the ray's line, touching an edge", Vec3(1.3f, 0, 0), kRaycastLayers, "Box", 3.6f},
+        {"on the layers given only", Vec3(0), LayerMask::Of(9), "Hidden", 24.0f},
+        {"starting in touch with the box, the ball beyond it", Vec3(0, 0, 6.2f), kRaycastLayers, "Ball", 2.3f},
+    };
+    for (const Case& c : cases) {
+        const auto hit = Physics::SphereCast({c.origin, Axes::Forward}, 0.5f, Infinity, c.mask);
+        ASSERT_TRUE(hit) << c.what;
+        EXPECT_EQ(hit->Object().Name(), c.expected) << c.what;
+        EXPECT_NEAR(hit->distance, c.distance, 0.05f) << c.what;
+    }
+    EXPECT_FALSE(Physics::SphereCast({Vec3(0), Axes::Forward}, 0.5f, 3.4f)) << "too short to reach it";
+    EXPECT_FALSE(Physics::SphereCast({Vec3(1.6f, 0, 0), Axes::Forward}, 0.5f, 8)) << "passing clear of the box";
+}
+
 TEST_F(Rays, SeePosesSetEarlierInTheFrame) {
     SceneObject& box = ObjectAt("/Box");
     box.SetPosition(Vec3(0, 5, 0));

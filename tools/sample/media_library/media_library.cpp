@@ -211,7 +211,7 @@ void Views(Studio& studio, const fs::path& out, const fs::path& pack) {
         Engine::Json markers = Engine::Json::array();
         if (base == "Living") {
             markers.push_back(
-                Marker(5, 35, "Residence/360/Bedroom", 3, "Vers la chambre", "To the bedroom", "marker_to_bedroom"));
+                Marker(-4, 35, "Residence/360/Bedroom", 3, "Vers la chambre", "To the bedroom", "marker_to_bedroom"));
             markers.push_back(
                 Marker(8, 200, "Residence/360/Street", 3, "Vers la rue", "To the street", "marker_to_street"));
             markers.push_back(Marker(-12, 120, "Residence/Docs/HD/Brochure.pdf", 2, "La brochure", "The brochure",

@@ -30,6 +30,9 @@ struct Baker::Texel {
     int x = 0, y = 0;
     int chart = 0;
     Vec3 position, normal;
+    /// What the texel covers of its face: its centre, and the half steps to the next texels across and up, held
+    /// within the face.
+    Vec3 centre, across, up;
 };
 
 struct Baker::Hit {
@@ -219,6 +222,13 @@ void Baker::Pack(Engine::ModelData& model, std::vector<NodeLighting>& lighting) 
                     s.chart = chartNumber;
                     s.normal = normal;
                     s.position = offset + chart.origin + chart.right * u + chart.up * v + normal * 0.004f;
+                    const float du = 0.5f / std::max(chart.columns - 1, 1), dv = 0.5f / std::max(chart.rows - 1, 1);
+                    const float u0 = std::max(u - du, 0.02f), u1 = std::min(u + du, 0.98f);
+                    const float v0 = std::max(v - dv, 0.02f), v1 = std::min(v + dv, 0.98f);
+                    s.centre = offset + chart.origin + chart.right * ((u0 + u1) / 2) + chart.up * ((v0 + v1) / 2) +
+                               normal * 0.004f;
+                    s.across = chart.right * ((u1 - u0) / 2);
+                    s.up = chart.up * ((v1 - v0) / 2);
                     sampleAt[static_cast<std::size_t>(s.atlas)][static_cast<std::size_t>(s.y * size + s.x)] =
                         static_cast<int>(samples.size());
                     samples.push_back(s);
@@ -377,22 +387,28 @@ Vec3 Baker::Sky(const Scenario& scenario, Vec3 direction) const {
     return scenario.skyHorizon + (scenario.skyTop - scenario.skyHorizon) * std::pow(up, 0.6f);
 }
 
-Vec3 Baker::Direct(const Scenario& scenario, Vec3 position, Vec3 normal, std::uint64_t seed) const {
+Vec3 Baker::Direct(const Scenario& scenario, const Texel& texel, std::uint64_t seed) const {
     Engine::Random random(seed);
+    const Vec3 position = texel.position, normal = texel.normal;
     Vec3 light(0);
     if (scenario.sunColor != Vec3(0)) {
         const float facing = Engine::Dot(normal, scenario.towardsSun);
         if (facing > 0) {
-            const int rays = 2;
+            // The sun's disc is small, so a shadow's edge is sharp: the rays leave from all over the texel, in a
+            // grid, so that a texel that an edge crosses takes the part of it that is lit. From its centre alone,
+            // the texels along an edge would be lit or dark, and the filtered map would draw the edge in scallops.
+            constexpr int kSide = 4;
             int open = 0;
             Vec3 t, b;
             Basis(scenario.towardsSun, t, b);
-            for (int k = 0; k < rays; ++k) {
+            for (int k = 0; k < kSide * kSide; ++k) {
+                const float a = ((k % kSide) + random.Fraction()) / kSide * 2 - 1;
+                const float c = ((k / kSide) + random.Fraction()) / kSide * 2 - 1;
                 const Engine::Vec2 disc = random.InDisc() * scenario.sunSpread;
                 const Vec3 direction = Engine::Normalized(scenario.towardsSun + t * disc.x + b * disc.y);
-                if (!Cast(position, direction, 1e4f, nullptr)) ++open;
+                if (!Cast(texel.centre + texel.across * a + texel.up * c, direction, 1e4f, nullptr)) ++open;
             }
-            light += scenario.sunColor * facing * (static_cast<float>(open) / rays);
+            light += scenario.sunColor * facing * (static_cast<float>(open) / (kSide * kSide));
         }
     }
     for (const PointSource& lamp : scenario.lamps) {
@@ -428,7 +444,7 @@ BakedLighting Baker::Bake(const Scenario& scenario, const std::vector<Vec3>& pro
     Parallel(count, threads, [&](int k) {
         const Texel& s = samples[static_cast<std::size_t>(k)];
         direct[static_cast<std::size_t>(s.atlas)][static_cast<std::size_t>(s.y * size + s.x)] =
-            Direct(scenario, s.position, s.normal, Mix(static_cast<std::uint64_t>(k) * 2 + 1));
+            Direct(scenario, s, Mix(static_cast<std::uint64_t>(k) * 2 + 1));
     });
 
     // Two gathers: the first passes on the direct light (one bounce), the second the light of the first as well,

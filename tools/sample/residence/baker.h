@@ -61,7 +61,7 @@ private:
     int Build(int first, int count, int depth);
     bool Cast(Vec3 origin, Vec3 direction, float far, Hit* hit) const;
     Vec3 Sky(const Scenario& scenario, Vec3 direction) const;
-    Vec3 Direct(const Scenario& scenario, Vec3 position, Vec3 normal, std::uint64_t seed) const;
+    Vec3 Direct(const Scenario& scenario, const Texel& texel, std::uint64_t seed) const;
     /// The light leaving a surface that a ray landed on, from the given texel values.
     Vec3 Leaving(const Hit& hit, const std::vector<std::vector<Vec3>>& texels, const Scenario& scenario) const;
 

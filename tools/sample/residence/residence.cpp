@@ -26,6 +26,8 @@ constexpr float kPlinth = 0.15f;
 /// The building stands on x from -kHalf to kHalf, z from 0 (the street side) to kDepth.
 constexpr float kHalf = 12.0f;
 constexpr float kDepth = 12.0f;
+/// The layer of the neighbouring buildings' colliders.
+constexpr int kNeighbourLayer = 11;
 
 float FloorLevel(int level) {
     return kPlinth + kStorey * level;
@@ -142,6 +144,7 @@ private:
     ModelBuilder b;
     Palette p;
     std::vector<Engine::Bounds> colliders;
+    std::vector<Engine::Bounds> neighbourColliders;
     std::vector<PointSource> lamps;
     std::vector<Vec3> probes;
 };
@@ -439,7 +442,8 @@ void Designer::Tree(int node, Vec3 base, float height, unsigned seed) {
 }
 
 void Designer::Block(int node, int windows, int material, Vec3 min, Vec3 max, int storeys) {
-    Solid(node, material, min, max);
+    b.Box(node, material, min, max);
+    neighbourColliders.push_back(Engine::Bounds::FromMinMax(min, max));
     b.Box(node, p.zinc, {min.x - 0.05f, max.y, min.z - 0.05f}, {max.x + 0.05f, max.y + 0.12f, max.z + 0.05f});
     const float storey = (max.y - min.y) / storeys;
     // Windows a little proud of each long face, in rows.
@@ -544,6 +548,7 @@ Residence Designer::Make() {
     out.probes = probes;
     out.lamps = lamps;
     out.colliders = colliders;
+    out.neighbourColliders = neighbourColliders;
     return out;
 }
 
@@ -684,6 +689,13 @@ std::string WriteResidence(const std::filesystem::path& folder, int threads) {
                              {"position", Numbers(box.center)},
                              {"components", {{{"type", "BoxCollider"}, {"size", Numbers(box.size)}}}}});
     }
+    // The neighbours stand on a layer of their own, which the outside view keeps clear of.
+    for (const Engine::Bounds& box : residence.neighbourColliders) {
+        colliders.push_back({{"name", fmt::format("Neighbour_{:03d}", ++number)},
+                             {"layer", kNeighbourLayer},
+                             {"position", Numbers(box.center)},
+                             {"components", {{{"type", "BoxCollider"}, {"size", Numbers(box.size)}}}}});
+    }
     model["children"] = {{{"name", "Colliders"}, {"children", colliders}}};
     Engine::WriteFileAtomically(folder / "templates" / "ResidenceModel.json", model.dump(1) + "\n");
 
@@ -770,7 +782,7 @@ std::string WriteResidence(const std::filesystem::path& folder, int threads) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return fmt::format("residence: {} triangles, {} texels in {} lightmaps, {} probes, {} colliders, {:.1f} s",
                        triangles, baker.TexelCount(), baker.AtlasCount(), residence.probes.size(),
-                       residence.colliders.size(), seconds);
+                       residence.colliders.size() + residence.neighbourColliders.size(), seconds);
 }
 
 }  // namespace Sample

@@ -17,6 +17,7 @@ struct Residence {
     std::vector<Vec3> probes;
     std::vector<PointSource> lamps;  ///< The ceiling lights of the furnished flat and the street lamps.
     std::vector<Engine::Bounds> colliders;
+    std::vector<Engine::Bounds> neighbourColliders;  ///< The buildings round it, on a layer of their own.
     int triangles = 0;
 };
 

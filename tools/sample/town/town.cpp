@@ -284,6 +284,10 @@ std::string LayersJson(const Town& town) {
         }
         way["refIds"].push_back({{"refId", first}});
         parks["ways"].push_back(way);
+        // Its pin: a named place in the middle of its bounds, so that the walk to it is found as to any place.
+        Vec2 lo(1e9f), hi(-1e9f);
+        for (Vec2 corner : area.outline) lo = glm::min(lo, corner), hi = glm::max(hi, corner);
+        parks["nodes"].push_back(Node(town, id++, (lo + hi) / 2.0f, {{"name", area.name}, {"leisure", "park"}}));
     }
     Json& transport = layer("Transport");
     Json line = {{"id", id++}, {"refIds", Json::array()}};
