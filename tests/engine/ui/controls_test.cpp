@@ -323,7 +323,7 @@ TEST_F(Controls, ShortcutsFollowTheLetterOnTheKeyWhateverTheLayout) {
             event.type = kind;
             event.key.keysym.scancode = place;
             event.key.keysym.sym = letter;
-            EXPECT_TRUE(In().FeedWindowEvent(&event, 300));
+            EXPECT_TRUE(In().FeedWindowEvent(&event, {400, 300}));
             RunFrames(1);
         }
     };
