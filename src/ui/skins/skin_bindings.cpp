@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/ui/canvas.h"
+
 namespace Morvane::Skin {
 
 using namespace Engine;
@@ -61,6 +63,25 @@ void SkinUiLineThickness::ProcessBinding() {
     if (std::abs(rect.Size()[across ? 0 : 1] - thickness) > 0) rect.SetSizeAlong(across ? 0 : 1, thickness);
 }
 
-ENGINE_REGISTER(SkinUiGraphics, SkinUiLayout, SkinUiText, SkinUiLineThickness);
+void SkinSmallestText::Describe(TypeBuilder<SkinSmallestText>& type) {
+    type.Field("style", &SkinSmallestText::style).Operation("Refresh", &SkinSmallestText::Refresh);
+}
+
+void SkinSmallestText::OnEnable() {
+    Refresh();
+    if (style) WhileEnabled(style->onChanged.Subscribe([this](AMorvaneData&) { Refresh(); }));
+}
+
+void SkinSmallestText::OnDisable() {
+    Service<UiPass>().SetSmallestTextPixels(0);
+}
+
+void SkinSmallestText::Refresh() {
+    if (!IsActiveAndEnabled()) return;
+    const auto& item = style ? style->Value() : nullptr;
+    Service<UiPass>().SetSmallestTextPixels(item && item->size > 0 ? static_cast<float>(item->size) : 0);
+}
+
+ENGINE_REGISTER(SkinUiGraphics, SkinUiLayout, SkinUiText, SkinUiLineThickness, SkinSmallestText);
 
 }  // namespace Morvane::Skin
