@@ -22,10 +22,20 @@ RenderSystem& RenderSystem::Start(Window& window) {
             if (system.drawsEveryFrame || !system.captures.empty()) system.DrawFrame(true);
         },
         1000);
-    // The window's events come first in every frame; its close button ends the run.
+    // The window's events come first in every frame; its close button ends the run. A window that went to the
+    // background without leave to run there holds the frame until it comes back, so nothing moves on meanwhile.
     system.events = Runtime::Current().AddStep(Phase::Begin, [&window] {
+        Runtime& run = Runtime::Current();
         window.PumpEvents();
-        if (window.CloseRequested()) Runtime::Current().RequestQuit();
+        if (window.HoldsTheRun() && !window.CloseRequested()) {
+            run.SetPaused(true);
+            while (window.HoldsTheRun() && !window.CloseRequested()) {
+                window.WaitForEvents(250);
+                window.PumpEvents();
+            }
+            run.SetPaused(false);
+        }
+        if (window.CloseRequested()) run.RequestQuit();
     });
     return system;
 }

@@ -33,7 +33,8 @@ struct ViewScaling {
 
 /// Draws the scenes every frame, in the Render phase: each enabled camera by rising depth into its target or the
 /// 3D view, the 3D view stretched over the screen, then what draws over the screen (the UI) at the screen's own
-/// size, then the screen goes to the window. It also reads the window's events at the start of each frame.
+/// size, then the screen goes to the window. It also reads the window's events at the start of each frame, and holds
+/// the frame there while the window is in the background without leave to run there (Window::RunsInBackground).
 /// `Service<RenderSystem>()` once Start has run; it owns the renderer and so ends before the window.
 ///
 /// The 3D view costs only what changed: when no camera, object, light, material, mesh or texture that the cameras
