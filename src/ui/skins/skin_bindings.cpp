@@ -2,17 +2,12 @@
 
 #include <cmath>
 
+#include "engine/core/maths/scalars.h"
 #include "engine/ui/canvas.h"
 
 namespace Morvane::Skin {
 
 using namespace Engine;
-
-namespace {
-bool Approximately(float a, float b) {
-    return std::abs(a - b) < std::max(1e-6f * std::max(std::abs(a), std::abs(b)), 1e-30f);
-}
-}  // namespace
 
 void SkinUiGraphics::Describe(TypeBuilder<SkinUiGraphics>& type) {
     type.Base<SkinUiBindingBase<ColorVariable, Graphic>>()
@@ -53,8 +48,8 @@ void SkinUiLineThickness::SetLayout(int) {
 void SkinUiLineThickness::ProcessBinding() {
     if (!mBindingTarget) return;
     UiRect& rect = *mBindingTarget;
-    const bool across = Approximately(rect.AnchorMin().x, rect.AnchorMax().x);
-    const bool up = Approximately(rect.AnchorMin().y, rect.AnchorMax().y);
+    const bool across = NearlyEqual(rect.AnchorMin().x, rect.AnchorMax().x);
+    const bool up = NearlyEqual(rect.AnchorMin().y, rect.AnchorMax().y);
     if (across == up) {
         Log::Warning("Thickness cannot be set for SceneObject : (bad anchor){}", Owner().Name());
         return;
