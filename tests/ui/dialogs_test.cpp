@@ -361,11 +361,12 @@ TEST_F(DrawnMessages, ALongMessageScrollsInAPanelThatStaysOnTheScreenAndEveryDia
     DialogService().CloseWindow();
     RunFor(0.8);
 
-    // A short text is shown whole, in a panel no taller than it needs.
+    // A short text is shown whole, in a panel no taller than it needs, its text at the smallest size that this small
+    // window still draws.
     InfoDialogSingleton::ShowDialog("Saved", "The plan is saved.", {}, {"OK"});
     RunFor(0.5);
     EXPECT_NEAR(upDown(view).first, upDown(text).first, 0.5);
-    EXPECT_LT(upDown("/UiRoot/Dialog/Panel").second - upDown("/UiRoot/Dialog/Panel").first, 100);
+    EXPECT_LT(upDown("/UiRoot/Dialog/Panel").second - upDown("/UiRoot/Dialog/Panel").first, 120);
 }
 
 TEST_F(DrawnMessages, NotificationsKeepClearOfWhatAScreenMarksAndGoBackOnceItIsGone) {

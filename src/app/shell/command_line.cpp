@@ -5,6 +5,7 @@
 
 #include "engine/io/device.h"
 #include "engine/text/numbers.h"
+#include "foundation/data/events.h"
 
 namespace Morvane {
 
@@ -59,14 +60,8 @@ void CommandArgsDispatch::CommandFlags::Describe(Engine::TypeBuilder<CommandFlag
 }
 
 void CommandArgsDispatch::CommandFlags::Process() const {
-    const bool present = CommandLineParser::Instance().hasCommand(flag);
-    stateEvent.Raise(present);
-    stateEventInv.Raise(!present);
-    if (present) {
-        stateEventTrue.Raise();
-    } else {
-        stateEventFalse.Raise();
-    }
+    Events::RaiseFourWays(CommandLineParser::Instance().hasCommand(flag), stateEvent, stateEventInv, stateEventTrue,
+                          stateEventFalse);
 }
 
 void CommandArgsDispatch::CommandInt::Describe(Engine::TypeBuilder<CommandInt>& type) {

@@ -138,6 +138,15 @@ bool Input::WasPressed(Key key) const {
     return keys[Slot(key)] & kPressed;
 }
 
+Key Input::Letter(Key key) const {
+    const std::optional<Key>& letter = letters[Slot(key)];
+    return letter ? *letter : key;
+}
+
+void Input::SetLetter(Key key, Key letter) {
+    if (key >= Key::A && key <= Key::Z) letters[Slot(key)] = letter;
+}
+
 std::optional<float> Input::Axis(std::string_view name) const {
     auto either = [this](Key a, Key b) { return IsHeld(a) || IsHeld(b) ? 1.0f : 0.0f; };
     if (name == "Horizontal") return either(Key::Right, Key::D) - either(Key::Left, Key::A);
@@ -355,6 +364,13 @@ bool Input::FeedWindowEvent(const void* nativeEvent, Vec2 windowSize) {
             heard.kind = InputEvent::Kind::Key;
             heard.key = FromScancode(event.key.keysym.scancode);
             heard.down = event.type == SDL_KEYDOWN;
+            // Keys are heard by their place, so that walking keys stay under the hand; shortcuts read the letter.
+            if (heard.key >= Key::A && heard.key <= Key::Z) {
+                const SDL_Keycode letter = event.key.keysym.sym;
+                SetLetter(heard.key, letter >= SDLK_a && letter <= SDLK_z
+                                         ? static_cast<Key>(static_cast<int>(Key::A) + letter - SDLK_a)
+                                         : Key::None);
+            }
             break;
         case SDL_TEXTINPUT:
             heard.kind = InputEvent::Kind::Text;

@@ -149,6 +149,12 @@ public:
 
     bool IsHeld(Key key) const;
     bool WasPressed(Key key) const;
+    /// The letter that the keyboard's layout prints on the key at that place, for shortcuts such as Control+A: on a
+    /// French keyboard the key where an English one has Q writes A, and the one where it has M writes no letter
+    /// (Key::None). Until the window reports a key, and for keys other than letters, a key stands for itself.
+    Key Letter(Key key) const;
+    /// Tells which letter the key at that place writes: Key::None for none.
+    void SetLetter(Key key, Key letter);
     /// -1 to 1: "Horizontal" (Left and A against Right and D) and "Vertical" (Down and S against Up and W). Any
     /// other name is no axis: it logs an error, at every call, and gives nothing.
     std::optional<float> Axis(std::string_view name) const;
@@ -215,6 +221,7 @@ private:
     double hearing = -1;
 
     std::array<std::uint8_t, 128> keys{};  ///< Bits: 1 held, 2 pressed, 4 released.
+    std::array<std::optional<Key>, 128> letters{};  ///< By place; empty where the key stands for itself.
     std::string typed;
     std::vector<Pointer> pointers;
     std::vector<int> ending;  ///< Touches that lifted this frame.

@@ -8,6 +8,7 @@
 #include "engine/render/components/render_system.h"
 #include "engine/render/gpu_mesh.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
 
 namespace Engine {
 
@@ -211,6 +212,11 @@ void Canvas::Fit(IVec2 screen) {
 void Canvas::Prepare(IVec2 screen) {
     if (!IsRoot()) return;
     Fit(screen);
+    // Scaled with a new window, or seen nearer or from farther away in the world, a canvas draws its text again at
+    // its new size on the screen.
+    const float density = PixelsPerUnit();
+    if (density != builtDensity) dirty = true;
+    builtDensity = density;
     if (dirty) Build();
     coversScreen = false;
     for (const auto& batch : batches) {
@@ -498,6 +504,16 @@ UiPass::UiPass() {
             if (system) system->viewCovered = covered;
         },
         1000);
+}
+
+void UiPass::SetSmallestTextPixels(float pixels) {
+    pixels = std::isfinite(pixels) ? std::max(pixels, 0.0f) : 0.0f;
+    if (pixels == smallestTextPixels) return;
+    smallestTextPixels = pixels;
+    for (Canvas* canvas : canvases) {
+        canvas->SetDirty();
+        if (auto* rect = canvas->Get<UiRect>()) MarkLayoutForRebuild(*rect);
+    }
 }
 
 void UiPass::Draw() {

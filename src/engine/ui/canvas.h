@@ -85,6 +85,7 @@ private:
     bool dirty = true;
     bool coversScreen = false;
     int builds = 0;
+    float builtDensity = 0;  ///< Its pixels per unit when it was last prepared.
     int enableOrder = 0;
 };
 
@@ -154,10 +155,17 @@ public:
     /// Meshes uploaded since the start, for tests and benchmarks.
     int meshUploads = 0;
 
+    /// Pixels of the screen: no label draws its text smaller, at any window size or zoom; it takes the room that
+    /// the larger text needs. 0 for no floor.
+    float SmallestTextPixels() const { return smallestTextPixels; }
+    /// Lays every canvas out again when it changes.
+    void SetSmallestTextPixels(float pixels);
+
 private:
     /// Through `seen`'s view; without one, over the whole target as its mode says.
     void DrawCanvas(Canvas& canvas, RenderTexture& target, int& order, const Camera* seen = nullptr);
 
+    float smallestTextPixels = 0;
     Subscription drawing;
     Subscription drawingIntoTargets;
     Subscription fitting;

@@ -218,11 +218,22 @@ float LinePitch(float size) {
     return std::round(1.2f * size);
 }
 
-TextLayout SetText(std::span<const TextRun> runs, const TextSettings& settings) {
+TextLayout SetText(std::span<const TextRun> given, const TextSettings& settings) {
     TextLayout layout;
+    float ppu = settings.pixelsPerUnit > 0 && std::isfinite(settings.pixelsPerUnit) ? settings.pixelsPerUnit : 1;
+    // Text too small to read on this target is raised to the smallest size, before anything is measured.
+    std::vector<TextRun> raised;
+    if (settings.smallestPixelSize > 0) {
+        const float smallest = settings.smallestPixelSize / ppu;
+        for (const TextRun& run : given) {
+            if (run.style.size >= smallest) continue;
+            if (raised.empty()) raised.assign(given.begin(), given.end());
+            raised[static_cast<std::size_t>(&run - given.data())].style.size = smallest;
+        }
+    }
+    const std::span<const TextRun> runs = raised.empty() ? given : std::span<const TextRun>(raised);
     float largest = 0;
     for (const TextRun& run : runs) largest = std::max(largest, run.style.size);
-    float ppu = settings.pixelsPerUnit > 0 && std::isfinite(settings.pixelsPerUnit) ? settings.pixelsPerUnit : 1;
     if (largest * ppu > kLargestPixelSize) ppu = kLargestPixelSize / largest;
     const Asset<Font> fallback = Font::Default();
     std::vector<const Font*> fonts;

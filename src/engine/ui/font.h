@@ -80,12 +80,15 @@ struct TextSettings {
     float pixelsPerUnit = 1;    ///< How many pixels of the target one canvas unit covers.
     float horizontalAlign = 0;  ///< 0 left, 0.5 centre, 1 right.
     float lineSpacing = 0;      ///< Extra, in hundredths of the size.
+    /// Pixels: text that would come out smaller is set at this size, and wraps and takes room at it. 0 for none.
+    float smallestPixelSize = 0;
 };
 
 /// Sets runs of text: shapes them with HarfBuzz (ligatures, kerning, right-to-left), breaks them into lines at
 /// spaces, and places their glyphs from atlases rendered by FreeType at the pixel size that they will have. The
 /// lines are `round(1.2 x size)` apart; the first baseline sits one ascent below the top. Positions are in canvas
-/// units with the origin at the top left of the box.
+/// units with the origin at the top left of the box. A run smaller on the target than `smallestPixelSize` is set
+/// at that size.
 TextLayout SetText(std::span<const TextRun> runs, const TextSettings& settings);
 
 /// The line pitch of a size, in the same units.

@@ -223,7 +223,9 @@ void InputField::OnKey(Key key) {
         if (!shift) anchor = caret;
         Show();
     };
-    switch (key) {
+    // Shortcuts go by the letter on the key, whatever the keyboard's layout.
+    const Key letter = control ? input.Letter(key) : key;
+    switch (letter >= Key::A && letter <= Key::Z ? letter : key) {
         case Key::Left:
             move(StepBack(text, caret));
             break;
@@ -252,7 +254,7 @@ void InputField::OnKey(Key key) {
         case Key::X:
             if (control && anchor != caret && contentType != ContentType::Password) {
                 input.SetClipboard(SelectedText());
-                if (key == Key::X) Insert("");
+                if (letter == Key::X) Insert("");
             }
             break;
         case Key::V:

@@ -1,6 +1,7 @@
 #include "engine/ui/label.h"
 
 #include "engine/core/maths/color.h"
+#include "engine/ui/canvas.h"
 #include "engine/text/localisation.h"
 
 namespace Engine {
@@ -59,29 +60,42 @@ std::vector<TextRun> Label::Runs() const {
                     0}};
 }
 
+namespace {
+float SmallestTextPixels() {
+    return Runtime::Exists() ? Service<UiPass>().SmallestTextPixels() : 0;
+}
+}  // namespace
+
 TextLayout Label::Measure(float width, float ppu) const {
     const auto runs = Runs();
     const float column = static_cast<float>(static_cast<int>(alignment) % 3) / 2;
-    return Engine::SetText(
-        runs,
-        TextSettings{
-            .width = width, .wrap = wrap, .pixelsPerUnit = ppu, .horizontalAlign = column, .lineSpacing = lineSpacing});
+    return Engine::SetText(runs,
+                           TextSettings{.width = width,
+                                        .wrap = wrap,
+                                        .pixelsPerUnit = ppu,
+                                        .horizontalAlign = column,
+                                        .lineSpacing = lineSpacing,
+                                        .smallestPixelSize = SmallestTextPixels()});
 }
 
 const TextLayout& Label::Layout() {
     const float width = Rectangle().Size().x;
     const float ppu = PixelsPerUnit();
-    if (laidStale || width != laidWidth || ppu != laidScale) {
+    const float smallest = SmallestTextPixels();
+    if (laidStale || width != laidWidth || ppu != laidScale || smallest != laidSmallest) {
         laidOut = Measure(width, ppu);
         laidWidth = width;
         laidScale = ppu;
+        laidSmallest = smallest;
         laidStale = false;
+        ++layouts;
     }
     return laidOut;
 }
 
 bool Label::Outdated() const {
-    return PixelsPerUnit() != laidScale;
+    // Laid out again for the layout's sake, at a new scale, the text is drawn again too.
+    return PixelsPerUnit() != laidScale || SmallestTextPixels() != laidSmallest || drawnLayout != layouts;
 }
 
 float Label::PreferredSize(int axis) const {
@@ -92,6 +106,7 @@ float Label::PreferredSize(int axis) const {
 
 void Label::Populate(UiMesh& mesh) {
     const TextLayout& laid = Layout();
+    drawnLayout = layouts;
     const Rect area = Rectangle().LocalRect();
     const float row = static_cast<float>(static_cast<int>(alignment) / 3) / 2;
     // The block of lines stands at the top, middle or bottom of the rectangle.

@@ -9,7 +9,8 @@ namespace Engine {
 
 /// Text in its rectangle: wrapped at spaces, aligned by one of nine places, in a font and a size. It reports the
 /// width of its longest unbroken line as its preferred width, and the height that it takes at its present width as
-/// its preferred height, so groups and fitters can size it. Lines are round(1.2 x size) apart.
+/// its preferred height, so groups and fitters can size it. Lines are round(1.2 x size) apart. Text that would be
+/// smaller on the screen than the UI pass's smallest text size is set at that size.
 class Label : public Graphic, public LayoutSource {
 public:
     static void Describe(TypeBuilder<Label>& type);
@@ -59,6 +60,9 @@ private:
     TextLayout laidOut;
     float laidWidth = -1;
     float laidScale = -1;
+    float laidSmallest = 0;  ///< The smallest text size, in pixels, that it was laid out with.
+    int layouts = 0;         ///< How many times it was laid out.
+    int drawnLayout = -1;    ///< Which of those its mesh shows.
     bool laidStale = true;
     int fontStyle = 0;
 };

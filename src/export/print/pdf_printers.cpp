@@ -1,5 +1,6 @@
 #include "export/print/pdf_printers.h"
 
+#include "bindings/widgets/text_bindings.h"
 #include "engine/core/log.h"
 #include "engine/text/strings.h"
 #include "engine/ui/layout.h"
@@ -141,10 +142,7 @@ Label* PdfRichTextBinding::Target() const {
 }
 
 Label* PdfUiTextBinding::Target() const {
-    for (Label* label : Owner().GetAll<Label>()) {
-        if (!dynamic_cast<RichLabel*>(label)) return label;
-    }
-    return nullptr;
+    return Bindings::PlainLabelOf(Owner());
 }
 
 // Printers

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/text/numbers.h"
 #include "engine/ui/label.h"
+#include "foundation/data/json_members.h"
 #include "foundation/markers/field_markers.h"
 
 extern "C" {
@@ -186,13 +187,6 @@ FormulaResult Read(lua_State* lua, int index) {
             break;
     }
     return result;
-}
-
-/// The member of an object by its name; nothing for another kind of node or no node.
-const Engine::Json* MemberOf(const Engine::Json* node, std::string_view name) {
-    if (!node || !node->is_object()) return nullptr;
-    const auto found = node->find(std::string(name));
-    return found == node->end() ? nullptr : &*found;
 }
 
 FormulaResult Number(double value) {
@@ -396,7 +390,7 @@ const Engine::Json* MorvaneJson::Path(const Engine::Json& json, std::string_view
     while (true) {
         if (!node || node->is_null()) return nullptr;
         const std::size_t at = delimiter.empty() ? std::string_view::npos : path.find(delimiter);
-        if (at == std::string_view::npos) return Morvane::Lua::MemberOf(node, path);
+        if (at == std::string_view::npos) return Morvane::MemberOf(node, path);
         const std::string_view head = path.substr(0, at);
         path.remove_prefix(at + delimiter.size());
         int index = 0;
@@ -404,7 +398,7 @@ const Engine::Json* MorvaneJson::Path(const Engine::Json& json, std::string_view
         if (error == std::errc() && end == head.data() + head.size() && node->is_array()) {
             node = index >= 0 && static_cast<std::size_t>(index) < node->size() ? &(*node)[index] : nullptr;
         } else {
-            node = Morvane::Lua::MemberOf(node, head);
+            node = Morvane::MemberOf(node, head);
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "app/assets/packaged_data_map.h"
 #include "app/shell/plugins.h"
+#include "bindings/widgets/text_bindings.h"
 #include "bindings/widgets/toggle_bindings.h"
 #include "engine/core/assets/assets.h"
 #include "engine/core/json.h"
@@ -335,13 +336,7 @@ Engine::Routine Cube360Behaviour::PlaceMarkers(std::vector<Info360::Poi> points)
         if (!marker.Children().empty()) marker.Children()[0]->SetLocalPosition(Engine::Axes::Forward * poi.distance);
         if (poi.linkType == Info360::Poi::LinkType::informationDisplay) {
             // The first plain label, else the first rich one.
-            Engine::Label* label = nullptr;
-            for (Engine::Label* found : marker.FindAllInChildren<Engine::Label>(Engine::Inactive::Include)) {
-                if (!dynamic_cast<Engine::RichLabel*>(found)) {
-                    label = found;
-                    break;
-                }
-            }
+            Engine::Label* label = Morvane::Bindings::PlainLabelIn(marker);
             if (!label) label = marker.FindInChildren<Engine::RichLabel>(Engine::Inactive::Include);
             if (label) label->SetText(poi.link);
         } else {

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/loop/time.h"
 #include "engine/core/maths/rotation.h"
+#include "engine/core/maths/scalars.h"
 
 namespace Morvane {
 
@@ -79,9 +80,7 @@ Routine CameraLerpBehaviour::Lerp() {
                                                 ? glm::mix(fromPosition, toPosition, t)
                                                 : Slerp(fromPosition, toPosition, t));
             lerpCamera->Owner().SetRotation(Slerp(fromRotation, to.Rotation(), t));
-            const float eased = std::clamp(t, 0.0f, 1.0f);
-            lerpCamera->fieldOfView =
-                glm::mix(fromFieldOfView, targetCamera->fieldOfView, eased * eased * (3 - 2 * eased));
+            lerpCamera->fieldOfView = SmoothStep(fromFieldOfView, targetCamera->fieldOfView, t);
         }
         co_await EndOfFrame();
     }

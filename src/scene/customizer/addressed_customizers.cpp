@@ -10,6 +10,7 @@
 #include "engine/core/loop/time.h"
 #include "engine/text/culture.h"
 #include "engine/text/localisation.h"
+#include "foundation/data/json_members.h"
 #include "scene/customizer/edited_material.h"
 
 namespace Morvane::Customizer {
@@ -17,12 +18,6 @@ namespace {
 
 constexpr const char* kPathKey = "path";
 constexpr int kDebounceFrames = 5;
-
-const Engine::Json* Member(const Engine::Json& node, const char* key) {
-    if (!node.is_object()) return nullptr;
-    const auto found = node.find(key);
-    return found == node.end() ? nullptr : &*found;
-}
 
 std::string LanguageWithoutRegion() {
     const std::string code = Engine::Service<Engine::Localisation>().CurrentLanguage();
@@ -33,8 +28,8 @@ Engine::Color TintOf(const Engine::Json* tint) {
     const Engine::Color white(1, 1, 1, 1);
     auto number = [](const Engine::Json& value) { return value.is_number() ? value.get<float>() : 0.0f; };
     if (tint && tint->is_object()) {
-        const auto* alpha = Member(*tint, "a");
-        const auto part = [&](const char* key) { return Member(*tint, key) ? number(*Member(*tint, key)) : 0.0f; };
+        const auto* alpha = MemberOf(tint, "a");
+        const auto part = [&](const char* key) { return MemberOf(tint, key) ? number(*MemberOf(tint, key)) : 0.0f; };
         return Engine::Color(part("r"), part("g"), part("b"), alpha ? number(*alpha) : 1.0f);
     }
     if (tint && tint->is_array() && tint->size() >= 3) {
@@ -60,16 +55,16 @@ AddressedCustomizerBase::AdressedCustomAssetInfo::~AdressedCustomAssetInfo() {
 }
 
 std::string AddressedCustomizerBase::AdressedCustomAssetInfo::Path() const {
-    const Engine::Json* path = Member(*info, kPathKey);
+    const Engine::Json* path = MemberOf(info.get(), kPathKey);
     return path && path->is_string() ? path->get<std::string>() : std::string();
 }
 
 Engine::Task<std::string> AddressedCustomizerBase::AdressedCustomAssetInfo::GetObjectNameAsync() {
-    co_return Member(*info, kPathKey) ? Path() : std::string("No Object name");
+    co_return MemberOf(info.get(), kPathKey) ? Path() : std::string("No Object name");
 }
 
 Engine::Task<Engine::Asset<Engine::Sprite>> AddressedCustomizerBase::AdressedCustomAssetInfo::GetItemPreviewAsync() {
-    const Engine::Json* preview = Member(*info, "preview");
+    const Engine::Json* preview = MemberOf(info.get(), "preview");
     std::string address;
     if (preview && preview->is_string()) {
         address = preview->get<std::string>();
@@ -95,15 +90,15 @@ Engine::Task<Engine::Asset<Engine::Sprite>> AddressedCustomizerBase::AdressedCus
 }
 
 Engine::Task<Engine::Color> AddressedCustomizerBase::AdressedCustomAssetInfo::GetItemPreviewTintAsync() {
-    co_return TintOf(Member(*info, "tint"));
+    co_return TintOf(MemberOf(info.get(), "tint"));
 }
 
 Engine::Task<std::string> AddressedCustomizerBase::AdressedCustomAssetInfo::GetItemNameAsync() {
-    co_return GetText(Member(*info, "name"), "No name", "en");
+    co_return GetText(MemberOf(info.get(), "name"), "No name", "en");
 }
 
 Engine::Task<std::string> AddressedCustomizerBase::AdressedCustomAssetInfo::GetItemDescriptionAsync() {
-    co_return GetText(Member(*info, "description"), "No Description", "en");
+    co_return GetText(MemberOf(info.get(), "description"), "No Description", "en");
 }
 
 void AddressedCustomizerBase::AdressedCustomAssetInfo::ReleaseHandle() {
@@ -116,7 +111,7 @@ std::string AddressedCustomizerBase::GetText(const Engine::Json* text, const std
     if (text->is_string()) return text->get<std::string>();
     if (!text->is_object()) return defaultValue;
     for (const std::string& code : {LanguageWithoutRegion(), fallback}) {
-        const Engine::Json* member = Member(*text, code.c_str());
+        const Engine::Json* member = MemberOf(text, code);
         if (member && member->is_string()) return member->get<std::string>();
     }
     return defaultValue;

@@ -6,6 +6,7 @@
 
 #include "bindings/widgets/toggle_bindings.h"
 #include "engine/core/log.h"
+#include "engine/core/maths/rotation.h"
 #include "engine/core/scene/template.h"
 #include "engine/geometry/triangulation.h"
 #include "engine/physics/physics_2d.h"
@@ -684,10 +685,19 @@ void SpacePlanner2dPathRenderBehaviour::FitLabel(Vec2 at) {
     const auto* rect = infoNode->Get<Engine::UiRect>();
     const float height = rect ? rect->Size().y : 0;
     const Vec2 space = Geometry::ChordsThrough(FillOutline(), at) * 0.9f;  // clear of the walls
-    float fit = 1;
-    if (width > 0 && space.x > 0) fit = std::min(fit, space.x / (width * designedLabelScale));
-    if (height > 0 && space.y > 0) fit = std::min(fit, space.y / (height * designedLabelScale));
-    infoNode->SetLocalScale(Vec3(designedLabelScale * std::max(fit, 0.4f)));
+    auto fitIn = [&](Vec2 room) {
+        float fit = 1;
+        if (width > 0 && room.x > 0) fit = std::min(fit, room.x / (width * designedLabelScale));
+        if (height > 0 && room.y > 0) fit = std::min(fit, room.y / (height * designedLabelScale));
+        return fit;
+    };
+    // A label too wide for a narrow room reads along the room instead, from its foot up, as on a drawn plan: text
+    // has a smallest size on the screen, so shrinking alone may not keep it inside.
+    const float across = fitIn(space);
+    const float along = fitIn(Vec2(space.y, space.x));
+    const bool turned = along > across && across < 1;
+    infoNode->SetLocalRotation(turned ? Engine::AngleAxis(90, Engine::Axes::Forward) : Engine::Quat(1, 0, 0, 0));
+    infoNode->SetLocalScale(Vec3(designedLabelScale * std::max(turned ? along : across, 0.4f)));
 }
 
 void SpacePlanner2dPathRenderBehaviour::SplitBlock(int mode) {

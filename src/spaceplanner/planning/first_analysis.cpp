@@ -183,11 +183,13 @@ void SpacePlannerAnalysis::Describe(Engine::TypeBuilder<SpacePlannerAnalysis>& t
 ENGINE_REGISTER(SpacePlannerAnalysis);
 
 void SpacePlannerAnalysis::OnEnable() {
-    LoadSpacePlannerScene();
+    // The listener comes first: a plan at hand is loaded within this call, and what its area sets off may already
+    // ask for the estimate.
     if (wizardEvent) {
         listener = Events::MakeListener([this] { ProcessUserPlanning(); });
         wizardEvent->RegisterListener(listener);
     }
+    LoadSpacePlannerScene();
     RefreshCachedItemCollection();
     if (companyType) WhileEnabled(companyType->onChanged.Subscribe([this](DataType::AMorvaneData&) { RefreshCachedItemCollection(); }));
 }

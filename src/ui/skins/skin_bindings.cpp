@@ -2,15 +2,12 @@
 
 #include <cmath>
 
+#include "engine/core/maths/scalars.h"
+#include "engine/ui/canvas.h"
+
 namespace Morvane::Skin {
 
 using namespace Engine;
-
-namespace {
-bool Approximately(float a, float b) {
-    return std::abs(a - b) < std::max(1e-6f * std::max(std::abs(a), std::abs(b)), 1e-30f);
-}
-}  // namespace
 
 void SkinUiGraphics::Describe(TypeBuilder<SkinUiGraphics>& type) {
     type.Base<SkinUiBindingBase<ColorVariable, Graphic>>()
@@ -51,8 +48,8 @@ void SkinUiLineThickness::SetLayout(int) {
 void SkinUiLineThickness::ProcessBinding() {
     if (!mBindingTarget) return;
     UiRect& rect = *mBindingTarget;
-    const bool across = Approximately(rect.AnchorMin().x, rect.AnchorMax().x);
-    const bool up = Approximately(rect.AnchorMin().y, rect.AnchorMax().y);
+    const bool across = NearlyEqual(rect.AnchorMin().x, rect.AnchorMax().x);
+    const bool up = NearlyEqual(rect.AnchorMin().y, rect.AnchorMax().y);
     if (across == up) {
         Log::Warning("Thickness cannot be set for SceneObject : (bad anchor){}", Owner().Name());
         return;
@@ -61,6 +58,25 @@ void SkinUiLineThickness::ProcessBinding() {
     if (std::abs(rect.Size()[across ? 0 : 1] - thickness) > 0) rect.SetSizeAlong(across ? 0 : 1, thickness);
 }
 
-ENGINE_REGISTER(SkinUiGraphics, SkinUiLayout, SkinUiText, SkinUiLineThickness);
+void SkinSmallestText::Describe(TypeBuilder<SkinSmallestText>& type) {
+    type.Field("style", &SkinSmallestText::style).Operation("Refresh", &SkinSmallestText::Refresh);
+}
+
+void SkinSmallestText::OnEnable() {
+    Refresh();
+    if (style) WhileEnabled(style->onChanged.Subscribe([this](AMorvaneData&) { Refresh(); }));
+}
+
+void SkinSmallestText::OnDisable() {
+    Service<UiPass>().SetSmallestTextPixels(0);
+}
+
+void SkinSmallestText::Refresh() {
+    if (!IsActiveAndEnabled()) return;
+    const auto& item = style ? style->Value() : nullptr;
+    Service<UiPass>().SetSmallestTextPixels(item && item->size > 0 ? static_cast<float>(item->size) : 0);
+}
+
+ENGINE_REGISTER(SkinUiGraphics, SkinUiLayout, SkinUiText, SkinUiLineThickness, SkinSmallestText);
 
 }  // namespace Morvane::Skin

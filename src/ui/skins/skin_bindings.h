@@ -91,6 +91,23 @@ protected:
     void ProcessBinding() override;
 };
 
+/// The smallest text of the application: a theme style whose size, in canvas units, becomes the fewest pixels
+/// that any label draws its text at, however small the window or far the zoom (the size it has at the canvases'
+/// reference resolution). It sits on the interface's root, which outlives the scenes, follows the style's changes,
+/// and lifts the floor when disabled.
+class SkinSmallestText : public Engine::Behaviour {
+public:
+    static void Describe(Engine::TypeBuilder<SkinSmallestText>& type);
+
+    Engine::Asset<TextSettingsData> style;
+
+    void Refresh();
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
 /// The thickness of a line drawn as a thin rectangle: its width when its horizontal anchors meet, its height
 /// when its vertical ones do. Enforced again at every layout rebuild.
 class SkinUiLineThickness : public SkinUiBindingBase<FloatVariable, Engine::UiRect>,

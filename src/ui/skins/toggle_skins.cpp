@@ -13,9 +13,6 @@ namespace {
 bool NearZero(float value) {
     return std::abs(value) < 1e-6f;
 }
-Color Blend(Color a, Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
 }  // namespace
 
 // Colours
@@ -89,7 +86,7 @@ Routine CrossFadeGraphicColor(Handle<Graphic> graphic, Color start, Color target
     float t = 0;
     while (t < duration) {
         if (!graphic) co_return;
-        graphic->SetColor(Blend(start, target, t / duration));
+        graphic->SetColor(LerpUnclamped(start, target, t / duration));
         co_await NextFrame();
         t += ignoreTimeScale ? Time::UnscaledDelta() : Time::Delta();
     }

@@ -307,6 +307,43 @@ TEST_F(Controls, AnInputFieldTakesTheComposedTextOfTheWindowWhole) {
     EXPECT_EQ(field.Text(), "€");
 }
 
+TEST_F(Controls, ShortcutsFollowTheLetterOnTheKeyWhateverTheLayout) {
+    Screen(R"({"name": "Remark", "rect": {"size": [380, 30]},
+               "components": [{"type": "Image"}, {"type": "InputField", "textComponent": "./Text"}],
+               "children": [{"name": "Text", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+                             "components": [{"type": "Label", "fontSize": 16}]}]})");
+    auto& field = At<InputField>("/Hud/Remark");
+    Click({200, 150});
+    ASSERT_TRUE(field.IsFocused());
+    // A French keyboard: the key where an English one has Q writes A, the one where it has A writes Q, and the
+    // one where it has M writes a comma.
+    auto press = [&](SDL_Scancode place, SDL_Keycode letter) {
+        for (const Uint32 kind : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event event{};
+            event.type = kind;
+            event.key.keysym.scancode = place;
+            event.key.keysym.sym = letter;
+            EXPECT_TRUE(In().FeedWindowEvent(&event, {400, 300}));
+            RunFrames(1);
+        }
+    };
+    field.SetText("Balcon");
+    In().SetKey(Key::LeftControl, true);
+    press(SDL_SCANCODE_A, SDLK_q);
+    EXPECT_EQ(field.SelectedText(), "") << "the key that writes Q selects nothing";
+    press(SDL_SCANCODE_M, SDLK_COMMA);
+    EXPECT_EQ(field.SelectedText(), "");
+    press(SDL_SCANCODE_Q, SDLK_a);
+    EXPECT_EQ(field.SelectedText(), "Balcon") << "the key that writes A selects all";
+    press(SDL_SCANCODE_C, SDLK_c);
+    EXPECT_EQ(In().Clipboard(), "Balcon");
+    In().SetKey(Key::LeftControl, false);
+    EXPECT_EQ(In().Letter(Key::Q), Key::A);
+    EXPECT_EQ(In().Letter(Key::M), Key::None);
+    EXPECT_EQ(In().Letter(Key::W), Key::W) << "a key not yet reported stands for itself";
+    EXPECT_EQ(In().Letter(Key::Left), Key::Left);
+}
+
 TEST_F(Controls, ADoubleClickOpensOneThingNotAlsoWhatTheFirstClickPutUnderThePointer) {
     Screen(R"({"name": "Folder", "rect": {"size": [100, 40]}, "components": [{"type": "Image"}, {"type": "Button",
                 "onClick": [{"target": "/Hud/Folder", "call": "SetActive", "with": false},

@@ -5,6 +5,7 @@
 #include "engine/core/files.h"
 #include "engine/io/picture_codecs.h"
 #include "engine/render/components/render_system.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/label.h"
 #include "engine/ui/pointer_events.h"
@@ -381,6 +382,75 @@ TEST_F(UiDrawing, LabelsAreSharpAtEveryScaleAndWrapInTheirWidth) {
     EXPECT_EQ(rich.LinkAt({4 + wordStart + 10, 20}), "terms");
     EXPECT_EQ(rich.LinkAt({4 + wordStart - 10, 20}), "");
     EXPECT_GT(Mean(picture, 4, 4, 312, 30).x, Mean(picture, 4, 4, 312, 30).y) << "the red word";
+}
+
+TEST_F(UiDrawing, NoTextIsDrawnSmallerThanTheSmallestSizeAtAnyScaleAndItTakesTheRoomItNeeds) {
+    // A window far smaller than the one the screen was made for: the canvas draws a unit as half a pixel. Beside it,
+    // a tag of the plan seen from afar.
+    LoadScene(R"([
+        {"name": "Camera", "position": [0, 0, -10],
+         "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 10, "clear": "SolidColor",
+                         "background": [0, 0, 0, 1]}]},
+        {"name": "Hud", "components": [{"type": "Canvas", "scaleFactor": 0.5}], "children": [
+            {"name": "Card", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "size": [300, 200]},
+             "components": [{"type": "VerticalLayout", "childForceExpandHeight": false}],
+             "children": [
+                {"name": "Caption", "rect": {}, "components": [{"type": "Label", "text": "19.41 m² Circulation", "fontSize": 13}]},
+                {"name": "Below", "rect": {}, "components": [{"type": "LayoutElement", "preferredHeight": 10}]}]},
+            {"name": "Hint", "rect": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "size": [300, 60]},
+             "components": [{"type": "Label", "text": "Tap twice to draw", "fontSize": 13}]}]},
+        {"name": "Room", "rect": {"size": [64, 38]}, "scale": 0.08, "components": [{"type": "Canvas", "mode": "World"}],
+         "children": [{"name": "Area", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+                       "components": [{"type": "Label", "text": "19.41 m²", "fontSize": 10, "alignment": "MiddleCenter",
+                                       "wrap": false}]}]}])");
+    auto& caption = At<Label>("/Hud/Card/Caption");
+    auto& area = At<Label>("/Room/Area");
+    // The height of the text on the screen, in pixels.
+    auto pixels = [](Label& label) { return label.Layout().size.y * label.GetCanvas()->PixelsPerUnit(); };
+    Draw();
+    EXPECT_NEAR(pixels(caption), LinePitch(13) / 2, 1) << "without a floor, the caption shrinks with the window";
+    EXPECT_LT(pixels(area), LinePitch(13) * 0.8f) << "and the plan's tag with the zoom";
+
+    Service<UiPass>().SetSmallestTextPixels(13);
+    const Picture picture = Draw();
+    Keep(picture, "smallest_text");
+    EXPECT_GE(pixels(caption), LinePitch(13) - 1);
+    EXPECT_GE(pixels(area), LinePitch(13) - 1);
+    // Seen from twice as far, the plan's tag is drawn again at the smallest size, not shrunk with the view.
+    const int builds = At<Canvas>("/Room").BuildCount();
+    At<Camera>("/Camera").orthographicSize = 20;
+    Draw();
+    EXPECT_GT(At<Canvas>("/Room").BuildCount(), builds);
+    EXPECT_GE(pixels(area), LinePitch(13) - 1);
+    // A window made smaller again draws a label that keeps its place at the smallest size too.
+    const int hudBuilds = At<Canvas>("/Hud").BuildCount();
+    At<Canvas>("/Hud").scaleFactor = 0.4f;
+    Draw();
+    EXPECT_GT(At<Canvas>("/Hud").BuildCount(), hudBuilds);
+    // Laid out again at the new scale by the layout, a label that kept its rectangle draws its glyphs anew too.
+    for (const char* path : {"/Hud/Card/Caption", "/Hud/Hint"}) {
+        float low = 1e9f, high = -1e9f;
+        for (const UiVertex& corner : At<Label>(path).Mesh().vertices) {
+            low = std::min(low, corner.position.y);
+            high = std::max(high, corner.position.y);
+        }
+        EXPECT_GT((high - low) * 0.4f, 8.5f) << path << " is drawn as tall as ever";
+    }
+    At<Canvas>("/Hud").scaleFactor = 0.5f;
+    Draw();
+    // What follows the caption in its group moves down to make room for the larger text.
+    EXPECT_NEAR(At<UiRect>("/Hud/Card/Caption").Size().y, LinePitch(26), 1);
+    EXPECT_NEAR(At<UiRect>("/Hud/Card/Below").WorldCorners()[1].y,
+                At<UiRect>("/Hud/Card/Caption").WorldCorners()[0].y, 0.5f);
+    // Text that is large enough already keeps its size.
+    caption.fontSize = 40;
+    caption.SetText("Large");
+    Draw();
+    EXPECT_NEAR(pixels(caption), LinePitch(40) / 2, 1);
+
+    Service<UiPass>().SetSmallestTextPixels(0);
+    Draw();
+    EXPECT_LT(pixels(area), LinePitch(13) * 0.8f);
 }
 
 TEST_F(UiDrawing, AGlyphLargerThanAnAtlasStaysBlankAndTheTextBesideItDraws) {
