@@ -12,6 +12,7 @@
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -36,18 +37,24 @@ namespace {
 using Steady = std::chrono::steady_clock;
 
 const std::thread::id mainThread = std::this_thread::get_id();
-double insideGl = 0;  ///< Seconds, on the main thread.
+double insideGl = 0;   ///< Seconds, on the main thread.
+double compiling = 0;  ///< Of those, compiling and linking programs.
 
-/// Times one call when it is made on the main thread.
+/// Times one call when it is made on the main thread, into `also` as well when it is given.
 class Timed {
 public:
-    Timed() : start(std::this_thread::get_id() == mainThread ? Steady::now() : Steady::time_point()) {}
+    explicit Timed(double* also = nullptr)
+        : start(std::this_thread::get_id() == mainThread ? Steady::now() : Steady::time_point()), also(also) {}
     ~Timed() {
-        if (start != Steady::time_point()) insideGl += std::chrono::duration<double>(Steady::now() - start).count();
+        if (start == Steady::time_point()) return;
+        const double took = std::chrono::duration<double>(Steady::now() - start).count();
+        insideGl += took;
+        if (also) *also += took;
     }
 
 private:
     Steady::time_point start;
+    double* also;
 };
 
 template <typename Function>
@@ -62,12 +69,13 @@ Function Real(const char* name) {
 
 }  // namespace
 
-#define TIMED(result, name, parameters, arguments)                  \
+#define TIMED_INTO(also, result, name, parameters, arguments)       \
     extern "C" result name parameters {                             \
         static const auto real = Real<result(*) parameters>(#name); \
-        const Timed timed;                                          \
+        const Timed timed(also);                                    \
         return real arguments;                                      \
     }
+#define TIMED(result, name, parameters, arguments) TIMED_INTO(nullptr, result, name, parameters, arguments)
 
 TIMED(void, glDrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices),
       (mode, count, type, indices))
@@ -95,8 +103,8 @@ TIMED(void, glGenerateMipmap, (GLenum target), (target))
 TIMED(void, glBufferData, (GLenum target, GLsizeiptr size, const void* data, GLenum usage), (target, size, data, usage))
 TIMED(void, glBufferSubData, (GLenum target, GLintptr offset, GLsizeiptr size, const void* data),
       (target, offset, size, data))
-TIMED(void, glCompileShader, (GLuint shader), (shader))
-TIMED(void, glLinkProgram, (GLuint program), (program))
+TIMED_INTO(&compiling, void, glCompileShader, (GLuint shader), (shader))
+TIMED_INTO(&compiling, void, glLinkProgram, (GLuint program), (program))
 TIMED(void, glUseProgram, (GLuint program), (program))
 TIMED(void, glBindFramebuffer, (GLenum target, GLuint framebuffer), (target, framebuffer))
 TIMED(void, glBindTexture, (GLenum target, GLuint texture), (target, texture))
@@ -162,6 +170,7 @@ Bounds BoundsOf(std::string_view name) {
 /// Frame times in seconds, sorted.
 struct FrameTimes {
     std::vector<double> seconds;
+    double worstCompiling = 0;  ///< Seconds of the worst frame spent compiling programs.
     double Quantile(double q) const { return seconds[static_cast<std::size_t>(q * (seconds.size() - 1) + 0.5)]; }
     double Median() const { return Quantile(0.5); }
     double Worst() const { return seconds.back(); }
@@ -171,11 +180,14 @@ struct FrameTimes {
 /// hear it; the close-up and the walk move the free camera along fixed poses.
 FrameTimes PlayPath(Runtime& runtime) {
     std::vector<double> times;
+    std::vector<double> compiled;
     const auto timedFrame = [&] {
         const auto start = Steady::now();
+        compiling = 0;
         runtime.RunFrame();
         glFinish();
         times.push_back(Seconds(start));
+        compiled.push_back(compiling);
     };
     auto& input = Service<Input>();
     SceneObject* orbit = FindObject("/Rig/Orbit", Inactive::Include);
@@ -226,8 +238,9 @@ FrameTimes PlayPath(Runtime& runtime) {
     orbit->SetActive(true);
     for (int settle = 0; settle < 3; ++settle) timedFrame();
     times.resize(times.size() - 3);
+    const double worstCompiling = compiled[static_cast<std::size_t>(std::ranges::max_element(times) - times.begin())];
     std::ranges::sort(times);
-    return {times};
+    return {times, worstCompiling};
 }
 
 /// A tap of the mouse on a button of the menu, heard as the window hears it: the press and the release both come
@@ -303,9 +316,20 @@ int main() {
     runtime.RunFrame();
     glFinish();
     const double firstFrame = Seconds(launched);
+    const auto opened = Steady::now();
 
-    // The opening view, still: ten frames to settle, then each frame timed whole and inside OpenGL.
-    for (int warm = 0; warm < 10; ++warm) runtime.RunFrame();
+    // The opening view, still: ten frames to settle, and until the programs that a movement needs are made, then
+    // each frame timed whole and inside OpenGL.
+    for (int warm = 0, quiet = 0; warm < 10 || quiet < 3; ++warm) {
+        compiling = 0;
+        runtime.RunFrame();
+        quiet = compiling > 0 ? 0 : quiet + 1;
+        if (warm > 2000) {
+            std::fprintf(stderr, "The residence's programs were still being made after 2,000 frames.\n");
+            return 1;
+        }
+    }
+    const auto settled = Steady::now();
     glFinish();
     constexpr int kFrames = 30;
     double whole = 0, gl = 0, fastest = 1e9;
@@ -329,6 +353,8 @@ int main() {
     // What a frame costs whatever else the machine runs: software drawing spreads it over every processor.
     Bench::Report("residence: processor time a frame", processor * 1000, "ms, all threads");
     Bench::Report("residence: launch to first frame", firstFrame, "s (aim 1.5)");
+    Bench::Report("residence: first frame to programs made", std::chrono::duration<double>(settled - opened).count(),
+                  "s, at rest");
 
     // The path at the residence's own level, then at the floor.
     const FrameTimes moving = PlayPath(runtime);
@@ -343,6 +369,7 @@ int main() {
     const FrameTimes floor = PlayPath(runtime);
     Bench::Compare("residence path: median moving frame", moving.Median(), floor.Median(), 2);
     Bench::Compare("residence path: worst frame", moving.Worst(), moving.Median(), 4);
+    Bench::Report("residence path: worst frame's compiling", moving.worstCompiling * 1000, "ms");
     Bench::Report("residence path: 95th percentile", moving.Quantile(0.95) * 1000, "ms");
     Bench::Report("residence path: median / worst frame at the floor", floor.Median() * 1000, "ms");
     Bench::Report("residence path: worst frame at the floor", floor.Worst() * 1000, "ms");

@@ -3,6 +3,7 @@
 
 #include "app/products/product_data.h"
 #include "engine/core/runtime.h"
+#include "engine/core/types/type_info.h"
 #include "foundation/xml/xml_tools.h"
 #include "support/engine_test.h"
 
@@ -94,6 +95,12 @@ TEST(ProductData, IdStringsHaveAtLeastFourDigits) {
         item.id = id;
         EXPECT_EQ(item.GetIdString(), text);
     }
+}
+
+TEST(ProductData, TheFolderDescriptionTellsTheToolsWhereItsPathsLead) {
+    const Engine::TypeInfo& type = Engine::TypeOf<MorvanProductDataAsset>();
+    EXPECT_EQ(type.FindField("imagePath")->markers.at("resourceField"), "Texture");
+    EXPECT_EQ(type.FindField("childrenFolderPath")->markers.at("resourceField"), "folder");
 }
 
 }  // namespace

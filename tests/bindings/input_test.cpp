@@ -1,5 +1,9 @@
 // Held buttons, key chords, click series and pointer filters, fed by the real input and pointer events.
 
+#include <SDL.h>
+
+#include <set>
+
 #include "bindings/input/input_filters.h"
 #include "bindings/input/press_and_hold.h"
 #include "engine/input/gestures.h"
@@ -211,67 +215,127 @@ TEST_F(InputFilters, TapsFormSeriesThatCallOnceWhenTheirCountFits) {
     EXPECT_EQ(filter.CurrentCount(), 1);
 }
 
+/// How a user's touches reach the input: as events that the engine queues, or as the window's own finger events,
+/// which give a finger's place as a share of the window and its time in the system's milliseconds.
+enum class Delivery { Queued, WindowFingers };
+
 // The window hears a user between frames; here each frame takes half a second, as the residence can in software.
-// A tap, a double tap, a drag and a pinch all happen within one frame each, yet each is recognised once.
+// A tap, a double tap, a drag and a pinch all happen within one frame each, yet each is recognised once, whether
+// they come queued or as the window's finger events.
 TEST_F(InputFilters, GesturesAreRecognisedOnceWhenFramesTakeHalfASecond) {
-    auto& object = Make(R"({"name": "View", "components": [{"type": "FullscreenLayer"}, {"type": "TapGesture"},
-        {"type": "TransformGesture"}]})");
-    auto& tap = object.Require<TapGesture>();
-    auto& transform = object.Require<TransformGesture>();
-    TapPointerFilter single, twice;
-    twice.minTap = twice.maxTap = 2;
-    single.maxTap = 1;
-    int singles = 0, doubles = 0, starts = 0, completions = 0;
-    Vec2 moved{0};
-    float scaled = 1;
-    auto a = tap.onTapped.Subscribe([&](Vec2 at) {
-        single.FilterTap(tap, [&](Vec2) { ++singles; }, at, tap.TapTime());
-        twice.FilterTap(tap, [&](Vec2) { ++doubles; }, at, tap.TapTime());
-    });
-    auto b = transform.onTransformStarted.Subscribe([&] { ++starts; });
-    auto c = transform.onTransformed.Subscribe([&] {
-        moved += transform.DeltaPosition();
-        scaled *= transform.DeltaScale();
-    });
-    auto d = transform.onTransformCompleted.Subscribe([&] { ++completions; });
+    for (const Delivery delivery : {Delivery::Queued, Delivery::WindowFingers}) {
+        SCOPED_TRACE(delivery == Delivery::Queued ? "queued" : "window fingers");
+        auto& object = Make(R"({"name": "View", "components": [{"type": "FullscreenLayer"}, {"type": "TapGesture"},
+            {"type": "TransformGesture"}]})");
+        auto& tap = object.Require<TapGesture>();
+        auto& transform = object.Require<TransformGesture>();
+        TapPointerFilter single, twice;
+        twice.minTap = twice.maxTap = 2;
+        single.maxTap = 1;
+        int singles = 0, doubles = 0, starts = 0, completions = 0;
+        Vec2 moved{0};
+        float scaled = 1;
+        std::vector<double> tapTimes;
+        std::set<int> fingers;
+        auto a = tap.onTapped.Subscribe([&](Vec2 at) {
+            tapTimes.push_back(tap.TapTime());
+            single.FilterTap(tap, [&](Vec2) { ++singles; }, at, tap.TapTime());
+            twice.FilterTap(tap, [&](Vec2) { ++doubles; }, at, tap.TapTime());
+        });
+        auto b = transform.onTransformStarted.Subscribe([&] { ++starts; });
+        auto c = transform.onTransformed.Subscribe([&] {
+            moved += transform.DeltaPosition();
+            scaled *= transform.DeltaScale();
+            for (const Pointer* touch : Service<Input>().Touches()) fingers.insert(touch->id);
+        });
+        auto d = transform.onTransformCompleted.Subscribe([&] { ++completions; });
 
-    const double t0 = clock->Seconds();
-    std::vector<InputEvent> events;
-    auto touch = [&](double at, int finger, Vec2 position, bool down) {
-        events.push_back({.kind = InputEvent::Kind::Touch, .time = t0 + at, .down = down, .pointer = finger,
-                          .pointerKind = PointerKind::Touch, .position = position});
+        const double t0 = clock->Seconds();
+        std::vector<InputEvent> events;
+        auto touch = [&](double at, int finger, Vec2 position, bool down) {
+            events.push_back({.kind = InputEvent::Kind::Touch, .time = t0 + at, .down = down, .pointer = finger,
+                              .pointerKind = PointerKind::Touch, .position = position});
+        };
+        touch(0.10, 1, {300, 300}, true);  // A tap,
+        touch(0.18, 1, {300, 300}, false);
+        touch(2.10, 1, {300, 300}, true);  // a double tap,
+        touch(2.17, 1, {300, 300}, false);
+        touch(2.30, 1, {302, 300}, true);
+        touch(2.37, 1, {302, 300}, false);
+        touch(4.10, 1, {100, 100}, true);  // a drag of 100 pixels,
+        for (int step = 1; step <= 10; ++step) touch(4.10 + 0.02 * step, 1, {100 + 10 * step, 100}, true);
+        touch(4.40, 1, {200, 100}, false);
+        touch(6.10, 1, {400, 300}, true);  // and a pinch that doubles the fingers' span.
+        touch(6.10, 2, {500, 300}, true);
+        for (int step = 1; step <= 10; ++step) {
+            touch(6.10 + 0.02 * step, 1, {400 - 5 * step, 300}, true);
+            touch(6.10 + 0.02 * step, 2, {500 + 5 * step, 300}, true);
+        }
+        touch(6.40, 1, {350, 300}, false);
+        touch(6.40, 2, {550, 300}, false);
+
+        // The window's form of an event: the system's own finger numbers, the place as a share of a window of
+        // 800 x 600 from its top left, and a stamp as far back on the system's clock as the event lies before now.
+        const Vec2 window{800, 600};
+        std::set<std::int64_t> down;
+        auto deliver = [&](const InputEvent& event) {
+            if (delivery == Delivery::Queued) return Service<Input>().Queue(event);
+            const std::int64_t finger = 7000 + event.pointer;
+            SDL_Event native{};
+            native.type = !event.down ? SDL_FINGERUP : down.contains(finger) ? SDL_FINGERMOTION : SDL_FINGERDOWN;
+            if (event.down) {
+                down.insert(finger);
+            } else {
+                down.erase(finger);
+            }
+            native.tfinger.touchId = 3;
+            native.tfinger.fingerId = finger;
+            native.tfinger.x = event.position.x / window.x;
+            native.tfinger.y = (window.y - event.position.y) / window.y;
+            native.common.timestamp = SDL_GetTicks() - static_cast<Uint32>((clock->Seconds() - event.time) * 1000);
+            EXPECT_TRUE(Service<Input>().FeedWindowEvent(&native, window));
+        };
+        std::size_t next = 0;
+        while (clock->Seconds() < t0 + 9) {
+            clock->Advance(0.5);
+            // What happened while the last frame was being drawn reaches the next one.
+            while (next < events.size() && events[next].time <= clock->Seconds()) deliver(events[next++]);
+            runtime->RunFrame();
+        }
+        EXPECT_EQ(singles, 1);
+        EXPECT_EQ(doubles, 1);
+        EXPECT_EQ(starts, 2) << "The drag and the pinch.";
+        EXPECT_EQ(completions, 2);
+        EXPECT_NEAR(moved.x, 100, 1) << "The whole drag.";
+        EXPECT_NEAR(scaled, 2, 0.2);
+        EXPECT_EQ(fingers, (std::set<int>{1, 2})) << "Fingers are numbered from 1, the lowest free first.";
+        ASSERT_EQ(tapTimes.size(), 3u);
+        // Each tap is timed by when its finger lifted, not by the frame that heard it.
+        EXPECT_NEAR(tapTimes[0], t0 + 0.18, 0.01);
+        EXPECT_NEAR(tapTimes[2], t0 + 2.37, 0.01);
+        DestroyNow(object);
+    }
+}
+
+TEST_F(InputFilters, TheWindowsFingersThatAreNotTouchesAreLeftOut) {
+    const auto feed = [](Uint32 type, SDL_TouchID device, SDL_FingerID finger) {
+        SDL_Event native{};
+        native.type = type;
+        native.tfinger = {.type = type, .timestamp = SDL_GetTicks(), .touchId = device, .fingerId = finger,
+                          .x = 0.5f, .y = 0.5f};
+        return Service<Input>().FeedWindowEvent(&native, {800, 600});
     };
-    touch(0.10, 1, {300, 300}, true);  // A tap,
-    touch(0.18, 1, {300, 300}, false);
-    touch(2.10, 1, {300, 300}, true);  // a double tap,
-    touch(2.17, 1, {300, 300}, false);
-    touch(2.30, 1, {302, 300}, true);
-    touch(2.37, 1, {302, 300}, false);
-    touch(4.10, 1, {100, 100}, true);  // a drag of 100 pixels,
-    for (int step = 1; step <= 10; ++step) touch(4.10 + 0.02 * step, 1, {100 + 10 * step, 100}, true);
-    touch(4.40, 1, {200, 100}, false);
-    touch(6.10, 1, {400, 300}, true);  // and a pinch that doubles the fingers' span.
-    touch(6.10, 2, {500, 300}, true);
-    for (int step = 1; step <= 10; ++step) {
-        touch(6.10 + 0.02 * step, 1, {400 - 5 * step, 300}, true);
-        touch(6.10 + 0.02 * step, 2, {500 + 5 * step, 300}, true);
-    }
-    touch(6.40, 1, {350, 300}, false);
-    touch(6.40, 2, {550, 300}, false);
-
-    std::size_t next = 0;
-    while (clock->Seconds() < t0 + 9) {
-        clock->Advance(0.5);
-        // What happened while the last frame was being drawn reaches the next one.
-        while (next < events.size() && events[next].time <= clock->Seconds()) Service<Input>().Queue(events[next++]);
-        runtime->RunFrame();
-    }
-    EXPECT_EQ(singles, 1);
-    EXPECT_EQ(doubles, 1);
-    EXPECT_EQ(starts, 2) << "The drag and the pinch.";
-    EXPECT_EQ(completions, 2);
-    EXPECT_NEAR(moved.x, 100, 1) << "The whole drag.";
-    EXPECT_NEAR(scaled, 2, 0.2);
+    // The mouse, which the system may report as a finger too, is heard as the mouse alone.
+    EXPECT_FALSE(feed(SDL_FINGERDOWN, SDL_MOUSE_TOUCHID, 0));
+    // A finger that was down before the window heard it moves and lifts unheard.
+    feed(SDL_FINGERMOTION, 3, 9);
+    feed(SDL_FINGERUP, 3, 9);
+    RunFrames(2);
+    EXPECT_TRUE(Service<Input>().Touches().empty());
+    feed(SDL_FINGERDOWN, 3, 9);
+    RunFrames(1);
+    ASSERT_EQ(Service<Input>().Touches().size(), 1u);
+    EXPECT_EQ(Service<Input>().Touches()[0]->position, Vec2(400, 300));
 }
 
 }  // namespace

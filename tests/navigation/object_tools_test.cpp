@@ -2,6 +2,8 @@
 
 #include "navigation/cameras/object_tools.h"
 #include "engine/core/maths/rotation.h"
+#include "engine/ui/controls.h"
+#include "foundation/data/variables.h"
 #include "engine/input/gestures.h"
 #include "engine/physics/colliders.h"
 #include "engine/render/components/camera.h"
@@ -129,6 +131,83 @@ TEST_F(TouchedObjectTest, ADraggedBodyStopsAtAWallAndFallsWhenLetGo) {
     EXPECT_TRUE(chair.Require<RigidBody>().UsesGravity());
     RunFor(1);
     EXPECT_NEAR(chair.Position().y, 0.25f, 0.02f) << "let go, it fell to the floor";
+}
+
+TEST_F(TouchedObjectTest, AFingerHeldAsideTurnsATurntableThroughItsSpeedVariable) {
+    WriteContent("data/Spin.json", R"({"type": "FloatVariable"})");
+    auto& table = Scene(R"({"name": "Thing", "components": [{"type": "TransformGesture", "threshold": 0},
+        {"type": "MorvaneScreenTransformGesture", "inputType": "CumulatedNormalizedScreenPosition", "scaleX": 360,
+         "inputX": "data/Spin", "gestureFilter": {"gesturePointerFilters": [
+            {"usePlateformFilter": false, "filterAny": {"maxPointers": 1}}]}},
+        {"type": "RotateBehaviour", "speed": {"UseConstant": false, "Variable": "data/Spin"}}]})");
+    const auto spin = LoadAsset<DataType::FloatVariable>("data/Spin");
+
+    // A quarter of the screen to the right, held there: 90 degrees a second for a second.
+    Drag({{0.5f, 0.5f}}, {{0.75f, 0.5f}}, 1, false);
+    EXPECT_NEAR(spin->Value(), 90, 1e-3f);
+    const Vec3 before = table.Forward();
+    RunFor(1);
+    EXPECT_NEAR(glm::degrees(std::acos(std::clamp(Dot(before, table.Forward()), -1.0f, 1.0f))), 90, 3);
+    Service<Input>().Touch(1, {0.75f, 0.5f}, false);
+    RunFrames(1);
+    EXPECT_EQ(spin->Value(), 0) << "let go, it stops";
+
+    // Two fingers are not what the filter lets through.
+    Drag({{0.5f, 0.5f}, {0.5f, 0.6f}}, {{0.75f, 0.5f}, {0.75f, 0.6f}}, 1, false);
+    EXPECT_EQ(spin->Value(), 0);
+}
+
+/// Controls on an overlay canvas of 400 x 300 pixels, worked by a finger, that drive objects of the scene.
+class ControlledObjectTest : public EngineTest {
+protected:
+    void Drag(Vec2 from, Vec2 to, int steps = 8) {
+        Input& input = Service<Input>();
+        for (int s = 0; s <= steps; ++s) {
+            input.Touch(1, from + (to - from) * (static_cast<float>(s) / static_cast<float>(steps)), true);
+            RunFrames(1);
+        }
+        input.Touch(1, to, false);
+        RunFrames(1);
+    }
+};
+
+TEST_F(ControlledObjectTest, SlidersAndADragPadScaleSetAndPushWhatTheyAreWiredTo) {
+    Make(R"({"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]})");
+    auto& model = Make(R"({"name": "Model", "components": [{"type": "ScaleObject"}, {"type": "RotateBehaviour"}]})");
+    auto& shutter = Make(R"({"name": "Shutter", "position": [0, 2, 0]})");
+    auto& crate = Make(R"({"name": "Crate", "position": [0, 0.5, 0], "components": [{"type": "BoxCollider"},
+        {"type": "RigidBody", "mass": 1}, {"type": "MoveObject"}]})");
+    // Three controls side by side, each 200 x 20 pixels: two sliders from 0 to 1 and a pad.
+    const auto slider = [](std::string_view name, int y, std::string_view more) {
+        return fmt::format(R"({{"name": "{}", "rect": {{"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+            "position": [100, {}], "size": [200, 20]}}, "components": [{{"type": "Image"}}, {}]}})", name, y, more);
+    };
+    Make(R"({"name": "Hud", "rect": {"position": [200, 150], "size": [400, 300]}, "components": [{"type": "Canvas"}],
+        "children": [)" +
+         slider("Size", 40, R"({"type": "Slider", "minValue": 1, "maxValue": 3, "value": 1,
+            "onValueChanged": [{"target": "/Model:ScaleObject", "call": "SetScale"},
+                               {"target": "/Model:RotateBehaviour", "set": "Speed"}]})") + "," +
+         slider("Blind", 100, R"({"type": "Slider", "value": 0}, {"type": "SliderMoveObject", "target": "/Shutter",
+            "fromPosition": [0, 2, 0], "toPosition": [0, 0.4, 0], "toRotation": [0, 90, 0]})") + "," +
+         slider("Pad", 160, R"({"type": "UiDragControl", "mScaleType": "Pixel", "speedScale": [0.5, 0.5],
+            "onDragChanged": [{"target": "/Crate:MoveObject", "call": "Move"}]})") + "]}");
+    RunFor(0.5);
+
+    Drag({100, 50}, {200, 50});
+    EXPECT_NEAR(model.LocalScale().x, 2, 0.02f) << "half-way along the size slider";
+    EXPECT_EQ(model.LocalScale().x, model.LocalScale().z);
+    EXPECT_NEAR(model.Require<RotateBehaviour>().Speed(), 2, 0.02f) << "and its spin set by the same slider";
+
+    Drag({100, 110}, {250, 110});
+    RunFrames(1);
+    EXPECT_NEAR(shutter.LocalPosition().y, 2 - 1.6f * 0.75f, 0.02f) << "three quarters down";
+    EXPECT_NEAR(Dot(shutter.Forward(), Vec3(1, 0, 0)), std::sin(glm::radians(67.5f)), 0.02f) << "and turned as far";
+
+    const Vec3 at = crate.Position();
+    Drag({150, 170}, {290, 170}, 20);
+    RunFor(0.2);
+    EXPECT_GT(crate.Position().x, at.x + 0.05f) << "pushed along x by the pad's drag to the right";
+    EXPECT_NEAR(crate.Position().z, at.z, 0.01f);
 }
 
 TEST_F(ObjectToolsTest, ASpinTurnsItsTargetAtItsSpeedAndSlidersSetTurnAndScale) {

@@ -6,6 +6,7 @@
 #include "engine/core/loop/time.h"
 #include "engine/core/maths/rotation.h"
 #include "engine/input/gestures.h"
+#include "engine/physics/character_controller.h"
 #include "engine/render/components/camera.h"
 #include "engine/render/components/renderers.h"
 #include "navigation/cameras/camera_2d_touch.h"
@@ -113,6 +114,39 @@ TEST_F(TouchCameraTest, OneFingerKeepsTheGroundPointUnderItAndTheCameraGlidesOnA
     const Vec3 c = fly.Position();
     EXPECT_GT(Length(b - a), 0);
     EXPECT_NEAR(Length(c - b), 0.9f * Length(b - a), 1e-3f) << "the glide slows by the factor each frame";
+}
+
+TEST_F(TouchCameraTest, APinchTowardsAPointBeyondAWallStopsAtTheWall) {
+    // The line from the camera to the grabbed ground point meets the wall half a metre below its top, while a
+    // move taken across first would pass over it.
+    struct Case {
+        const char* what;
+        bool controllerLater;
+    };
+    for (const Case& c : {Case{"with its controller", false}, Case{"given its controller once awake", true}}) {
+        LoadScene(R"([{"name": "Wall", "position": [0, 4.5, -8.5], "components": [
+            {"type": "BoxCollider", "size": [20, 9, 0.2]}]}])");
+        std::string camera(kFlyCamera);
+        if (c.controllerLater) {
+            camera.replace(camera.find(R"({"type": "CharacterController", "radius": 0.2, "height": 0.5},)"),
+                           std::string_view(R"({"type": "CharacterController", "radius": 0.2, "height": 0.5},)").size(),
+                           "");
+        }
+        auto& fly = Make(camera);
+        RunFrames(1);
+        if (c.controllerLater) {
+            EXPECT_THAT(TakeWarnings(), testing::ElementsAre(testing::HasSubstr("no character controller")));
+            auto& controller = fly.Add<CharacterController>();
+            controller.radius = 0.2f;
+            controller.height = 0.5f;
+            RunFrames(1);
+        }
+        Fingers({{1, {0.45f, 0.5f}}, {2, {0.55f, 0.5f}}});
+        for (float spread : {0.06f, 0.072f, 0.0864f, 0.1037f}) Fingers({{1, {0.5f - spread, 0.5f}}, {2, {0.5f + spread, 0.5f}}});
+        Lift({1, 2});
+        EXPECT_LT(fly.Position().z, -8.6f - 0.2f) << c.what;
+        EXPECT_GT(fly.Position().z, -9.3f) << c.what << ": it came as far as the wall";
+    }
 }
 
 TEST_F(TouchCameraTest, SwitchingTheFlyCameraOffMidGestureEndsTheGestureAndAPauseAddsNoInfiniteSpeed) {

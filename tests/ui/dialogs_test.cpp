@@ -4,10 +4,12 @@
 #include "engine/input/input.h"
 #include "engine/platform/screen.h"
 #include "engine/platform/window.h"
+#include "engine/render/components/camera.h"
 #include "engine/render/components/render_system.h"
 #include "engine/render/gpu_counts.h"
 #include "engine/text/localisation.h"
 #include "ui/motion/tweens.h"
+#include "ui/notices/busy_notice.h"
 #include "ui/notices/notice_lane.h"
 #include "ui_root_fixture.h"
 
@@ -424,6 +426,73 @@ TEST_F(DrawnMessages, OnAnUprightScreenADialogStandsAboveTheShownNotifications) 
     EXPECT_GT(panelBottom, upDown("/UiRoot/Notifications/Safe/Lane/Stack").second) << "clear of the stack";
     EXPECT_LE(panelTop, 780);
     window->SetSize({640, 360});
+}
+
+// Frames that hold the application for over half a second put up the wait notification, and a full picture that
+// held it that long the last time waits until the notification is on the screen.
+TEST_F(DrawnMessages, WhileFramesHoldTheApplicationItsWaitNotificationIsOnTheScreen) {
+    system->drawsEveryFrame = true;
+    auto& camera = At<Camera>("/Camera");
+    camera.background = Colors::Black;
+    const BusyNotice& notice = ObjectAt("/UiRoot").Require<BusyNotice>();
+    // A frame that took `seconds`, with the view turned a little or left as it was.
+    float turned = 0;
+    const auto frame = [&](double seconds, bool turn) {
+        if (turn) camera.Owner().SetRotation(Quat(Vec3(0, glm::radians(turned += 1), 0)));
+        clock->Advance(seconds);
+        runtime->RunFrame();
+    };
+    const auto pictured = [&] {
+        Picture captured;
+        system->CaptureScreen([&](const Picture& picture) { captured = picture; });
+        return captured;
+    };
+    // The middle of the notification as the screen shows it, against the black view.
+    const auto signBrightness = [&](const Picture& picture) {
+        const Vec2 middle = notice.Shown().Get()->Owner().Require<UiRect>().ScreenRect().Center();
+        float sum = 0;
+        for (int dy = -4; dy <= 4; ++dy) {
+            for (int dx = -40; dx <= 40; ++dx) {
+                const Pixel p = picture.At(static_cast<int>(middle.x) + dx, static_cast<int>(middle.y) + dy);
+                sum += (p.r + p.g + p.b) / 3.0f;
+            }
+        }
+        return sum / (9 * 81);
+    };
+    frame(kFrameSeconds, false);
+    EXPECT_FALSE(notice.Shown());
+
+    // The view turns in frames of 0.6 s: from the second on the notification is up, whole, over the view.
+    frame(kFrameSeconds, true);
+    for (int slow = 0; slow < 3; ++slow) frame(0.6, true);
+    ASSERT_TRUE(notice.Shown());
+    EXPECT_EQ(notice.Shown().Text(), Service<Localisation>().TranslateOr("Interface/BUSY", "One moment…"));
+    EXPECT_EQ(notice.Shown().Get()->m_Canvas->Alpha(), 1);
+    const Picture slowly = pictured();
+    frame(0.6, true);
+    EXPECT_GT(signBrightness(slowly), 100);
+    EXPECT_EQ(InfoNotifItem::ItemList().size(), 1u);
+
+    // Frames of 50 ms while it turns are slow enough to keep the view's scale down, but hold nothing: it goes.
+    for (int quick = 0; quick < 10; ++quick) frame(0.05, true);
+    EXPECT_FALSE(notice.Shown());
+    EXPECT_LT(system->RenderScale(), 1);
+
+    // At rest the full picture, whose last one took 0.6 s, waits for a frame that shows the notification.
+    frame(0.05, false);
+    ASSERT_TRUE(notice.Shown());
+    EXPECT_TRUE(system->IsBusy());
+    const Picture first = pictured();
+    frame(0.05, false);
+    EXPECT_LT(system->RenderScale(), 1) << "the view waited";
+    EXPECT_GT(signBrightness(first), 100) << "the notification is on the screen before the picture holds it";
+    frame(0.05, false);
+    EXPECT_EQ(system->RenderScale(), 1);
+    EXPECT_TRUE(notice.Shown());
+    for (int after = 0; after < 10; ++after) frame(0.05, false);
+    EXPECT_FALSE(system->IsBusy());
+    EXPECT_FALSE(notice.Shown());
+    EXPECT_TRUE(InfoNotifItem::ItemList().empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "bindings/messages/event_messages.h"
 #include "engine/core/types/type_info.h"
 #include "foundation/data/variables.h"
+#include "foundation/tags/tags.h"
 #include "ui/layout/layout_systems.h"
 #include "ui/menus/page_menus.h"
 #include "support/engine_test.h"
@@ -161,6 +162,8 @@ TEST(AuthoringMarkers, StandOnTheListsAndIdsThatTheToolsPresent) {
                           Case{TypeOf<AnimatedUiLayoutSystem>(), "layoutNames", "arrayTools"},
                           Case{TypeOf<Bindings::TriggerDetection>(), "tagList", "arrayTools"},
                           Case{TypeOf<Bindings::Collision2dDetection>(), "tagList", "arrayTools"},
+                          Case{TypeOf<VornTools::MorvaneFilterDataAsset>(), "tagsDescriptionList", "arrayTools"},
+                          Case{TypeOf<VornTools::FilterTagList>(), "tagsList", "arrayTools"},
                           Case{TypeOf<Bindings::SimpleEventMessage::SimpleEventMessageItem>(), "uniqueId", "uniqueId"}}) {
         const Field* field = c.type.FindField(c.field);
         ASSERT_NE(field, nullptr) << c.type.name << "." << c.field;

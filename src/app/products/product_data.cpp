@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/runtime.h"
+#include "foundation/markers/field_markers.h"
 
 namespace Morvane::DataType {
 
@@ -140,12 +141,13 @@ void SavedProductList::Describe(Engine::TypeBuilder<SavedProductList>& type) {
 }
 
 void MorvanProductDataAsset::Describe(Engine::TypeBuilder<MorvanProductDataAsset>& type) {
-    type.Field("titre", &MorvanProductDataAsset::titre)
-        .Field("description", &MorvanProductDataAsset::description)
-        .Field("imagePath", &MorvanProductDataAsset::imagePath)
-        .Field("showDescription", &MorvanProductDataAsset::showDescription)
-        .Field("sceneName", &MorvanProductDataAsset::sceneName)
-        .Field("childrenFolderPath", &MorvanProductDataAsset::childrenFolderPath);
+    type.Field("titre", &MorvanProductDataAsset::titre).Field("description", &MorvanProductDataAsset::description);
+    VornTools::Mark(type.Field("imagePath", &MorvanProductDataAsset::imagePath),
+                    VornTools::VornResourceFieldAttribute{std::string("Texture")});
+    type.Field("showDescription", &MorvanProductDataAsset::showDescription)
+        .Field("sceneName", &MorvanProductDataAsset::sceneName);
+    VornTools::Mark(type.Field("childrenFolderPath", &MorvanProductDataAsset::childrenFolderPath),
+                    VornTools::VornResourceFieldAttribute{true});
 }
 
 ENGINE_REGISTER(MorvanProductDataCategory, MorvanProductDataProduct, MorvanProductDataAsset);

@@ -13,23 +13,47 @@ constexpr int kMirrorPointer = -1;
 
 const bool started = AtStartOfRun([] { Service<Gestures>(); });
 
-/// Where a ray enters a box, if it does.
-std::optional<float> RayEnters(const Ray& ray, const Bounds& box) {
-    float nearest = 0;
-    float farthest = std::numeric_limits<float>::max();
-    const Vec3 low = box.Min();
-    const Vec3 high = box.Max();
-    for (int axis = 0; axis < 3; ++axis) {
-        if (std::abs(ray.direction[axis]) < 1e-9f) {
-            if (ray.origin[axis] < low[axis] || ray.origin[axis] > high[axis]) return std::nullopt;
-            continue;
+/// How far along the ray the renderer first shows a face, as it draws them: the faces that its materials cull are
+/// passed over, and so are those of blending materials unless `withBlended`, since what lies behind them shows.
+std::optional<float> FirstFaceAlong(const Ray& ray, MeshRenderer& renderer, bool withBlended) {
+    const MeshFilter* filter = renderer.Get<MeshFilter>();
+    if (!filter || !filter->mesh) return std::nullopt;
+    const MeshData& mesh = filter->mesh->Data();
+    const Mat4& world = renderer.Owner().WorldMatrix();
+    const Mat4 toLocal = glm::inverse(world);
+    // The direction keeps its length's ratio, so a distance along the local ray is one along the world ray.
+    const Vec3 origin(toLocal * Vec4(ray.origin, 1));
+    const Vec3 direction(toLocal * Vec4(ray.direction, 0));
+    const bool mirrored = glm::determinant(Mat3(world)) < 0;
+    const auto& materials = renderer.SharedMaterials();
+    std::optional<float> nearest;
+    for (int sub = 0; sub < mesh.SubMeshCount(); ++sub) {
+        BlendState blend;
+        if (!materials.empty()) {
+            const auto& material = materials[std::min<std::size_t>(sub, materials.size() - 1)];
+            if (material) blend = material->Data().Blend();
         }
-        float a = (low[axis] - ray.origin[axis]) / ray.direction[axis];
-        float b = (high[axis] - ray.origin[axis]) / ray.direction[axis];
-        if (a > b) std::swap(a, b);
-        nearest = std::max(nearest, a);
-        farthest = std::min(farthest, b);
-        if (nearest > farthest) return std::nullopt;
+        if (!blend.colorWrite || (blend.Blends() && !withBlended)) continue;
+        const SubMesh run = mesh.SubMeshAt(sub);
+        for (std::uint32_t i = run.start; i + 2 < run.start + run.count; i += 3) {
+            const Vec3 a = mesh.positions[mesh.indices[i]];
+            const Vec3 e1 = mesh.positions[mesh.indices[i + 1]] - a;
+            const Vec3 e2 = mesh.positions[mesh.indices[i + 2]] - a;
+            // Corners that run clockwise face the viewer.
+            const bool front = (Dot(Cross(e1, e2), direction) < 0) != mirrored;
+            if ((front && blend.cull == CullFaces::Front) || (!front && blend.cull == CullFaces::Back)) continue;
+            const Vec3 p = Cross(direction, e2);
+            const float det = Dot(e1, p);
+            if (std::abs(det) < 1e-12f) continue;
+            const Vec3 s = origin - a;
+            const float u = Dot(s, p) / det;
+            if (u < 0 || u > 1) continue;
+            const Vec3 q = Cross(s, e1);
+            const float v = Dot(direction, q) / det;
+            if (v < 0 || u + v > 1) continue;
+            const float t = Dot(e2, q) / det;
+            if (t >= 0 && (!nearest || t < *nearest)) nearest = t;
+        }
     }
     return nearest;
 }
@@ -81,14 +105,18 @@ LayerHit CameraLayer::HitTest(const Pointer& pointer, Handle<SceneObject>& targe
     RenderSystem* system = RenderSystem::Find();
     if (!camera || !system) return LayerHit::Miss;
     const Ray ray = camera->ScreenPointToRay(pointer.position);
+    // What the finger lands on is the nearest face that the camera draws there; it is claimed when it belongs to
+    // one of the layer's objects, so neither the empty corners of an object's box nor an object behind a wall count.
     float best = std::numeric_limits<float>::max();
     SceneObject* found = nullptr;
     for (MeshRenderer* renderer : system->renderers) {
-        if (!renderer->IsActiveAndEnabled() || !(mask.bits & (1u << renderer->Owner().Layer()))) continue;
-        if (!(camera->cullingMask.bits & (1u << renderer->Owner().Layer()))) continue;
-        if (const auto distance = RayEnters(ray, renderer->WorldBounds()); distance && *distance < best) {
+        if (!renderer->IsActiveAndEnabled() || !camera->cullingMask.Contains(renderer->Owner().Layer())) continue;
+        const auto enters = renderer->WorldBounds().Intersect(ray);
+        if (!enters || *enters >= best) continue;
+        const bool ours = mask.Contains(renderer->Owner().Layer());
+        if (const auto distance = FirstFaceAlong(ray, *renderer, ours); distance && *distance < best) {
             best = *distance;
-            found = &renderer->Owner();
+            found = ours ? &renderer->Owner() : nullptr;
         }
     }
     if (!found) return LayerHit::Miss;

@@ -44,8 +44,9 @@ public:
     Camera* LayerCamera() const override { return Get<Camera>(); }
 };
 
-/// Sees through the camera on its object and claims a pointer when it falls on a drawn object of the camera's
-/// layers (nearest first), for that object's gestures.
+/// Sees through the camera on its object and claims a pointer when the nearest face that the camera draws under it
+/// belongs to an object of `mask`, for that object's gestures. Faces hide what lies behind them unless their
+/// material blends; a finger beside an object, though within its box, is not claimed.
 class CameraLayer : public TouchLayer {
 public:
     static void Describe(TypeBuilder<CameraLayer>& type);

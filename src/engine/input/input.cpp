@@ -325,14 +325,29 @@ Key FromScancode(SDL_Scancode code) {
 }
 }  // namespace
 
-bool Input::FeedWindowEvent(const void* nativeEvent, float windowHeight) {
+int Input::FingerPointer(std::int64_t device, std::int64_t finger, FingerChange change) {
+    const auto known = std::ranges::find_if(
+        fingers, [&](const Finger& each) { return each.device == device && each.finger == finger; });
+    if (known != fingers.end()) {
+        const int id = known->pointer;
+        if (change == FingerChange::Lifts) fingers.erase(known);
+        return id;
+    }
+    // A finger that was already down when the window began to hear it is left alone.
+    if (change != FingerChange::GoesDown) return 0;
+    int id = 1;
+    while (std::ranges::any_of(fingers, [id](const Finger& each) { return each.pointer == id; })) ++id;
+    fingers.push_back({device, finger, id});
+    return id;
+}
+
+bool Input::FeedWindowEvent(const void* nativeEvent, Vec2 windowSize) {
     const auto& event = *static_cast<const SDL_Event*>(nativeEvent);
-    auto flip = [windowHeight](float x, float y) { return Vec2(x, windowHeight - y); };
-    // SDL stamps its events in milliseconds of its own clock; they are carried onto the run's.
-    const Uint32 ticks = SDL_GetTicks();
-    const Uint32 stamp = event.common.timestamp;
+    auto flip = [windowSize](float x, float y) { return Vec2(x, windowSize.y - y); };
+    // SDL stamps its events in milliseconds of its own clock, which wraps; they are carried onto the run's.
+    const auto age = static_cast<std::int32_t>(SDL_GetTicks() - event.common.timestamp);
     InputEvent heard;
-    heard.time = Time::Real() - (ticks > stamp ? static_cast<double>(ticks - stamp) / 1000.0 : 0.0);
+    heard.time = Time::Real() - std::max(age, 0) / 1000.0;
     switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -359,6 +374,22 @@ bool Input::FeedWindowEvent(const void* nativeEvent, float windowHeight) {
             heard.kind = InputEvent::Kind::Button;
             heard.down = event.type == SDL_MOUSEBUTTONDOWN;
             heard.position = flip(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // A mouse that the system also reports as a finger is heard as the mouse.
+            if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return false;
+            const FingerChange change = event.type == SDL_FINGERDOWN ? FingerChange::GoesDown
+                                        : event.type == SDL_FINGERUP   ? FingerChange::Lifts
+                                                                       : FingerChange::Moves;
+            heard.kind = InputEvent::Kind::Touch;
+            heard.pointerKind = PointerKind::Touch;
+            heard.down = change != FingerChange::Lifts;
+            heard.pointer = FingerPointer(event.tfinger.touchId, event.tfinger.fingerId, change);
+            if (heard.pointer == 0) return true;
+            heard.position = flip(event.tfinger.x * windowSize.x, event.tfinger.y * windowSize.y);
             break;
         }
         case SDL_MOUSEWHEEL: {

@@ -193,8 +193,9 @@ public:
     std::string Clipboard() const;
     void SetClipboard(const std::string& text);
 
-    /// Whether a native window event was one it took.
-    bool FeedWindowEvent(const void* nativeEvent, float windowHeight);
+    /// Whether a native window event was one it took. `windowSize` is the window's, in the units of its mouse
+    /// events; a finger's place, which the system gives as a share of the window, is taken in the same.
+    bool FeedWindowEvent(const void* nativeEvent, Vec2 windowSize);
 
 private:
     Pointer& Listed(int id, PointerKind kind);
@@ -217,6 +218,17 @@ private:
     std::string typed;
     std::vector<Pointer> pointers;
     std::vector<int> ending;  ///< Touches that lifted this frame.
+    /// The window's fingers that are down, by the system's device and finger, with the pointer id each was given.
+    struct Finger {
+        std::int64_t device = 0;
+        std::int64_t finger = 0;
+        int pointer = 0;
+    };
+    std::vector<Finger> fingers;
+    enum class FingerChange { GoesDown, Moves, Lifts };
+    /// The pointer id of a window's finger, 0 for one that is not known to be down; a finger that goes down takes
+    /// the lowest id that no finger holds.
+    int FingerPointer(std::int64_t device, std::int64_t finger, FingerChange change);
     std::string clipboard;
     Subscription step;
     Subscription hear;

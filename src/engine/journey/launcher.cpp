@@ -114,7 +114,7 @@ public:
         // Headless, nobody sees a frame that is not captured.
         if (manual && options.headless) system.drawsEveryFrame = false;
         window->onNativeEvent = [window](const void* event) {
-            Service<Input>().FeedWindowEvent(event, static_cast<float>(window->Size().y));
+            Service<Input>().FeedWindowEvent(event, Vec2(window->Size()));
         };
 
         const std::string scene = FirstScene(options, start);

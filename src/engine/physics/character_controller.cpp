@@ -1,5 +1,7 @@
 #include "engine/physics/character_controller.h"
 
+#include <optional>
+
 #include "engine/physics/physics_world.h"
 
 namespace Engine {
@@ -114,6 +116,44 @@ CharacterController::Attempt CharacterController::Try(Vec3 start, Vec3 motion, b
     };
 
     Attempt at{start};
+    // Goes along `offset`, sliding over what it meets at most four times: `bend` gives the plane to slide along
+    // for each contact, or nothing to stop there.
+    auto slide = [&](Vec3 offset, auto&& bend) {
+        Vec3 left = offset;
+        const Vec3 intended = Normalized(offset);
+        for (int i = 0; i < 4; ++i) {
+            const float length = Length(left);
+            if (length < 1e-6f) break;
+            const Vec3 direction = left / length;
+            const SweepHit hit = sweep(at.position, left);
+            at.position += direction * hit.travel;
+            if (!hit.collider) break;
+            record(hit, left);
+            left -= direction * hit.travel;
+            const std::optional<Vec3> normal = bend(hit);
+            if (!normal) break;
+            left -= *normal * Dot(left, *normal);
+            if (Dot(left, intended) <= 0) break;
+        }
+    };
+
+    if (std::abs(motion.y) > StepReach()) {
+        // Taken as up, across and down, a move that rises or falls by more than a step would pass over the walls
+        // in its way: it goes along its own line instead.
+        slide(motion, [&](const SweepHit& hit) -> std::optional<Vec3> {
+            at.flags = at.flags | (hit.normal.y >= walkable    ? CollisionFlags::Below
+                                   : hit.normal.y <= -walkable ? CollisionFlags::Above
+                                                               : CollisionFlags::Sides);
+            return hit.normal;
+        });
+        const SweepHit below = sweep(at.position, Axes::Down * (2 * skinWidth));
+        if (below.collider && ground(below, at.position).y >= walkable) {
+            at.position.y -= below.travel;
+            at.grounded = true;
+            at.flags = at.flags | CollisionFlags::Below;
+        }
+        return at;
+    }
     // The ground it stood on, below the skin: what rises above it by more than a step is a wall, however the
     // round end of the capsule meets its edge.
     const auto* capsule = static_cast<const btCapsuleShape*>(state->shape.get());
@@ -138,30 +178,19 @@ CharacterController::Attempt CharacterController::Try(Vec3 start, Vec3 motion, b
     }
 
     // Across, sliding along what it meets: walls turn the move sideways, walkable slopes lead it up.
-    Vec3 left = across;
-    const Vec3 intended = Normalized(across);
-    for (int i = 0; i < 4 && moving; ++i) {
-        const float length = Length(left);
-        if (length < 1e-6f) break;
-        const Vec3 direction = left / length;
-        const SweepHit hit = sweep(at.position, left);
-        at.position += direction * hit.travel;
-        if (!hit.collider) break;
-        record(hit, left);
-        left -= direction * hit.travel;
-        Vec3 normal = hit.normal;
-        if (normal.y < walkable || hit.point.y > floor + stepOffset + 0.01f) {
+    if (moving) {
+        slide(across, [&](const SweepHit& hit) -> std::optional<Vec3> {
+            if (hit.normal.y >= walkable && hit.point.y <= floor + stepOffset + 0.01f) return hit.normal;
             at.flags = at.flags | CollisionFlags::Sides;
-            normal = Normalized(Vec3(normal.x, 0, normal.z));
-            if (normal == Vec3(0)) break;
-        }
-        left -= normal * Dot(left, normal);
-        if (Dot(left, intended) <= 0) break;
+            const Vec3 wall(hit.normal.x, 0, hit.normal.z);
+            if (wall == Vec3(0)) return std::nullopt;
+            return Normalized(wall);
+        });
     }
 
     // Down: give back the lift, make the fall, and keep to the ground it stood on.
     const float down = lifted + fall;
-    const float keep = grounded && motion.y <= 0 ? std::max(stepOffset, 2 * skinWidth) : 2 * skinWidth;
+    const float keep = grounded && motion.y <= 0 ? StepReach() : 2 * skinWidth;
     const SweepHit hit = sweep(at.position, Axes::Down * (down + keep));
     if (hit.collider) {
         const Vec3 surface = ground(hit, at.position);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "engine/physics/colliders.h"
 
 namespace Engine {
@@ -16,7 +18,8 @@ inline bool Any(CollisionFlags flags, CollisionFlags which) {
 }
 
 /// An upright capsule that walks: Move goes as far as the colliders let it, slides along walls, climbs steps up
-/// to `stepOffset` and slopes up to `slopeLimit`, and stays on the ground going down them. It has no gravity of its
+/// to `stepOffset` and slopes up to `slopeLimit`, and stays on the ground going down them. A move that rises or
+/// falls by more than a step, as a flying camera's does, goes straight along its line and slides over what it meets. It has no gravity of its
 /// own: the caller adds the fall to the motion. Rays and triggers meet it like any collider; the colliders it runs
 /// into are told to the object's ContactListener behaviours. Setting the object's position moves it at once, through
 /// anything.
@@ -45,6 +48,9 @@ public:
 private:
     struct Attempt;
     Attempt Try(Vec3 start, Vec3 motion, bool climb, std::vector<ControllerHit>& hits) const;
+    /// How far up or down a move may go and still be walked: up, across and down, climbing a step. A steeper move
+    /// goes along its own line, and a grounded walker keeps to the ground within this much going down.
+    float StepReach() const { return std::max(stepOffset, 2 * skinWidth); }
 
     bool grounded = false;
     CollisionFlags flags = CollisionFlags::None;

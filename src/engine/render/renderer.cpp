@@ -138,7 +138,6 @@ Renderer::Renderer() {
     transparent.reserve(256);
     highlighted.reserve(64);
     casters.reserve(1024);
-    movingVariants.reserve(1024);
     SetQualityLevel(qualityIndex);
 }
 
@@ -551,24 +550,89 @@ void Renderer::DrawCasters(ShadowTarget& target, const ViewInfo& view, std::span
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+namespace {
+
+const LightmapTextures* LightmapsOf(const DrawItem& item, const Environment& environment) {
+    return item.lightmapIndex >= 0 && item.lightmapIndex < static_cast<int>(environment.lightmaps.size())
+               ? &environment.lightmaps[static_cast<std::size_t>(item.lightmapIndex)]
+               : nullptr;
+}
+
+}  // namespace
+
+std::uint32_t Renderer::ViewFeatures(std::span<const LightInfo> lights, const Environment& environment,
+                                     bool reduced) const {
+    const QualityLevel& quality = Quality();
+    std::uint32_t features = quality.reflections ? LightingFeatures::ReflectionCubes : 0;
+    // As Render gives maps: to the first sun, the first spot and the first point light that cast shadows.
+    const int most = std::min(quality.maxLights, 8);
+    int count = 0;
+    for (const LightInfo& light : lights) {
+        if (count++ >= most) break;
+        if (light.shadows == ShadowKind::None || quality.maxShadows == ShadowKind::None) continue;
+        std::uint32_t map = 0;
+        if (light.kind == LightKind::Directional && environment.shadowDistance > 0)
+            map = LightingFeatures::SunShadowMap;
+        if (light.kind == LightKind::Spot) map = LightingFeatures::SpotShadowMap;
+        if (light.kind == LightKind::Point) map = LightingFeatures::PointShadowMap;
+        if (!map || (features & map)) continue;
+        features |= map;
+        const ShadowKind kind =
+            std::min({light.shadows, quality.maxShadows, reduced ? ShadowKind::Hard : ShadowKind::Soft});
+        if (kind == ShadowKind::Soft) features |= LightingFeatures::SoftShadows;
+    }
+    return features;
+}
+
+std::uint32_t Renderer::DrawFeatures(const DrawItem& item, const Environment& environment, std::uint32_t view) const {
+    std::uint32_t features = view;
+    if (const LightmapTextures* maps = LightmapsOf(item, environment); maps && maps->color) {
+        features |= LightingFeatures::Lightmapped;
+        if (environment.directionalLightmaps && maps->direction) features |= LightingFeatures::LightmapDirection;
+        if (maps->shadowMask) features |= LightingFeatures::ShadowMask;
+    }
+    static const PropertyId crossSection = PropertyToId("_CrossSection");
+    const MaterialData& planeSource =
+        !item.material->IsSet(crossSection) && globals.IsSet(crossSection) ? globals : *item.material;
+    if (planeSource.GetVector(crossSection) != Vec4(0)) features |= LightingFeatures::SectionCut;
+    return features;
+}
+
+int Renderer::PreparePrograms(std::span<const DrawItem> items, std::span<const LightInfo> lights,
+                              const Environment& environment, int most) {
+    int made = 0;
+    for (const bool reduced : {false, true}) {
+        const std::uint32_t view = ViewFeatures(lights, environment, reduced);
+        for (const DrawItem& item : items) {
+            if (!item.mesh || !item.material || item.mesh->IsEmpty()) continue;
+            const Shader* shader = item.material->GetShader();
+            if (!shader) continue;
+            const std::uint64_t keywords = item.material->KeywordMask();
+            const std::uint32_t features = DrawFeatures(item, environment, view);
+            if (shader->HasVariant(keywords, features)) continue;
+            if (made >= most) break;
+            ++made;
+            try {
+                shader->Variant(keywords, features);
+            } catch (const Error&) {
+                // Reported when it is first drawn.
+            }
+        }
+    }
+    // Making a program binds it.
+    if (made) ResetState();
+    return made;
+}
+
 void Renderer::DrawList(std::span<const Visible> list, const Environment& environment) {
     for (const Visible& visible : list) {
         const DrawItem& item = *visible.item;
-        const LightmapTextures* maps =
-            item.lightmapIndex >= 0 && item.lightmapIndex < static_cast<int>(environment.lightmaps.size())
-                ? &environment.lightmaps[static_cast<std::size_t>(item.lightmapIndex)]
-                : nullptr;
-        const bool lightmapped = maps && maps->color;
-        const GpuTexture* direction = lightmapped && environment.directionalLightmaps ? maps->direction.get() : nullptr;
-        const GpuTexture* mask = lightmapped ? maps->shadowMask.get() : nullptr;
-        std::uint32_t features = viewFeatures;
-        if (lightmapped) features |= LightingFeatures::Lightmapped;
-        if (direction) features |= LightingFeatures::LightmapDirection;
-        if (mask) features |= LightingFeatures::ShadowMask;
-        static const PropertyId crossSection = PropertyToId("_CrossSection");
-        const MaterialData& planeSource =
-            !item.material->IsSet(crossSection) && globals.IsSet(crossSection) ? globals : *item.material;
-        if (planeSource.GetVector(crossSection) != Vec4(0)) features |= LightingFeatures::SectionCut;
+        const std::uint32_t features = DrawFeatures(item, environment, viewFeatures);
+        const LightmapTextures* maps = LightmapsOf(item, environment);
+        const bool lightmapped = features & LightingFeatures::Lightmapped;
+        const GpuTexture* direction =
+            features & LightingFeatures::LightmapDirection ? maps->direction.get() : nullptr;
+        const GpuTexture* mask = features & LightingFeatures::ShadowMask ? maps->shadowMask.get() : nullptr;
         const ShaderVariant* found;
         try {
             found = &visible.shader->Variant(visible.keywords, features);
@@ -577,8 +641,6 @@ void Renderer::DrawList(std::span<const Visible> list, const Environment& enviro
             continue;
         }
         const ShaderVariant& variant = *found;
-        if ((features & LightingFeatures::SoftShadows) && !reducedShadows)
-            movingVariants.push_back({visible.shader, visible.keywords, features & ~LightingFeatures::SoftShadows});
         UseProgram(variant);
         ApplyMaterial(*item.material, variant);
         ApplyBlend(item.material->Blend(), true);
@@ -672,6 +734,13 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
         ~KeepFeatures() { features = kept; }
     } keepFeatures{viewFeatures, viewFeatures};
     const QualityLevel& quality = Quality();
+    // A moving view samples its textures without anisotropy: a software rasteriser takes a tap for each step of
+    // it, and surfaces seen at a grazing angle from up close ask for every step there is.
+    const int anisotropy = reducedShadows ? 1 : quality.anisotropy;
+    if (GpuTexture::AnisotropyLimit() != anisotropy) {
+        GpuTexture::SetAnisotropyLimit(anisotropy);
+        boundTextures.fill(0);
+    }
     const Mat4 worldToClip = view.projection * view.worldToView;
     Cull(view, items, worldToClip);
     ambientHarmonics = UniformHarmonics(environment.ambient, environment.ambientIntensity);
@@ -728,13 +797,7 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
     if (shadowed) RenderShadows(view, items, *shadowed, environment, frame);
     if (spotShadowed) RenderSpotShadows(view, items, *spotShadowed, frame);
     if (pointShadowed) RenderPointShadows(view, items, *pointShadowed, frame);
-    viewFeatures = 0;
-    if (frame.shadowParams.w > 0) viewFeatures |= LightingFeatures::SunShadowMap;
-    if (frame.spotShadowParams.w > 0) viewFeatures |= LightingFeatures::SpotShadowMap;
-    if (frame.pointShadowParams.w > 0) viewFeatures |= LightingFeatures::PointShadowMap;
-    if (frame.shadowParams.w > 1.5f || frame.spotShadowParams.w > 1.5f || frame.pointShadowParams.w > 1.5f)
-        viewFeatures |= LightingFeatures::SoftShadows;
-    if (quality.reflections) viewFeatures |= LightingFeatures::ReflectionCubes;
+    viewFeatures = ViewFeatures(lights, environment, reducedShadows);
 
     glBindBuffer(GL_UNIFORM_BUFFER, frameBuffer);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &frame);
@@ -779,18 +842,6 @@ void Renderer::Render(const ViewInfo& view, std::span<const DrawItem> items, std
     if (view.clear == ClearFlags::Sky && sky.enabled) DrawSky(view, environment);
     DrawList(transparent, environment);
     if (!highlighted.empty()) DrawThrough(environment);
-    // The variants that a moving view draws with are made beside the full ones, so that the first movement does not
-    // wait for the driver to compile them. Making one binds its program, so nothing bound is trusted afterwards.
-    if (!movingVariants.empty()) {
-        for (const MovingVariant& moving : movingVariants) {
-            try {
-                moving.shader->Variant(moving.keywords, moving.features);
-            } catch (const Error&) {
-            }
-        }
-        movingVariants.clear();
-        ResetState();
-    }
     glBindVertexArray(0);
     currentMesh = nullptr;
     // What comes after the pass (effects, the copy to the window) draws colour and knows no stencil.

@@ -37,8 +37,8 @@ public:
     void SetQualityLevel(int level);
     int QualityLevelIndex() const { return qualityIndex; }
     const QualityLevel& Quality() const { return QualityLevels()[static_cast<std::size_t>(qualityIndex)]; }
-    /// While on, shadow maps have half the level's resolution and soft shadows are drawn hard: for a view that moves
-    /// faster than the machine can draw it in full.
+    /// While on, shadow maps have half the level's resolution, soft shadows are drawn hard and textures are sampled
+    /// without anisotropy: for a view that moves faster than the machine can draw it in full.
     void SetReducedShadows(bool on) { reducedShadows = on; }
     bool ReducedShadows() const { return reducedShadows; }
 
@@ -52,6 +52,12 @@ public:
     /// which reads it as "_MainTex"; a plain copy without one. What lies outside the viewport stays as it was.
     void Blit(const std::shared_ptr<GpuTexture>& source, RenderTarget* target, const MaterialData* material = nullptr,
               Rect viewport = {0, 0, 1, 1}, IVec2 windowSize = {});
+
+    /// Makes, ahead of their first draw, the programs that `items` can need under `lights` at this quality level,
+    /// wherever a camera turns: as a full picture draws them, and as a moving view does with its hard shadows. The
+    /// driver may take a tenth of a second for one, so at most `most` are made in a call; returns how many were.
+    int PreparePrograms(std::span<const DrawItem> items, std::span<const LightInfo> lights,
+                        const Environment& environment, int most);
 
     const RenderStats& Stats() const { return stats; }
 
@@ -99,6 +105,11 @@ private:
     void ApplyMaterial(const MaterialData& material, const ShaderVariant& variant);
     void ApplyBlend(const BlendState& blend, bool depthTest);
     void BindTexture(int unit, std::uint32_t target, std::uint32_t texture);
+    /// What the lit shaders need of the shadow maps that `lights` cast at this quality, and of its reflections;
+    /// `reduced` as SetReducedShadows.
+    std::uint32_t ViewFeatures(std::span<const LightInfo> lights, const Environment& environment, bool reduced) const;
+    /// The view's features with what one draw adds: its lightmap and the cut of its material.
+    std::uint32_t DrawFeatures(const DrawItem& item, const Environment& environment, std::uint32_t view) const;
     /// The frame's lights that reach a draw, packed as the lit shaders read them.
     int DrawLights(const DrawItem& item, bool lightmapped) const;
 
@@ -130,12 +141,6 @@ private:
     std::vector<Visible> transparent;
     std::vector<Visible> highlighted;
     std::vector<const DrawItem*> casters;
-    struct MovingVariant {
-        const Shader* shader;
-        std::uint64_t keywords;
-        std::uint32_t features;
-    };
-    std::vector<MovingVariant> movingVariants;
 
     // What OpenGL is believed to hold.
     std::uint32_t currentProgram = 0;

@@ -118,9 +118,15 @@ std::uint64_t Shader::KeywordBit(std::string_view keyword) const {
     return 0;
 }
 
+bool Shader::HasVariant(std::uint64_t keywordMask, std::uint32_t lightingFeatures) const {
+    const std::pair key{keywordMask, lit ? lightingFeatures & LightingFeatures::All : 0};
+    return variants.contains(key) || faulty.contains(key);
+}
+
 const ShaderVariant& Shader::Variant(std::uint64_t keywordMask, std::uint32_t lightingFeatures) const {
     lightingFeatures = lit ? lightingFeatures & LightingFeatures::All : 0;
     const std::pair key{keywordMask, lightingFeatures};
+    if (const auto known = faulty.find(key); known != faulty.end()) throw Error("{}", known->second);
     auto& slot = variants[key];
     if (slot) return *slot;
 
@@ -141,9 +147,10 @@ const ShaderVariant& Shader::Variant(std::uint64_t keywordMask, std::uint32_t li
     try {
         vertex = Compile(GL_VERTEX_SHADER, defines + "#define VERTEX 1\n" + source, name);
         fragment = Compile(GL_FRAGMENT_SHADER, defines + "#define FRAGMENT 1\n" + source, name);
-    } catch (...) {
+    } catch (const Error& error) {
         if (vertex) glDeleteShader(vertex);
         variants.erase(key);
+        faulty[key] = error.what();
         throw;
     }
     const GLuint program = glCreateProgram();
@@ -168,7 +175,9 @@ const ShaderVariant& Shader::Variant(std::uint64_t keywordMask, std::uint32_t li
         glGetProgramInfoLog(program, length, nullptr, log.data());
         glDeleteProgram(program);
         variants.erase(key);
-        throw Error("Shader \"{}\" does not link: {}", name, log.c_str());
+        Error error("Shader \"{}\" does not link: {}", name, log.c_str());
+        faulty[key] = error.what();
+        throw error;
     }
     Detail::CountGpuResource(1);
 

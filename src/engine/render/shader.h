@@ -108,6 +108,8 @@ public:
     bool IsLit() const { return lit; }
     /// How many variants have been compiled so far.
     int CompiledVariants() const { return static_cast<int>(variants.size()); }
+    /// Whether Variant has been asked for these bits already: it returns at once, with the program or its error.
+    bool HasVariant(std::uint64_t keywordMask, std::uint32_t lightingFeatures = ~0u) const;
 
 private:
     friend class ShaderLibrary;
@@ -121,6 +123,8 @@ private:
     bool lit = false;
     /// By keyword bits and lighting features.
     mutable std::map<std::pair<std::uint64_t, std::uint32_t>, std::unique_ptr<ShaderVariant>> variants;
+    /// The variants that do not compile or link, with why: they are not tried again.
+    mutable std::map<std::pair<std::uint64_t, std::uint32_t>, std::string> faulty;
 };
 
 /// Every shader, by name: `Shaders()`. Reading them needs no OpenGL context; their programs are made in the

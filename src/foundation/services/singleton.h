@@ -80,29 +80,37 @@ private:
     static std::string TypeName() { return Engine::FullNameOf(typeid(T)); }
 };
 
-/// A handle to the T on one object, looked up when first needed and, with autoAdd, added when missing.
+/// A handle to the T on one object, looked up when first needed and, with autoAdd, added when missing. Given a
+/// component, it looks on that component's object: a behaviour can hold one for its own object as a member,
+/// `EngineCachedComponent<Camera> camera{*this};`, since the object is only asked for at the first look-up.
 template <class T>
 class EngineCachedComponent {
 public:
-    Engine::Handle<Engine::SceneObject> targetSceneObject;
+    // A look-up fills these in, so that a const holder can look too.
+    mutable Engine::Handle<Engine::SceneObject> targetSceneObject;
     bool autoAdd = false;
-    Engine::Handle<T> cachedComp;
+    mutable Engine::Handle<T> cachedComp;
 
     EngineCachedComponent(Engine::SceneObject& target, bool automaticAdd = false)
         : targetSceneObject(&target), autoAdd(automaticAdd) {}
     EngineCachedComponent(Engine::Component& component, bool automaticAdd = false)
-        : EngineCachedComponent(component.Owner(), automaticAdd) {}
+        : autoAdd(automaticAdd), carrier(&component) {}
 
     /// Null when there is none and autoAdd is off; the next call looks again.
-    T* Cached() {
+    T* Cached() const {
         if (cachedComp) return cachedComp.Get();
+        if (!targetSceneObject && carrier && carrier->WasCreated()) targetSceneObject = &carrier->Owner();
         if (!targetSceneObject) return nullptr;
         cachedComp = targetSceneObject->Get<T>();
         if (cachedComp || !autoAdd) return cachedComp.Get();
         cachedComp = &targetSceneObject->Add<T>();
         return cachedComp.Get();
     }
-    operator T*() { return Cached(); }
+    operator T*() const { return Cached(); }
+    T* operator->() const { return Cached(); }
+
+private:
+    Engine::Handle<Engine::Component> carrier;
 };
 
 }  // namespace VornTools

@@ -38,8 +38,8 @@ void FilterTagDescription::Describe(Engine::TypeBuilder<FilterTagDescription>& t
 }
 
 void MorvaneFilterDataAsset::Describe(Engine::TypeBuilder<MorvaneFilterDataAsset>& type) {
-    type.Field("filterGroupName", &MorvaneFilterDataAsset::filterGroupName)
-        .Field("tagsDescriptionList", &MorvaneFilterDataAsset::tagsDescriptionList);
+    type.Field("filterGroupName", &MorvaneFilterDataAsset::filterGroupName);
+    Mark(type.Field("tagsDescriptionList", &MorvaneFilterDataAsset::tagsDescriptionList), VornArrayToolsAttribute{});
 }
 
 void FilterTagItem::Describe(Engine::TypeBuilder<FilterTagItem>& type) {
@@ -51,7 +51,8 @@ void FilterTagItem::Describe(Engine::TypeBuilder<FilterTagItem>& type) {
 }
 
 void FilterTagList::Describe(Engine::TypeBuilder<FilterTagList>& type) {
-    type.Field("filterGroup", &FilterTagList::filterGroup).Field("tagsList", &FilterTagList::tagsList);
+    type.Field("filterGroup", &FilterTagList::filterGroup);
+    Mark(type.Field("tagsList", &FilterTagList::tagsList), VornArrayToolsAttribute{});
 }
 
 ENGINE_REGISTER(MorvaneFilterDataAsset);

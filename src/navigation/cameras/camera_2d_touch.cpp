@@ -49,8 +49,6 @@ void Camera2dTouch::Describe(TypeBuilder<Camera2dTouch>& type) {
 
 void Camera2dTouch::OnEnable() {
     if (!isInit) {
-        camera = Get<Camera>();
-        gesture = Get<TransformGesture>();
         if (!gesture || gesture->kinds.size() < 3) {
             Log::Error("[CameraFlyTouch] The gesture of {} is not set to transform, scale or rotate", Owner().Path());
         }

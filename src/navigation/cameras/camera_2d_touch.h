@@ -3,6 +3,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/input/gestures.h"
 #include "foundation/ranges/range.h"
+#include "foundation/services/singleton.h"
 
 namespace Morvane {
 
@@ -50,8 +51,8 @@ private:
     void HandleTransformed();
     void PointersUpdated();
 
-    Engine::Handle<Engine::Camera> camera;
-    Engine::Handle<Engine::TransformGesture> gesture;
+    VornTools::EngineCachedComponent<Engine::Camera> camera{*this};
+    VornTools::EngineCachedComponent<Engine::TransformGesture> gesture{*this};
     bool isInit = false;
     Engine::Vec3 velocity{0};
     Engine::Vec3 previousPosition{0};

@@ -37,13 +37,10 @@ void CameraFlyTouch::Describe(TypeBuilder<CameraFlyTouch>& type) {
 
 void CameraFlyTouch::OnEnable() {
     if (!isInit) {
-        camera = Get<Camera>();
-        controller = Get<CharacterController>();
         if (!controller) {
             Log::Warning("[CameraFlyTouch] {} has no character controller: it moves through walls and floors",
                          Owner().Path());
         }
-        gesture = Get<TransformGesture>();
         if (!gesture) {
             Log::Error("[CameraFlyTouch] {} has no transform gesture", Owner().Path());
         } else if (gesture->kinds.size() < 3) {

@@ -4,6 +4,7 @@
 #include "engine/input/gestures.h"
 #include "engine/physics/character_controller.h"
 #include "foundation/ranges/range.h"
+#include "foundation/services/singleton.h"
 
 namespace Morvane {
 
@@ -76,9 +77,9 @@ private:
 
     static constexpr float dotResLimit = -0.7f;
 
-    Engine::Handle<Engine::Camera> camera;
-    Engine::Handle<Engine::CharacterController> controller;
-    Engine::Handle<Engine::TransformGesture> gesture;
+    VornTools::EngineCachedComponent<Engine::Camera> camera{*this};
+    VornTools::EngineCachedComponent<Engine::CharacterController> controller{*this};
+    VornTools::EngineCachedComponent<Engine::TransformGesture> gesture{*this};
     bool isInit = false;
 
     Engine::Vec3 startPoint{0};

@@ -34,9 +34,7 @@ void CameraTouchWalker::Describe(TypeBuilder<CameraTouchWalker>& type) {
 void CameraTouchWalker::OnEnable() {
     if (!isInit) {
         if (!isStartPositionInit) setStartPositionToCurrentPosition();
-        controller = Get<CharacterController>();
         if (!controller) Log::Error("[CameraFlyTouch] No character controller found on {}", Owner().Path());
-        gesture = Get<TransformGesture>();
         if (!gesture) Log::Error("[CameraFlyTouch] The gesture of {} is not set to transform", Owner().Path());
         isInit = true;
     }
@@ -137,7 +135,6 @@ void CameraTouchWalker::SpawnAt(Handle<SceneObject> target) {
 
 void CameraTouchWalker::SpawnAtPosition(SceneObject& target, bool lookAtForward, bool raycastGround, bool force) {
     if (!isInit && !force) return;
-    if (!controller) controller = Get<CharacterController>();
     Vec3 position = target.Position();
     if (raycastGround && controller) {
         if (auto hit = Physics::Raycast({position, -Axes::Up}, Infinity, kRaycastLayers)) {

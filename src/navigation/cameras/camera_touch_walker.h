@@ -5,6 +5,7 @@
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics.h"
 #include "foundation/ranges/range.h"
+#include "foundation/services/singleton.h"
 
 namespace Morvane {
 
@@ -61,8 +62,8 @@ private:
     bool isStartPositionInit = false;
     Engine::Vec3 startPosition{0};
     Engine::Vec2 startRotation{0};
-    Engine::Handle<Engine::CharacterController> controller;
-    Engine::Handle<Engine::TransformGesture> gesture;
+    VornTools::EngineCachedComponent<Engine::CharacterController> controller{*this};
+    VornTools::EngineCachedComponent<Engine::TransformGesture> gesture{*this};
     int touchNumber = 0;
     bool isRightClick = false;
     Engine::Vec2 panDragVector{0};

@@ -51,7 +51,6 @@ void CameraLookBehaviour::OnCreate() {
 
 void CameraLookBehaviour::OnEnable() {
     if (!isInit) {
-        gesture = Get<TransformGesture>();
         if (!gesture || !Translates(*gesture)) {
             Log::Error("[CameraFlyTouch] The gesture of {} is not set to transform", Owner().Path());
         }
@@ -116,14 +115,11 @@ void CameraZoomBehaviour::Describe(TypeBuilder<CameraZoomBehaviour>& type) {
 }
 
 void CameraZoomBehaviour::OnCreate() {
-    camera = Get<Camera>();
     if (camera) startZoom = camera->fieldOfView;
 }
 
 void CameraZoomBehaviour::OnEnable() {
     if (!isInit) {
-        if (!camera) camera = Get<Camera>();
-        gesture = Get<TransformGesture>();
         if (!gesture || !Scales(*gesture)) {
             Log::Error("[CameraFlyTouch] The gesture of {} is not set to scale", Owner().Path());
         }
@@ -198,7 +194,6 @@ void GyroscopeTouchBehaviour::OnEnable() {
     Service<Gyroscope>().Acquire();
     RestartRoutine(calibration, Calibrate());
     if (!gesture) {
-        gesture = Get<TransformGesture>();
         if (!gesture || !Translates(*gesture)) {
             Log::Error("[CameraFlyTouch] The gesture of {} is not set to transform", Owner().Path());
         }

@@ -3,6 +3,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/input/gestures.h"
 #include "foundation/ranges/range.h"
+#include "foundation/services/singleton.h"
 
 // Cameras that stay in one place and turn: by dragging, by pinching the field of view, or with the device. The
 // panorama viewer puts a look, a zoom and a gyroscope-with-touch camera together and resets their limits for each
@@ -38,7 +39,7 @@ private:
 
     Engine::Vec2 startPosition{0};
     Engine::Vec2 currentPanSpeed{0};  ///< Degrees a second.
-    Engine::Handle<Engine::TransformGesture> gesture;
+    VornTools::EngineCachedComponent<Engine::TransformGesture> gesture{*this};
     bool isInit = false;
 };
 
@@ -70,8 +71,8 @@ private:
 
     float startZoom = 60;
     float currentZoomSpeed = 0;
-    Engine::Handle<Engine::Camera> camera;
-    Engine::Handle<Engine::TransformGesture> gesture;
+    VornTools::EngineCachedComponent<Engine::Camera> camera{*this};
+    VornTools::EngineCachedComponent<Engine::TransformGesture> gesture{*this};
     bool isInit = false;
 };
 
@@ -107,7 +108,7 @@ private:
     const VornTools::RangeFloat verticalLimit{-90, 90};
     const VornTools::RangeFloat horizontalLimit{-180, 180};
     Engine::Vec2 panSpeed{0};
-    Engine::Handle<Engine::TransformGesture> gesture;
+    VornTools::EngineCachedComponent<Engine::TransformGesture> gesture{*this};
     double lastTouchTime = 0;
     Engine::Quat yawGyroOffset{1, 0, 0, 0};
     Engine::RoutineHandle calibration;

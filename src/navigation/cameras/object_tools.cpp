@@ -28,6 +28,8 @@ void RotateBehaviour::Describe(TypeBuilder<RotateBehaviour>& type) {
         .Field("space", &RotateBehaviour::space)
         .Field("speed", &RotateBehaviour::speed)
         .Field("invertSpeed", &RotateBehaviour::invertSpeed)
+        .Property("Speed", &RotateBehaviour::Speed, &RotateBehaviour::SetSpeed)
+        .Property("InvertSpeed", &RotateBehaviour::InvertSpeed, &RotateBehaviour::SetInvertSpeed)
         .Operation("SetSpeed", &RotateBehaviour::SetSpeed)
         .Operation("SetInvertSpeed", &RotateBehaviour::SetInvertSpeed);
 }

@@ -77,9 +77,7 @@ void OrbiterPathTest::Describe(TypeBuilder<OrbiterPathTest>& type) {
 void OrbiterPathTest::OnEnable() {
     if (!isInit) {
         startPosition = currentPosition;
-        camera = Get<Camera>();
         if (target) startTargetPosition = target->Position();
-        gesture = Get<TransformGesture>();
         if (!gesture) Log::Error("[OrbiterPathTest] {} has no transform gesture", Owner().Path());
         isInit = true;
     }

@@ -4,6 +4,7 @@
 #include "engine/core/scene/layers.h"
 #include "engine/input/gestures.h"
 #include "foundation/ranges/range.h"
+#include "foundation/services/singleton.h"
 
 namespace Morvane {
 
@@ -100,8 +101,8 @@ private:
     bool movedThisFrame = false;
     float currentScaleSpeed = 0;
     bool isRightClick = false;
-    Engine::Handle<Engine::Camera> camera;
-    Engine::Handle<Engine::TransformGesture> gesture;
+    VornTools::EngineCachedComponent<Engine::Camera> camera{*this};
+    VornTools::EngineCachedComponent<Engine::TransformGesture> gesture{*this};
     bool isInit = false;
     Engine::Subscription followLink;
 };

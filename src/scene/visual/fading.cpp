@@ -8,6 +8,7 @@
 #include "engine/core/maths/scalars.h"
 #include "engine/physics/colliders.h"
 #include "engine/render/components/mesh.h"
+#include "foundation/markers/field_markers.h"
 
 namespace Morvane::Visual {
 namespace {
@@ -260,8 +261,8 @@ void FadeObjects::OnDisable() {
 // FadeObject
 
 void FadeObject::Describe(Engine::TypeBuilder<FadeObject>& type) {
-    type.Field("colliderTagList", &FadeObject::colliderTagList)
-        .Field("targets", &FadeObject::targets)
+    VornTools::Mark(type.Field("colliderTagList", &FadeObject::colliderTagList), VornTools::VornArrayToolsAttribute{});
+    type.Field("targets", &FadeObject::targets)
         .Field("AlphaTransitionTime", &FadeObject::AlphaTransitionTime)
         .Field("disableRenderer", &FadeObject::disableRenderer)
         .Field("disableRendererCollider", &FadeObject::disableRendererCollider)

@@ -2,6 +2,7 @@
 
 #include "engine/geometry/triangulation.h"
 #include "engine/render/components/renderers.h"
+#include "foundation/markers/field_markers.h"
 
 namespace Morvane::SpacePlanner {
 
@@ -13,10 +14,10 @@ void ShapeCreator::Describe(Engine::TypeBuilder<ShapeCreator>& type) {
     type.Base<Engine::Behaviour>()
         .Field("shapes", &ShapeCreator::shapes)
         .Field("showShapesList", &ShapeCreator::showShapesList)
-        .Field("handleRadius", &ShapeCreator::handleRadius)
-        .Field("addTagList", &ShapeCreator::addTagList)
-        .Field("removeTagList", &ShapeCreator::removeTagList)
-        .Field("meshFilter", &ShapeCreator::meshFilter)
+        .Field("handleRadius", &ShapeCreator::handleRadius);
+    VornTools::Mark(type.Field("addTagList", &ShapeCreator::addTagList), VornTools::VornArrayToolsAttribute{});
+    VornTools::Mark(type.Field("removeTagList", &ShapeCreator::removeTagList), VornTools::VornArrayToolsAttribute{});
+    type.Field("meshFilter", &ShapeCreator::meshFilter)
         .Operation("UpdateMeshDisplay", &ShapeCreator::UpdateMeshDisplay);
 }
 

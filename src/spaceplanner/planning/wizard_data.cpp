@@ -7,6 +7,7 @@
 #include "engine/text/numbers.h"
 #include "engine/text/strings.h"
 #include "spaceplanner/model/plan_scene.h"
+#include "foundation/markers/field_markers.h"
 
 namespace Morvane::SpacePlanning {
 
@@ -270,9 +271,9 @@ void PieChartStyle::OnEnable() {
 }
 
 void MorvaneSpaceWizard::Describe(Engine::TypeBuilder<MorvaneSpaceWizard>& type) {
-    type.Base<Engine::Behaviour>()
-        .Field("pages", &MorvaneSpaceWizard::pages)
-        .Field("previousButton", &MorvaneSpaceWizard::previousButton)
+    VornTools::Mark(type.Base<Engine::Behaviour>().Field("pages", &MorvaneSpaceWizard::pages),
+                    VornTools::VornArrayToolsAttribute{});
+    type.Field("previousButton", &MorvaneSpaceWizard::previousButton)
         .Field("nextButton", &MorvaneSpaceWizard::nextButton)
         .Field("validateButton", &MorvaneSpaceWizard::validateButton)
         .Field("onValidate", &MorvaneSpaceWizard::onValidate)

@@ -1,6 +1,9 @@
 // Touch layers and gestures, fed through Input as the window or a journey feeds them.
 
 #include "engine/input/gestures.h"
+#include "engine/platform/window.h"
+#include "engine/render/components/camera.h"
+#include "engine/render/components/render_system.h"
 #include "support/engine_test.h"
 
 namespace Testing {
@@ -139,6 +142,44 @@ TEST_F(GestureTest, WithItsKeyHeldTheMouseStandsForTwoFingers) {
     // The mirror finger stands at 190 and then 170: the distance grew from 20 to 60.
     EXPECT_NEAR(record.scale, 3, 1e-4f);
     EXPECT_EQ(record.moved, Vec2(0));
+}
+
+/// A camera 10 m before the origin looking along +z, drawing headless.
+class CameraLayerTest : public GestureTest {
+protected:
+    CameraLayerTest() {
+        if (!window) window = OpenWindow({.title = "tests", .size = {96, 64}, .headless = true});
+        RenderSystem::Start(*window);
+    }
+    static inline std::unique_ptr<Window> window;
+};
+
+TEST_F(CameraLayerTest, ClaimsAFingerOnlyWhereTheNearestDrawnFaceIsOneOfItsObjects) {
+    Make(R"({"name": "Ball", "layer": 9, "position": [-2, 0, 0], "scale": [2, 2, 2],
+        "components": [{"type": "MeshFilter", "mesh": "shapes/Sphere"}, {"type": "MeshRenderer"}]})");
+    Make(R"({"name": "Box", "layer": 9, "position": [2, 0, 2],
+        "components": [{"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer"}]})");
+    Make(R"({"name": "Wall", "position": [2, 0, 0], "scale": [3, 3, 0.2],
+        "components": [{"type": "MeshFilter", "mesh": "shapes/Cube"}, {"type": "MeshRenderer"}]})");
+    auto& eye = Make(R"({"name": "Eye", "position": [0, 0, -10], "components": [{"type": "Camera"},
+        {"type": "CameraLayer", "mask": [9], "addOnEnable": false}]})");
+    RunFrames(1);
+    struct Case {
+        const char* where;
+        Vec3 at;
+        const char* claimed;  // Nothing when null.
+    };
+    for (const Case& c : {Case{"the middle of the ball", {-2, 0, -1}, "Ball"},
+                          Case{"a corner of the ball's box, off the ball", {-2.9f, 0.9f, -1}, nullptr},
+                          Case{"the wall, with the box behind it", {2, 0, -0.1f}, nullptr}}) {
+        Pointer finger;
+        finger.kind = PointerKind::Touch;
+        finger.position = Vec2(eye.Require<Camera>().WorldToScreenPoint(c.at));
+        Handle<SceneObject> target;
+        const LayerHit hit = eye.Require<CameraLayer>().HitTest(finger, target);
+        EXPECT_EQ(hit, c.claimed ? LayerHit::Hit : LayerHit::Miss) << c.where;
+        if (c.claimed && target) EXPECT_EQ(target->Name(), c.claimed) << c.where;
+    }
 }
 
 }  // namespace

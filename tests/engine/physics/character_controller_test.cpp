@@ -127,6 +127,25 @@ TEST_F(Walking, HasNoGravityOfItsOwnAndTeleportsWhenItsPositionIsSet) {
     EXPECT_NEAR(Walker().Owner().Position().z, 8.2f + 0.4f + 0.08f, 0.03f);
 }
 
+TEST_F(Walking, AMoveSteeperThanAStepMeetsTheWallOnItsLine) {
+    // The wall's top is at 4. Each move's line meets the wall well below it; taken up first or across first, the
+    // capsule would clear it and end beyond, at z 9.5.
+    struct Case {
+        const char* what;
+        Vec3 from;
+        Vec3 motion;
+    };
+    for (const Case& c : {Case{"diving across", {0, 5.2f, 6.5f}, {0, -3, 3}}, Case{"climbing across", {0, 2.08f, 6.5f}, {0, 4, 3}}}) {
+        Walker().Owner().SetPosition(c.from);
+        RunFrames();
+        Log().hits.clear();
+        Walker().Move(c.motion);
+        EXPECT_LT(Walker().Owner().Position().z, 8 - 0.4f) << c.what;
+        EXPECT_TRUE(Any(Walker().Flags(), CollisionFlags::Sides)) << c.what;
+        EXPECT_THAT(Log().hits, testing::Contains("Wall")) << c.what;
+    }
+}
+
 TEST_F(Walking, TellsWhatItRunsIntoAndSetsOffTriggers) {
     Make(R"({"name": "Hall", "position": [0, 1, -4], "components": [
         {"type": "BoxCollider", "isTrigger": true, "size": [4, 2, 2]}, {"type": "HitLog"}]})");

@@ -1,5 +1,6 @@
 // Light that can be wrong without a failure: where shadows fall, what a lightmap gives, what a section removes.
 
+#include "engine/render/gpu_texture.h"
 #include "gpu_fixture.h"
 
 namespace Testing {
@@ -270,6 +271,40 @@ TEST_F(Lighting, OpaqueSurfacesAndTheSkyWriteFullAlpha) {
     for (const Pixel pixel : picture.Pixels()) ASSERT_EQ(pixel.a, 255);
     // The sky is lighter above than towards the horizon's ground.
     EXPECT_GT(Mean(picture, 0, 88, 96, 8).z, Mean(picture, 0, 0, 96, 8).z);
+}
+
+// At rest the programs that a movement will draw with are made ahead, wherever the view turns; a moving view then
+// compiles nothing, and samples its textures without anisotropy, which a software rasteriser pays for in taps.
+TEST_F(Lighting, AMovementFindsItsProgramsMadeAndSamplesWithoutAnisotropy) {
+    Renderer().SetQualityLevel(3);
+    Shaders().ReleasePrograms();
+    const GpuMesh plane(Shapes::Plane()), cube(Shapes::Cube());
+    const MaterialData white = Standard(Colors::White);
+    MaterialData cut = Standard(Colors::Red);
+    cut.SetVector(PropertyToId("_CrossSection"), Vec4(1, 0, 0, 0.2f));
+    // The cube stands behind the first view, so only a view turned round draws it.
+    const DrawItem items[] = {Item(plane, white), Item(cube, cut, glm::translate(Mat4(1), Vec3(0, 0.5f, -9)))};
+    const LightInfo lights[] = {
+        {.kind = LightKind::Directional, .direction = Normalized(Vec3(-1, -1, 0)), .shadows = ShadowKind::Soft},
+        {.kind = LightKind::Spot, .position = {0, 3, 0}, .direction = {0, -1, 0}, .range = 6, .spotAngle = 60,
+         .shadows = ShadowKind::Soft}};
+    const Environment environment = Plain();
+    int made = 0;
+    for (int call = 0; call < 20 && Renderer().PreparePrograms(items, lights, environment, 1) == 1; ++call) ++made;
+    EXPECT_EQ(made, 4) << "two surfaces, each drawn in full and while moving";
+    EXPECT_EQ(Renderer().PreparePrograms(items, lights, environment, 1), 0);
+
+    const Shader& standard = ShaderNamed("Standard");
+    const int compiled = standard.CompiledVariants();
+    for (const bool moving : {false, true}) {
+        for (const Vec3& target : {Vec3(0, 0, 0), Vec3(0, 0, -9)}) {
+            Renderer().SetReducedShadows(moving);
+            Draw(LookAt({0, 6, -4}, target, kSize), items, lights, environment, kSize);
+            EXPECT_EQ(GpuTexture::AnisotropyLimit(), moving ? 1 : Renderer().Quality().anisotropy);
+        }
+    }
+    Renderer().SetReducedShadows(false);
+    EXPECT_EQ(standard.CompiledVariants(), compiled) << "nothing was left to compile while drawing";
 }
 
 }  // namespace

@@ -276,7 +276,7 @@ TEST_F(Controls, AnInputFieldTakesTheComposedTextOfTheWindowWhole) {
         event.type = SDL_TEXTINPUT;
         ASSERT_LT(text.size(), sizeof event.text.text);
         std::copy(text.begin(), text.end(), event.text.text);
-        EXPECT_TRUE(In().FeedWindowEvent(&event, 300));
+        EXPECT_TRUE(In().FeedWindowEvent(&event, {400, 300}));
     };
     const struct {
         std::vector<std::string_view> events;

@@ -311,9 +311,9 @@ void RenderSystem::DrawFrame(bool present) {
                 if (lastFrameTime > budget)
                     movingScale = std::min(movingScale, std::sqrt(budget / static_cast<float>(lastFrameTime)));
             }
-            SetBusy(lastFrameTime > busyAfter);
         }
     }
+    const bool heldLong = present && drawsEveryFrame && lastFrameTime > busyAfter;
     // By rising depth, those of equal depth as they were enabled; sorted in place, which allocates nothing.
     ordered.assign(cameras.begin(), cameras.end());
     for (std::size_t i = 1; i < ordered.size(); ++i) {
@@ -337,15 +337,20 @@ void RenderSystem::DrawFrame(bool present) {
     const IVec2 fullSize = glm::max(ScreenSize(), IVec2(1));
     const std::uint64_t signature = FrameSignature(fullSize, fullSamples, cameraCount);
     const bool unchanged = reuseUnchangedViews && viewPicture && signature == lastSignature;
-    if (!(unchanged && lastDrawnAtFullQuality)) {
+    // A full picture that held the main thread the last time will hold it again. The busy sign goes up first and
+    // the picture waits until a frame has shown it, so that it is on the screen while the thread is held.
+    const bool fullAhead =
+        unchanged && !lastDrawnAtFullQuality && present && drawsEveryFrame && lastFullDrawTime > busyAfter;
+    if (present) SetBusy(heldLong || fullAhead);
+    const bool holdFullPicture = fullAhead && Time::Frame() < busySince + 2;
+    if (!(unchanged && (lastDrawnAtFullQuality || holdFullPicture))) {
         ChooseScale(!unchanged);
         lastFrameMoved = !unchanged;
         ++viewsDrawn;
         const bool full = renderScale >= 1 && viewSamples == fullSamples;
         renderer->SetReducedShadows(!full);
-        // A full picture that held the main thread the last time will hold it again: say so before.
-        if (full && present && lastFullDrawTime > busyAfter) SetBusy(true);
-        lastFrameDrewFull = full;
+        // A capture between frames does not stand for the frame's own cost.
+        if (present) lastFrameDrewFull = full;
         RenderTexture& viewTarget = ViewTarget();
         ++depth;
         struct Leave {
@@ -372,7 +377,14 @@ void RenderSystem::DrawFrame(bool present) {
         lastDrawnAtFullQuality = renderScale >= 1 && viewSamples == fullSamples;
     } else {
         lastFrameMoved = false;
-        lastFrameDrewFull = false;
+        if (present) lastFrameDrewFull = false;
+        // At rest the programs that the next movement may meet are made, one a frame, before it meets them.
+        if (present && lastDrawnAtFullQuality) {
+            for (std::size_t index = 0; index < cameraCount; ++index) {
+                const CameraWork& each = work[index];
+                if (renderer->PreparePrograms(each.items, each.lights, environment, 1) > 0) break;
+            }
+        }
     }
 
     // The 3D view stretched over the screen, and the UI over it at the screen's own size.
@@ -396,6 +408,7 @@ void RenderSystem::DrawFrame(bool present) {
 void RenderSystem::SetBusy(bool now) {
     if (busy == now) return;
     busy = now;
+    if (now) busySince = Time::Frame();
     window.ShowBusy(now);
     onBusyChanged.Raise(now);
 }

@@ -81,7 +81,10 @@ public:
 
     /// Whether the main thread is held for longer than `busyAfter`: after a frame that took that long, and before
     /// drawing the 3D view again at full quality when that took that long the last time. The window shows its busy
-    /// pointer meanwhile.
+    /// pointer meanwhile, and whoever listens to `onBusyChanged` its own sign. Before such a full picture the sign
+    /// goes up first: the view waits for the frame after the one that raised `onBusyChanged`, which shows what
+    /// the listeners put up, so that it stays on the screen while the picture holds the thread. Runs that draw only
+    /// captured frames are never busy.
     bool IsBusy() const { return busy; }
     Event<bool> onBusyChanged;
     float busyAfter = 0.5f;  ///< Seconds.
@@ -155,6 +158,7 @@ private:
     bool lastFrameMoved = false;
     std::int64_t viewsDrawn = 0;
     bool busy = false;
+    std::int64_t busySince = 0;  ///< The frame that raised the busy sign.
     bool lastFrameDrewFull = false;
     double lastFullDrawTime = 0;  ///< Seconds that the last frame which drew the 3D view at full quality took.
     void SetBusy(bool now);

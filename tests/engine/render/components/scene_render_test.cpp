@@ -107,10 +107,17 @@ TEST_F(SceneRendering, TheViewIsDrawnAgainOnlyForAChangeAndWithFewerPixelsWhileS
     EXPECT_TRUE(system->IsBusy());
     EXPECT_GT(Mean(system->CaptureNow(), 40, 26, 16, 12).x, 200) << "The stretched view still shows the box.";
 
-    // At rest the view is drawn once more at full size, as it was.
+    // At rest the view is drawn once more at full size, as it was. The last full picture was followed by 0.6 s,
+    // so the busy sign goes up first, and the picture waits for a frame that shows it.
     box.SetPosition({0, 0, 0});
     RunFrames(2);
+    EXPECT_TRUE(system->IsBusy());
+    EXPECT_LT(system->RenderScale(), 1);
+    RunFrames(1);
+    EXPECT_LT(system->RenderScale(), 1) << "The frame that shows the sign still shows the last picture.";
+    RunFrames(1);
     EXPECT_EQ(system->RenderScale(), 1);
+    RunFrames(2);
     EXPECT_FALSE(system->IsBusy());
     const Picture again = system->CaptureNow();
     EXPECT_EQ(again.Pixels().size(), atRest.Pixels().size());
