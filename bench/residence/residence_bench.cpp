@@ -317,6 +317,8 @@ int main() {
     glFinish();
     const double firstFrame = Seconds(launched);
     const auto opened = Steady::now();
+    const auto launchFrames = frames;
+    const auto launchViews = RenderSystem::Find()->ViewsDrawn();
 
     // The opening view, still: ten frames to settle, and until the programs that a movement needs are made, then
     // each frame timed whole and inside OpenGL.
@@ -355,6 +357,9 @@ int main() {
     Bench::Report("residence: launch to first frame", firstFrame, "s (aim 1.5)");
     Bench::Report("residence: first frame to programs made", std::chrono::duration<double>(settled - opened).count(),
                   "s, at rest");
+    // Under an opaque panel the frames that the scene set waits draw no 3D view.
+    Bench::Report("residence: frames of the launch that drew the 3D view", static_cast<double>(launchViews),
+                  "of " + std::to_string(launchFrames + 1) + " frames");
 
     // The path at the residence's own level, then at the floor.
     const FrameTimes moving = PlayPath(runtime);

@@ -215,6 +215,36 @@ TEST_F(MapPictureTest, FailedOrOddTilesAreLeftOutAndNoTileChangesNothing) {
     EXPECT_EQ(folder.Read(Written()), before);
 }
 
+TEST_F(MapPictureTest, ArrivedTilesAreKeptForTheNextDownloadUpToTheCacheSize) {
+    WriteTiles([](auto, auto) { return 256; });
+    std::int64_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    TileSystem::GetBounds(kLatitude, kLongitude, kSize, kLevel, xMin, yMin, xMax, yMax);
+    const auto count = static_cast<int>((xMax - xMin + 1) * (yMax - yMin + 1));
+    ASSERT_GT(count, 2);
+    const auto missing = [this] {
+        return std::ranges::count_if(TakeErrors(),
+                                     [](const auto& e) { return e.find("no texture found") != std::string::npos; });
+    };
+
+    // A cache as large as the area: the second download needs no service at all.
+    Engine::SceneObject& maker = Maker();
+    maker.Require<MapPictureMaker>().cacheSize = count;
+    ASSERT_TRUE(Download(maker));
+    const std::string first = folder.Read(Written());
+    std::filesystem::remove_all(folder / "tiles");
+    ASSERT_TRUE(Download(maker));
+    EXPECT_EQ(missing(), 0) << "every tile comes from the cache";
+    EXPECT_EQ(folder.Read(Written()), first);
+
+    // Two places keep the last two tiles only: the others are asked for again, and fail.
+    WriteTiles([](auto, auto) { return 256; });
+    maker.Require<MapPictureMaker>().cacheSize = 2;
+    ASSERT_TRUE(Download(maker));
+    std::filesystem::remove_all(folder / "tiles");
+    ASSERT_TRUE(Download(maker));
+    EXPECT_EQ(missing(), count - 2);
+}
+
 TEST_F(MapPictureTest, NoTokenReachesTheLogWhetherATileArrivesOrFails) {
     // A service whose tile addresses carry its token, and which has none of the tiles: every one is logged twice, as
     // it is asked for and as it fails.

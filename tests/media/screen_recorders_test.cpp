@@ -46,8 +46,10 @@ protected:
         static std::unique_ptr<Engine::Window> window =
             Engine::OpenWindow({.title = "tests", .size = {97, 65}, .headless = true});
         Engine::RenderSystem::Start(*window);
-        // The data folder lies in a folder whose name has a space; the recordings go beside it.
-        Engine::Service<Engine::Folders>().persistent = folder / "Demo films" / "data";
+        // The application's data folder lies in a folder whose name has a space; the recordings go beside it, and
+        // never beside the visitor's own data.
+        Engine::Service<Engine::Folders>().application = folder / "Demo films" / "share";
+        Engine::Service<Engine::Folders>().persistent = folder / "Visitor" / "data";
         LoadScene(kScreen);
     }
 

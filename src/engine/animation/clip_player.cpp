@@ -8,6 +8,7 @@ void ClipPlayer::Describe(TypeBuilder<ClipPlayer>& type) {
     type.Field("clips", &ClipPlayer::clips)
         .Field("modelClips", &ClipPlayer::modelClips)
         .Field("playAutomatically", &ClipPlayer::playAutomatically)
+        .Field("prop", &ClipPlayer::prop)
         .Operation("Play", &ClipPlayer::Play)
         .Operation("PlayFirst", &ClipPlayer::PlayFirst)
         .Operation("Stop", &ClipPlayer::Stop);
@@ -80,9 +81,10 @@ void ClipPlayer::Evaluate() {
 
 void ClipPlayer::Step() {
     bool any = false;
+    const double delta = prop ? Time::PropDelta() : Time::Delta();
     for (State& state : states) {
         if (!state.playing) continue;
-        state.time += static_cast<double>(Time::Delta()) * state.speed;
+        state.time += delta * state.speed;
         any = true;
     }
     if (any) Evaluate();

@@ -33,6 +33,8 @@ public:
     /// Node animations of models, which play as clips of their own names: "models/car.glb#Take 001".
     std::vector<Asset<NodeAnimation>> modelClips;
     bool playAutomatically = true;  ///< Plays the first clip when enabled.
+    /// It moves one of the scene's props (a turntable, a flag): it holds its pose while props are held still.
+    bool prop = false;
 
     /// Null if it has no clip of that name.
     State* FindState(std::string_view name);

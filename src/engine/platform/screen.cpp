@@ -38,6 +38,8 @@ public:
     void MoveToDisplay(int index) override { window.MoveToDisplay(index); }
     bool IsFullScreen() const override { return window.IsFullScreen(); }
     void SetFullScreen(bool on) override { window.SetFullScreen(on); }
+    bool RunsInBackground() const override { return window.RunsInBackground(); }
+    void SetRunInBackground(bool on) override { window.SetRunInBackground(on); }
     void SetResolution(DisplayMode mode, bool fullScreen) override {
         window.SetFullScreen(fullScreen);
         window.SetSize(mode.size);
@@ -135,6 +137,8 @@ public:
     void MoveToDisplay(int) override {}
     bool IsFullScreen() const override { return true; }
     void SetFullScreen(bool) override {}
+    bool RunsInBackground() const override { return window.RunsInBackground(); }
+    void SetRunInBackground(bool on) override { window.SetRunInBackground(on); }
     void SetResolution(DisplayMode, bool) override {}
 
 private:

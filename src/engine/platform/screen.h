@@ -79,12 +79,20 @@ public:
     /// Seconds without input before the device dims its screen: -1 never, -2 as the system is set.
     int sleepTimeout = -2;
 
+    /// Whether the run goes on while the application is in the background (Window::RunsInBackground); a screen
+    /// without a window only keeps the choice.
+    virtual bool RunsInBackground() const { return runInBackground; }
+    virtual void SetRunInBackground(bool on) { runInBackground = on; }
+
     /// Raised when a display is connected or disconnected.
     Event<> onDisplaysChanged;
 
 protected:
     ScreenOrientation requested = ScreenOrientation::AutoRotation;
     RotationPermissions permissions;
+
+private:
+    bool runInBackground = false;
 };
 
 /// The settings-store key of the display that the window opens on at start: an index into Displays().

@@ -205,6 +205,7 @@ public:
                 event.syswm.msg->msg.x11.event.type == DestroyNotify &&
                 event.syswm.msg->msg.x11.event.xdestroywindow.window == xWindow)
                 xWindowLost = true;
+            if (event.type == SDL_WINDOWEVENT) FollowWindowState(event.window.event);
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && onResized)
                 onResized(Size());
             if (event.type == SDL_DISPLAYEVENT && onDisplaysChanged &&
@@ -217,7 +218,27 @@ public:
 
     bool CloseRequested() const override { return closeRequested || Lost(); }
 
+    void WaitForEvents(int milliseconds) override { SDL_WaitEventTimeout(nullptr, std::max(0, milliseconds)); }
+
+    bool IsInBackground() const override { return minimised; }
+
 private:
+    void FollowWindowState(Uint8 change) {
+        switch (change) {
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                minimised = true;
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SHOWN:
+                minimised = false;
+                break;
+            default:
+                break;
+        }
+    }
+
     /// On X, hears of the window's destruction by another program, and keeps the errors it causes from ending
     /// the process.
     void WatchForLoss() {
@@ -236,6 +257,7 @@ private:
     bool headless;
     bool started = false;
     bool closeRequested = false;
+    bool minimised = false;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     SDL_Cursor* waitCursor = nullptr;

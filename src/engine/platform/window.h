@@ -75,11 +75,27 @@ public:
     /// the input folder); resizes and the close button are handled here as well.
     virtual void PumpEvents() = 0;
     virtual bool CloseRequested() const = 0;
+    /// Waits until the system has an event for the window, or `milliseconds` have passed; PumpEvents then reads it.
+    virtual void WaitForEvents(int milliseconds) = 0;
+
+    /// Minimised or hidden, as the system's last events said. A window that is only without the keyboard's focus
+    /// is still in view (a presentation on a second screen goes on while another program is used), so it counts as
+    /// in front. A window starts in front, and a window without a display stays there unless told otherwise.
+    virtual bool IsInBackground() const = 0;
+    /// Whether the run goes on while the window is in the background. Off, as it starts, the run pauses there: the
+    /// frame that finds the window behind tells the behaviours (OnPause) and then waits for it to come back.
+    bool RunsInBackground() const { return runInBackground; }
+    void SetRunInBackground(bool on) { runInBackground = on; }
+    /// In the background without leave to run there.
+    bool HoldsTheRun() const { return IsInBackground() && !runInBackground; }
 
     std::function<void(const void* nativeEvent)> onNativeEvent;
     std::function<void(IVec2 size)> onResized;
     /// A display was connected or disconnected.
     std::function<void()> onDisplaysChanged;
+
+private:
+    bool runInBackground = false;
 };
 
 /// Opens the window in the form that the settings ask for: the one place where that is chosen. Throws Error, saying

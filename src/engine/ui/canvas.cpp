@@ -1,7 +1,9 @@
 #include "engine/ui/canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include "engine/render/components/render_system.h"
 #include "engine/render/gpu_mesh.h"
@@ -20,9 +22,29 @@ struct Canvas::Batch {
                                                      ///< the object may be gone before the batch is drawn.
     int stencil = 0;                                 ///< Draws where the stencil holds this: the shape masks around it.
     StencilWrite stencilWrite = StencilWrite::Keep;  ///< Marks or unmarks a shape mask's outline instead of drawing.
+    bool coversCanvas = false;  ///< It holds a plain rectangle of one opaque colour over the whole canvas.
 };
 
 namespace {
+
+/// Whether a graphic's mesh is one rectangle of an opaque colour, in line with the canvas, over all of `area`.
+bool CoversWhole(const UiMesh& mesh, const Mat4& toCanvas, Color tint, const Rect& area) {
+    if (mesh.vertices.size() != 4 || mesh.indices.size() != 6 || tint.a < 1) return false;
+    Vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+    std::array<Vec2, 4> corners;
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (mesh.vertices[i].color.a < 1) return false;
+        corners[i] = Vec2(toCanvas * Vec4(mesh.vertices[i].position, 1));
+        low = glm::min(low, corners[i]);
+        high = glm::max(high, corners[i]);
+    }
+    // Each corner on a corner of the bounds: not turned, not sheared.
+    for (const Vec2& corner : corners) {
+        const bool onX = corner.x == low.x || corner.x == high.x, onY = corner.y == low.y || corner.y == high.y;
+        if (!onX || !onY) return false;
+    }
+    return low.x <= area.x && low.y <= area.y && high.x >= area.XMax() && high.y >= area.YMax();
+}
 
 const Shader& UiShader() {
     return Shaders().Get("Unlit");
@@ -190,13 +212,17 @@ void Canvas::Prepare(IVec2 screen) {
     if (!IsRoot()) return;
     Fit(screen);
     if (dirty) Build();
+    coversScreen = false;
     for (const auto& batch : batches) {
         const float alpha = batch->group ? CanvasGroup::AlphaAt(*batch->group) : 1;
         const Color wanted = batch->custom ? batch->custom->GetColor(Properties::Color()) : Colors::White;
         const Color shown = wanted.WithAlpha(wanted.a * alpha);
         if (batch->material.GetColor(Properties::Color()) != shown)
             batch->material.SetColor(Properties::Color(), shown);
+        coversScreen |= batch->coversCanvas && shown.a >= 1;
     }
+    coversScreen &= mode == CanvasMode::Overlay ||
+                    (mode == CanvasMode::Camera && drawnBy.empty() && !(camera && camera->target));
 }
 
 void Canvas::Build() {
@@ -206,6 +232,7 @@ void Canvas::Build() {
     std::vector<std::unique_ptr<Batch>> built;
     SceneObject& top = Owner();
     const Mat4 toCanvas = glm::inverse(top.WorldMatrix());
+    const Rect canvasArea = Require<UiRect>().LocalRect();
 
     // Rectangles clip on the CPU; shapes of any outline clip through the stencil, one level for each shape mask
     // that holds the object.
@@ -271,6 +298,8 @@ void Canvas::Build() {
             wanted.stencil = stencil;
             std::size_t segment = 0;
             Texture* texture = mesh.textures.empty() ? graphic->MainTexture() : nullptr;
+            const bool covers = !wanted.custom && !texture && mesh.textures.empty() && rectangles.empty() &&
+                                stencil == 0 && !isMask && CoversWhole(mesh, transform, tint, canvasArea);
             if (isMask) outlineTexture = texture;
             for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
                 while (segment < mesh.textures.size() && mesh.textures[segment].first <= i)
@@ -292,6 +321,7 @@ void Canvas::Build() {
                 }
                 wanted.texture = texture;
                 emit(batchFor(wanted), corners);
+                if (covers) built.back()->coversCanvas = true;
             }
         }
         // Children draw only where the mask's outline marked the stencil, and the mark is taken back after them.
@@ -457,12 +487,15 @@ UiPass::UiPass() {
             }
             const IVec2 screen = system ? system->ScreenSize() : IVec2(0);
             bool inTheWorld = false;
+            bool covered = false;
             for (Canvas* canvas : Canvas::Roots()) {
                 canvas->Prepare(screen);
                 inTheWorld |= canvas->mode == CanvasMode::World;
+                covered |= canvas->CoversScreen();
             }
             // What stands in the world is drawn with the 3D view, which then cannot tell whether it changed.
             if (system) system->viewHoldsUi = inTheWorld;
+            if (system) system->viewCovered = covered;
         },
         1000);
 }

@@ -52,6 +52,9 @@ public:
     void SetDirty();
     /// How many times its draws have been built, for tests and benchmarks.
     int BuildCount() const { return builds; }
+    /// Whether, as prepared for this frame, it draws an opaque rectangle over the whole screen, so that nothing
+    /// under it shows.
+    bool CoversScreen() const { return coversScreen; }
 
     /// Brings the rectangle of an overlay or camera canvas to the screen. The UI pass calls it every frame before
     /// layouts are rebuilt, so that a new canvas is laid out at the screen's size in its first frame.
@@ -80,6 +83,7 @@ private:
     Canvas* parentCanvas = nullptr;
     std::vector<std::unique_ptr<Batch>> batches;
     bool dirty = true;
+    bool coversScreen = false;
     int builds = 0;
     int enableOrder = 0;
 };

@@ -29,12 +29,19 @@ Engine::Routine MapPictureMaker::Download() {
         cache = std::make_unique<MorvaneMapProviderTool::MapCacheSystem>(cacheSize);
     }
     MorvaneMapProviderTool::MapCacheSystem* tiles = cacheSize > 0 ? cache.get() : nullptr;
+    // Each tile that arrives is kept for the next download, the oldest making way past cacheSize.
+    MorvaneMapProviderTool::TileArrived keep;
+    if (tiles) {
+        keep = [tiles](const std::string& url, std::shared_ptr<const Engine::Picture> tile) {
+            tiles->Add(url, std::move(tile));
+        };
+    }
     if (levelOfDetail > 0) {
         return MorvaneMapProviderTool::DlMapTextureRoutine(target, provider, latitude, longitude, levelOfDetail,
-                                                           sizeInMeter, tiles, settings, dataFolder);
+                                                           sizeInMeter, tiles, settings, dataFolder, std::move(keep));
     }
     return MorvaneMapProviderTool::DlMapTextureRoutine(target, provider, latitude, longitude, sizeInMeter, tiles,
-                                                       settings, dataFolder);
+                                                       settings, dataFolder, std::move(keep));
 }
 
 ENGINE_REGISTER(MapPictureMaker);

@@ -138,18 +138,18 @@ Engine::Routine MorvaneMapProviderTool::DlMapTextureRoutine(Engine::Asset<Engine
                                                             double latitude, double longitude, double sizeInMeter,
                                                             MapCacheSystem* cache,
                                                             Engine::Asset<MapProviderSettings> settings,
-                                                            std::filesystem::path dataFolder) {
+                                                            std::filesystem::path dataFolder, TileArrived arrived) {
     const int width = tex ? tex->Pixels().Width() : 0;
     const int level = TileSystem::GetLevelOfDetail(latitude, width > 0 ? sizeInMeter / width : sizeInMeter);
     return DlMapTextureRoutine(std::move(tex), mp, latitude, longitude, level, sizeInMeter, cache, std::move(settings),
-                               std::move(dataFolder));
+                               std::move(dataFolder), std::move(arrived));
 }
 
 Engine::Routine MorvaneMapProviderTool::DlMapTextureRoutine(Engine::Asset<Engine::Texture> tex, MapProvider mp,
                                                             double latitude, double longitude, int levelOfDetail,
                                                             double sizeInMeter, MapCacheSystem* cache,
                                                             Engine::Asset<MapProviderSettings> settings,
-                                                            std::filesystem::path dataFolder) {
+                                                            std::filesystem::path dataFolder, TileArrived arrived) {
     if (!settings) {
         Engine::Log::Error("Map picture: no map provider settings are given");
         co_return;
@@ -183,6 +183,7 @@ Engine::Routine MorvaneMapProviderTool::DlMapTextureRoutine(Engine::Asset<Engine
         const AMorvaneMapProvider::TileInfo& tile = tiles[i];
         Engine::Log::Info("Downloading : {}/{} -> {}", i + 1, tiles.size(), Engine::UrlWithoutSecrets(tile.url));
         std::shared_ptr<const Picture> picture = cache ? cache->Get(tile.url) : nullptr;
+        bool downloaded = false;
         if (!picture) {
             Engine::HttpRequest request = Engine::HttpGet(tile.url);
             request.allowFileUrls = true;
@@ -194,6 +195,7 @@ Engine::Routine MorvaneMapProviderTool::DlMapTextureRoutine(Engine::Asset<Engine
                                    Engine::UrlWithoutSecrets(web.Response().error));
             } else if (web.Picture()) {
                 picture = std::make_shared<Picture>(web.Picture().picture);
+                downloaded = true;
             }
         }
         if (picture && (picture->Width() != resolution || picture->Height() != resolution)) {
@@ -205,6 +207,7 @@ Engine::Routine MorvaneMapProviderTool::DlMapTextureRoutine(Engine::Asset<Engine
             Engine::Log::Error("Error no texture found for tile : {}", tile.ToString());
             continue;
         }
+        if (downloaded && arrived) arrived(tile.url, picture);
         const PixelRect tileRect = TileSystem::GetTileRect(tile.x, tile.y);
         const TilePlacement placement = PlaceTile(tileRect, mapRect, width, height, resolution);
         Engine::Log::Info("Part (x:{}, y:{}, width:{}, height:{}) Map offset ({}, {}) Map {} x {}",

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,18 +55,22 @@ public:
     /// Makes the provider and sets TileSystem::TileResolution to its own. Null for a choice outside the list.
     static std::unique_ptr<AMorvaneMapProvider> GetMapProvider(MapProvider mp, const MapProviderSettings& settings);
 
+    /// Hears each tile that came from its service, with its address, for a caller that keeps them.
+    using TileArrived = std::function<void(const std::string& url, std::shared_ptr<const Engine::Picture> tile)>;
+
     /// The level of detail for the width of `tex` at the resolution now in force, then the routine below.
     static Engine::Routine DlMapTextureRoutine(Engine::Asset<Engine::Texture> tex, MapProvider mp, double latitude,
                                                double longitude, double sizeInMeter, MapCacheSystem* cache,
                                                Engine::Asset<MapProviderSettings> settings,
-                                               std::filesystem::path dataFolder);
+                                               std::filesystem::path dataFolder, TileArrived arrived = {});
     /// Downloads every tile of the area, one at a time, pastes each one's part into one picture, writes it as
     /// "__Builds/LocalisationMap/map.png" beside `dataFolder`, and scales it into `tex`. A tile that fails, or
     /// that is not TileResolution square, is logged and left out; when none arrives, nothing is written or changed.
+    /// Tiles found in `cache` are not asked for; the routine adds none to it, and tells `arrived` of each download.
     static Engine::Routine DlMapTextureRoutine(Engine::Asset<Engine::Texture> tex, MapProvider mp, double latitude,
                                                double longitude, int levelOfDetail, double sizeInMeter,
                                                MapCacheSystem* cache, Engine::Asset<MapProviderSettings> settings,
-                                               std::filesystem::path dataFolder);
+                                               std::filesystem::path dataFolder, TileArrived arrived = {});
 
     /// Copies the block `rSrc` of `src` into `rDst` of `dst`, in whole pixels (truncated). Both blocks are clipped
     /// to their pictures, together, so that nothing is read or written outside them.

@@ -19,7 +19,7 @@ std::string StartStamp() {
     return Engine::DateTime::Now().Format("yyyyMMdd_HHmmss", Engine::Culture::Invariant());
 }
 
-/// The folder that "__Builds" goes beside: the parent of the data folder.
+/// The folder that "__Builds" goes in: the parent of the application's data folder, or of another folder given.
 fs::path BuildsParent(const fs::path& dataFolder) {
     return fs::absolute(dataFolder).parent_path();
 }
@@ -68,7 +68,7 @@ void VideoScreenCaptureFfmpeg::OnEnable() {
     recording = true;
     startRecordDate = StartStamp();
 
-    const fs::path parent = BuildsParent(Engine::Service<Engine::Folders>().persistent);
+    const fs::path parent = BuildsParent(Engine::Service<Engine::Folders>().application);
     currentCaptureDirectory = parent / "__Builds" / "FfmpegVideo";
     std::error_code error;
     fs::create_directories(currentCaptureDirectory, error);
@@ -200,7 +200,7 @@ void VideoScreenShotCapture::OnEnable() {
     Engine::Time::SetCaptureRate(frameRate);
     recording = true;
     startRecordDate = StartStamp();
-    const fs::path base = capturePath.empty() ? Engine::Service<Engine::Folders>().persistent : fs::path(capturePath);
+    const fs::path base = capturePath.empty() ? Engine::Service<Engine::Folders>().application : fs::path(capturePath);
     currentCaptureDirectory =
         BuildsParent(base) / "__Builds" / ("VideoScreenShotCapture_" + captureName + "_" + startRecordDate);
     std::error_code error;

@@ -16,8 +16,9 @@ class ChildProcess;
 /// Records what the application shows into an H.264 film, for making demonstrations on a desktop machine: every
 /// frame goes as raw RGB to an ffmpeg encoder, while the whole application runs at the fixed capture rate, so that
 /// each frame moves time on by exactly 1 / frameRate however long it takes. Enabling starts a recording, named
-/// by its start time, in "__Builds/FfmpegVideo" beside the data folder; disabling ends it. An encoder that cannot
-/// be started or stops reading ends the recording with an error, and the rate goes back to what it was.
+/// by its start time, in "__Builds/FfmpegVideo" beside the application's data folder (Folders::application);
+/// disabling ends it. An encoder that cannot be started or stops reading ends the recording with an error, and the
+/// rate goes back to what it was.
 class VideoScreenCaptureFfmpeg : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<VideoScreenCaptureFfmpeg>& type);
@@ -28,8 +29,8 @@ public:
     int minBitrate = 12000;
     int maxBitrate = 20000;
 
-    /// Where a development checkout keeps its encoder, below the parent of the data folder; without one there,
-    /// `ffmpeg` is looked for on the PATH.
+    /// Where a development checkout keeps its encoder, below the parent of the application's data folder; without
+    /// one there, `ffmpeg` is looked for on the PATH.
     static constexpr std::string_view localFFmpegPath = "/VideoCaptureFfmpeg/MacOS/ffmpeg";
 
     /// The words that start the encoder for a film of that size, the program first; the path is one word.
@@ -72,12 +73,12 @@ private:
 
 /// Records what the application shows as numbered PNG files, one for each frame, while the whole application runs
 /// at the fixed capture rate. Enabling starts a folder "__Builds/VideoScreenShotCapture_<name>_<time>" beside
-/// the data folder (or beside `capturePath`); disabling ends it.
+/// the application's data folder (or beside `capturePath`); disabling ends it.
 class VideoScreenShotCapture : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<VideoScreenShotCapture>& type);
 
-    std::string capturePath;  ///< A folder beside which "__Builds" goes; the data folder when empty.
+    std::string capturePath;  ///< A folder beside which "__Builds" goes; the application's data folder when empty.
     std::string captureName;
     int frameRate = 25;
     int captureScale = 1;  ///< The pictures are the screen enlarged by this.

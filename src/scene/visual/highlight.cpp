@@ -145,7 +145,13 @@ void OutlinedUiItem::Describe(Engine::TypeBuilder<OutlinedUiItem>& type) {
 
 void OutlinedUiItem::SetOutlined(OutlinedBehaviour* value) {
     outlined = value;
-    if (value && mText) mText->SetText(value->outlinedName);
+    if (!value || !mText) return;
+    // A label that speaks the visitor's language takes the name as its term.
+    if (auto* term = mText->Owner().Get<Engine::TermLabel>()) {
+        term->SetTerm(value->outlinedName);
+    } else {
+        mText->SetText(value->outlinedName);
+    }
 }
 
 void OutlinedUiItem::SetVisible(bool s) {

@@ -78,7 +78,7 @@ public:
     Engine::Handle<Engine::Label> mText;        ///< May be none.
     Engine::Handle<Engine::Toggle> toggle;       ///< The row's own when not set.
     OutlinedBehaviour* Outlined() const { return outlined.Get(); }
-    /// Stores the outline and shows its name.
+    /// Stores the outline and shows its name; a label with a term label takes the name as its term.
     void SetOutlined(OutlinedBehaviour* value);
     /// Shows (activates) or hides the outline's object; nothing without an outline.
     void SetVisible(bool s);

@@ -143,6 +143,7 @@ void PaletteHighlightBinding::Init() {
     materialsInRenderer.clear();
     materialMatching.clear();
     sources.clear();
+    followed.clear();
     layers.clear();
     groupsDict.clear();
     for (const auto& target : targets) {
@@ -174,6 +175,7 @@ void PaletteHighlightBinding::Init() {
                         copy->SetMainColor(colour);
                     }
                     sources[m.Get()] = m;
+                    followed[m.Get()] = {m->Data().Version(), entry->id, highlightDefaultState};
                 }
                 // A copy made see-through from the start leaves the surface as it is.
                 if (highlightDefaultState) layer->Slot(i).Replace(copy);
@@ -224,6 +226,19 @@ void PaletteHighlightBinding::OnDisable() {
     isInit = false;
 }
 
+void PaletteHighlightBinding::OnAfterUpdate() {
+    // A finish chosen on a source material while the palette is on shows in its copy, under the palette's colour.
+    for (auto& [source, state] : followed) {
+        const auto from = sources.find(source);
+        const auto copy = materialMatching.find(source);
+        if (from == sources.end() || !from->second || copy == materialMatching.end() || !copy->second) continue;
+        if (from->second->Data().Version() == state.sourceVersion) continue;
+        copy->second->CopyPropertiesFrom(*from->second);
+        SetCopyColour(*copy->second, state.id, state.visible);
+        state.sourceVersion = from->second->Data().Version();
+    }
+}
+
 void PaletteHighlightBinding::UpdateHighlights() {
     std::vector<Engine::Material*> gathered;
     for (const auto& [renderer, original] : materialsInRenderer) {
@@ -256,6 +271,7 @@ void PaletteHighlightBinding::UpdateMeshMaterialState(const std::string& _id, bo
     const auto copy = materialMatching.find(entry->material.Get());
     if (copy == materialMatching.end() || !copy->second) return;
     SetCopyColour(*copy->second, _id, _state);
+    followed[entry->material.Get()] = {entry->material->Data().Version(), _id, _state};
     // A fully transparent colouring over an opaque surface would still paint it: the slots that use the copy draw
     // what lies below instead while it is off.
     const auto places = distributionOfMaterials.find(entry->material.Get());

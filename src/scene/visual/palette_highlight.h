@@ -115,6 +115,7 @@ public:
 private:
     void OnEnable() override;
     void OnDisable() override;
+    void OnAfterUpdate() override;
     void Init();
     void SetCopyColour(Engine::Material& copy, const std::string& _id, bool visible) const;
 
@@ -126,6 +127,13 @@ private:
         distributionOfMaterials;
     std::map<Engine::Material*, Engine::Asset<Engine::Material>> materialMatching;
     std::map<Engine::Material*, Engine::Asset<Engine::Material>> sources;  ///< Kept alive while replaced.
+    /// What each copy was last made from and shows, so that it takes a finish chosen on its source meanwhile.
+    struct Followed {
+        std::uint64_t sourceVersion = 0;
+        std::string id;
+        bool visible = true;
+    };
+    std::map<Engine::Material*, Followed> followed;
     std::vector<Engine::MaterialLayerHandle> layers;  ///< Where the copies are drawn, one on each renderer.
     std::map<int, std::vector<std::string>> groupsDict;
     Engine::Subscription layerChanged, languageChanged;

@@ -4,6 +4,7 @@
 
 #include "engine/core/loop/time.h"
 #include "engine/core/scene/scenes.h"
+#include "engine/platform/screen.h"
 #include "engine/text/localisation.h"
 #include "engine/text/numbers.h"
 #include "engine/text/strings.h"
@@ -156,6 +157,9 @@ void SpacePlannerDataBaseBuilder::CleanUp() {
     if (dialog) dialog.Close();
     for (auto& notice : notices) notice.Hide();
     notices.clear();
+    if (Engine::Screen* screen = Engine::FindService<Engine::Screen>(); screen && ranInBackground)
+        screen->SetRunInBackground(*ranInBackground);
+    ranInBackground.reset();
 }
 
 Engine::Routine SpacePlannerDataBaseBuilder::BuildDatabaseRoutine() {
@@ -212,6 +216,11 @@ Engine::Routine SpacePlannerDataBaseBuilder::BuildDatabaseRoutine() {
     jobStart = Engine::Time::Real();
     const Engine::BigInteger total = job.TotalPath();
     notices[3].SetText(texts.TranslateOr("Planning/COUNT_TOTAL_NOW", "total Path : ") + readable(total));
+    // The count goes on while the visitor looks at another window.
+    if (Engine::Screen* screen = Engine::FindService<Engine::Screen>()) {
+        ranInBackground = screen->RunsInBackground();
+        screen->SetRunInBackground(true);
+    }
     const double start = jobStart;
     Engine::BigInteger speed = 0, last = 0;
     while (!job.Update() && !*stopThread) {

@@ -89,6 +89,8 @@ private:
     std::shared_ptr<bool> stopThread = std::make_shared<bool>(false);
     std::vector<InfoNotifHandle> notices;
     InfoDialogWindow dialog;
+    /// The platform's run-in-background setting from before the job, while the job has it on.
+    std::optional<bool> ranInBackground;
 };
 
 }  // namespace Morvane::SpacePlanning

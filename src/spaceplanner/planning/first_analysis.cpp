@@ -19,12 +19,12 @@ int Floor(float value) {
     return std::isfinite(value) ? static_cast<int>(std::floor(value)) : 0;
 }
 
+/// The headcounts in plain digits, in every language, as the sentence has always had them.
 std::string Estimate(int low, int high) {
-    const Engine::Culture culture = Engine::ReadersCulture();
     return Engine::ReplaceAll(
         Engine::Service<Engine::Localisation>().TranslateOr(
             "Planning/ESTIMATE", "L'estimation de votre espace est entre {LOW} et {HIGH} collaboteurs."),
-        {{"{LOW}", Engine::FormatNumber(low, "N0", culture)}, {"{HIGH}", Engine::FormatNumber(high, "N0", culture)}});
+        {{"{LOW}", std::to_string(low)}, {"{HIGH}", std::to_string(high)}});
 }
 
 }  // namespace
@@ -264,8 +264,7 @@ void SpacePlannerAnalysis::RefreshSummary() {
                                                           {"{{NB_OPS_5}}", o.NB_OPS_5}, {"{{NB_OPS_6}}", o.NB_OPS_6}, {"{{NB_ER}}", o.NB_ER},
                                                           {"{{NB_ED}}", o.NB_ED}};
     for (const auto& [placeholder, value] : values) {
-        const std::string number = Engine::FormatNumber(value, "N0", Engine::ReadersCulture());
-        text = Engine::ReplaceAll(text, placeholder, number);
+        text = Engine::ReplaceAll(text, placeholder, std::to_string(value));
     }
     spaceSummaryValue->Set(text);
 }

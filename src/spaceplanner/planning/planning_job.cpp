@@ -67,7 +67,7 @@ Engine::Routine PlanningJobRun::Run(std::shared_ptr<VornTools::Thread> started, 
         const double elapsed = Engine::Time::Unscaled() - start;
         if (waitNotice) {
             waitNotice->SetText(texts.TranslateOr("Planning/JOB_RUNNING", "Running ... ") +
-                                Engine::FormatNumber(std::lround(elapsed), "N0", Engine::ReadersCulture()));
+                                std::to_string(std::lround(elapsed)));
         }
         if (elapsed > timeoutSeconds) {
             Engine::Log::Info("Aborting thread");

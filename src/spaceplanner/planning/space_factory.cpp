@@ -445,8 +445,7 @@ Engine::Routine SpacePlannerFactory::PopulateRoutine(SpaceOptimizerSettingOutput
             const float fraction = total > 0 ? static_cast<float>(progress) / static_cast<float>(total) : 1.0f;
             if (notif) notif->SetProgress(fraction);
             if (itemProgressLabel)
-                itemProgressLabel->Set(Engine::FormatNumber(progress, "N0", Engine::ReadersCulture()) + " / " +
-                                       Engine::FormatNumber(total, "N0", Engine::ReadersCulture()));
+                itemProgressLabel->Set(std::to_string(progress) + " / " + std::to_string(total));
             if (itemProgress) itemProgress->Set(fraction);
             co_await Engine::NextFrame();
             lastFrame = Engine::Time::Real();

@@ -33,11 +33,35 @@ std::vector<std::string> MergeTags(const std::vector<std::string>& own, const En
     return merged;
 }
 
+DistributionRun DistributionRun::Completed(Distribution counts) {
+    DistributionRun run;
+    run.Complete(std::move(counts));
+    return run;
+}
+
+DistributionRun DistributionRun::Failed(std::string why) {
+    DistributionRun run;
+    run.Fail(std::move(why));
+    return run;
+}
+
+void DistributionRun::Complete(Distribution counts) const {
+    if (outcome->complete) return;
+    outcome->counts = std::move(counts);
+    outcome->complete = true;
+}
+
+void DistributionRun::Fail(std::string why) const {
+    if (outcome->complete) return;
+    outcome->failure = std::move(why);
+    outcome->complete = true;
+}
+
 DistributionRun ASpaceDistribution::Compute(const std::vector<std::shared_ptr<SpacePlannerBlock>>& blocks,
                                             const MorvaneSpaceDistribution::InputSettingWeightsStyle& style,
                                             float partitionnedOrOpennedFactor, float offsetFactor) {
     const auto blend = style.Lerp(partitionnedOrOpennedFactor);
-    if (!blend.IsComplete()) return {std::nullopt, "the settings do not weigh every space type in both groups"};
+    if (!blend.IsComplete()) return DistributionRun::Failed("the settings do not weigh every space type in both groups");
     return ComputeFunction(blocks, blend, offsetFactor);
 }
 
@@ -48,8 +72,8 @@ DistributionRun SpaceDistributionV4::ComputeFunction(const std::vector<std::shar
     tags.reserve(blocks.size());
     for (const auto& block : blocks) tags.push_back(block->tags);
     auto counts = MorvaneSpaceDistribution::ComputeDistributionV4(tags, groupWeight, offsetFactor);
-    if (!counts) return {std::nullopt, "the weights lack a space type"};
-    return {counts, {}};
+    if (!counts) return DistributionRun::Failed("the weights lack a space type");
+    return DistributionRun::Completed(std::move(*counts));
 }
 
 void SpaceDistributionFactory::Describe(Engine::TypeBuilder<SpaceDistributionFactory>& type) {
@@ -170,18 +194,18 @@ void SpacePlannerWizardDataV2::UpdateMergeList() {
 
 DistributionRun SpacePlannerWizardDataV2::ComputeDistributionAsync(float partitionnedOrOpennedFactor, float offsetFactor) {
     UpdateMergeList();
-    if (!sceneBehaviour || !sceneBehaviour->Scene()) return {std::nullopt, "there is no plan"};
+    if (!sceneBehaviour || !sceneBehaviour->Scene()) return DistributionRun::Failed("there is no plan");
     const auto rooms = RoomsWithout(*sceneBehaviour->Scene(), mergedIgnoredTags);
     const auto* style = Style();
-    if (!style) return {std::nullopt, "no configuration for the company type"};
+    if (!style) return DistributionRun::Failed("no configuration for the company type");
     ASpaceDistribution& algorithm = spaceDistributionFactory ? spaceDistributionFactory->Implentation()
                                                              : *(fallback ? fallback : (fallback = SpaceDistributionFactory::GetImplementation()));
     DistributionRun run = algorithm.Compute(rooms, *style, partitionnedOrOpennedFactor, offsetFactor);
     if (!run.Succeeded()) {
-        Engine::Log::Warning("[SpacePlannerWizardDataV2] The distribution failed: " + run.failure);
+        Engine::Log::Warning("[SpacePlannerWizardDataV2] The distribution failed: " + run.Failure());
         return run;
     }
-    DoSyncVar(*run.counts);
+    DoSyncVar(*run.Counts());
     onComputeDistributionDone.Raise();
     return run;
 }
@@ -241,8 +265,10 @@ Engine::Routine PercentDistribution::UpdateRoutine() {
         if (SameFactor(adjustment, lastAdjustment) && SameFactor(workDay, lastWorkDay)) break;
         lastAdjustment = adjustment, lastWorkDay = workDay;
         const DistributionRun run = wizard->ComputeDistributionAsync(adjustment, workDay);
+        while (!run.IsComplete()) co_await Engine::NextFrame();
         if (!run.Succeeded()) break;
-        const float a = static_cast<float>((*run.counts)[0]), b = static_cast<float>((*run.counts)[1]);
+        const Distribution& counts = *run.Counts();
+        const float a = static_cast<float>(counts[0]), b = static_cast<float>(counts[1]);
         const float office = a + b > 0 ? a / (a + b) : 0.0f, open = a + b > 0 ? b / (a + b) : 0.0f;
         if (percentBureauVariable) percentBureauVariable->Set(office);
         if (percentOpenspaceVariable) percentOpenspaceVariable->Set(open);
@@ -262,6 +288,13 @@ void PieChartStyle::Describe(Engine::TypeBuilder<PieChartStyle>& type) {
 }
 
 void PieChartStyle::OnEnable() {
+    // The chart follows the adjustment while enabled, as a slider moves it.
+    if (prefAdjustement)
+        WhileEnabled(prefAdjustement->onChanged.Subscribe([this](DataType::AMorvaneData&) { Apply(); }));
+    Apply();
+}
+
+void PieChartStyle::Apply() {
     if (!chart || !style) return;
     const float t = prefAdjustement ? prefAdjustement->Value() : 0.0f;
     const std::size_t n = std::min(chart->chartEntry.size(), itemName.size());

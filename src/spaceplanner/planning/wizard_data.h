@@ -20,14 +20,34 @@ namespace Morvane::SpacePlanning {
 
 using Distribution = MorvaneSpaceDistribution::DistributionCounts;
 
-/// The result of one distribution run. Runs finish within the call, so a result is always complete; a failed run
-/// says why.
-struct DistributionRun {
-    std::optional<Distribution> counts;
-    std::string failure;
+/// The result of one distribution run, which callers poll once per frame: complete once its counts or its failure
+/// are in, never before. Copies share the run, so a copy taken early sees it complete. The algorithm here counts
+/// within the call that starts it, so its runs come back complete.
+class DistributionRun {
+public:
+    /// A run whose outcome is still to come.
+    DistributionRun() = default;
+    static DistributionRun Completed(Distribution counts);
+    static DistributionRun Failed(std::string why);
 
-    bool IsComplete() const { return true; }
-    bool Succeeded() const { return counts.has_value(); }
+    /// The first outcome counts; later ones are ignored.
+    void Complete(Distribution counts) const;
+    void Fail(std::string why) const;
+
+    bool IsComplete() const { return outcome->complete; }
+    bool Succeeded() const { return outcome->counts.has_value(); }
+    /// Null unless the run succeeded.
+    const Distribution* Counts() const { return outcome->counts ? &*outcome->counts : nullptr; }
+    /// Why it failed; empty if it has not.
+    const std::string& Failure() const { return outcome->failure; }
+
+private:
+    struct Outcome {
+        bool complete = false;
+        std::optional<Distribution> counts;
+        std::string failure;
+    };
+    std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
 };
 
 /// Rooms without any of the ignored tags, in plan order.
@@ -155,7 +175,8 @@ private:
     Engine::RoutineHandle currentRoutine;
 };
 
-/// Sets the pie chart's entries from the style table at the current preference.
+/// Sets the pie chart's entries from the style table at the current preference, and again whenever the preference
+/// changes while it is enabled.
 class PieChartStyle : public Engine::Behaviour {
 public:
     static void Describe(Engine::TypeBuilder<PieChartStyle>& type);
@@ -167,6 +188,7 @@ public:
 
 private:
     void OnEnable() override;
+    void Apply();
 };
 
 /// The wizard's pages, one at a time, with the previous, next and validate buttons that make sense on each.

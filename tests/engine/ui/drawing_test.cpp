@@ -397,5 +397,49 @@ TEST_F(UiDrawing, AGlyphLargerThanAnAtlasStaysBlankAndTheTextBesideItDraws) {
     EXPECT_GT(Inked(picture, {4, 180, 150, 16}), 100);
 }
 
+TEST_F(UiDrawing, AnOpaquePanelOverTheWholeScreenSparesTheCamerasUnderIt) {
+    struct Case {
+        const char* panel;
+        bool spares;
+    };
+    const Case cases[] = {
+        {R"("rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}, "components": [{"type": "Image"}])", true},
+        {R"("rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-2, 0]}, "components": [{"type": "Image"}])",
+         false},
+        {R"("rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+            "components": [{"type": "Image", "color": "#FFFFFFFE"}])", false},
+        {R"("rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+            "components": [{"type": "CanvasGroup", "alpha": 0.99}, {"type": "Image"}])", false},
+        {R"("rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+            "components": [{"type": "Image", "color": "#000000"}, {"type": "RectMask", "padding": [0, 0, 4, 0]}],
+            "children": [{"name": "Inside", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+                          "components": [{"type": "Image"}]}])", false},
+    };
+    WriteContent("materials/Red.json", R"({"type": "Material", "shader": "Unlit", "properties": {"_Color": "#FF0000"}})");
+    for (const Case& each : cases) {
+        LoadScene(fmt::format(R"([
+            {{"name": "Camera", "position": [0, 0, -3],
+              "components": [{{"type": "Camera", "clear": "SolidColor", "background": [0, 0, 1, 1]}}]}},
+            {{"name": "Box", "components": [{{"type": "MeshFilter", "mesh": "shapes/Cube"}},
+                                           {{"type": "MeshRenderer", "materials": ["materials/Red"]}}]}},
+            {{"name": "Hud", "components": [{{"type": "Canvas"}}], "children": [{{"name": "Panel", {}}}]}}])",
+                              each.panel));
+        SCOPED_TRACE(each.panel);
+        Draw();
+        SceneObject& box = ObjectAt("/Box");
+        const std::int64_t drawn = system->ViewsDrawn();
+        for (int frame = 0; frame < 3; ++frame) {
+            box.SetPosition({0.1f * static_cast<float>(frame + 1), 0, 0});
+            Draw();
+        }
+        EXPECT_EQ(system->ViewsDrawn(), each.spares ? drawn : drawn + 3);
+        // Once the panel goes, the view is drawn again as the scene stands now.
+        const std::int64_t before = system->ViewsDrawn();
+        ObjectAt("/Hud/Panel").SetActive(false);
+        Draw();
+        EXPECT_EQ(system->ViewsDrawn(), each.spares ? before + 1 : before);
+    }
+}
+
 }  // namespace
 }  // namespace Testing

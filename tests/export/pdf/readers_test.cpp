@@ -94,6 +94,10 @@ TEST(PdfReaders, ReadAndDrawEveryKindOfOutput) {
     DrawSampler(sampler);
     sampler.createPDF(folder / "sampler.pdf");
     readers.CheckAll(folder / "sampler.pdf");
+    // Written again, the same document gives the same file, readable whole.
+    sampler.createPDF(folder / "again.pdf");
+    readers.CheckAll(folder / "again.pdf");
+    EXPECT_EQ(folder.Read("again.pdf"), folder.Read("sampler.pdf"));
 
     const std::string text = readers.Text(folder / "sampler.pdf");
     EXPECT_EQ(Testing::Occurrences(text, kAccented), 2) << text;

@@ -99,6 +99,22 @@ TEST_F(LooksTogether, AFinishChosenUnderTheSectionShowsCut) {
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(stillCut[c], cut[c], 3) << "and the cut stays, channel " << c;
 }
 
+TEST_F(LooksTogether, AFinishChosenWhileThePaletteIsOnShowsUnderItsColour) {
+    WriteContent("materials/Boards.json", R"({"type": "Material", "shader": "StandardSection",
+        "properties": {"_Color": "#C04000", "_Glossiness": 0.9, "_MainTex_ST": [3, 3, 0, 0]}})");
+    Palette().SetEnabled(true);
+    const Vec4 coloured = Seen();
+    LoadAsset<Material>("materials/Deck")->CopyPropertiesFrom(*LoadAsset<Material>("materials/Boards"));
+    const Vec4 after = Seen();
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(after[c], coloured[c], 12) << "the palette's colour stays, channel " << c;
+    const Asset<Material> drawn = At<MeshRenderer>("/Model/Deck").DrawnMaterials()[0];
+    EXPECT_FLOAT_EQ(drawn->GetFloat("_Glossiness"), 0.9f) << "the copy took the finish";
+    EXPECT_EQ(drawn->GetTextureScale("_MainTex"), Vec2(3, 3));
+    EXPECT_EQ(drawn->MainColor(), Color(0, 1, 0, 1));
+    Palette().SetEnabled(false);
+    EXPECT_GT(Seen().r, coloured.r + 60) << "without the palette the finish shows whole";
+}
+
 TEST_F(LooksTogether, SwitchedMaterialsAndQueuesGiveBackOnlyWhatTheyChanged) {
     const Vec4 plain = Seen();
     Make(R"({"name": "Swap", "components": [{"type": "SwapMaterial", "target": "/Model",

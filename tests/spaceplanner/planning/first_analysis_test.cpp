@@ -108,6 +108,15 @@ TEST_F(FirstAnalysis, EstimatesAndTheSummaryComeFromThePresetAndTheResult) {
     analysis.ProcessUserPlanning();
     terms.RemoveTable("Planning");
     EXPECT_EQ(Engine::LoadAsset<DataType::StringVariable>("data/f#Info1")->Value(), "Seats 11 to 24.");
+
+    // A floor of a thousand rooms: the headcounts keep plain digits, as the sentence writes them.
+    for (int i = 10; i < 1000; ++i) {
+        auto a = plan.CreateVertice({i * 5.0f, 0}), b = plan.CreateVertice({i * 5.0f + 4, 0}), c = plan.CreateVertice({i * 5.0f + 4, 4});
+        plan.CreateBlock({a, b, c});
+    }
+    analysis.ProcessUserPlanning();
+    EXPECT_EQ(Engine::LoadAsset<DataType::StringVariable>("data/f#Info1")->Value(),
+              "L'estimation de votre espace est entre 1100 et 2400 collaboteurs.");
 }
 
 }  // namespace

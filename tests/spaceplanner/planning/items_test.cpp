@@ -142,7 +142,10 @@ TEST_F(Items, AConfigurationIsKeptOnlyOnceItsSettingsRead) {
     EXPECT_EQ(wizard.CurrentItem()->cpyType.value, "Good");
     Engine::LoadAsset<DataType::StringVariable>("data/Company")->Set("Other");
     EXPECT_EQ(wizard.CurrentItem(), nullptr);
-    EXPECT_FALSE(wizard.ComputeDistributionAsync(0, 0).Succeeded());
+    const DistributionRun run = wizard.ComputeDistributionAsync(0, 0);
+    EXPECT_TRUE(run.IsComplete()) << "a run that cannot start has failed already";
+    EXPECT_FALSE(run.Succeeded());
+    EXPECT_FALSE(run.Failure().empty());
     TakeWarnings();
 }
 

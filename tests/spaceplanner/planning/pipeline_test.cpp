@@ -18,6 +18,7 @@
 #include "spaceplanner/planning/space_items.h"
 #include "spaceplanner/planning/space_splitter.h"
 #include "spaceplanner/planning/wizard_data.h"
+#include "support/desktop_screen.h"
 #include "support/engine_test.h"
 
 namespace Morvane::SpacePlanning {
@@ -234,13 +235,16 @@ TEST_F(Pipeline, ASavedFloorIsFurnishedAgainAsItWas) {
 
 TEST_F(Pipeline, TheLayoutCountSwitchedOffMidwayStillLogsHowFarItGot) {
     Build();
+    auto& screen = Engine::ProvideService<Engine::Screen>(std::make_shared<Testing::DesktopScreen>());
     auto& builder = Make(R"({"name": "Counter", "components": [{"type": "SpacePlannerDataBaseBuilder"}]})")
                         .Require<SpacePlannerDataBaseBuilder>();
     builder.BuildDatabase();
     ASSERT_TRUE(RunUntil([&] { return builder.Job() != nullptr; }));
     RunFrames(2);
+    EXPECT_TRUE(screen.RunsInBackground()) << "the count goes on behind another window";
     log.Take(Engine::Log::Level::Info);
     builder.SetEnabled(false);
+    EXPECT_FALSE(screen.RunsInBackground()) << "the setting is put back as it was";
     const auto lines = log.Take(Engine::Log::Level::Info);
     EXPECT_THAT(lines, testing::Contains("Aborted :"));
     EXPECT_THAT(lines, testing::Contains(testing::StartsWith("Time  :")));

@@ -13,6 +13,7 @@
 #include "spaceplanner/planning/space_splitter.h"
 #include "spaceplanner/planning/style_settings.h"
 #include "spaceplanner/planning/wizard_data.h"
+#include "ui/widgets/mesh_effects.h"
 #include "support/engine_test.h"
 
 namespace Morvane::SpacePlanning {
@@ -229,6 +230,32 @@ TEST_F(Rules, StyleCountsFollowTheFactor) {
     EXPECT_EQ(style->GetItemOrGroupValue("g", 0.5f), 1);
     EXPECT_EQ(style->GetItemOrGroupValue("h", 0.5f), 2);
     EXPECT_EQ(style->GetItemValue("missing", 1), 0);
+}
+
+TEST_F(Rules, ThePieTakesTheStyleTableAtThePreferenceAndFollowsIt) {
+    WriteContent("data/Style.json", R"({"type": "SPV2StyleSettings", "configItems": [
+        {"name": "Office", "min": 80, "max": 20, "groupName": "Desks"}, {"name": "Openspace", "min": 20, "max": 80, "groupName": "Desks"},
+        {"name": "Relax", "min": 1, "max": 3, "groupName": "Rest"}]})");
+    WriteContent("data/Adjust.json", R"({"type": "FloatVariable", "defaultValue": 0.25})");
+    LoadScene(R"([{"name": "Pie", "components": [
+        {"type": "UiPieChart", "chartEntry": [{"data": 1}, {"data": 1}, {"data": 1}, {"data": 1}, {"data": 7}]},
+        {"type": "PieChartStyle", "chart": ".:UiPieChart", "style": "data/Style", "prefAdjustement": "data/Adjust",
+         "itemName": ["Office", "Openspace", "Rest"]}]}])");
+    auto& chart = At<UiPieChart>("/Pie");
+    const auto values = [&] {
+        std::vector<float> all;
+        for (const auto& entry : chart.chartEntry) all.push_back(entry.data.Value());
+        return all;
+    };
+    EXPECT_THAT(values(), testing::ElementsAre(65, 35, 2, 1, 7)) << "three names set the first three entries only";
+
+    auto adjust = Engine::LoadAsset<DataType::FloatVariable>("data/Adjust");
+    adjust->SetValue(1);
+    EXPECT_THAT(values(), testing::ElementsAre(20, 80, 3, 1, 7)) << "the slider moves the pie";
+
+    At<PieChartStyle>("/Pie").SetEnabled(false);
+    adjust->SetValue(0);
+    EXPECT_THAT(values(), testing::ElementsAre(20, 80, 3, 1, 7)) << "a disabled style leaves the chart alone";
 }
 
 TEST_F(Rules, PlanPreparationRemovesStraightCornersAndTagsDaylight) {

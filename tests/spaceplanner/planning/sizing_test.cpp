@@ -5,6 +5,7 @@
 #include "spaceplanner/planning/capacity.h"
 #include "spaceplanner/planning/office_sizing.h"
 #include "spaceplanner/planning/space_distribution.h"
+#include "spaceplanner/planning/wizard_data.h"
 #include "support/engine_test.h"
 
 namespace Morvane::SpacePlanning {
@@ -177,6 +178,25 @@ TEST_F(DistributionRun, SharesTheDaylitRoomsByWeightAndCorrectsTheTotal) {
     EXPECT_EQ(*Distribution::ComputeDistributionV4(mixed, group, 0), (DistributionCounts{2, 2, 0, 0, 0, 0, 0}));
     group.items.erase(Distribution::SpaceDistributionEnum::Relax);
     EXPECT_FALSE(Distribution::ComputeDistributionV4(mixed, group, 0));
+}
+
+TEST_F(DistributionRun, IsCompleteOnceItsOutcomeIsInAndCopiesShareIt) {
+    const SpacePlanning::DistributionRun pending;
+    const SpacePlanning::DistributionRun copy = pending;
+    EXPECT_FALSE(copy.IsComplete()) << "nothing is in yet";
+    EXPECT_EQ(copy.Counts(), nullptr);
+    pending.Complete({3, 2, 1, 0, 0, 0, 0});
+    ASSERT_TRUE(copy.IsComplete());
+    ASSERT_TRUE(copy.Succeeded());
+    EXPECT_EQ(copy.Counts()->at(0), 3);
+    pending.Fail("too late");
+    EXPECT_TRUE(copy.Succeeded()) << "the first outcome counts";
+    EXPECT_TRUE(copy.Failure().empty());
+
+    const auto failed = SpacePlanning::DistributionRun::Failed("no plan");
+    EXPECT_TRUE(failed.IsComplete());
+    EXPECT_FALSE(failed.Succeeded());
+    EXPECT_EQ(failed.Failure(), "no plan");
 }
 
 TEST_F(DistributionRun, SettingsReadWriteAndBlend) {

@@ -15,6 +15,7 @@
 #include "engine/io/picture_codecs.h"
 #include "engine/text/url.h"
 #include "maps/tiles/tile_system.h"
+#include "maps/view/ui_gps_map.h"
 
 namespace Sample {
 
@@ -498,18 +499,21 @@ void FillMapScene(const Town& town, const std::filesystem::path& sceneFile) {
         if (object.contains("components")) {
             for (Json& component : object["components"]) {
                 if (component.value("type", "") != "UiGpsMap" || !component.contains("layers")) continue;
-                // The picture's corners, as the map view's own bounds from its centre, size and level give them.
-                using MorvaneMap::TileSystem;
-                const int level = component.value("levelOfDetail", 17);
-                const double size = component.value("sizeInMeter", 1500.0);
-                const MorvaneMap::PixelRect rect = TileSystem::GetPixelRect(town.latitude, town.longitude, size, level);
-                double lat = 0, lon = 0;
-                TileSystem::PixelXYToLatLong(static_cast<std::int64_t>(rect.x), static_cast<std::int64_t>(rect.y),
-                                             level, lat, lon);
-                component["origin1"]["originCoord"] = {{"latitude", lat}, {"longitude", lon}};
-                TileSystem::PixelXYToLatLong(static_cast<std::int64_t>(rect.XMax()),
-                                             static_cast<std::int64_t>(rect.YMax()), level, lat, lon);
-                component["origin2"]["originCoord"] = {{"latitude", lat}, {"longitude", lon}};
+                // The picture's corners are the map view's own bounds from its centre, size and level.
+                UiGpsMap view;
+                view.mapLatitude = town.latitude;
+                view.mapLongitude = town.longitude;
+                view.levelOfDetail = component.value("levelOfDetail", view.levelOfDetail);
+                view.sizeInMeter = component.value("sizeInMeter", view.sizeInMeter);
+                view.UpdateGpsBounds();
+                const auto coordinates = [](const UiGpsMap::UiGpsMapSetupPoint& point) {
+                    return Json{{"latitude", point.originCoord.latitude}, {"longitude", point.originCoord.longitude}};
+                };
+                component["origin1"]["originCoord"] = coordinates(view.origin1);
+                component["origin2"]["originCoord"] = coordinates(view.origin2);
+                const int level = view.levelOfDetail;
+                const MorvaneMap::PixelRect rect =
+                    MorvaneMap::TileSystem::GetPixelRect(town.latitude, town.longitude, view.sizeInMeter, level);
                 component["mapLatitude"] = town.latitude;
                 component["mapLongitude"] = town.longitude;
                 const Json* mapRect = object.contains("rect") ? &object["rect"] : nullptr;

@@ -22,10 +22,20 @@ RenderSystem& RenderSystem::Start(Window& window) {
             if (system.drawsEveryFrame || !system.captures.empty()) system.DrawFrame(true);
         },
         1000);
-    // The window's events come first in every frame; its close button ends the run.
+    // The window's events come first in every frame; its close button ends the run. A window that went to the
+    // background without leave to run there holds the frame until it comes back, so nothing moves on meanwhile.
     system.events = Runtime::Current().AddStep(Phase::Begin, [&window] {
+        Runtime& run = Runtime::Current();
         window.PumpEvents();
-        if (window.CloseRequested()) Runtime::Current().RequestQuit();
+        if (window.HoldsTheRun() && !window.CloseRequested()) {
+            run.SetPaused(true);
+            while (window.HoldsTheRun() && !window.CloseRequested()) {
+                window.WaitForEvents(250);
+                window.PumpEvents();
+            }
+            run.SetPaused(false);
+        }
+        if (window.CloseRequested()) run.RequestQuit();
     });
     return system;
 }
@@ -316,6 +326,12 @@ void RenderSystem::DrawFrame(bool present) {
     const bool heldLong = present && drawsEveryFrame && lastFrameTime > busyAfter;
     // By rising depth, those of equal depth as they were enabled; sorted in place, which allocates nothing.
     ordered.assign(cameras.begin(), cameras.end());
+    if (viewCovered) {
+        // The 3D view is hidden whole: what its cameras were asked to draw once is dropped with the frame.
+        for (Camera* camera : ordered)
+            if (!camera->target) camera->drawOnce.clear();
+        std::erase_if(ordered, [](const Camera* camera) { return !camera->target; });
+    }
     for (std::size_t i = 1; i < ordered.size(); ++i) {
         for (std::size_t j = i; j > 0 && ordered[j - 1]->depth > ordered[j]->depth; --j)
             std::swap(ordered[j - 1], ordered[j]);
@@ -343,7 +359,14 @@ void RenderSystem::DrawFrame(bool present) {
         unchanged && !lastDrawnAtFullQuality && present && drawsEveryFrame && lastFullDrawTime > busyAfter;
     if (present) SetBusy(heldLong || fullAhead);
     const bool holdFullPicture = fullAhead && Time::Frame() < busySince + 2;
-    if (!(unchanged && (lastDrawnAtFullQuality || holdFullPicture))) {
+    if (viewCovered) {
+        for (std::size_t index = 0; index < cameraCount; ++index) {
+            CameraWork& each = work[index];
+            Draw(*each.camera, each.items, each.lights, nullptr);
+        }
+        lastFrameMoved = false;
+        if (present) lastFrameDrewFull = false;
+    } else if (!(unchanged && (lastDrawnAtFullQuality || holdFullPicture))) {
         ChooseScale(!unchanged);
         lastFrameMoved = !unchanged;
         ++viewsDrawn;

@@ -33,7 +33,8 @@ struct ViewScaling {
 
 /// Draws the scenes every frame, in the Render phase: each enabled camera by rising depth into its target or the
 /// 3D view, the 3D view stretched over the screen, then what draws over the screen (the UI) at the screen's own
-/// size, then the screen goes to the window. It also reads the window's events at the start of each frame.
+/// size, then the screen goes to the window. It also reads the window's events at the start of each frame, and holds
+/// the frame there while the window is in the background without leave to run there (Window::RunsInBackground).
 /// `Service<RenderSystem>()` once Start has run; it owns the renderer and so ends before the window.
 ///
 /// The 3D view costs only what changed: when no camera, object, light, material, mesh or texture that the cameras
@@ -108,6 +109,10 @@ public:
     /// Set by the UI for each frame in which canvases stand in the world: the 3D view holds them, and is drawn again
     /// in every such frame.
     bool viewHoldsUi = false;
+    /// Set by the UI for each frame in which an opaque panel covers the whole screen, such as the curtain of a
+    /// loading scene: nothing of the 3D view would show, so only the cameras that draw into targets of their own
+    /// draw, and the view keeps its last picture for when the panel goes.
+    bool viewCovered = false;
     /// When false, a frame is drawn only when it is captured: for headless runs, where nobody sees the others.
     bool drawsEveryFrame = true;
     /// The screen with everything drawn over it, at the end of this frame's Render phase.
