@@ -30,7 +30,7 @@ protected:
               {"name": "Empty", "rect": {}},
               {"name": "Path", "rect": {}, "components": [{"type": "MorvaneProductHistoryTimeline",
                   "uiText": "./Trail:Label"}], "children": [{"name": "Trail", "rect": {}, "components": [{"type": "Label"}]}]}]})");
-        auto& listed = MorvanProductApplicationBehaviour::AvailableMorvanCategoryAndProductList();
+        auto& listed = MorvanProductApplicationBehaviour::availableMorvanCategoryAndProductList();
         listed.clear();
         listed.push_back(Category(1, 0, "Projects"));
         listed.push_back(Category(2, 0, "Retail"));
@@ -43,7 +43,7 @@ protected:
         view = &At<MorvanProductDisplayBehaviour>("/Screens");
     }
     ~ProductBrowserTest() override {
-        MorvanProductApplicationBehaviour::AvailableMorvanCategoryAndProductList().clear();
+        MorvanProductApplicationBehaviour::availableMorvanCategoryAndProductList().clear();
         MorvanProductDisplayBehaviour::currentItem().reset();
     }
 
@@ -96,7 +96,7 @@ TEST_F(ProductBrowserTest, FoldersOpenByTapAndTheScreensAreWhatTheManagerTalksTo
 }
 
 TEST_F(ProductBrowserTest, AnEmptyFolderShowsTheEmptyNodeAndItsPath) {
-    auto& listed = MorvanProductApplicationBehaviour::AvailableMorvanCategoryAndProductList();
+    auto& listed = MorvanProductApplicationBehaviour::availableMorvanCategoryAndProductList();
     listed.push_back(Category(3, 2, "Shops"));
     view->DisplayProduct(listed[3]);
     RunFrames();
@@ -107,7 +107,7 @@ TEST_F(ProductBrowserTest, AnEmptyFolderShowsTheEmptyNodeAndItsPath) {
 
 TEST_F(ProductBrowserTest, AnUpdatableProductShowsItsBadgeAndARefreshReachesItsTile) {
     residence->downloadRequired = false;
-    view->DisplayProduct(MorvanProductApplicationBehaviour::AvailableMorvanCategoryAndProductList()[0]);
+    view->DisplayProduct(MorvanProductApplicationBehaviour::availableMorvanCategoryAndProductList()[0]);
     RunFrames();
     EXPECT_FALSE(At<Engine::UiRect>("/Screens/Grid/Content/Tile/New").Owner().IsActive());
     residence->updateAvailable = true;

@@ -172,7 +172,7 @@ TEST_F(ProductManagerTest, DownloadsLaunchesIntoThePackedSceneAndUpdatesOnlyWhat
                 {"gone.txt", "Data", "old"}});
     OpenCatalogueScene();
     WaitForCatalogue();
-    ASSERT_EQ(manager->AvailableMorvanCategoryAndProductList().size(), 2u);
+    ASSERT_EQ(manager->availableMorvanCategoryAndProductList().size(), 2u);
     EXPECT_TRUE(Listed()->downloadRequired);
     EXPECT_EQ(Listed()->downloadSize, static_cast<std::int64_t>(2 + pack.size() + 8 + 3));
     EXPECT_EQ(screens->settingsShown, 1);
@@ -364,7 +364,7 @@ TEST_F(ProductManagerTest, LogoutWritesTheListOnlyForARunningSessionAndLateAnswe
     manager->Logout();
     ASSERT_TRUE(RunUntil([&] { return OpenTexts().empty(); }));
     RunFrames(5);
-    EXPECT_TRUE(manager->AvailableMorvanCategoryAndProductList().empty());
+    EXPECT_TRUE(manager->availableMorvanCategoryAndProductList().empty());
     EXPECT_EQ(Engine::ReadFile(manager->SavedListPath()), written);
 }
 
@@ -627,7 +627,7 @@ TEST_F(ProductSettingsDialogTest, ATilesPictureKeepsItsOwnProportions) {
   </Products>)");
     OpenCatalogueScene();
     WaitForCatalogue();
-    Screens().DisplayProduct(manager->AvailableMorvanCategoryAndProductList().front());
+    Screens().DisplayProduct(manager->availableMorvanCategoryAndProductList().front());
     RunFrames();
     Engine::SceneObject* photo = nullptr;
     for (Engine::SceneObject* tile : ObjectAt("/Screens/Grid/Content").Children()) {
@@ -643,7 +643,7 @@ TEST_F(ProductSettingsDialogTest, ATileShowsItsDownloadAndNothingOfItOnceDone) {
     OpenCatalogueScene();
     WaitForCatalogue();
     Dialog().CloseDialog();
-    Screens().DisplayProduct(manager->AvailableMorvanCategoryAndProductList().front());
+    Screens().DisplayProduct(manager->availableMorvanCategoryAndProductList().front());
     RunFrames();
     auto& tile = At<MorvanProductItemBehaviour>("/Screens/Grid/Content/Tile");
     ASSERT_EQ(tile.productItem->id, 1);

@@ -77,6 +77,16 @@ TEST_F(Actions, AnObjectThatAnotherScenePlacesMayBeAbsentWhereATargetLeftOutIsSt
     EXPECT_THAT(TakeWarnings(), testing::ElementsAre("Action Object target not set"));
 }
 
+TEST_F(Actions, ATargetThatWentFirstWithItsSceneLeavesNothingToDoAndNothingToReport) {
+    // A closing scene takes its objects one by one: the bar's mark goes before the view that clears it on leaving.
+    LoadScene(R"([{"name": "Bar", "children": [{"name": "Chosen"}, {"name": "Plain", "components": [{"type": "Listener"}]}]},
+        {"name": "View", "components": [{"type": "ActionsBehaviour", "processOnDisable": true, "actions": [
+            {"actionType": "DisableObject", "targetTransform": "/Bar/Chosen"},
+            {"actionType": "DisableComponent", "targetComponent": "/Bar/Plain:Listener"}]}]}])");
+    LoadScene("[]");
+    EXPECT_THAT(TakeWarnings(), testing::IsEmpty());
+}
+
 TEST_F(Actions, ListsAndTogglesOfObjects) {
     Make(R"({"name": "One"})");
     Make(R"({"name": "Two"})");

@@ -26,7 +26,7 @@ std::string Language() {
 }
 
 DataType::CategoryPtr FindListed(int id) {
-    for (const auto& item : Manager::AvailableMorvanCategoryAndProductList())
+    for (const auto& item : Manager::availableMorvanCategoryAndProductList())
         if (item->id == id) return item;
     return nullptr;
 }
@@ -88,7 +88,7 @@ void MorvanProductDisplayBehaviour::OnEnable() {
 void MorvanProductDisplayBehaviour::DisplayProduct(const DataType::CategoryPtr& item) {
     currentItem() = item;
     std::vector<DataType::CategoryPtr> children;
-    for (const auto& listed : Manager::AvailableMorvanCategoryAndProductList()) {
+    for (const auto& listed : Manager::availableMorvanCategoryAndProductList()) {
         if (item ? listed->parentId == item->id : listed->parentId <= 0) children.push_back(listed);
     }
     Show(emptyListNode, children.empty());

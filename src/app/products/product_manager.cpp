@@ -292,11 +292,11 @@ void MorvanProductApplicationBehaviour::Describe(Engine::TypeBuilder<MorvanProdu
                    Engine::Overload<>(&MorvanProductApplicationBehaviour::CleanCacheForCategoryOrProduct));
 }
 
-std::vector<CategoryPtr>& MorvanProductApplicationBehaviour::AvailableMorvanCategoryAndProductList() {
+std::vector<CategoryPtr>& MorvanProductApplicationBehaviour::availableMorvanCategoryAndProductList() {
     return Session().visible;
 }
 
-DataType::SavedProductList& MorvanProductApplicationBehaviour::SavedProductList() {
+DataType::SavedProductList& MorvanProductApplicationBehaviour::savedProductList() {
     return Session().saved;
 }
 

@@ -117,8 +117,8 @@ public:
     std::vector<std::shared_ptr<MorvanProductDownloader>> downloadingList;
 
     // The run's state, shared by every manager.
-    static std::vector<DataType::CategoryPtr>& AvailableMorvanCategoryAndProductList();
-    static DataType::SavedProductList& SavedProductList();
+    static std::vector<DataType::CategoryPtr>& availableMorvanCategoryAndProductList();
+    static DataType::SavedProductList& savedProductList();
     static std::optional<Engine::Json>& USER_INFO();
 
     void LoadSavedProductList();

@@ -57,7 +57,8 @@ void ActionsObject::Process() const {
     const int value = static_cast<int>(actionType);
     if (value >= static_cast<int>(Type::EnableComponent) && value <= static_cast<int>(Type::ToggleComponent)) {
         if (!targetComponent) {
-            Engine::Log::Warning("Action Object target component not set");
+            // A target that went with its scene, as a closing scene's objects go one by one, leaves nothing to do.
+            if (!targetComponent.WasSet()) Engine::Log::Warning("Action Object target component not set");
             return;
         }
         Engine::Behaviour& behaviour = *targetComponent;
@@ -68,6 +69,7 @@ void ActionsObject::Process() const {
     }
     if (value < 0 || value > static_cast<int>(Type::EnableObjectAndDisableSibilings)) return;
     if (!targetTransform) {
+        if (targetTransform.WasSet()) return;  // gone with its scene, like a destroyed component above
         const auto& handles =
             static_cast<const Engine::HandleType&>(Engine::ValueTypeOf<Engine::Handle<Engine::SceneObject>>());
         if (const Engine::Detail::Link* awaited = handles.PendingLink(&targetTransform);
