@@ -262,11 +262,14 @@ TEST_F(Controls, AnInputFieldEditsTextAndEndsItsEditBeforeTheClickThatTookTheFoc
     EXPECT_FALSE(field.IsFocused());
 }
 
+/// A remark field across the middle of the screen, focused by a click.
+constexpr std::string_view kRemarkField = R"({"name": "Remark", "rect": {"size": [380, 30]},
+    "components": [{"type": "Image"}, {"type": "InputField", "textComponent": "./Text"}],
+    "children": [{"name": "Text", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+                  "components": [{"type": "Label", "fontSize": 16}]}]})";
+
 TEST_F(Controls, AnInputFieldTakesTheComposedTextOfTheWindowWhole) {
-    Screen(R"({"name": "Remark", "rect": {"size": [380, 30]},
-               "components": [{"type": "Image"}, {"type": "InputField", "textComponent": "./Text"}],
-               "children": [{"name": "Text", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
-                             "components": [{"type": "Label", "fontSize": 16}]}]})");
+    Screen(kRemarkField);
     auto& field = At<InputField>("/Hud/Remark");
     Click({200, 150});
     ASSERT_TRUE(field.IsFocused());
@@ -308,10 +311,7 @@ TEST_F(Controls, AnInputFieldTakesTheComposedTextOfTheWindowWhole) {
 }
 
 TEST_F(Controls, ShortcutsFollowTheLetterOnTheKeyWhateverTheLayout) {
-    Screen(R"({"name": "Remark", "rect": {"size": [380, 30]},
-               "components": [{"type": "Image"}, {"type": "InputField", "textComponent": "./Text"}],
-               "children": [{"name": "Text", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
-                             "components": [{"type": "Label", "fontSize": 16}]}]})");
+    Screen(kRemarkField);
     auto& field = At<InputField>("/Hud/Remark");
     Click({200, 150});
     ASSERT_TRUE(field.IsFocused());
